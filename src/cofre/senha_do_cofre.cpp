@@ -1,0 +1,13 @@
+#include "cofre/senha_do_cofre.hpp"
+
+#include <sys/stat.h>
+
+namespace quintara {
+
+bool cofre_tem_senha(const std::filesystem::path& pasta_cofre) {
+    struct stat atributos {};
+    const std::filesystem::path arquivo = pasta_cofre / ARQUIVO_DE_SENHA;
+    return ::stat(arquivo.c_str(), &atributos) == 0 && S_ISREG(atributos.st_mode);
+}
+
+}  // namespace quintara

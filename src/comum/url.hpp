@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quintara {
+
+// Absolute URL as the WHATWG URL Standard's basic parser yields it (no base
+// URL). Every field is already in its serialised form, so two addresses that
+// browsers treat as the same compare equal field by field.
+struct Url {
+  std::string esquema;                 // lower-case, without ':'
+  std::string usuario, senha;          // percent-encoded as the standard keeps them
+  std::optional<std::string> host;     // serialised host; nullopt when the URL has none ("mailto:x")
+  std::optional<std::uint16_t> porta;  // nullopt when absent or equal to the scheme's default
+  std::string caminho;                 // serialised path
+  std::optional<std::string> consulta, fragmento;
+};
+
+// nullopt is the standard's "failure": the text is not an absolute URL.
+std::optional<Url> analisar_url(std::string_view entrada);
+
+// "scheme://host[:port]" for http/https/ws/wss/ftp (and blob: URLs wrapping
+// an http/https URL); "null" for every opaque origin.
+std::string serializar_origem(const Url& url);
+
+}  // namespace quintara

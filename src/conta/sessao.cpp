@@ -1,0 +1,17 @@
+#include "conta/sessao.hpp"
+
+#include "lib/aplicacao.hpp"
+#include "lib/servicos.hpp"
+#include "sistema/credenciais.hpp"
+
+namespace quintara {
+
+std::optional<std::string> ler_token_sessao(const std::string& servidor) {
+    try {
+        return credenciais().ler(identidade().identificador, servidor);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace quintara

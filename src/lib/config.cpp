@@ -1,0 +1,113 @@
+#include "lib/config.hpp"
+
+#include "comum/arquivo.hpp"
+#include "comum/erro.hpp"
+#include "comum/json.hpp"
+#include "lib/aplicacao.hpp"
+#include "sistema/pastas.hpp"
+
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace quintara {
+
+namespace {
+
+// Writers in this process take turns, so that two settings changed at once both survive.
+std::mutex& trava_de_escrita() {
+    static std::mutex trava;
+    return trava;
+}
+
+// A string or null; anything else fails the whole read.
+bool ler_texto(const Json& valor, std::optional<std::string>& campo) {
+    if (valor.is_null()) return true;
+    if (!valor.is_string()) return false;
+    campo = valor.get<std::string>();
+    return true;
+}
+
+std::optional<Config> interpretar(std::string_view texto) {
+    // The reader refuses ill-formed UTF-8, a byte-order mark, repeated keys and trailing text.
+    const auto dados = ler_json_estrito(texto);
+    if (!dados || !dados->is_object()) return std::nullopt;
+    Config config;
+    for (const auto& [chave, valor] : dados->items()) {
+        bool ok = true;
+        if (chave == "pasta_cofre") {
+            ok = ler_texto(valor, config.pasta_cofre);
+        } else if (chave == "servidor") {
+            ok = ler_texto(valor, config.servidor);
+        } else if (chave == "profissional") {
+            ok = ler_texto(valor, config.profissional);
+        } else if (chave == "avisos") {
+            if (valor.is_boolean()) {
+                config.avisos = valor.get<bool>();
+            } else {
+                ok = valor.is_null();
+            }
+        }
+        if (!ok) return std::nullopt;
+    }
+    return config;
+}
+
+}  // namespace
+
+std::filesystem::path caminho_config() {
+    const std::filesystem::path pasta = pasta_de_configuracao_do_usuario() / identidade().identificador;
+    std::error_code erro;
+    std::filesystem::create_directories(pasta, erro);
+    if (erro) throw Erro(erro.message() + " (" + pasta.string() + ")");
+    return pasta / "config.json";
+}
+
+Config ler_config() {
+    try {
+        std::ifstream arquivo(caminho_config(), std::ios::binary);
+        if (!arquivo) return {};
+        std::ostringstream bytes;
+        bytes << arquivo.rdbuf();
+        if (arquivo.bad()) return {};
+        return interpretar(bytes.str()).value_or(Config{});
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+std::string serializar_config(const Config& config) {
+    auto texto_ou_nulo = [](const std::optional<std::string>& campo) { return campo ? Json(*campo) : Json(nullptr); };
+    Json registro = Json::object();
+    registro["pasta_cofre"] = texto_ou_nulo(config.pasta_cofre);
+    registro["servidor"] = texto_ou_nulo(config.servidor);
+    registro["profissional"] = texto_ou_nulo(config.profissional);
+    registro["avisos"] = config.avisos ? Json(*config.avisos) : Json(nullptr);
+    return escrever_json(registro);
+}
+
+void salvar_config(const Config& config) {
+    const std::string bytes = serializar_config(config);
+    gravar_atomico(caminho_config(), bytes);
+}
+
+void alterar_config(const std::function<void(Config&)>& mudar) {
+    std::lock_guard trava(trava_de_escrita());
+    Config config = ler_config();
+    mudar(config);
+    salvar_config(config);
+}
+
+std::filesystem::path exigir_pasta_cofre() {
+    const Config config = ler_config();
+    if (!config.pasta_cofre) throw Erro("Escolha a pasta do cofre primeiro.");
+    struct stat atributos {};
+    if (config.pasta_cofre->empty() || ::stat(config.pasta_cofre->c_str(), &atributos) != 0 ||
+        !S_ISDIR(atributos.st_mode)) {
+        throw Erro("A pasta do cofre não foi encontrada. Ela foi movida ou o disco está desconectado?");
+    }
+    return *config.pasta_cofre;
+}
+
+}  // namespace quintara

@@ -1,0 +1,159 @@
+#include "lib/roteador.hpp"
+
+#include "comum/tarefas.hpp"
+#include "lib/status.hpp"
+
+#include <array>
+#include <vector>
+
+namespace quintara {
+
+namespace {
+
+using Executar = Resposta (*)(const Argumentos&);
+
+struct Comando {
+    std::string_view nome;
+    TipoComando tipo;
+    std::vector<ArgumentoDeclarado> argumentos;  // read in this order before the command runs
+    Executar executar;
+};
+
+Resposta ainda_nao_disponivel(const Argumentos&) {
+    return Falha{std::string(AINDA_NAO_DISPONIVEL)};
+}
+
+constexpr auto sinc = TipoComando::sincrono;
+constexpr auto assinc = TipoComando::assincrono;
+constexpr auto texto = TipoArgumento::texto;
+constexpr auto opcional = TipoArgumento::texto_opcional;
+constexpr auto flag = TipoArgumento::flag;
+constexpr auto numero = TipoArgumento::numero_pequeno;
+constexpr auto valor = TipoArgumento::valor_json;
+constexpr auto pedido = TipoArgumento::pedido;
+const auto nada = ainda_nao_disponivel;
+
+const std::vector<Comando>& comandos() {
+    static const std::vector<Comando> tabela = {
+        {"estado", sinc, {}, estado},
+        {"protecao_disco", sinc, {}, nada},
+        {"definir_avisos", sinc, {{"ligado", flag}}, definir_avisos},
+        {"documentos", sinc, {{"pasta", texto}}, nada},
+        {"pacientes_cofre", sinc, {}, nada},
+        {"versoes", sinc, {{"caminho", texto}}, nada},
+        {"ler_documento", sinc, {{"caminho", texto}}, nada},
+        {"ler_versao", sinc, {{"caminho", texto}, {"id", texto}}, nada},
+        {"encerrar_paciente", sinc, {{"caminho", texto}, {"encerrar", flag}}, nada},
+        {"janela_aberta", sinc, {{"caminho", texto}}, nada},
+        {"definir_profissional", sinc, {{"id", opcional}}, nada},
+        {"ligar_paciente", sinc, {{"pasta", texto}, {"pacienteId", opcional}}, nada},
+        {"abrir_painel", sinc, {{"tela", texto}}, nada},
+        {"ler_pdf", sinc, {{"caminho", texto}}, nada},
+        {"trancar_agora", sinc, {}, nada},
+        {"criar_paciente", sinc, {{"nome", texto}, {"pacienteId", opcional}}, nada},
+        {"novo_documento", sinc, {{"pasta", texto}, {"titulo", texto}}, nada},
+        {"salvar_documento", sinc, {{"caminho", texto}, {"conteudo", texto}}, nada},
+        {"apagar_documento", sinc, {{"caminho", texto}}, nada},
+        {"apagar_pasta", sinc, {{"pasta", texto}}, nada},
+        {"renomear_documento", sinc, {{"caminho", texto}, {"titulo", texto}}, nada},
+        {"mostrar_na_pasta", sinc, {{"caminho", texto}}, nada},
+        {"sessoes", sinc, {{"pasta", texto}}, nada},
+        {"nova_sessao", sinc, {{"pasta", texto}, {"data", opcional}}, nada},
+        {"nota_da_sessao", sinc, {{"sessao", texto}, {"tipo", texto}}, nada},
+        {"apagar_sessao", sinc, {{"sessao", texto}}, nada},
+        {"ler_imagem", sinc, {{"caminho", texto}}, nada},
+        {"colar_imagem", sinc, {}, nada},  // raw body; reads its header itself
+        {"copiar_modelo", sinc, {{"id", texto}}, nada},
+        {"novo_modelo", sinc, {{"titulo", texto}, {"texto", opcional}}, nada},
+        {"escolher_pasta", assinc, {}, nada},
+        {"definir_servidor", assinc, {{"url", texto}}, nada},
+        {"abrir_janela", assinc, {{"caminho", texto}}, nada},
+        {"abrir_janela_painel", assinc, {}, nada},
+        {"abrir_com_codigo", assinc, {{"codigo", texto}, {"novaSenha", texto}}, nada},
+        {"trocar_senha", assinc, {{"atual", texto}, {"nova", texto}}, nada},
+        {"proteger_com_senha", assinc, {{"senha", texto}}, nada},
+        {"abrir_cofre", assinc, {{"senha", texto}}, nada},
+        {"remover_senha", assinc, {{"senha", texto}}, nada},
+        {"buscar", assinc, {{"termo", texto}}, nada},
+        {"importar_imagens", assinc, {{"destino", texto}}, nada},
+        {"modelos", assinc, {}, nada},
+        {"novo_de_modelo", assinc, {{"pasta", texto}, {"modeloId", texto}}, nada},
+        {"dados_para_completar", assinc, {{"caminho", texto}}, nada},
+        {"entrar", assinc, {}, nada},
+        {"sair", assinc, {}, nada},
+        {"eu", assinc, {}, nada},
+        {"pacientes_painel", assinc, {}, nada},
+        {"profissionais_painel", assinc, {}, nada},
+        {"ficha_paciente", assinc, {{"id", texto}}, nada},
+        {"salvar_ficha_paciente", assinc, {{"id", texto}, {"dados", valor}}, nada},
+        {"painel_http", assinc, {{"pedido", pedido}}, nada},
+        {"painel_salvar_arquivo", assinc, {{"nome", texto}, {"corpo", texto}}, nada},
+        {"nfse_certificado", assinc, {}, nada},
+        {"nfse_escolher_certificado", assinc, {{"senha", texto}}, nada},
+        {"nfse_esquecer_certificado", assinc, {}, nada},
+        {"nfse_emitir", assinc, {{"cobranca", texto}}, nada},
+        {"nfse_cancelar", assinc, {{"nota", texto}, {"motivo", numero}, {"justificativa", texto}}, nada},
+    };
+    return tabela;
+}
+
+const Comando* achar(std::string_view nome) {
+    for (const Comando& comando : comandos()) {
+        if (comando.nome == nome) return &comando;
+    }
+    return nullptr;
+}
+
+// Reads the arguments, runs the command and turns every failure into its sentence.
+Resposta executar(const Comando& comando, const Requisicao& requisicao) {
+    try {
+        const Argumentos argumentos(comando.nome, requisicao.corpo, requisicao.cabecalhos);
+        argumentos.validar(comando.argumentos);
+        return comando.executar(argumentos);
+    } catch (const std::exception& falha) {
+        return Falha{falha.what()};
+    } catch (...) {
+        return Falha{"A tarefa do comando " + std::string(comando.nome) + " falhou sem explicação."};
+    }
+}
+
+}  // namespace
+
+Respondedor::Respondedor(std::function<void(Resposta)> enviar) : estado_(std::make_shared<Estado>()) {
+    estado_->enviar = std::move(enviar);
+}
+
+void Respondedor::operator()(Resposta resposta) const {
+    if (estado_->respondido.exchange(true)) return;
+    estado_->enviar(std::move(resposta));
+}
+
+bool rotear_comando(Requisicao requisicao) {
+    const Comando* comando = achar(requisicao.comando);
+    if (!comando) return false;
+    if (comando->tipo == TipoComando::sincrono) {
+        requisicao.responder(executar(*comando, requisicao));
+        return true;
+    }
+    tarefas::iniciar([comando, requisicao = std::move(requisicao)] {
+        requisicao.responder(executar(*comando, requisicao));
+    });
+    return true;
+}
+
+std::optional<TipoComando> tipo_do_comando(std::string_view nome) {
+    const Comando* comando = achar(nome);
+    if (!comando) return std::nullopt;
+    return comando->tipo;
+}
+
+std::span<const std::string_view> nomes_dos_comandos() {
+    static const std::vector<std::string_view> nomes = [] {
+        std::vector<std::string_view> lista;
+        for (const Comando& comando : comandos()) lista.push_back(comando.nome);
+        return lista;
+    }();
+    return nomes;
+}
+
+}  // namespace quintara

@@ -1,0 +1,20 @@
+#pragma once
+// The operating-system services the commands use, installed once at start-up: the real ones by
+// the program, in-process fakes by the unit tests.
+
+namespace quintara {
+
+class Credenciais;
+
+struct Servicos {
+    Credenciais* credenciais = nullptr;
+};
+
+void instalar_servicos(const Servicos& servicos);
+
+// The installed services; throws std::logic_error when start-up forgot to install them.
+const Servicos& servicos();
+
+Credenciais& credenciais();
+
+}  // namespace quintara

@@ -1,0 +1,73 @@
+#include "apoio.hpp"
+
+#include "comum/erro.hpp"
+#include "cripto/chave_sessao.hpp"
+#include "lib/aplicacao.hpp"
+#include "lib/servicos.hpp"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace quintara::teste {
+
+PastaTemporaria::PastaTemporaria() {
+    std::string modelo = (std::filesystem::temp_directory_path() / "cofre-teste-XXXXXX").string();
+    if (!::mkdtemp(modelo.data())) throw std::runtime_error("mkdtemp falhou");
+    caminho_ = modelo;
+}
+
+PastaTemporaria::~PastaTemporaria() {
+    std::error_code ignorado;
+    std::filesystem::permissions(caminho_, std::filesystem::perms::owner_all, ignorado);
+    std::filesystem::remove_all(caminho_, ignorado);
+}
+
+std::optional<std::string> CredenciaisFalsas::ler(const std::string& servico, const std::string& usuario) {
+    if (falhar) throw Erro("O cofre de senhas não está disponível.");
+    const auto achada = entradas.find({servico, usuario});
+    if (achada == entradas.end()) return std::nullopt;
+    return achada->second;
+}
+
+void CredenciaisFalsas::gravar(const std::string& servico, const std::string& usuario, const std::string& segredo) {
+    if (falhar) throw Erro("O cofre de senhas não está disponível.");
+    entradas[{servico, usuario}] = segredo;
+}
+
+void CredenciaisFalsas::apagar(const std::string& servico, const std::string& usuario) {
+    if (falhar) throw Erro("O cofre de senhas não está disponível.");
+    entradas.erase({servico, usuario});
+}
+
+ComAmbiente::ComAmbiente() {
+    ::setenv("XDG_CONFIG_HOME", (raiz.caminho() / "config").c_str(), 1);
+    Servicos falsos;
+    falsos.credenciais = &credenciais_falsas;
+    instalar_servicos(falsos);
+    limpar_chave_sessao();
+}
+
+ComAmbiente::~ComAmbiente() {
+    instalar_servicos({});
+    limpar_chave_sessao();
+}
+
+std::filesystem::path ComAmbiente::arquivo_config() const {
+    return raiz.caminho() / "config" / identidade().identificador / "config.json";
+}
+
+std::string ler_arquivo(const std::filesystem::path& caminho) {
+    std::ifstream arquivo(caminho, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << arquivo.rdbuf();
+    return bytes.str();
+}
+
+void escrever_arquivo(const std::filesystem::path& caminho, std::string_view bytes) {
+    std::filesystem::create_directories(caminho.parent_path());
+    std::ofstream arquivo(caminho, std::ios::binary | std::ios::trunc);
+    arquivo.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace quintara::teste

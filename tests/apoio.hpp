@@ -1,0 +1,54 @@
+#pragma once
+// Shared test support: a private temporary folder and a settings folder of the test's own.
+
+#include "sistema/credenciais.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+
+namespace quintara::teste {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class PastaTemporaria {
+public:
+    PastaTemporaria();
+    ~PastaTemporaria();
+    PastaTemporaria(const PastaTemporaria&) = delete;
+    PastaTemporaria& operator=(const PastaTemporaria&) = delete;
+    const std::filesystem::path& caminho() const { return caminho_; }
+
+private:
+    std::filesystem::path caminho_;
+};
+
+// An in-memory credential store; `falhar` makes every call throw like an unreachable store.
+class CredenciaisFalsas final : public Credenciais {
+public:
+    std::optional<std::string> ler(const std::string& servico, const std::string& usuario) override;
+    void gravar(const std::string& servico, const std::string& usuario, const std::string& segredo) override;
+    void apagar(const std::string& servico, const std::string& usuario) override;
+
+    std::map<std::pair<std::string, std::string>, std::string> entradas;
+    bool falhar = false;
+};
+
+// Each test gets its own XDG_CONFIG_HOME and fake services, and an empty vault key store.
+class ComAmbiente : public ::testing::Test {
+protected:
+    ComAmbiente();
+    ~ComAmbiente() override;
+
+    std::filesystem::path arquivo_config() const;
+
+    PastaTemporaria raiz;
+    CredenciaisFalsas credenciais_falsas;
+};
+
+std::string ler_arquivo(const std::filesystem::path& caminho);
+void escrever_arquivo(const std::filesystem::path& caminho, std::string_view bytes);
+
+}  // namespace quintara::teste

@@ -1,0 +1,118 @@
+#include "apoio.hpp"
+
+#include "cripto/chave_sessao.hpp"
+#include "lib/aplicacao.hpp"
+#include "lib/config.hpp"
+#include "lib/roteador.hpp"
+#include "lib/status.hpp"
+
+#include <gtest/gtest.h>
+
+namespace quintara {
+namespace {
+
+class StatusTest : public teste::ComAmbiente {
+protected:
+    Json pedir_estado() {
+        const Json vazio = Json::object();
+        const Corpo corpo = vazio;
+        const Cabecalhos sem;
+        return std::get<Json>(estado(Argumentos("estado", corpo, sem)));
+    }
+
+    void escolher_cofre(const std::filesystem::path& pasta) {
+        alterar_config([&](Config& c) { c.pasta_cofre = pasta.string(); });
+    }
+};
+
+TEST_F(StatusTest, FreshInstall) {
+    const Json e = pedir_estado();
+    EXPECT_EQ(e.dump(), Json({{"pasta_cofre", nullptr},
+                              {"servidor", identidade().servidor_padrao},
+                              {"conectado", false},
+                              {"versao", "0.1.0"},
+                              {"profissional", nullptr},
+                              {"avisos", true},
+                              {"senha", "nao"}})
+                            .dump());
+}
+
+TEST_F(StatusTest, ReportsStoredSettingsAndTheSessionOfTheAddressInEffect) {
+    salvar_config({.pasta_cofre = "/nao/existe", .servidor = "https://painel.exemplo.com", .profissional = "p-9",
+                   .avisos = false});
+    credenciais_falsas.entradas[{identidade().identificador, "https://painel.exemplo.com"}] = "token";
+    const Json e = pedir_estado();
+    EXPECT_EQ(e["pasta_cofre"], "/nao/existe");  // as stored, though the folder is gone
+    EXPECT_EQ(e["servidor"], "https://painel.exemplo.com");
+    EXPECT_EQ(e["conectado"], true);
+    EXPECT_EQ(e["profissional"], "p-9");
+    EXPECT_EQ(e["avisos"], false);
+    EXPECT_EQ(e["senha"], "nao");
+}
+
+TEST_F(StatusTest, SessionOfAnotherAddressDoesNotCount) {
+    credenciais_falsas.entradas[{identidade().identificador, "https://outro.exemplo.com"}] = "token";
+    EXPECT_EQ(pedir_estado()["conectado"], false);
+    // A local address gives way to the default, and so does its session.
+    salvar_config({.pasta_cofre = {}, .servidor = "http://localhost:3000", .profissional = {}, .avisos = {}});
+    credenciais_falsas.entradas[{identidade().identificador, identidade().servidor_padrao}] = "token";
+    EXPECT_EQ(pedir_estado()["servidor"], identidade().servidor_padrao);
+    EXPECT_EQ(pedir_estado()["conectado"], true);
+}
+
+TEST_F(StatusTest, UnreachableCredentialStoreCountsAsSignedOut) {
+    credenciais_falsas.entradas[{identidade().identificador, identidade().servidor_padrao}] = "token";
+    credenciais_falsas.falhar = true;
+    EXPECT_EQ(pedir_estado()["conectado"], false);
+}
+
+TEST_F(StatusTest, PasswordStateFollowsThePasswordFileAndTheKey) {
+    const auto cofre = raiz.caminho() / "Cofre";
+    std::filesystem::create_directories(cofre);
+    escolher_cofre(cofre);
+    EXPECT_EQ(pedir_estado()["senha"], "nao");
+
+    // A folder with the password file's name does not make a vault protected.
+    std::filesystem::create_directory(cofre / ".cofre-trancado.json");
+    EXPECT_EQ(pedir_estado()["senha"], "nao");
+    std::filesystem::remove(cofre / ".cofre-trancado.json");
+
+    teste::escrever_arquivo(cofre / ".cofre-trancado.json", "{}");
+    EXPECT_EQ(pedir_estado()["senha"], "trancado");
+    definir_chave_sessao(Chave{});
+    EXPECT_EQ(pedir_estado()["senha"], "aberto");
+    limpar_chave_sessao();
+    EXPECT_EQ(pedir_estado()["senha"], "trancado");
+
+    std::filesystem::rename(cofre, raiz.caminho() / "Movido");
+    EXPECT_EQ(pedir_estado()["senha"], "nao");
+}
+
+TEST_F(StatusTest, ReminderSwitchIsStored) {
+    auto definir = [](const Json& args) {
+        const Corpo corpo = args;
+        const Cabecalhos sem;
+        const Argumentos argumentos("definir_avisos", corpo, sem);
+        return definir_avisos(argumentos);
+    };
+    EXPECT_EQ(std::get<Json>(definir({{"ligado", false}})), Json(nullptr));
+    EXPECT_EQ(pedir_estado()["avisos"], false);
+    EXPECT_NE(teste::ler_arquivo(arquivo_config()).find("\"avisos\": false"), std::string::npos);
+    definir({{"ligado", true}});
+    EXPECT_EQ(ler_config().avisos, true);
+}
+
+TEST_F(StatusTest, ReminderSwitchAsTextIsRefusedThroughTheRouterAndChangesNothing) {
+    salvar_config({.pasta_cofre = "/v", .servidor = {}, .profissional = {}, .avisos = false});
+    const std::string antes = teste::ler_arquivo(arquivo_config());
+    std::optional<Resposta> resposta;
+    rotear_comando({.comando = "definir_avisos", .corpo = Json{{"ligado", "true"}}, .cabecalhos = {}, .janela = "main",
+                    .responder = Respondedor([&](Resposta r) { resposta = std::move(r); })});
+    ASSERT_TRUE(resposta);
+    EXPECT_EQ(std::get<Falha>(*resposta).frase,
+              "invalid args `ligado` for command `definir_avisos`: invalid type: string \"true\", expected a boolean");
+    EXPECT_EQ(teste::ler_arquivo(arquivo_config()), antes);
+}
+
+}  // namespace
+}  // namespace quintara

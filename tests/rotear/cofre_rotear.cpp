@@ -1,0 +1,130 @@
+// cofre-rotear: sends commands through the real access check and router, in one process, with
+// the real operating-system services except windows and dialogs.
+//
+//   cofre-rotear [--janela LABEL] COMMAND [ARGS_JSON]
+//       one command from window LABEL (default "main"): the reply as JSON on stdout (raw bytes
+//       for the file readers) and exit 0, or the error sentence on stderr and exit 1.
+//   cofre-rotear --linhas
+//       one request per line on stdin, {"janela", "comando", "args"} or, for a raw body,
+//       {"janela", "comando", "corpo": base64, "cabecalhos": {...}}; one reply line each:
+//       {"ok": value}, {"bytes": base64} or {"erro": sentence}. State (the vault key) is kept
+//       between lines.
+
+#include "comum/base64.hpp"
+#include "comum/json.hpp"
+#include "lib/aplicacao.hpp"
+#include "lib/despacho.hpp"
+#include "lib/servicos.hpp"
+#include "sistema/credenciais.hpp"
+
+#include <future>
+#include <iostream>
+#include <string>
+#include <unistd.h>
+
+using namespace quintara;
+
+namespace {
+
+Resposta enviar(const ListasDeAcesso& listas, std::string janela, std::string comando, Corpo corpo,
+                Cabecalhos cabecalhos) {
+    auto promessa = std::make_shared<std::promise<Resposta>>();
+    std::future<Resposta> resposta = promessa->get_future();
+    Requisicao requisicao{.comando = std::move(comando),
+                          .corpo = std::move(corpo),
+                          .cabecalhos = std::move(cabecalhos),
+                          .janela = std::move(janela),
+                          .responder = Respondedor([promessa](Resposta r) { promessa->set_value(std::move(r)); })};
+    despachar_comando(listas, std::move(requisicao), true);
+    return resposta.get();
+}
+
+Json resposta_em_linha(const Resposta& resposta) {
+    Json linha = Json::object();
+    if (const auto* valor = std::get_if<Json>(&resposta)) {
+        linha["ok"] = *valor;
+    } else if (const auto* bytes = std::get_if<Bytes>(&resposta)) {
+        linha["bytes"] = codificar_base64(*bytes);
+    } else {
+        linha["erro"] = std::get<Falha>(resposta).frase;
+    }
+    return linha;
+}
+
+// One request line; a malformed line is answered with an error line, and the loop goes on.
+Json atender_linha(const ListasDeAcesso& listas, const std::string& texto) {
+    const auto linha = ler_json_estrito(texto);
+    if (!linha || !linha->is_object() || !linha->contains("comando") || !(*linha)["comando"].is_string()) {
+        return Json{{"erro", "linha inválida: esperava um objeto JSON com \"comando\""}};
+    }
+    const std::string janela = linha->value("janela", std::string("main"));
+    Corpo corpo = linha->value("args", Json::object());
+    Cabecalhos cabecalhos;
+    if (linha->contains("corpo")) {
+        const auto bytes = decodificar_base64((*linha)["corpo"].get<std::string>());
+        if (!bytes) return Json{{"erro", "linha inválida: \"corpo\" não é base64"}};
+        corpo = *bytes;
+        const Json cabecalhos_da_linha = linha->value("cabecalhos", Json::object());
+        for (const auto& [nome, valor] : cabecalhos_da_linha.items()) {
+            cabecalhos[nome] = valor.get<std::string>();
+        }
+    }
+    return resposta_em_linha(enviar(listas, janela, (*linha)["comando"], std::move(corpo), std::move(cabecalhos)));
+}
+
+int uso() {
+    std::cerr << "uso: cofre-rotear [--janela RÓTULO] COMANDO [ARGS_JSON] | cofre-rotear --linhas\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Servicos reais;
+    reais.credenciais = &credenciais_do_sistema();
+    instalar_servicos(reais);
+    const ContextoAplicacao contexto = montar_contexto();
+
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && args[0] == "--linhas") {
+        std::string texto;
+        while (std::getline(std::cin, texto)) {
+            if (texto.empty()) continue;
+            Json resposta;
+            try {
+                resposta = atender_linha(contexto.acesso, texto);
+            } catch (const std::exception& falha) {
+                resposta = Json{{"erro", std::string("linha inválida: ") + falha.what()}};
+            }
+            std::cout << resposta.dump() << std::endl;
+        }
+        return 0;
+    }
+
+    std::string janela = "main";
+    if (args.size() >= 2 && args[0] == "--janela") {
+        janela = args[1];
+        args.erase(args.begin(), args.begin() + 2);
+    }
+    if (args.empty() || args.size() > 2) return uso();
+    Json argumentos = Json::object();
+    if (args.size() == 2) {
+        const auto lidos = ler_json_estrito(args[1]);
+        if (!lidos) {
+            std::cerr << "ARGS_JSON não é JSON válido.\n";
+            return 2;
+        }
+        argumentos = *lidos;
+    }
+    const Resposta resposta = enviar(contexto.acesso, janela, args[0], argumentos, {});
+    if (const auto* valor = std::get_if<Json>(&resposta)) {
+        std::cout << valor->dump() << "\n";
+        return 0;
+    }
+    if (const auto* bytes = std::get_if<Bytes>(&resposta)) {
+        std::cout.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+        return 0;
+    }
+    std::cerr << std::get<Falha>(resposta).frase << "\n";
+    return 1;
+}
