@@ -22,3 +22,12 @@ Credenciais& credenciais() {
 }
 
 }  // namespace quintara
+
+namespace quintara {
+
+Dialogos& dialogos() {
+    if (!instalados.dialogos) throw std::logic_error("file dialogs not installed");
+    return *instalados.dialogos;
+}
+
+}  // namespace quintara

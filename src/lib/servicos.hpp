@@ -5,9 +5,11 @@
 namespace quintara {
 
 class Credenciais;
+class Dialogos;
 
 struct Servicos {
     Credenciais* credenciais = nullptr;
+    Dialogos* dialogos = nullptr;
 };
 
 void instalar_servicos(const Servicos& servicos);
@@ -16,5 +18,6 @@ void instalar_servicos(const Servicos& servicos);
 const Servicos& servicos();
 
 Credenciais& credenciais();
+Dialogos& dialogos();
 
 }  // namespace quintara
