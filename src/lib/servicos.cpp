@@ -21,10 +21,6 @@ Credenciais& credenciais() {
     return *instalados.credenciais;
 }
 
-}  // namespace quintara
-
-namespace quintara {
-
 Dialogos& dialogos() {
     if (!instalados.dialogos) throw std::logic_error("file dialogs not installed");
     return *instalados.dialogos;
