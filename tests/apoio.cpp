@@ -40,10 +40,19 @@ void CredenciaisFalsas::apagar(const std::string& servico, const std::string& us
     entradas.erase({servico, usuario});
 }
 
+std::optional<std::filesystem::path> DialogosFalsos::escolher_pasta(const std::string& titulo) {
+    titulos.push_back(titulo);
+    if (respostas.empty()) return std::nullopt;
+    auto resposta = respostas.front();
+    respostas.erase(respostas.begin());
+    return resposta;
+}
+
 ComAmbiente::ComAmbiente() {
     ::setenv("XDG_CONFIG_HOME", (raiz.caminho() / "config").c_str(), 1);
     Servicos falsos;
     falsos.credenciais = &credenciais_falsas;
+    falsos.dialogos = &dialogos_falsos;
     instalar_servicos(falsos);
     limpar_chave_sessao();
 }

@@ -58,6 +58,41 @@ std::string corrigir_utf8(std::string_view bytes) {
     return texto;
 }
 
+namespace {
+
+// The UTF-8 forms of the White_Space characters outside ASCII.
+constexpr std::string_view ESPACOS_LARGOS[] = {
+    "\xC2\x85", "\xC2\xA0", "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82",
+    "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88",
+    "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F",
+    "\xE3\x80\x80"};
+
+std::size_t espaco_no_inicio(std::string_view t) {
+    if (t.empty()) return 0;
+    if (t[0] == ' ' || (t[0] >= '\t' && t[0] <= '\r')) return 1;
+    for (std::string_view espaco : ESPACOS_LARGOS) {
+        if (t.starts_with(espaco)) return espaco.size();
+    }
+    return 0;
+}
+
+std::size_t espaco_no_fim(std::string_view t) {
+    if (t.empty()) return 0;
+    if (t.back() == ' ' || (t.back() >= '\t' && t.back() <= '\r')) return 1;
+    for (std::string_view espaco : ESPACOS_LARGOS) {
+        if (t.ends_with(espaco)) return espaco.size();
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string aparar_espacos(std::string_view texto) {
+    while (std::size_t n = espaco_no_inicio(texto)) texto.remove_prefix(n);
+    while (std::size_t n = espaco_no_fim(texto)) texto.remove_suffix(n);
+    return std::string(texto);
+}
+
 std::string texto_do_caminho(const std::filesystem::path& caminho) {
     return corrigir_utf8(caminho.native());
 }

@@ -11,6 +11,9 @@ namespace quintara {
 // subpart, as the Unicode standard recommends).
 std::string corrigir_utf8(std::string_view bytes);
 
+// The text without Unicode White_Space at either end.
+std::string aparar_espacos(std::string_view texto);
+
 // A path as text: its bytes as UTF-8, ill-formed sequences replaced by U+FFFD.
 std::string texto_do_caminho(const std::filesystem::path& caminho);
 
