@@ -4,7 +4,6 @@
 #include "comum/utf8.hpp"
 
 #include <array>
-#include <set>
 #include <sys/stat.h>
 
 namespace quintara {
@@ -116,60 +115,50 @@ bool tem_extensao_documento(const std::filesystem::path& caminho) {
     return tem_extensao_imagem(caminho) || iguais_sem_caixa(extensao, "md") || iguais_sem_caixa(extensao, "pdf");
 }
 
+LimitesDaCaminhada::LimitesDaCaminhada(const std::filesystem::path& pasta_cofre) {
+    std::error_code erro;
+    raiz_ = std::filesystem::canonical(pasta_cofre, erro);
+}
+
+bool LimitesDaCaminhada::pode_seguir(const std::filesystem::path& entrada) const {
+    std::error_code erro;
+    if (!std::filesystem::is_symlink(entrada, erro)) return true;
+    const std::filesystem::path alvo = std::filesystem::canonical(entrada, erro);
+    if (erro || raiz_.empty()) return false;
+    return std::mismatch(raiz_.begin(), raiz_.end(), alvo.begin(), alvo.end()).first == raiz_.end();
+}
+
+bool LimitesDaCaminhada::entrar(const std::filesystem::path& pasta) {
+    struct stat atributos {};
+    return ::stat(pasta.c_str(), &atributos) == 0 && visitadas_.insert({atributos.st_dev, atributos.st_ino}).second;
+}
+
 namespace {
 
-class Caminhada {
-public:
-    explicit Caminhada(const std::filesystem::path& pasta_cofre) {
-        std::error_code erro;
-        raiz_ = std::filesystem::canonical(pasta_cofre, erro);
-    }
-
-    void andar(const std::filesystem::path& pasta, std::vector<std::filesystem::path>& achados) {
-        struct stat atributos {};
-        if (::stat(pasta.c_str(), &atributos) != 0 || !visitadas_.insert({atributos.st_dev, atributos.st_ino}).second) {
-            return;  // unreadable, or already walked: a link cycle ends here
-        }
-        std::error_code erro;
-        std::filesystem::directory_iterator entradas(pasta, erro), fim;
-        for (; !erro && entradas != fim; entradas.increment(erro)) {
-            const std::filesystem::directory_entry& entrada = *entradas;
-            std::error_code e;
-            const bool ligacao = entrada.is_symlink(e);
-            if (ligacao && !dentro_do_cofre(entrada.path())) continue;
-            if (entrada.is_directory(e)) {
-                andar(entrada.path(), achados);
-            } else if (!e && (entrada.path().filename() == ".cofre.json" || tem_extensao_documento(entrada.path()))) {
-                achados.push_back(entrada.path());
-            }
+void andar(LimitesDaCaminhada& limites, const std::filesystem::path& pasta, std::vector<std::filesystem::path>& achados) {
+    if (!limites.entrar(pasta)) return;
+    std::error_code erro;
+    std::filesystem::directory_iterator entradas(pasta, erro), fim;
+    for (; !erro && entradas != fim; entradas.increment(erro)) {
+        const std::filesystem::directory_entry& entrada = *entradas;
+        if (!limites.pode_seguir(entrada.path())) continue;
+        std::error_code e;
+        if (entrada.is_directory(e)) {
+            andar(limites, entrada.path(), achados);
+        } else if (!e && (entrada.path().filename() == ".cofre.json" || tem_extensao_documento(entrada.path()))) {
+            achados.push_back(entrada.path());
         }
     }
-
-    void andar_area(const std::filesystem::path& area, std::vector<std::filesystem::path>& achados) {
-        std::error_code erro;
-        if (std::filesystem::is_symlink(area, erro) && !dentro_do_cofre(area)) return;
-        andar(area, achados);
-    }
-
-private:
-    bool dentro_do_cofre(const std::filesystem::path& ligacao) const {
-        std::error_code erro;
-        const std::filesystem::path alvo = std::filesystem::canonical(ligacao, erro);
-        if (erro || raiz_.empty()) return false;
-        auto [fim_raiz, _] = std::mismatch(raiz_.begin(), raiz_.end(), alvo.begin(), alvo.end());
-        return fim_raiz == raiz_.end();
-    }
-
-    std::filesystem::path raiz_;
-    std::set<std::pair<dev_t, ino_t>> visitadas_;
-};
+}
 
 }  // namespace
 
 std::vector<std::filesystem::path> listar_arquivos_cofre(const std::filesystem::path& pasta_cofre) {
     std::vector<std::filesystem::path> achados;
-    Caminhada caminhada(pasta_cofre);
-    for (const char* area : {"Pacientes", "Encerrados", ".historico"}) caminhada.andar_area(pasta_cofre / area, achados);
+    LimitesDaCaminhada limites(pasta_cofre);
+    for (const char* area : {"Pacientes", "Encerrados", ".historico"}) {
+        if (limites.pode_seguir(pasta_cofre / area)) andar(limites, pasta_cofre / area, achados);
+    }
     return achados;
 }
 

@@ -4,8 +4,11 @@
 // no hidden item (".historico", ".cofre.json", the password file) can be named from a page.
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
+#include <utility>
 #include <vector>
 
 namespace quintara {
@@ -31,6 +34,21 @@ bool tem_extensao_imagem(const std::filesystem::path& caminho);
 
 // The images, md and pdf: the files the vault counts, lists, encrypts and decrypts.
 bool tem_extensao_documento(const std::filesystem::path& caminho);
+
+// What keeps a walk of the vault inside it and finite: links are followed only when they
+// resolve inside the vault, and no folder is entered twice (remembered by device and inode).
+class LimitesDaCaminhada {
+public:
+    explicit LimitesDaCaminhada(const std::filesystem::path& pasta_cofre);
+    // False for a link that leads out of the vault (or nowhere).
+    bool pode_seguir(const std::filesystem::path& entrada) const;
+    // False for a folder already entered, or one that cannot be read; remembers it otherwise.
+    bool entrar(const std::filesystem::path& pasta);
+
+private:
+    std::filesystem::path raiz_;
+    std::set<std::pair<dev_t, ino_t>> visitadas_;
+};
 
 // Every managed file (documents and ".cofre.json") under "Pacientes", "Encerrados" and
 // ".historico", depth first in the order the system lists entries. Links are followed only
