@@ -36,7 +36,7 @@ def paragrafo(rng, palavras):
 
 def documento(rng, titulo, data):
     partes = [f"# {titulo}", "", f"Data: {data[8:10]}/{data[5:7]}/{data[:4]}", ""]
-    for _ in range(rng.randint(3, 9)):
+    for _ in range(rng.randint(2, 6)):
         partes += [paragrafo(rng, rng.randint(30, 90)), ""]
     return "\n".join(partes)
 
