@@ -67,15 +67,6 @@ constexpr std::string_view ESPACOS_LARGOS[] = {
     "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F",
     "\xE3\x80\x80"};
 
-std::size_t espaco_no_inicio(std::string_view t) {
-    if (t.empty()) return 0;
-    if (t[0] == ' ' || (t[0] >= '\t' && t[0] <= '\r')) return 1;
-    for (std::string_view espaco : ESPACOS_LARGOS) {
-        if (t.starts_with(espaco)) return espaco.size();
-    }
-    return 0;
-}
-
 std::size_t espaco_no_fim(std::string_view t) {
     if (t.empty()) return 0;
     if (t.back() == ' ' || (t.back() >= '\t' && t.back() <= '\r')) return 1;
@@ -86,6 +77,16 @@ std::size_t espaco_no_fim(std::string_view t) {
 }
 
 }  // namespace
+
+std::size_t espaco_no_inicio(std::string_view t) {
+    if (t.empty()) return 0;
+    if (t[0] == ' ' || (t[0] >= '\t' && t[0] <= '\r')) return 1;
+    if (static_cast<unsigned char>(t[0]) < 0x80) return 0;
+    for (std::string_view espaco : ESPACOS_LARGOS) {
+        if (t.starts_with(espaco)) return espaco.size();
+    }
+    return 0;
+}
 
 std::string aparar_espacos(std::string_view texto) {
     while (std::size_t n = espaco_no_inicio(texto)) texto.remove_prefix(n);

@@ -11,6 +11,9 @@ namespace quintara {
 // subpart, as the Unicode standard recommends).
 std::string corrigir_utf8(std::string_view bytes);
 
+// The byte length of the Unicode White_Space character at the start of `texto`, or 0.
+std::size_t espaco_no_inicio(std::string_view texto);
+
 // The text without Unicode White_Space at either end.
 std::string aparar_espacos(std::string_view texto);
 

@@ -47,6 +47,10 @@ std::string normalizar_busca(std::string_view texto) {
     dobrado.reserve(valido.size());
     const char* const fim = valido.data() + valido.size();
     for (const char* p = valido.data(); p < fim; p = g_utf8_next_char(p)) {
+        if (static_cast<unsigned char>(*p) < 0x80) {  // most text: no table look-up needed
+            dobrado += (*p >= 'A' && *p <= 'Z') ? static_cast<char>(*p - 'A' + 'a') : *p;
+            continue;
+        }
         const gunichar c = g_utf8_get_char(p);
         char bytes[6];
         const gint n = g_unichar_to_utf8(static_cast<gunichar>(sem_acento(minuscula(c))), bytes);
