@@ -2,6 +2,7 @@
 // Shared test support: a private temporary folder and a settings folder of the test's own.
 
 #include "host/dialogos.hpp"
+#include "sistema/lixeira.hpp"
 #include "sistema/credenciais.hpp"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,15 @@ public:
     std::vector<std::string> titulos;
 };
 
+// A trash that records what it was given and moves it nowhere, or refuses everything.
+class LixeiraFalsa final : public Lixeira {
+public:
+    void mover(const std::filesystem::path& item) override;
+
+    std::vector<std::filesystem::path> movidos;
+    bool recusar = false;
+};
+
 // Each test gets its own XDG_CONFIG_HOME and fake services, and an empty vault key store.
 class ComAmbiente : public ::testing::Test {
 protected:
@@ -58,6 +68,7 @@ protected:
     PastaTemporaria raiz;
     CredenciaisFalsas credenciais_falsas;
     DialogosFalsos dialogos_falsos;
+    LixeiraFalsa lixeira_falsa;
 };
 
 std::string ler_arquivo(const std::filesystem::path& caminho);

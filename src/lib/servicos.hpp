@@ -6,10 +6,14 @@ namespace quintara {
 
 class Credenciais;
 class Dialogos;
+class GerenciadorDeArquivos;
+class Lixeira;
 
 struct Servicos {
     Credenciais* credenciais = nullptr;
     Dialogos* dialogos = nullptr;
+    Lixeira* lixeira = nullptr;
+    GerenciadorDeArquivos* gerenciador_de_arquivos = nullptr;
 };
 
 void instalar_servicos(const Servicos& servicos);
@@ -19,5 +23,7 @@ const Servicos& servicos();
 
 Credenciais& credenciais();
 Dialogos& dialogos();
+Lixeira& lixeira();
+GerenciadorDeArquivos& gerenciador_de_arquivos();
 
 }  // namespace quintara
