@@ -47,6 +47,7 @@ bool oculto(const std::filesystem::path& caminho) {
 void listar_area(const std::filesystem::path& pasta_cofre, std::string_view area, const DentroDoCofre& dentro,
                  std::vector<PastaPaciente>& pastas) {
     std::error_code erro;
+    if (std::filesystem::is_symlink(pasta_cofre / area, erro) && !dentro(pasta_cofre / area)) return;
     std::filesystem::directory_iterator entradas(pasta_cofre / area, erro), fim;
     for (; !erro && entradas != fim; entradas.increment(erro)) {
         const std::filesystem::directory_entry& entrada = *entradas;

@@ -87,6 +87,17 @@ TEST_F(PacientesTeste, FoldersOfBothAreas) {
         {"Pacientes", "Ana (2024-05)"}, {"Pacientes", "Atalho"}, {"Encerrados", "Bia (2023-01)"}};
     EXPECT_EQ(achadas, esperadas);
 
+    // An area that is a link out of the vault holds no patients the walk would ever reach.
+    teste::PastaTemporaria area_fora;
+    std::filesystem::create_directory(area_fora.caminho() / "Caio");
+    std::filesystem::rename(cofre / "Encerrados", cofre / "Encerrados.antes");
+    std::filesystem::create_directory_symlink(area_fora.caminho(), cofre / "Encerrados");
+    const auto sem_area = listar_pastas_pacientes(cofre);
+    ASSERT_EQ(sem_area.size(), 1u) << "Caio is outside; Atalho's target moved away";
+    EXPECT_EQ(sem_area[0].caminho.filename(), "Ana (2024-05)");
+    std::filesystem::remove(cofre / "Encerrados");
+    std::filesystem::rename(cofre / "Encerrados.antes", cofre / "Encerrados");
+
     std::filesystem::remove_all(cofre / "Encerrados");
     // An area that cannot be listed is skipped; the link into it now leads nowhere.
     EXPECT_EQ(listar_pastas_pacientes(cofre).size(), 1u);
