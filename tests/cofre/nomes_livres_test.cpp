@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace quintara {
 namespace {
 
@@ -68,7 +71,8 @@ TEST_F(NomesLivres, NumbersGrowPastFourDigits) {
     for (int n = 1; n <= 9999; ++n) {
         std::string numero = std::to_string(n);
         numero.insert(0, 4 - std::min<std::size_t>(4, numero.size()), '0');
-        teste::escrever_arquivo(cofre / "Encerrados" / ("Paciente " + numero + ".md"), "");
+        const auto arquivo = cofre / "Encerrados" / ("Paciente " + numero + ".md");
+        ::close(::open(arquivo.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
     }
     EXPECT_EQ(gerar_nome_neutro(cofre, "Pacientes", "2024-06"), cofre / "Pacientes" / "Paciente 10000 (2024-06)");
 }
