@@ -3,7 +3,7 @@
 #include <sodium.h>
 
 #include <atomic>
-#include <cstdlib>
+#include <stdexcept>
 
 namespace quintara {
 
@@ -14,9 +14,10 @@ std::atomic<FonteAleatoria> fonte_trocada{nullptr};
 }  // namespace
 
 void iniciar_sodium() {
-    // sodium_init is safe to call from many threads; a failure leaves no safe way on.
+    // sodium_init is safe to call from many threads. Without it there is no safe cipher or
+    // random source: the operation stops as an internal fault, never as an answer.
     static const bool pronto = sodium_init() >= 0;
-    if (!pronto) std::abort();
+    if (!pronto) throw std::runtime_error("libsodium could not be initialised");
 }
 
 void sortear_bytes(std::span<std::uint8_t> destino) {
