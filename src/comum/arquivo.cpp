@@ -1,9 +1,10 @@
 #include "comum/arquivo.hpp"
 
-#include "comum/erro.hpp"
-
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quintara {
@@ -19,26 +20,17 @@ public:
         if (fd_ >= 0) ::close(fd_);
     }
     int get() const { return fd_; }
-    int soltar() {
-        int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
 
 private:
     int fd_;
 };
-
-[[noreturn]] void falhar(const std::filesystem::path& caminho, int codigo) {
-    throw Erro(texto_do_sistema(codigo) + " (" + caminho.string() + ")");
-}
 
 void escrever_tudo(int fd, std::string_view conteudo, const std::filesystem::path& caminho) {
     while (!conteudo.empty()) {
         ssize_t n = ::write(fd, conteudo.data(), conteudo.size());
         if (n < 0) {
             if (errno == EINTR) continue;
-            falhar(caminho, errno);
+            throw erro_do_sistema(errno, caminho);
         }
         conteudo.remove_prefix(static_cast<size_t>(n));
     }
@@ -46,11 +38,34 @@ void escrever_tudo(int fd, std::string_view conteudo, const std::filesystem::pat
 
 void sincronizar_pasta(const std::filesystem::path& pasta) {
     Descritor fd(::open(pasta.empty() ? "." : pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() < 0) falhar(pasta, errno);
-    if (::fsync(fd.get()) != 0 && errno != EINVAL) falhar(pasta, errno);
+    if (fd.get() < 0) throw erro_do_sistema(errno, pasta);
+    if (::fsync(fd.get()) != 0 && errno != EINVAL) throw erro_do_sistema(errno, pasta);
+}
+
+// Waits for our turn on the temporary file `fd` was opened as. False when, by the time the turn
+// came, the name no longer leads to that file (the writer before us renamed it onto the target),
+// so the caller opens the name afresh.
+bool tomar_a_vez(int fd, const std::filesystem::path& temporario) {
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno == EINTR) continue;
+        // A file system without locks: write unserialised, as if the lock were taken.
+        if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS) return true;
+        throw erro_do_sistema(errno, temporario);
+    }
+    struct stat aberto {}, atual {};
+    if (::fstat(fd, &aberto) != 0) throw erro_do_sistema(errno, temporario);
+    if (::stat(temporario.c_str(), &atual) != 0) {
+        if (errno == ENOENT) return false;
+        throw erro_do_sistema(errno, temporario);
+    }
+    return aberto.st_dev == atual.st_dev && aberto.st_ino == atual.st_ino;
 }
 
 }  // namespace
+
+Erro erro_do_sistema(int codigo, const std::filesystem::path& caminho) {
+    return Erro(texto_do_sistema(codigo) + " (" + caminho.string() + ")");
+}
 
 std::filesystem::path caminho_temporario(const std::filesystem::path& destino) {
     std::filesystem::path temporario = destino;
@@ -59,16 +74,67 @@ std::filesystem::path caminho_temporario(const std::filesystem::path& destino) {
 }
 
 void gravar_atomico(const std::filesystem::path& destino, std::string_view conteudo) {
+    const std::filesystem::path nome = destino.filename();
+    if (nome.empty() || nome == "." || nome == "..") throw Erro("Arquivo inválido.");
     const std::filesystem::path temporario = caminho_temporario(destino);
-    {
-        Descritor fd(::open(temporario.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-        if (fd.get() < 0) falhar(temporario, errno);
+    for (;;) {
+        // Not truncated on open: another writer may be filling it; we truncate once it is ours.
+        Descritor fd(::open(temporario.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+        if (fd.get() < 0) throw erro_do_sistema(errno, temporario);
+        if (!tomar_a_vez(fd.get(), temporario)) continue;
+        if (::ftruncate(fd.get(), 0) != 0) throw erro_do_sistema(errno, temporario);
         escrever_tudo(fd.get(), conteudo, temporario);
-        if (::fsync(fd.get()) != 0) falhar(temporario, errno);
-        if (::close(fd.soltar()) != 0) falhar(temporario, errno);
+        if (::fsync(fd.get()) != 0) throw erro_do_sistema(errno, temporario);
+        // The turn is held until the rename is done: the next writer then finds a new file.
+        if (::rename(temporario.c_str(), destino.c_str()) != 0) throw erro_do_sistema(errno, destino);
+        sincronizar_pasta(destino.parent_path());
+        return;
     }
-    if (::rename(temporario.c_str(), destino.c_str()) != 0) falhar(destino, errno);
-    sincronizar_pasta(destino.parent_path());
+}
+
+std::string ler_arquivo_inteiro(const std::filesystem::path& caminho) {
+    // Non-blocking open: a FIFO with a document's name must not hold the caller forever.
+    Descritor fd(::open(caminho.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() < 0) throw erro_do_sistema(errno, caminho);
+    struct stat atributos {};
+    if (::fstat(fd.get(), &atributos) != 0) throw erro_do_sistema(errno, caminho);
+    if (S_ISDIR(atributos.st_mode)) throw erro_do_sistema(EISDIR, caminho);
+    std::string bytes;
+    if (S_ISREG(atributos.st_mode)) bytes.reserve(static_cast<std::size_t>(atributos.st_size));
+    char bloco[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), bloco, sizeof bloco);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw erro_do_sistema(errno, caminho);
+        }
+        if (n == 0) return bytes;
+        bytes.append(bloco, static_cast<std::size_t>(n));
+    }
+}
+
+bool renomear_sem_substituir(const std::filesystem::path& origem, const std::filesystem::path& destino) {
+    if (::renameat2(AT_FDCWD, origem.c_str(), AT_FDCWD, destino.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST) return false;
+    if (errno != EINVAL && errno != ENOSYS) throw erro_do_sistema(errno, origem);
+    // A file system that cannot rename without replacing: look first, then rename.
+    struct stat atributos {};
+    if (::lstat(destino.c_str(), &atributos) == 0) return false;
+    if (::rename(origem.c_str(), destino.c_str()) != 0) throw erro_do_sistema(errno, origem);
+    return true;
+}
+
+bool criar_pasta_nova(const std::filesystem::path& caminho) {
+    if (::mkdir(caminho.c_str(), 0777) == 0) return true;
+    if (errno == EEXIST) return false;
+    throw erro_do_sistema(errno, caminho);
+}
+
+bool criar_arquivo_novo(const std::filesystem::path& caminho) {
+    Descritor fd(::open(caminho.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (fd.get() >= 0) return true;
+    if (errno == EEXIST) return false;
+    throw erro_do_sistema(errno, caminho);
 }
 
 }  // namespace quintara

@@ -1,7 +1,10 @@
 #pragma once
-// Whole-file writes that never leave a half-written target behind.
+// Whole-file reads and writes, and the file-system steps that must not replace what exists.
+
+#include "comum/erro.hpp"
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace quintara {
@@ -9,11 +12,28 @@ namespace quintara {
 // Replaces the file at `destino` with `conteudo`: writes "<name>.salvando" in the same folder,
 // flushes it to disk, renames it over the target and flushes the folder, so that after a crash
 // the target holds either the old bytes or the new ones. A failed write leaves the ".salvando"
-// file in place; the next write of the same target reuses the name. Throws Erro with the
-// system's description of the failure.
+// file in place; the next write of the same target reuses the name. Writers of one target,
+// in this process or another, take turns on the ".salvando" file, so two of them never write
+// into the same temporary file at once. Throws Erro "Arquivo inválido." for a path without a
+// file name, or the system's description of the failure.
 void gravar_atomico(const std::filesystem::path& destino, std::string_view conteudo);
 
 // The temporary name that gravar_atomico writes through.
 std::filesystem::path caminho_temporario(const std::filesystem::path& destino);
+
+// The whole file's bytes. Throws Erro with the system's description.
+std::string ler_arquivo_inteiro(const std::filesystem::path& caminho);
+
+// Renames `origem` to `destino` only when nothing exists at `destino`: false when something
+// does (nothing is changed then). Throws Erro with the system's description on other failures.
+bool renomear_sem_substituir(const std::filesystem::path& origem, const std::filesystem::path& destino);
+
+// Claims a new name: creates the folder, or the empty file, only when nothing exists there;
+// false when something does. Throws Erro with the system's description on other failures.
+bool criar_pasta_nova(const std::filesystem::path& caminho);
+bool criar_arquivo_novo(const std::filesystem::path& caminho);
+
+// The failure text of a system call on `caminho`: the system's description and the path.
+Erro erro_do_sistema(int codigo, const std::filesystem::path& caminho);
 
 }  // namespace quintara

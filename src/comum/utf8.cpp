@@ -98,4 +98,22 @@ std::string texto_do_caminho(const std::filesystem::path& caminho) {
     return corrigir_utf8(caminho.native());
 }
 
+bool texto_utf8_valido(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        std::size_t invalidos = 0;
+        const std::size_t n = medir(bytes, i, invalidos);
+        if (!n) return false;
+        i += n;
+    }
+    return true;
+}
+
+std::size_t contar_caracteres(std::string_view texto) {
+    std::size_t total = 0;
+    for (char c : texto) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++total;  // every byte but continuations
+    }
+    return total;
+}
+
 }  // namespace quintara

@@ -20,4 +20,10 @@ std::string aparar_espacos(std::string_view texto);
 // A path as text: its bytes as UTF-8, ill-formed sequences replaced by U+FFFD.
 std::string texto_do_caminho(const std::filesystem::path& caminho);
 
+// True when the bytes are well-formed UTF-8 throughout.
+bool texto_utf8_valido(std::string_view bytes);
+
+// The number of Unicode scalar values in well-formed UTF-8 text.
+std::size_t contar_caracteres(std::string_view texto);
+
 }  // namespace quintara

@@ -73,10 +73,6 @@ std::vector<std::string> palavras_da_busca(std::string_view termo) {
     return palavras;
 }
 
-std::size_t contar_caracteres(std::string_view texto) {
-    return static_cast<std::size_t>(std::count_if(texto.begin(), texto.end(), [](char c) { return !continuacao(c); }));
-}
-
 std::string limpar_texto_da_busca(std::string_view markdown) {
     std::string texto = sem_links_de_imagem(markdown);
     for (char& c : texto) {

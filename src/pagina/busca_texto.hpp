@@ -11,9 +11,6 @@ namespace quintara {
 // The folded query split at Unicode white space; a word given twice counts twice.
 std::vector<std::string> palavras_da_busca(std::string_view termo);
 
-// Unicode scalar values in UTF-8 text.
-std::size_t contar_caracteres(std::string_view texto);
-
 // Drops image links, turns the marks # * = _ > ` | \ into spaces and collapses white space.
 std::string limpar_texto_da_busca(std::string_view markdown);
 

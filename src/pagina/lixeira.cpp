@@ -1,14 +1,13 @@
 #include "pagina/lixeira.hpp"
 
 #include "cofre/caminhos.hpp"
+#include "comum/arquivo.hpp"
 #include "comum/erro.hpp"
 #include "comum/tempo.hpp"
 #include "lib/servicos.hpp"
 #include "sistema/lixeira.hpp"
 
 #include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
 
 namespace quintara {
 
@@ -26,9 +25,7 @@ void mover_para_lixeira(const std::filesystem::path& pasta_cofre, const std::fil
     std::filesystem::create_directories(destino.parent_path(), erro);
     if (erro) throw Erro(erro.message() + " (" + destino.parent_path().string() + ")");
     // Two deletions of the same path in one second must not replace each other.
-    if (::renameat2(AT_FDCWD, item.c_str(), AT_FDCWD, destino.c_str(), RENAME_NOREPLACE) != 0) {
-        throw Erro(texto_do_sistema(errno) + " (" + item.string() + ")");
-    }
+    if (!renomear_sem_substituir(item, destino)) throw erro_do_sistema(EEXIST, destino);
 }
 
 }  // namespace quintara

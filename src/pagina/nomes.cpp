@@ -1,6 +1,7 @@
 #include "pagina/nomes.hpp"
 
 #include "cofre/caminhos.hpp"
+#include "comum/caixa.hpp"
 #include "comum/utf8.hpp"
 
 #include <glib.h>
@@ -20,14 +21,6 @@ char32_t sem_acento(char32_t c) {
         case U'ù': case U'ú': case U'û': case U'ü': return U'u';
         default: return c;
     }
-}
-
-// GLib lower-cases letters only; the Roman numerals and the circled letters are symbols that
-// have lower-case forms too.
-gunichar minuscula(gunichar c) {
-    if (c >= 0x2160 && c <= 0x216F) return c + 0x10;
-    if (c >= 0x24B6 && c <= 0x24CF) return c + 0x1A;
-    return g_unichar_tolower(c);
 }
 
 bool iguais_sem_caixa(std::string_view a, std::string_view b) {
@@ -53,7 +46,7 @@ std::string normalizar_busca(std::string_view texto) {
         }
         const gunichar c = g_utf8_get_char(p);
         char bytes[6];
-        const gint n = g_unichar_to_utf8(static_cast<gunichar>(sem_acento(minuscula(c))), bytes);
+        const gint n = g_unichar_to_utf8(static_cast<gunichar>(sem_acento(minuscula_simples(c))), bytes);
         dobrado.append(bytes, static_cast<std::size_t>(n));
     }
     return dobrado;

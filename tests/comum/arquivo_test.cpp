@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace quintara {
@@ -56,6 +59,108 @@ TEST(GravarAtomico, FailureKeepsTheOldContentAndReportsTheSystemText) {
     }
     EXPECT_TRUE(std::filesystem::is_directory(ocupado / "dentro"));
     EXPECT_EQ(teste::ler_arquivo(alvo), "antigo");
+}
+
+TEST(GravarAtomico, APathWithoutAFileNameIsRefused) {
+    teste::PastaTemporaria pasta;
+    for (const auto& alvo : {pasta.caminho() / "..", pasta.caminho() / ".", pasta.caminho() / ""}) {
+        try {
+            gravar_atomico(alvo, "x");
+            FAIL() << alvo;
+        } catch (const Erro& erro) {
+            EXPECT_STREQ(erro.what(), "Arquivo inválido.");
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(pasta.caminho()));
+}
+
+// Two writers of one target never write into the same temporary file at once: a reader only
+// ever sees one writer's bytes whole.
+TEST(GravarAtomico, ConcurrentWritersOfOneTargetNeverMixTheirBytes) {
+    teste::PastaTemporaria pasta;
+    const auto alvo = pasta.caminho() / "doc.md";
+    gravar_atomico(alvo, std::string(200000, 'a'));
+    std::atomic<bool> misturado{false}, falhou{false}, fim{false};
+    auto escritor = [&](char letra) {
+        const std::string bytes(200000, letra);
+        try {
+            for (int i = 0; i < 40; ++i) gravar_atomico(alvo, bytes);
+        } catch (const Erro&) {
+            falhou = true;  // the other writer renamed our temporary file away
+        }
+    };
+    std::thread leitor([&] {
+        while (!fim) {
+            const std::string visto = teste::ler_arquivo(alvo);
+            if (visto.size() != 200000 || visto.find_first_not_of(visto.front()) != std::string::npos) misturado = true;
+        }
+    });
+    std::thread a(escritor, 'a'), b(escritor, 'b');
+    a.join();
+    b.join();
+    fim = true;
+    leitor.join();
+    EXPECT_FALSE(misturado);
+    EXPECT_FALSE(falhou);
+    EXPECT_FALSE(std::filesystem::exists(caminho_temporario(alvo)));
+}
+
+TEST(LerArquivoInteiro, ReadsBytesAndReportsTheSystemText) {
+    teste::PastaTemporaria pasta;
+    const std::string bytes = std::string("com\0zero", 8) + std::string(100000, 'x');
+    teste::escrever_arquivo(pasta.caminho() / "a.bin", bytes);
+    EXPECT_EQ(ler_arquivo_inteiro(pasta.caminho() / "a.bin"), bytes);
+    teste::escrever_arquivo(pasta.caminho() / "vazio", "");
+    EXPECT_EQ(ler_arquivo_inteiro(pasta.caminho() / "vazio"), "");
+
+    const std::pair<std::filesystem::path, int> falhas[] = {
+        {pasta.caminho() / "falta.md", ENOENT},
+        {pasta.caminho(), EISDIR},
+    };
+    for (const auto& [caminho, codigo] : falhas) {
+        try {
+            ler_arquivo_inteiro(caminho);
+            FAIL() << caminho;
+        } catch (const Erro& erro) {
+            EXPECT_EQ(std::string(erro.what()), texto_do_sistema(codigo) + " (" + caminho.string() + ")");
+        }
+    }
+    // A FIFO with a document's name does not hold the reader.
+    const auto fifo = pasta.caminho() / "fila.md";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(ler_arquivo_inteiro(fifo), "");
+}
+
+TEST(NomesNovos, RenameNeverReplacesAndClaimsAreExclusive) {
+    teste::PastaTemporaria pasta;
+    const auto a = pasta.caminho() / "a", b = pasta.caminho() / "b", vazia = pasta.caminho() / "vazia";
+    std::filesystem::create_directories(a / "dentro");
+    std::filesystem::create_directory(vazia);
+    teste::escrever_arquivo(b, "b");
+
+    EXPECT_FALSE(renomear_sem_substituir(a, b));      // a file is there
+    EXPECT_FALSE(renomear_sem_substituir(a, vazia));  // an empty folder counts too
+    EXPECT_TRUE(std::filesystem::is_directory(a / "dentro"));
+    EXPECT_EQ(teste::ler_arquivo(b), "b");
+
+    EXPECT_TRUE(renomear_sem_substituir(a, pasta.caminho() / "c"));
+    EXPECT_TRUE(std::filesystem::is_directory(pasta.caminho() / "c" / "dentro"));
+    EXPECT_THROW(renomear_sem_substituir(a, pasta.caminho() / "d"), Erro);  // a is gone
+
+    EXPECT_TRUE(criar_pasta_nova(pasta.caminho() / "p"));
+    EXPECT_FALSE(criar_pasta_nova(pasta.caminho() / "p"));
+    EXPECT_FALSE(criar_pasta_nova(b));
+    EXPECT_THROW(criar_pasta_nova(pasta.caminho() / "x" / "y"), Erro);
+
+    EXPECT_TRUE(criar_arquivo_novo(pasta.caminho() / "n.md"));
+    EXPECT_EQ(teste::ler_arquivo(pasta.caminho() / "n.md"), "");
+    EXPECT_FALSE(criar_arquivo_novo(pasta.caminho() / "n.md"));
+    EXPECT_FALSE(criar_arquivo_novo(b));
+    EXPECT_EQ(teste::ler_arquivo(b), "b");
+    // A dangling link still holds its name.
+    std::filesystem::create_symlink(pasta.caminho() / "nada", pasta.caminho() / "ligacao");
+    EXPECT_FALSE(criar_arquivo_novo(pasta.caminho() / "ligacao"));
+    EXPECT_FALSE(std::filesystem::exists(pasta.caminho() / "nada"));
 }
 
 }  // namespace

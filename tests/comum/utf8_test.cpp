@@ -20,7 +20,21 @@ TEST(Utf8, IllFormedSequencesBecomeReplacementCharacters) {
         {"\xE2\x82x", fffd + "x"},
         {std::string("a\0b", 3), std::string("a\0b", 3)},
     };
-    for (const auto& [entrada, esperado] : casos) EXPECT_EQ(corrigir_utf8(entrada), esperado);
+    for (const auto& [entrada, esperado] : casos) {
+        EXPECT_EQ(corrigir_utf8(entrada), esperado);
+        EXPECT_EQ(texto_utf8_valido(entrada), entrada == esperado) << entrada;
+    }
+}
+
+TEST(Utf8, CountsScalarValuesNotBytesOrUtf16Units) {
+    const std::pair<std::string, std::size_t> casos[] = {
+        {"", 0},
+        {"abc", 3},
+        {"áéíóú", 5},                                         // two bytes each
+        {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80", 2},           // two surrogate pairs in UTF-16
+        {"e\xCC\x81", 2},                                     // e + combining acute: two scalars
+    };
+    for (const auto& [texto, total] : casos) EXPECT_EQ(contar_caracteres(texto), total) << texto;
 }
 
 }  // namespace

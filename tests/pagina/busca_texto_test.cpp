@@ -1,3 +1,4 @@
+#include "comum/utf8.hpp"
 #include "pagina/busca_texto.hpp"
 #include "pagina/nomes.hpp"
 

@@ -1,0 +1,72 @@
+#include "cofre/controle.hpp"
+
+#include "cofre/arquivos.hpp"
+#include "cofre/caminhos.hpp"
+#include "comum/erro.hpp"
+#include "comum/json.hpp"
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace quintara {
+
+namespace {
+
+bool ler_opcional(const Json& registro, const char* chave, std::optional<std::string>& campo) {
+    const auto valor = registro.find(chave);
+    if (valor == registro.end() || valor->is_null()) return true;
+    if (!valor->is_string()) return false;
+    campo = valor->get<std::string>();
+    return true;
+}
+
+}  // namespace
+
+std::optional<Controle> interpretar_controle(std::string_view texto) {
+    const auto registro = ler_json_estrito(texto);
+    if (!registro || !registro->is_object()) return std::nullopt;
+    const auto criado_em = registro->find("criado_em");
+    if (criado_em == registro->end() || !criado_em->is_string()) return std::nullopt;
+    Controle controle;
+    controle.criado_em = criado_em->get<std::string>();
+    if (!ler_opcional(*registro, "paciente_id", controle.paciente_id) ||
+        !ler_opcional(*registro, "encerrado_em", controle.encerrado_em) ||
+        !ler_opcional(*registro, "nome", controle.nome)) {
+        return std::nullopt;
+    }
+    return controle;
+}
+
+std::string serializar_controle(const Controle& controle) {
+    auto texto_ou_nulo = [](const std::optional<std::string>& campo) { return campo ? Json(*campo) : Json(nullptr); };
+    Json registro = Json::object();
+    registro["paciente_id"] = texto_ou_nulo(controle.paciente_id);
+    registro["criado_em"] = controle.criado_em;
+    registro["encerrado_em"] = texto_ou_nulo(controle.encerrado_em);
+    if (controle.nome) registro["nome"] = *controle.nome;
+    return escrever_json(registro);
+}
+
+Controle ler_controle(const std::filesystem::path& pasta_cofre, const std::filesystem::path& pasta) {
+    try {
+        return interpretar_controle(ler_texto_cofre(pasta_cofre, pasta / ARQUIVO_DE_CONTROLE)).value_or(Controle{});
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+Controle ler_controle_para_alterar(const std::filesystem::path& pasta_cofre, const std::filesystem::path& pasta) {
+    const std::filesystem::path arquivo = pasta / ARQUIVO_DE_CONTROLE;
+    struct stat atributos {};
+    if (::stat(arquivo.c_str(), &atributos) != 0 && errno == ENOENT) return {};  // nothing there: the empty record
+    auto controle = interpretar_controle(ler_texto_cofre(pasta_cofre, arquivo));
+    if (!controle) throw Erro("Registro do paciente danificado (" + obter_caminho_relativo(pasta_cofre, arquivo) + ").");
+    return std::move(*controle);
+}
+
+void gravar_controle(const std::filesystem::path& pasta_cofre, const std::filesystem::path& pasta,
+                     const Controle& controle) {
+    gravar_arquivo_cofre(pasta_cofre, pasta / ARQUIVO_DE_CONTROLE, serializar_controle(controle));
+}
+
+}  // namespace quintara
