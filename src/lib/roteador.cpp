@@ -3,6 +3,7 @@
 #include "comum/tarefas.hpp"
 #include "lib/escolhas.hpp"
 #include "lib/status.hpp"
+#include "pagina/sessoes.hpp"
 
 #include <array>
 #include <vector>
@@ -58,10 +59,10 @@ const std::vector<Comando>& comandos() {
         {"apagar_pasta", sinc, {{"pasta", texto}}, nada},
         {"renomear_documento", sinc, {{"caminho", texto}, {"titulo", texto}}, nada},
         {"mostrar_na_pasta", sinc, {{"caminho", texto}}, nada},
-        {"sessoes", sinc, {{"pasta", texto}}, nada},
-        {"nova_sessao", sinc, {{"pasta", texto}, {"data", opcional}}, nada},
-        {"nota_da_sessao", sinc, {{"sessao", texto}, {"tipo", texto}}, nada},
-        {"apagar_sessao", sinc, {{"sessao", texto}}, nada},
+        {"sessoes", sinc, {{"pasta", texto}}, sessoes},
+        {"nova_sessao", sinc, {{"pasta", texto}, {"data", opcional}}, nova_sessao},
+        {"nota_da_sessao", sinc, {{"sessao", texto}, {"tipo", texto}}, nota_da_sessao},
+        {"apagar_sessao", sinc, {{"sessao", texto}}, apagar_sessao},
         {"ler_imagem", sinc, {{"caminho", texto}}, nada},
         {"colar_imagem", sinc, {}, nada},  // raw body; reads its header itself
         {"copiar_modelo", sinc, {{"id", texto}}, nada},
