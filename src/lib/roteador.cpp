@@ -3,6 +3,7 @@
 #include "comum/tarefas.hpp"
 #include "lib/escolhas.hpp"
 #include "lib/status.hpp"
+#include "pagina/imagens.hpp"
 #include "pagina/sessoes.hpp"
 
 #include <array>
@@ -63,8 +64,8 @@ const std::vector<Comando>& comandos() {
         {"nova_sessao", sinc, {{"pasta", texto}, {"data", opcional}}, nova_sessao},
         {"nota_da_sessao", sinc, {{"sessao", texto}, {"tipo", texto}}, nota_da_sessao},
         {"apagar_sessao", sinc, {{"sessao", texto}}, apagar_sessao},
-        {"ler_imagem", sinc, {{"caminho", texto}}, nada},
-        {"colar_imagem", sinc, {}, nada},  // raw body; reads its header itself
+        {"ler_imagem", sinc, {{"caminho", texto}}, ler_imagem},
+        {"colar_imagem", sinc, {}, colar_imagem},  // raw body; reads its header itself
         {"copiar_modelo", sinc, {{"id", texto}}, nada},
         {"novo_modelo", sinc, {{"titulo", texto}, {"texto", opcional}}, nada},
         {"escolher_pasta", assinc, {}, escolher_pasta},
@@ -77,7 +78,7 @@ const std::vector<Comando>& comandos() {
         {"abrir_cofre", assinc, {{"senha", texto}}, nada},
         {"remover_senha", assinc, {{"senha", texto}}, nada},
         {"buscar", assinc, {{"termo", texto}}, nada},
-        {"importar_imagens", assinc, {{"destino", texto}}, nada},
+        {"importar_imagens", assinc, {{"destino", texto}}, importar_imagens},
         {"modelos", assinc, {}, nada},
         {"novo_de_modelo", assinc, {{"pasta", texto}, {"modeloId", texto}}, nada},
         {"dados_para_completar", assinc, {{"caminho", texto}}, nada},
