@@ -3,6 +3,7 @@
 #include "comum/tarefas.hpp"
 #include "lib/escolhas.hpp"
 #include "lib/status.hpp"
+#include "pagina/busca.hpp"
 #include "pagina/imagens.hpp"
 #include "pagina/sessoes.hpp"
 
@@ -77,7 +78,7 @@ const std::vector<Comando>& comandos() {
         {"proteger_com_senha", assinc, {{"senha", texto}}, nada},
         {"abrir_cofre", assinc, {{"senha", texto}}, nada},
         {"remover_senha", assinc, {{"senha", texto}}, nada},
-        {"buscar", assinc, {{"termo", texto}}, nada},
+        {"buscar", assinc, {{"termo", texto}}, buscar},
         {"importar_imagens", assinc, {{"destino", texto}}, importar_imagens},
         {"modelos", assinc, {}, nada},
         {"novo_de_modelo", assinc, {{"pasta", texto}, {"modeloId", texto}}, nada},
