@@ -26,4 +26,19 @@ Dialogos& dialogos() {
     return *instalados.dialogos;
 }
 
+Janelas& janelas() {
+    if (!instalados.janelas) throw std::logic_error("window facility not installed");
+    return *instalados.janelas;
+}
+
+Notificacoes& notificacoes() {
+    if (!instalados.notificacoes) throw std::logic_error("notifications not installed");
+    return *instalados.notificacoes;
+}
+
+Navegador& navegador() {
+    if (!instalados.navegador) throw std::logic_error("URL opener not installed");
+    return *instalados.navegador;
+}
+
 }  // namespace quintara

@@ -6,10 +6,16 @@ namespace quintara {
 
 class Credenciais;
 class Dialogos;
+class Janelas;
+class Navegador;
+class Notificacoes;
 
 struct Servicos {
     Credenciais* credenciais = nullptr;
     Dialogos* dialogos = nullptr;
+    Janelas* janelas = nullptr;
+    Notificacoes* notificacoes = nullptr;
+    Navegador* navegador = nullptr;
 };
 
 void instalar_servicos(const Servicos& servicos);
@@ -19,5 +25,8 @@ const Servicos& servicos();
 
 Credenciais& credenciais();
 Dialogos& dialogos();
+Janelas& janelas();
+Notificacoes& notificacoes();
+Navegador& navegador();
 
 }  // namespace quintara
