@@ -40,10 +40,26 @@ void CredenciaisFalsas::apagar(const std::string& servico, const std::string& us
     entradas.erase({servico, usuario});
 }
 
+std::optional<std::filesystem::path> DialogosFalsos::escolher_pasta(const std::string& titulo) {
+    titulos.push_back(titulo);
+    if (respostas.empty()) return std::nullopt;
+    auto resposta = respostas.front();
+    respostas.erase(respostas.begin());
+    return resposta;
+}
+
+void LixeiraFalsa::mover(const std::filesystem::path& item) {
+    if (recusar) throw Erro("Lixeira indisponível.");
+    movidos.push_back(item);
+    std::filesystem::remove_all(item);
+}
+
 ComAmbiente::ComAmbiente() {
     ::setenv("XDG_CONFIG_HOME", (raiz.caminho() / "config").c_str(), 1);
     Servicos falsos;
     falsos.credenciais = &credenciais_falsas;
+    falsos.dialogos = &dialogos_falsos;
+    falsos.lixeira = &lixeira_falsa;
     instalar_servicos(falsos);
     limpar_chave_sessao();
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Shared test support: a private temporary folder and a settings folder of the test's own.
 
+#include "host/dialogos.hpp"
+#include "sistema/lixeira.hpp"
 #include "sistema/credenciais.hpp"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace quintara::teste {
 
@@ -36,6 +39,24 @@ public:
     bool falhar = false;
 };
 
+// Answers folder dialogs from a queue (an empty answer is a cancel) and records their titles.
+class DialogosFalsos final : public Dialogos {
+public:
+    std::optional<std::filesystem::path> escolher_pasta(const std::string& titulo) override;
+
+    std::vector<std::optional<std::filesystem::path>> respostas;
+    std::vector<std::string> titulos;
+};
+
+// A trash that records what it was given and moves it nowhere, or refuses everything.
+class LixeiraFalsa final : public Lixeira {
+public:
+    void mover(const std::filesystem::path& item) override;
+
+    std::vector<std::filesystem::path> movidos;
+    bool recusar = false;
+};
+
 // Each test gets its own XDG_CONFIG_HOME and fake services, and an empty vault key store.
 class ComAmbiente : public ::testing::Test {
 protected:
@@ -46,6 +67,8 @@ protected:
 
     PastaTemporaria raiz;
     CredenciaisFalsas credenciais_falsas;
+    DialogosFalsos dialogos_falsos;
+    LixeiraFalsa lixeira_falsa;
 };
 
 std::string ler_arquivo(const std::filesystem::path& caminho);

@@ -11,12 +11,12 @@ namespace quintara {
 // URL). Every field is already in its serialised form, so two addresses that
 // browsers treat as the same compare equal field by field.
 struct Url {
-  std::string esquema;                 // lower-case, without ':'
-  std::string usuario, senha;          // percent-encoded as the standard keeps them
-  std::optional<std::string> host;     // serialised host; nullopt when the URL has none ("mailto:x")
-  std::optional<std::uint16_t> porta;  // nullopt when absent or equal to the scheme's default
-  std::string caminho;                 // serialised path
-  std::optional<std::string> consulta, fragmento;
+    std::string esquema;                 // lower-case, without ':'
+    std::string usuario, senha;          // percent-encoded as the standard keeps them
+    std::optional<std::string> host;     // serialised host; nullopt when the URL has none ("mailto:x")
+    std::optional<std::uint16_t> porta;  // nullopt when absent or equal to the scheme's default
+    std::string caminho;                 // serialised path
+    std::optional<std::string> consulta, fragmento;
 };
 
 // nullopt is the standard's "failure": the text is not an absolute URL.

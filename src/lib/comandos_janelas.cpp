@@ -1,6 +1,9 @@
 #include "lib/comandos_janelas.hpp"
 
+#include "cofre/caminhos.hpp"
 #include "comum/erro.hpp"
+#include "comum/url.hpp"
+#include "lib/config.hpp"
 #include "lib/janelas.hpp"
 #include "lib/servicos.hpp"
 
@@ -23,6 +26,28 @@ void trazer_a_frente(const JanelaAberta& janela) {
 Resposta janela_aberta(const Argumentos& argumentos) {
     const std::string rotulo = rotulo_janela_documento(argumentos.texto("caminho"));
     return Json(achar_janela(janelas(), rotulo).has_value());
+}
+
+Resposta abrir_janela(const Argumentos& argumentos) {
+    const std::string caminho = argumentos.texto("caminho");
+    const std::filesystem::path arquivo = resolver_caminho_cofre(exigir_pasta_cofre(), caminho);
+    std::error_code erro;
+    // Checked before the window lookup: an open window whose file is gone is not brought back.
+    if (!std::filesystem::is_regular_file(arquivo, erro)) throw Erro("Documento não encontrado.");
+
+    const std::string rotulo = rotulo_janela_documento(caminho);
+    if (const auto aberta = achar_janela(janelas(), rotulo)) {
+        trazer_a_frente(*aberta);
+        return Json(nullptr);
+    }
+    janelas().abrir(DescricaoJanela{.rotulo = rotulo,
+                                    .endereco = "index.html?doc=" + codificar_para_url(caminho),
+                                    .titulo = arquivo.stem().string() + " · Ruzud Quintara",
+                                    .largura = 860,
+                                    .altura = 900,
+                                    .largura_minima = 480,
+                                    .altura_minima = 400});
+    return Json(nullptr);
 }
 
 Resposta abrir_janela_painel(const Argumentos&) {

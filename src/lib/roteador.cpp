@@ -2,6 +2,7 @@
 
 #include "comum/tarefas.hpp"
 #include "lib/comandos_janelas.hpp"
+#include "lib/escolhas.hpp"
 #include "lib/status.hpp"
 
 #include <array>
@@ -37,7 +38,7 @@ const auto nada = ainda_nao_disponivel;
 const std::vector<Comando>& comandos() {
     static const std::vector<Comando> tabela = {
         {"estado", sinc, {}, estado},
-        {"protecao_disco", sinc, {}, nada},
+        {"protecao_disco", sinc, {}, protecao_disco},
         {"definir_avisos", sinc, {{"ligado", flag}}, definir_avisos},
         {"documentos", sinc, {{"pasta", texto}}, nada},
         {"pacientes_cofre", sinc, {}, nada},
@@ -66,9 +67,9 @@ const std::vector<Comando>& comandos() {
         {"colar_imagem", sinc, {}, nada},  // raw body; reads its header itself
         {"copiar_modelo", sinc, {{"id", texto}}, nada},
         {"novo_modelo", sinc, {{"titulo", texto}, {"texto", opcional}}, nada},
-        {"escolher_pasta", assinc, {}, nada},
-        {"definir_servidor", assinc, {{"url", texto}}, nada},
-        {"abrir_janela", assinc, {{"caminho", texto}}, nada},
+        {"escolher_pasta", assinc, {}, escolher_pasta},
+        {"definir_servidor", assinc, {{"url", texto}}, definir_servidor},
+        {"abrir_janela", assinc, {{"caminho", texto}}, abrir_janela},
         {"abrir_janela_painel", assinc, {}, abrir_janela_painel},
         {"abrir_com_codigo", assinc, {{"codigo", texto}, {"novaSenha", texto}}, nada},
         {"trocar_senha", assinc, {{"atual", texto}, {"nova", texto}}, nada},

@@ -41,4 +41,14 @@ Navegador& navegador() {
     return *instalados.navegador;
 }
 
+Lixeira& lixeira() {
+    if (!instalados.lixeira) throw std::logic_error("trash not installed");
+    return *instalados.lixeira;
+}
+
+GerenciadorDeArquivos& gerenciador_de_arquivos() {
+    if (!instalados.gerenciador_de_arquivos) throw std::logic_error("file manager not installed");
+    return *instalados.gerenciador_de_arquivos;
+}
+
 }  // namespace quintara

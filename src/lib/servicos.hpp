@@ -9,6 +9,8 @@ class Dialogos;
 class Janelas;
 class Navegador;
 class Notificacoes;
+class GerenciadorDeArquivos;
+class Lixeira;
 
 struct Servicos {
     Credenciais* credenciais = nullptr;
@@ -16,6 +18,8 @@ struct Servicos {
     Janelas* janelas = nullptr;
     Notificacoes* notificacoes = nullptr;
     Navegador* navegador = nullptr;
+    Lixeira* lixeira = nullptr;
+    GerenciadorDeArquivos* gerenciador_de_arquivos = nullptr;
 };
 
 void instalar_servicos(const Servicos& servicos);
@@ -28,5 +32,7 @@ Dialogos& dialogos();
 Janelas& janelas();
 Notificacoes& notificacoes();
 Navegador& navegador();
+Lixeira& lixeira();
+GerenciadorDeArquivos& gerenciador_de_arquivos();
 
 }  // namespace quintara

@@ -6,6 +6,8 @@
 #include "cripto/chave_sessao.hpp"
 #include "lib/aplicacao.hpp"
 #include "lib/config.hpp"
+#include "comum/utf8.hpp"
+#include "sistema/disco.hpp"
 
 namespace quintara {
 
@@ -38,6 +40,34 @@ Resposta estado(const Argumentos&) {
     registro["avisos"] = config.avisos.value_or(true);
     registro["senha"] = estado_da_senha();
     return registro;
+}
+
+Json mapear_protecao_disco(std::string_view saida) {
+    static constexpr std::string_view DESLIGADO = "BitLocker (ou a criptografia do dispositivo) está desligado.";
+    static constexpr std::string_view LIGADO = "BitLocker ligado no disco do sistema.";
+    const std::string texto = aparar_espacos(corrigir_utf8(saida));
+    std::string_view estado_do_disco = "desconhecida";
+    std::string detalhe = "Não foi possível ler o estado (código " + texto + ").";
+    if (texto.empty()) {
+        estado_do_disco = "desligada", detalhe = DESLIGADO;
+    } else if (texto.size() == 1 && texto[0] >= '0' && texto[0] <= '6') {
+        switch (texto[0]) {
+            case '1':
+            case '6': estado_do_disco = "ligada", detalhe = LIGADO; break;
+            case '3': estado_do_disco = "ligada", detalhe = "BitLocker está terminando de criptografar o disco."; break;
+            case '5': estado_do_disco = "desligada", detalhe = "BitLocker está suspenso. Retome a proteção nas configurações."; break;
+            default: estado_do_disco = "desligada", detalhe = DESLIGADO; break;
+        }
+    }
+    Json registro = Json::object();
+    registro["estado"] = estado_do_disco;
+    registro["nome"] = "BitLocker";
+    registro["detalhe"] = detalhe;
+    return registro;
+}
+
+Resposta protecao_disco(const Argumentos&) {
+    return mapear_protecao_disco(sondar_criptografia_da_raiz());
 }
 
 Resposta definir_avisos(const Argumentos& argumentos) {

@@ -1,5 +1,5 @@
 #pragma once
-// The status and reminder-switch commands.
+// The status, disk-protection and reminder-switch commands.
 
 #include "lib/roteador.hpp"
 
@@ -9,6 +9,12 @@ namespace quintara {
 // professional, reminders switch and the password state "nao" / "aberto" / "trancado".
 // Never fails.
 Resposta estado(const Argumentos& argumentos);
+
+// ProtecaoDisco: whether the system disk is encrypted, from the disk probe. Never fails.
+Resposta protecao_disco(const Argumentos& argumentos);
+
+// The reply for the probe's raw answer ("1" encrypted, "0" or "" not, anything else unknown).
+Json mapear_protecao_disco(std::string_view saida);
 
 // Stores the reminders switch `ligado`; answers null.
 Resposta definir_avisos(const Argumentos& argumentos);

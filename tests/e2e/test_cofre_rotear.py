@@ -59,6 +59,8 @@ class CofreRotear(unittest.TestCase):
             (["definir_avisos", '{"ligado": "true"}'],
              "invalid args `ligado` for command `definir_avisos`: invalid type: string \"true\", expected a boolean"),
             (["pacientes_cofre"], "Ainda não disponível."),
+            (["definir_servidor", '{"url": "http://exemplo.com"}'],
+             "Use um endereço https:// (http só para teste no próprio computador)."),
         ]
         for args, frase in casos:
             with self.subTest(args=args):
@@ -66,6 +68,29 @@ class CofreRotear(unittest.TestCase):
                 self.assertEqual((r.returncode, r.stderr.strip(), r.stdout), (1, frase, ""))
         r = self.rotear("--janela", "doc-0123456789abcdef", "estado")
         self.assertEqual(r.returncode, 0, r.stderr)
+
+    def test_choosing_the_vault_folder(self):
+        escolhida = pathlib.Path(self.pasta.name, "Meu cofre")
+        escolhida.mkdir()
+        registro = pathlib.Path(self.pasta.name, "dialogos.txt")
+        self.ambiente.update(COFRE_ROTEAR_PASTA=str(escolhida), COFRE_ROTEAR_REGISTRO=str(registro))
+        r = self.rotear("escolher_pasta")
+        self.assertEqual((r.returncode, json.loads(r.stdout)), (0, str(escolhida)), r.stderr)
+        self.assertEqual(registro.read_text(encoding="utf-8"), "escolher_pasta: Onde guardar o cofre?\n")
+        self.assertTrue((escolhida / "Modelos" / "Meus modelos").is_dir())
+        self.assertTrue((escolhida / "LEIA-ME.md").read_text(encoding="utf-8").startswith("# Ruzud Quintara\n"))
+        estado = self.estado()
+        self.assertEqual((estado["pasta_cofre"], estado["senha"]), (str(escolhida), "nao"))
+        del self.ambiente["COFRE_ROTEAR_PASTA"]
+        r = self.rotear("escolher_pasta")
+        self.assertEqual((r.returncode, r.stdout.strip()), (0, "null"), r.stderr)
+
+    def test_disk_protection_answers(self):
+        r = self.rotear("protecao_disco")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        resposta = json.loads(r.stdout)
+        self.assertEqual(list(resposta), ["estado", "nome", "detalhe"])
+        self.assertIn(resposta["estado"], ("ligada", "desligada"))
 
     def test_lines_keep_order_and_state(self):
         linhas = [

@@ -116,3 +116,38 @@ TEST_F(StatusTest, ReminderSwitchAsTextIsRefusedThroughTheRouterAndChangesNothin
 
 }  // namespace
 }  // namespace quintara
+
+namespace quintara {
+namespace {
+
+TEST(ProtecaoDisco, MapsTheProbesAnswer) {
+    const std::string desligado = "BitLocker (ou a criptografia do dispositivo) está desligado.";
+    const std::string ligado = "BitLocker ligado no disco do sistema.";
+    struct Caso {
+        std::string saida, estado, detalhe;
+    } casos[] = {
+        {"", "desligada", desligado},
+        {"0", "desligada", desligado},
+        {"1", "ligada", ligado},
+        {"1\r\n", "ligada", ligado},
+        {"  2 ", "desligada", desligado},
+        {"3", "ligada", "BitLocker está terminando de criptografar o disco."},
+        {"4", "desligada", desligado},
+        {"5\n", "desligada", "BitLocker está suspenso. Retome a proteção nas configurações."},
+        {"6", "ligada", ligado},
+        {"07", "desconhecida", "Não foi possível ler o estado (código 07)."},
+        {"10", "desconhecida", "Não foi possível ler o estado (código 10)."},
+        {"7", "desconhecida", "Não foi possível ler o estado (código 7)."},
+        {"Acesso negado\n", "desconhecida", "Não foi possível ler o estado (código Acesso negado)."},
+        {"\xFF", "desconhecida", "Não foi possível ler o estado (código \xEF\xBF\xBD)."},
+        {"\xC2\xA0" "1\xE3\x80\x80", "ligada", ligado},
+    };
+    for (const Caso& caso : casos) {
+        const Json resposta = mapear_protecao_disco(caso.saida);
+        EXPECT_EQ(resposta.dump(), Json({{"estado", caso.estado}, {"nome", "BitLocker"}, {"detalhe", caso.detalhe}}).dump())
+            << caso.saida;
+    }
+}
+
+}  // namespace
+}  // namespace quintara

@@ -9,14 +9,20 @@
 //       {"janela", "comando", "corpo": base64, "cabecalhos": {...}}; one reply line each:
 //       {"ok": value}, {"bytes": base64} or {"erro": sentence}. State (the vault key) is kept
 //       between lines.
+//
+// Windows and dialogs are stand-ins: a folder dialog answers with $COFRE_ROTEAR_PASTA (a cancel
+// when unset), and each dialog's title is appended to the file $COFRE_ROTEAR_REGISTRO when set.
 
 #include "comum/base64.hpp"
 #include "comum/json.hpp"
 #include "lib/aplicacao.hpp"
 #include "lib/despacho.hpp"
+#include "host/dialogos.hpp"
 #include "lib/servicos.hpp"
 #include "sistema/credenciais.hpp"
 
+#include <cstdlib>
+#include <fstream>
 #include <future>
 #include <iostream>
 #include <string>
@@ -25,6 +31,22 @@
 using namespace quintara;
 
 namespace {
+
+void registrar(const std::string& linha) {
+    if (const char* registro = std::getenv("COFRE_ROTEAR_REGISTRO")) {
+        std::ofstream(registro, std::ios::app) << linha << "\n";
+    }
+}
+
+class DialogosDeTeste final : public Dialogos {
+public:
+    std::optional<std::filesystem::path> escolher_pasta(const std::string& titulo) override {
+        registrar("escolher_pasta: " + titulo);
+        const char* pasta = std::getenv("COFRE_ROTEAR_PASTA");
+        if (!pasta) return std::nullopt;
+        return std::filesystem::path(pasta);
+    }
+};
 
 Resposta enviar(const ListasDeAcesso& listas, std::string janela, std::string comando, Corpo corpo,
                 Cabecalhos cabecalhos) {
@@ -80,9 +102,11 @@ int uso() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Servicos reais;
-    reais.credenciais = &credenciais_do_sistema();
-    instalar_servicos(reais);
+    DialogosDeTeste dialogos;
+    Servicos servicos;
+    servicos.credenciais = &credenciais_do_sistema();
+    servicos.dialogos = &dialogos;
+    instalar_servicos(servicos);
     const ContextoAplicacao contexto = montar_contexto();
 
     std::vector<std::string> args(argv + 1, argv + argc);

@@ -1,0 +1,165 @@
+#include "cofre/caminhos.hpp"
+
+#include "comum/erro.hpp"
+#include "comum/utf8.hpp"
+
+#include <array>
+#include <sys/stat.h>
+
+namespace quintara {
+
+namespace {
+
+bool separador(char c) {
+    return c == '/' || c == '\\';
+}
+
+bool letra_ascii(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+char minuscula_ascii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The names between separators; runs of separators count as one.
+std::vector<std::string_view> partes(std::string_view texto) {
+    std::vector<std::string_view> nomes;
+    std::size_t inicio = 0;
+    for (std::size_t i = 0; i <= texto.size(); ++i) {
+        if (i == texto.size() || separador(texto[i])) {
+            if (i > inicio) nomes.push_back(texto.substr(inicio, i - inicio));
+            inicio = i + 1;
+        }
+    }
+    return nomes;
+}
+
+bool iguais_sem_caixa(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (minuscula_ascii(a[i]) != minuscula_ascii(b[i])) return false;
+    }
+    return true;
+}
+
+[[noreturn]] void recusar() {
+    throw Erro("Caminho não permitido.");
+}
+
+}  // namespace
+
+std::filesystem::path resolver_caminho_cofre(const std::filesystem::path& pasta_cofre, std::string_view relativo) {
+    // A leading separator is a root (or a network/device prefix); never relative to the vault.
+    if (!relativo.empty() && separador(relativo.front())) recusar();
+    std::filesystem::path caminho = pasta_cofre;
+    for (std::string_view nome : partes(relativo)) {
+        if (nome == ".") continue;
+        const bool oculto = nome.front() == '.';  // "..", "...", ".historico", ".cofre.json"
+        const bool unidade = nome.size() >= 2 && letra_ascii(nome[0]) && nome[1] == ':';
+        if (oculto || unidade || nome.find('\0') != std::string_view::npos) recusar();
+        caminho /= std::string(nome);
+    }
+    return caminho;
+}
+
+std::string achar_pasta_paciente(const std::filesystem::path& pasta_cofre, std::string_view relativo) {
+    resolver_caminho_cofre(pasta_cofre, relativo);
+    const auto nomes = partes(relativo);
+    if (nomes.size() < 3 || (nomes[0] != "Pacientes" && nomes[0] != "Encerrados")) {
+        throw Erro("Documento fora da pasta de um paciente.");
+    }
+    return std::string(nomes[0]) + "/" + std::string(nomes[1]);
+}
+
+std::string obter_caminho_relativo(const std::filesystem::path& pasta_cofre, const std::filesystem::path& caminho) {
+    // Compare name by name; an empty name (a trailing separator) is not a name.
+    auto nomes = [](const std::filesystem::path& p) {
+        std::vector<std::filesystem::path> lista;
+        for (const auto& nome : p) {
+            if (!nome.empty()) lista.push_back(nome);
+        }
+        return lista;
+    };
+    const auto base = nomes(pasta_cofre), todos = nomes(caminho);
+    std::filesystem::path resto = caminho;
+    if (todos.size() >= base.size() && std::equal(base.begin(), base.end(), todos.begin())) {
+        resto.clear();
+        for (std::size_t i = base.size(); i < todos.size(); ++i) resto /= todos[i];
+    }
+    std::string texto = texto_do_caminho(resto);
+    for (char& c : texto) {
+        if (c == '\\') c = '/';
+    }
+    return texto;
+}
+
+std::string extensao_de(const std::filesystem::path& caminho) {
+    const std::string nome = caminho.filename().native();
+    const std::size_t ponto = nome.rfind('.');
+    if (ponto == std::string::npos || ponto == 0 || nome == "..") return "";
+    return nome.substr(ponto + 1);
+}
+
+bool tem_extensao_imagem(const std::filesystem::path& caminho) {
+    static constexpr std::array<std::string_view, 5> IMAGENS = {"png", "jpg", "jpeg", "webp", "gif"};
+    const std::string extensao = extensao_de(caminho);
+    for (std::string_view tipo : IMAGENS) {
+        if (iguais_sem_caixa(extensao, tipo)) return true;
+    }
+    return false;
+}
+
+bool tem_extensao_documento(const std::filesystem::path& caminho) {
+    const std::string extensao = extensao_de(caminho);
+    return tem_extensao_imagem(caminho) || iguais_sem_caixa(extensao, "md") || iguais_sem_caixa(extensao, "pdf");
+}
+
+LimitesDaCaminhada::LimitesDaCaminhada(const std::filesystem::path& pasta_cofre) {
+    std::error_code erro;
+    raiz_ = std::filesystem::canonical(pasta_cofre, erro);
+}
+
+bool LimitesDaCaminhada::pode_seguir(const std::filesystem::path& entrada) const {
+    std::error_code erro;
+    if (!std::filesystem::is_symlink(entrada, erro)) return true;
+    const std::filesystem::path alvo = std::filesystem::canonical(entrada, erro);
+    if (erro || raiz_.empty()) return false;
+    return std::mismatch(raiz_.begin(), raiz_.end(), alvo.begin(), alvo.end()).first == raiz_.end();
+}
+
+bool LimitesDaCaminhada::entrar(const std::filesystem::path& pasta) {
+    struct stat atributos {};
+    return ::stat(pasta.c_str(), &atributos) == 0 && visitadas_.insert({atributos.st_dev, atributos.st_ino}).second;
+}
+
+namespace {
+
+void andar(LimitesDaCaminhada& limites, const std::filesystem::path& pasta, std::vector<std::filesystem::path>& achados) {
+    if (!limites.entrar(pasta)) return;
+    std::error_code erro;
+    std::filesystem::directory_iterator entradas(pasta, erro), fim;
+    for (; !erro && entradas != fim; entradas.increment(erro)) {
+        const std::filesystem::directory_entry& entrada = *entradas;
+        if (!limites.pode_seguir(entrada.path())) continue;
+        std::error_code e;
+        if (entrada.is_directory(e)) {
+            andar(limites, entrada.path(), achados);
+        } else if (!e && (entrada.path().filename() == ".cofre.json" || tem_extensao_documento(entrada.path()))) {
+            achados.push_back(entrada.path());
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> listar_arquivos_cofre(const std::filesystem::path& pasta_cofre) {
+    std::vector<std::filesystem::path> achados;
+    LimitesDaCaminhada limites(pasta_cofre);
+    for (const char* area : {"Pacientes", "Encerrados", ".historico"}) {
+        if (limites.pode_seguir(pasta_cofre / area)) andar(limites, pasta_cofre / area, achados);
+    }
+    return achados;
+}
+
+}  // namespace quintara

@@ -1,0 +1,58 @@
+#pragma once
+// Vault paths: the front end names every item by its path relative to the vault folder, with
+// "/" (or "\") between names. Only plain names are admitted, so nothing outside the vault and
+// no hidden item (".historico", ".cofre.json", the password file) can be named from a page.
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
+
+namespace quintara {
+
+// The full path under the vault folder, or Erro "Caminho não permitido." for a leading
+// separator, "..", a name beginning with "." or with a letter and ":", or a name holding NUL.
+// "." components are skipped; the empty text is the vault folder. The disk is not touched.
+std::filesystem::path resolver_caminho_cofre(const std::filesystem::path& pasta_cofre, std::string_view relativo);
+
+// The patient folder ("Pacientes/<name>" or "Encerrados/<name>") an item lies below, or Erro
+// "Documento fora da pasta de um paciente." (the admission refusal comes first).
+std::string achar_pasta_paciente(const std::filesystem::path& pasta_cofre, std::string_view relativo);
+
+// The vault-relative text of a path, with "/" between names; a path outside the vault comes
+// back whole. This is the form of every path in replies and under ".historico".
+std::string obter_caminho_relativo(const std::filesystem::path& pasta_cofre, const std::filesystem::path& caminho);
+
+// The extension after the last "." of the file name ("" for none); ".md" alone has none.
+std::string extensao_de(const std::filesystem::path& caminho);
+
+// png, jpg, jpeg, webp, gif — ASCII case ignored.
+bool tem_extensao_imagem(const std::filesystem::path& caminho);
+
+// The images, md and pdf: the files the vault counts, lists, encrypts and decrypts.
+bool tem_extensao_documento(const std::filesystem::path& caminho);
+
+// What keeps a walk of the vault inside it and finite: links are followed only when they
+// resolve inside the vault, and no folder is entered twice (remembered by device and inode).
+class LimitesDaCaminhada {
+public:
+    explicit LimitesDaCaminhada(const std::filesystem::path& pasta_cofre);
+    // False for a link that leads out of the vault (or nowhere).
+    bool pode_seguir(const std::filesystem::path& entrada) const;
+    // False for a folder already entered, or one that cannot be read; remembers it otherwise.
+    bool entrar(const std::filesystem::path& pasta);
+
+private:
+    std::filesystem::path raiz_;
+    std::set<std::pair<dev_t, ino_t>> visitadas_;
+};
+
+// Every managed file (documents and ".cofre.json") under "Pacientes", "Encerrados" and
+// ".historico", depth first in the order the system lists entries. Links are followed only
+// when they resolve inside the vault, and no folder is walked twice. Never fails.
+std::vector<std::filesystem::path> listar_arquivos_cofre(const std::filesystem::path& pasta_cofre);
+
+}  // namespace quintara

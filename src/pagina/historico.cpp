@@ -1,0 +1,92 @@
+#include "pagina/historico.hpp"
+
+#include "cofre/caminhos.hpp"
+#include "comum/tempo.hpp"
+#include "comum/utf8.hpp"
+
+#include <algorithm>
+#include <sys/stat.h>
+
+namespace quintara {
+
+namespace {
+
+std::string minusculas_ascii(std::string texto) {
+    for (char& c : texto) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return texto;
+}
+
+std::string quando_de(std::string nome) {
+    while (nome.ends_with(".md")) nome.resize(nome.size() - 3);
+    if (const auto sublinhado = nome.find('_'); sublinhado != std::string::npos) nome[sublinhado] = ' ';
+    std::replace(nome.begin(), nome.end(), '-', ':');
+    return nome;
+}
+
+void listar_em(const std::filesystem::path& pasta_cofre, const std::filesystem::path& pasta,
+               std::vector<EntradaDocumento>& lista, LimitesDaCaminhada& limites) {
+    if (!limites.entrar(pasta)) return;
+    struct stat atributos {};
+    std::error_code erro;
+    std::filesystem::directory_iterator entradas(pasta, erro), fim;
+    for (; !erro && entradas != fim; entradas.increment(erro)) {
+        const std::filesystem::path& caminho = entradas->path();
+        const std::string nome = texto_do_caminho(caminho.filename());
+        if (nome.starts_with('.') || !limites.pode_seguir(caminho)) continue;
+        if (::stat(caminho.c_str(), &atributos) != 0) continue;
+        if (S_ISDIR(atributos.st_mode)) {
+            if (nome != "anexos" && nome != "Sessões") listar_em(pasta_cofre, caminho, lista, limites);
+            continue;
+        }
+        const std::string tipo = minusculas_ascii(extensao_de(caminho));
+        if (tipo != "md" && tipo != "pdf") continue;
+        lista.push_back({.caminho = obter_caminho_relativo(pasta_cofre, caminho),
+                         .nome = nome,
+                         .tipo = tipo,
+                         .alterado_em = formatar_rfc3339_local(atributos.st_mtim)});
+    }
+}
+
+}  // namespace
+
+std::filesystem::path caminho_do_historico(const std::filesystem::path& pasta_cofre, std::string_view caminho) {
+    std::filesystem::path historico = pasta_cofre / ".historico";
+    std::size_t inicio = 0;
+    for (std::size_t i = 0; i <= caminho.size(); ++i) {
+        if (i == caminho.size() || caminho[i] == '/' || caminho[i] == '\\') {
+            if (i > inicio) historico /= std::string(caminho.substr(inicio, i - inicio));
+            inicio = i + 1;
+        }
+    }
+    return historico;
+}
+
+std::vector<EntradaVersao> listar_versoes(const std::filesystem::path& pasta_historico) {
+    std::vector<EntradaVersao> versoes;
+    std::error_code erro;
+    std::filesystem::directory_iterator entradas(pasta_historico, erro), fim;
+    for (; !erro && entradas != fim; entradas.increment(erro)) {
+        std::string nome = texto_do_caminho(entradas->path().filename());
+        if (nome.size() <= 2 || !nome.ends_with(".md")) continue;
+        versoes.push_back({.id = nome, .quando = quando_de(nome)});
+    }
+    return versoes;
+}
+
+void ordenar_versoes(std::vector<EntradaVersao>& versoes) {
+    std::stable_sort(versoes.begin(), versoes.end(), [](const auto& a, const auto& b) { return a.id > b.id; });
+}
+
+void listar_documentos(const std::filesystem::path& pasta_cofre, const std::filesystem::path& pasta,
+                       std::vector<EntradaDocumento>& lista) {
+    LimitesDaCaminhada limites(pasta_cofre);
+    listar_em(pasta_cofre, pasta, lista, limites);
+}
+
+void ordenar_documentos(std::vector<EntradaDocumento>& documentos) {
+    std::stable_sort(documentos.begin(), documentos.end(), [](const auto& a, const auto& b) { return a.nome > b.nome; });
+}
+
+}  // namespace quintara

@@ -1,0 +1,41 @@
+#pragma once
+// Earlier versions of documents, kept in ".historico/<document path>/", and the listing of a
+// patient folder's documents.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quintara {
+
+struct EntradaVersao {
+    std::string id;      // the version's file name, ".md" included
+    std::string quando;  // display form of the name: "2024:05:02 14:30:00"
+};
+
+struct EntradaDocumento {
+    std::string caminho;      // vault-relative
+    std::string nome;         // file name, extension included
+    std::string tipo;         // "md" or "pdf"
+    std::string alterado_em;  // last write, RFC 3339 local time
+};
+
+// <vault>/.historico/<caminho>, with "/" and "\" both separating; touches no disk.
+std::filesystem::path caminho_do_historico(const std::filesystem::path& pasta_cofre, std::string_view caminho);
+
+// The ".md" entries of a history folder, in listing order; empty when it cannot be listed.
+std::vector<EntradaVersao> listar_versoes(const std::filesystem::path& pasta_historico);
+
+// Newest first: stable, by id, greatest first.
+void ordenar_versoes(std::vector<EntradaVersao>& versoes);
+
+// The md and pdf files under `pasta`, depth first, skipping hidden names and the "anexos" and
+// "Sessões" folders; appends to `lista`. Never fails.
+void listar_documentos(const std::filesystem::path& pasta_cofre, const std::filesystem::path& pasta,
+                       std::vector<EntradaDocumento>& lista);
+
+// Newest first: stable, by name, greatest first.
+void ordenar_documentos(std::vector<EntradaDocumento>& documentos);
+
+}  // namespace quintara
