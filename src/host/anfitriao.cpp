@@ -94,6 +94,9 @@ void Anfitriao::abrir_aqui(const DescricaoJanela& descricao) {
 
     auto* janela = GTK_WINDOW(gtk_application_window_new(aplicacao_));
     gtk_window_set_title(janela, descricao.titulo.c_str());
+    // The label doubles as the window's role (WM_WINDOW_ROLE), which tells windows apart from
+    // outside the program.
+    gtk_window_set_role(janela, descricao.rotulo.c_str());
     gtk_window_set_default_size(janela, descricao.largura, descricao.altura);
     GdkGeometry minimo{};
     minimo.min_width = descricao.largura_minima;
