@@ -3,10 +3,11 @@
 // server (xwininfo, xprop), labels checked against sha256sum.
 
 import assert from 'node:assert/strict'
+import { spawnSync } from 'node:child_process'
 import fs from 'node:fs'
 import path from 'node:path'
 import { after, before, describe, it } from 'node:test'
-import { BUILD, esperar, iniciarApp, janelasX, rotuloPorSha256sum, vivo } from './apoio.mjs'
+import { BUILD, EXECUTAVEL, esperar, iniciarApp, janelasX, rotuloPorSha256sum, vivo } from './apoio.mjs'
 
 // Width and height of a PNG, from its IHDR chunk.
 function tamanhoPng(base64) {
@@ -22,6 +23,15 @@ async function irPara(driver, rotuloOuUrl) {
   }
   throw new Error('no window at ' + rotuloOuUrl)
 }
+
+describe('start-up', () => {
+  it('without a display, says why on stderr and ends with status 101', () => {
+    const semTela = { ...process.env, DISPLAY: '', WAYLAND_DISPLAY: '' }
+    const resultado = spawnSync(EXECUTAVEL, [], { env: semTela, encoding: 'utf8', timeout: 60000 })
+    assert.equal(resultado.status, 101)
+    assert.match(resultado.stderr, /^erro ao iniciar o Ruzud: .+\n$/)
+  })
+})
 
 describe('main window', () => {
   let app
@@ -70,6 +80,7 @@ describe('document and panel windows', () => {
     cofre = path.join(raiz, 'Cofre')
     fs.mkdirSync(path.join(cofre, 'Pacientes', 'João Câmara'), { recursive: true })
     fs.writeFileSync(path.join(cofre, caminho), '# Evolução\n')
+    fs.writeFileSync(path.join(cofre, 'Pacientes', 'João Câmara', 'Laudo.md'), '# Laudo\n')
     app = await iniciarApp({ config: { pasta_cofre: cofre } })
   })
   after(async () => {
@@ -138,7 +149,8 @@ describe('document and panel windows', () => {
   })
 
   it('closing main closes every window, and the program ends', async () => {
-    assert.equal(janelasX().length, 3)
+    assert.deepEqual((await app.invocar('abrir_janela', { caminho: 'Pacientes/João Câmara/Laudo.md' })).ok, null)
+    await esperar(() => janelasX().length === 4, 'the second document window')
     await app.driver.close()
     await esperar(() => !vivo(app.pid), 'the program to end')
     assert.deepEqual(janelasX(), [])
