@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace quintara::teste {
 
@@ -61,6 +62,7 @@ std::vector<std::string> JanelasFalsas::rotulos() {
 }
 
 void JanelasFalsas::abrir(const DescricaoJanela& descricao) {
+    if (auto corrida = std::exchange(antes_de_abrir, nullptr)) corrida();
     if (achar(descricao.rotulo)) throw Erro("a window labelled `" + descricao.rotulo + "` already exists");
     abertas.push_back(Aberta{descricao});
 }

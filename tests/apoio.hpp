@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -81,6 +82,7 @@ public:
     std::vector<Aberta> abertas;
     std::vector<std::string> pedidos_de_fechar;  // every label asked to close, refused ones too
     std::set<std::string, std::less<>> recusar;
+    std::function<void()> antes_de_abrir;  // runs first in abrir: another request racing this one
 };
 
 // Records every notification.

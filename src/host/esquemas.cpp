@@ -8,6 +8,8 @@
 #include <webkit2/webkit2.h>
 
 #include <array>
+#include <atomic>
+#include <memory>
 #include <cctype>
 
 namespace quintara {
@@ -82,7 +84,14 @@ void atender_app(WebKitURISchemeRequest* pedido, gpointer dados) {
     const std::string& politica = anfitriao.contexto().identidade.politica_de_conteudo;
     const char* caminho = webkit_uri_scheme_request_get_path(pedido);
     const std::string_view alvo = em_localhost(pedido) && caminho ? std::string_view(caminho) : std::string_view();
-    terminar(pedido, servir_arquivo(arquivos_da_frente(), metodo_de(pedido), alvo, politica));
+    try {
+        terminar(pedido, servir_arquivo(arquivos_da_frente(), metodo_de(pedido), alvo, politica));
+    } catch (const std::exception& falha) {
+        // A damaged embedded file: the page gets an error, the program goes on.
+        RespostaHttp erro = resposta_de_texto(500, falha.what());
+        erro.cabecalhos["content-security-policy"] = politica;
+        terminar(pedido, erro);
+    }
 }
 
 void atender_ipc(WebKitURISchemeRequest* pedido, gpointer dados) {
@@ -100,16 +109,24 @@ void atender_ipc(WebKitURISchemeRequest* pedido, gpointer dados) {
                       .cabecalhos = ler_cabecalhos(pedido),
                       .corpo = ler_corpo(pedido)};
 
-    // The request stays referenced until its answer, which may come from a worker thread, has
-    // been handed to WebKit on the main thread.
+    // The request stays referenced until its one answer, which may come from a worker thread,
+    // has been handed to WebKit on the main thread.
     g_object_ref(pedido);
-    atender_ponte(std::move(ponte), remetente, anfitriao.contexto().acesso, anfitriao.configuracao().despachar,
-                  [pedido](RespostaHttp resposta) {
-                      principal::enviar([pedido, resposta = std::move(resposta)] {
-                          terminar(pedido, resposta);
-                          g_object_unref(pedido);
-                      });
-                  });
+    auto respondido = std::make_shared<std::atomic<bool>>(false);
+    auto responder = [pedido, respondido](RespostaHttp resposta) {
+        if (respondido->exchange(true)) return;
+        principal::enviar([pedido, resposta = std::move(resposta)] {
+            terminar(pedido, resposta);
+            g_object_unref(pedido);
+        });
+    };
+    try {
+        atender_ponte(std::move(ponte), remetente, anfitriao.contexto().acesso, anfitriao.configuracao().despachar,
+                      responder);
+    } catch (const std::exception& falha) {
+        // Nothing may unwind into WebKit's C frames; the page gets the failure instead.
+        responder(resposta_da_ponte(Falha{falha.what()}));
+    }
 }
 
 }  // namespace

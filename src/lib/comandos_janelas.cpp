@@ -21,6 +21,18 @@ void trazer_a_frente(const JanelaAberta& janela) {
     janela.focar();
 }
 
+// Builds the window, unless another request built the same label in the meantime (two quick
+// clicks): then that window is brought forward instead, as if it had been found first.
+void abrir_ou_trazer(const DescricaoJanela& descricao) {
+    try {
+        janelas().abrir(descricao);
+    } catch (const std::exception&) {
+        const auto aberta = achar_janela(janelas(), descricao.rotulo);
+        if (!aberta) throw;
+        trazer_a_frente(*aberta);
+    }
+}
+
 }  // namespace
 
 Resposta janela_aberta(const Argumentos& argumentos) {
@@ -40,7 +52,7 @@ Resposta abrir_janela(const Argumentos& argumentos) {
         trazer_a_frente(*aberta);
         return Json(nullptr);
     }
-    janelas().abrir(DescricaoJanela{.rotulo = rotulo,
+    abrir_ou_trazer(DescricaoJanela{.rotulo = rotulo,
                                     .endereco = "index.html?doc=" + codificar_para_url(caminho),
                                     .titulo = arquivo.stem().string() + " · Ruzud Quintara",
                                     .largura = 860,
@@ -55,7 +67,7 @@ Resposta abrir_janela_painel(const Argumentos&) {
         trazer_a_frente(*aberta);
         return Json(nullptr);
     }
-    janelas().abrir(DescricaoJanela{.rotulo = std::string(ROTULO_PAINEL),
+    abrir_ou_trazer(DescricaoJanela{.rotulo = std::string(ROTULO_PAINEL),
                                     .endereco = "index.html?painel=1",
                                     .titulo = "Painel · Quintara",
                                     .largura = 1240,

@@ -183,6 +183,20 @@ TEST_F(ComandosDeJanela, AbrirJanelaPainelOpensTheOnePanelWindow) {
     EXPECT_EQ(janelas_falsas.abertas[0].focos, 1);
 }
 
+// Two quick requests for one document: the one that builds second finds the label taken and
+// brings the window forward instead of failing.
+TEST_F(ComandosDeJanela, ARequestThatLosesTheRaceToBuildBringsTheWindowForward) {
+    const std::string caminho = "Pacientes/João Câmara/Evolução 2024.md";
+    for (const auto& [comando, rotulo] : {std::pair<std::string, std::string>{"abrir_janela", "doc-d23bba7455881760"},
+                                          {"abrir_janela_painel", "painel"}}) {
+        janelas_falsas.antes_de_abrir = [this, rotulo] { janelas_falsas.abrir(so_rotulo(rotulo)); };
+        EXPECT_EQ(std::get<Json>(enviar(comando, {{"caminho", caminho}})), Json(nullptr)) << comando;
+        ASSERT_TRUE(janelas_falsas.achar(rotulo));
+        EXPECT_EQ(janelas_falsas.achar(rotulo)->focos, 1) << comando;
+    }
+    EXPECT_EQ(janelas_falsas.abertas.size(), 2u);
+}
+
 TEST_F(ComandosDeJanela, JanelaAbertaLooksAtNothingButTheWindows) {
     salvar_config(Config{});  // no vault: still answers
     EXPECT_EQ(std::get<Json>(enviar("janela_aberta", {{"caminho", "../x"}})), Json(false));
