@@ -7,6 +7,7 @@
 #include "comum/json.hpp"
 #include "comum/tempo.hpp"
 #include "cripto/chave_sessao.hpp"
+#include "host/janelas.hpp"
 #include "sistema/gerenciador_de_arquivos.hpp"
 
 #include <ctime>
@@ -33,6 +34,13 @@ Chave chave_de_teste();
 // The output of the system's `date` program for `argumentos` (say "+%F", or "-d TEXT +%s.%N"),
 // without the final line break: an oracle for dates that is not our own code.
 std::string data_do_sistema(const std::string& argumentos);
+
+// A window description with only its label, for the fake window host.
+inline DescricaoJanela janela_rotulada(std::string rotulo) {
+    DescricaoJanela descricao;
+    descricao.rotulo = std::move(rotulo);
+    return descricao;
+}
 
 // Sets the last-write time of a file, folder or link itself.
 void definir_mtime(const std::filesystem::path& caminho, const timespec& momento);

@@ -2,6 +2,7 @@
 
 #include "comum/tarefas.hpp"
 #include "lib/comandos_cofre.hpp"
+#include "lib/comandos_janelas.hpp"
 #include "lib/escolhas.hpp"
 #include "lib/status.hpp"
 #include "pagina/documentos.hpp"
@@ -48,7 +49,7 @@ const std::vector<Comando>& comandos() {
         {"ler_documento", sinc, {{"caminho", texto}}, ler_documento},
         {"ler_versao", sinc, {{"caminho", texto}, {"id", texto}}, ler_versao},
         {"encerrar_paciente", sinc, {{"caminho", texto}, {"encerrar", flag}}, encerrar_paciente},
-        {"janela_aberta", sinc, {{"caminho", texto}}, nada},
+        {"janela_aberta", sinc, {{"caminho", texto}}, janela_aberta},
         {"definir_profissional", sinc, {{"id", opcional}}, nada},
         {"ligar_paciente", sinc, {{"pasta", texto}, {"pacienteId", opcional}}, nada},
         {"abrir_painel", sinc, {{"tela", texto}}, nada},
@@ -71,8 +72,8 @@ const std::vector<Comando>& comandos() {
         {"novo_modelo", sinc, {{"titulo", texto}, {"texto", opcional}}, nada},
         {"escolher_pasta", assinc, {}, escolher_pasta},
         {"definir_servidor", assinc, {{"url", texto}}, definir_servidor},
-        {"abrir_janela", assinc, {{"caminho", texto}}, nada},
-        {"abrir_janela_painel", assinc, {}, nada},
+        {"abrir_janela", assinc, {{"caminho", texto}}, abrir_janela},
+        {"abrir_janela_painel", assinc, {}, abrir_janela_painel},
         {"abrir_com_codigo", assinc, {{"codigo", texto}, {"novaSenha", texto}}, nada},
         {"trocar_senha", assinc, {{"atual", texto}, {"nova", texto}}, nada},
         {"proteger_com_senha", assinc, {{"senha", texto}}, nada},

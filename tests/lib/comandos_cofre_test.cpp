@@ -3,8 +3,11 @@
 #include "cofre/controle.hpp"
 #include "comum/erro.hpp"
 #include "cripto/arquivo_cifrado.hpp"
+#include "lib/janelas.hpp"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace quintara {
 namespace {
@@ -225,6 +228,37 @@ TEST_F(ComandosCofre, ARecordThatCannotBeReadIsNotReplaced) {
                   "erro: " + esperado);
         EXPECT_EQ(teste::ler_arquivo(cofre / "Encerrados" / "Paciente 0001 (2024-05)" / ".cofre.json"), bytes);
     }
+}
+
+// Windows of documents below a folder that moves would save into a folder that no longer exists:
+// they close, found by their old paths; the other windows stay.
+TEST_F(ComandosCofre, ClosingAPatientClosesTheWindowsBelowItsFolder) {
+    const std::vector<std::string> de_ana = {"Pacientes/Ana/a.md", "Pacientes/Ana/Sessões/2024-05-02/Evolução.md",
+                                             "Pacientes/Ana/Outros/fundo/laudo.pdf"};
+    for (const std::string& caminho : de_ana) teste::escrever_arquivo(cofre / caminho, "x");
+    teste::escrever_arquivo(cofre / "Pacientes/Ana Clara/a.md", "x");
+    teste::escrever_arquivo(cofre / "Pacientes/Bia/a.md", "x");
+    const std::vector<std::string> ficam = {"main", "painel", rotulo_janela_documento("Pacientes/Ana Clara/a.md"),
+                                            rotulo_janela_documento("Pacientes/Bia/a.md")};
+    for (const std::string& rotulo : ficam) janelas_falsas.abrir(teste::janela_rotulada(rotulo));
+    for (const std::string& caminho : de_ana) {
+        janelas_falsas.abrir(teste::janela_rotulada(rotulo_janela_documento(caminho)));
+    }
+    janelas_falsas.recusar.insert(rotulo_janela_documento(de_ana[0]));  // refusing does not stop the others
+
+    EXPECT_EQ(pedir("encerrar_paciente", {{"caminho", "Pacientes/Ana"}, {"encerrar", true}}), "\"Encerrados/Ana\"");
+    std::vector<std::string> esperadas = ficam;
+    esperadas.push_back(rotulo_janela_documento(de_ana[0]));
+    EXPECT_EQ(janelas_falsas.rotulos(), esperadas);
+    EXPECT_EQ(std::set<std::string>(janelas_falsas.pedidos_de_fechar.begin(), janelas_falsas.pedidos_de_fechar.end()),
+              (std::set<std::string>{rotulo_janela_documento(de_ana[0]), rotulo_janela_documento(de_ana[1]),
+                                     rotulo_janela_documento(de_ana[2])}));
+
+    // Reopening closes the windows opened under the closed folder's paths.
+    janelas_falsas.pedidos_de_fechar.clear();
+    janelas_falsas.abrir(teste::janela_rotulada(rotulo_janela_documento("Encerrados/Ana/a.md")));
+    EXPECT_EQ(pedir("encerrar_paciente", {{"caminho", "Encerrados/Ana"}, {"encerrar", false}}), "\"Pacientes/Ana\"");
+    EXPECT_EQ(janelas_falsas.pedidos_de_fechar, std::vector<std::string>{rotulo_janela_documento("Encerrados/Ana/a.md")});
 }
 
 }  // namespace

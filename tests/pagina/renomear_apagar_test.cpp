@@ -2,6 +2,7 @@
 
 #include "comum/erro.hpp"
 #include "cripto/arquivo_cifrado.hpp"
+#include "lib/janelas.hpp"
 #include "pagina/renomear_apagar.hpp"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,11 @@ protected:
         const auto r = teste::chamar("renomear_documento", {{"caminho", caminho}, {"titulo", titulo}});
         return r.ok() ? r.valor->get<std::string>() : "erro: " + r.erro;
     }
+    void abrir_janela_de(const std::string& caminho) {
+        janelas_falsas.abrir(teste::janela_rotulada(rotulo_janela_documento(caminho)));
+    }
+    std::vector<std::string> abertas() { return janelas_falsas.rotulos(); }
+
     std::filesystem::path a = cofre / "Pacientes" / "A";
 };
 
@@ -330,6 +336,57 @@ TEST_F(RenomearApagar, ShowingAnItemInTheFileManager) {
     gerenciador_falso.recusar = true;
     EXPECT_EQ(pedir("mostrar_na_pasta", {{"caminho", "Pacientes/A/a.md"}}),
               "erro: Nenhum gerenciador de arquivos respondeu.");
+}
+
+// A document window is labelled by its path: it cannot follow a rename, so it is closed.
+TEST_F(RenomearApagar, RenameClosesTheWindowOfTheOldPathOnly) {
+    teste::escrever_arquivo(a / "2024-05-02 Anamnese.md", "x");
+    teste::escrever_arquivo(a / "outro.md", "y");
+    janelas_falsas.abrir(teste::janela_rotulada("main"));
+    abrir_janela_de("Pacientes/A/2024-05-02 Anamnese.md");
+    abrir_janela_de("Pacientes/A/outro.md");
+
+    EXPECT_EQ(renomear("Pacientes/A/2024-05-02 Anamnese.md", "Anamnese"), "Pacientes/A/2024-05-02 Anamnese.md");
+    EXPECT_TRUE(janelas_falsas.pedidos_de_fechar.empty()) << "nothing renamed, nothing closed";
+
+    EXPECT_EQ(renomear("Pacientes/A/2024-05-02 Anamnese.md", "Anamnese inicial"),
+              "Pacientes/A/2024-05-02 Anamnese inicial.md");
+    EXPECT_EQ(janelas_falsas.pedidos_de_fechar,
+              std::vector<std::string>{rotulo_janela_documento("Pacientes/A/2024-05-02 Anamnese.md")});
+    EXPECT_EQ(abertas(), (std::vector<std::string>{"main", rotulo_janela_documento("Pacientes/A/outro.md")}));
+
+    // The label is made from the path exactly as it was sent.
+    abrir_janela_de("Pacientes\\A\\outro.md");
+    EXPECT_EQ(renomear("Pacientes\\A\\outro.md", "Outro"), "Pacientes/A/Outro.md");
+    EXPECT_EQ(abertas(), (std::vector<std::string>{"main", rotulo_janela_documento("Pacientes/A/outro.md")}));
+
+    // A window that refuses to close is no failure of the rename.
+    janelas_falsas.recusar.insert(rotulo_janela_documento("Pacientes/A/Outro.md"));
+    abrir_janela_de("Pacientes/A/Outro.md");
+    EXPECT_EQ(renomear("Pacientes/A/Outro.md", "Terceiro"), "Pacientes/A/Terceiro.md");
+}
+
+TEST_F(RenomearApagar, RenameWhoseHistoryFailsKeepsTheWindowOpen) {
+    teste::escrever_arquivo(a / "a.md", "atual");
+    teste::escrever_arquivo(cofre / ".historico/Pacientes/A/a.md/2024-05-01_10-00-00.md", "v1");
+    teste::escrever_arquivo(cofre / ".historico/Pacientes/A/b.md/2023-01-01_10-00-00.md", "antigo");
+    abrir_janela_de("Pacientes/A/a.md");
+    EXPECT_EQ(renomear("Pacientes/A/a.md", "b").rfind("erro: ", 0), 0u);
+    EXPECT_EQ(abertas(), std::vector<std::string>{rotulo_janela_documento("Pacientes/A/a.md")});
+}
+
+TEST_F(RenomearApagar, DeletingADocumentClosesItsWindow) {
+    teste::escrever_arquivo(a / "a.md", "x");
+    teste::escrever_arquivo(a / "b.md", "y");
+    abrir_janela_de("Pacientes/A/a.md");
+    abrir_janela_de("Pacientes/A/b.md");
+    lixeira_falsa.recusar = true;
+    teste::escrever_arquivo(cofre / ".lixeira", "um arquivo no lugar da pasta");
+    EXPECT_EQ(pedir("apagar_documento", {{"caminho", "Pacientes/A/a.md"}}).rfind("erro: ", 0), 0u);
+    EXPECT_EQ(abertas().size(), 2u) << "a document that stays keeps its window";
+    lixeira_falsa.recusar = false;
+    EXPECT_EQ(pedir("apagar_documento", {{"caminho", "Pacientes/A/a.md"}}), "null");
+    EXPECT_EQ(abertas(), std::vector<std::string>{rotulo_janela_documento("Pacientes/A/b.md")});
 }
 
 }  // namespace
