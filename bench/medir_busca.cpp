@@ -1,4 +1,5 @@
-// medir-busca: times the search command against ripgrep on the same vault, in one run.
+// medir-busca: times the search command against ripgrep on the same vault, in one run
+// (bench/busca.sh builds it, makes the vaults and runs it).
 //
 //   medir-busca proteger PASTA
 //       stdin: a password. Protects the vault copy in PASTA in place (password file, neutral

@@ -1,10 +1,14 @@
 #include "lib/roteador.hpp"
 
 #include "comum/tarefas.hpp"
+#include "lib/comandos_cofre.hpp"
+#include "lib/comandos_janelas.hpp"
 #include "lib/escolhas.hpp"
 #include "lib/status.hpp"
 #include "pagina/busca.hpp"
+#include "pagina/documentos.hpp"
 #include "pagina/imagens.hpp"
+#include "pagina/renomear_apagar.hpp"
 #include "pagina/sessoes.hpp"
 
 #include <array>
@@ -42,25 +46,25 @@ const std::vector<Comando>& comandos() {
         {"estado", sinc, {}, estado},
         {"protecao_disco", sinc, {}, protecao_disco},
         {"definir_avisos", sinc, {{"ligado", flag}}, definir_avisos},
-        {"documentos", sinc, {{"pasta", texto}}, nada},
-        {"pacientes_cofre", sinc, {}, nada},
-        {"versoes", sinc, {{"caminho", texto}}, nada},
-        {"ler_documento", sinc, {{"caminho", texto}}, nada},
-        {"ler_versao", sinc, {{"caminho", texto}, {"id", texto}}, nada},
-        {"encerrar_paciente", sinc, {{"caminho", texto}, {"encerrar", flag}}, nada},
-        {"janela_aberta", sinc, {{"caminho", texto}}, nada},
+        {"documentos", sinc, {{"pasta", texto}}, documentos},
+        {"pacientes_cofre", sinc, {}, pacientes_cofre},
+        {"versoes", sinc, {{"caminho", texto}}, versoes},
+        {"ler_documento", sinc, {{"caminho", texto}}, ler_documento},
+        {"ler_versao", sinc, {{"caminho", texto}, {"id", texto}}, ler_versao},
+        {"encerrar_paciente", sinc, {{"caminho", texto}, {"encerrar", flag}}, encerrar_paciente},
+        {"janela_aberta", sinc, {{"caminho", texto}}, janela_aberta},
         {"definir_profissional", sinc, {{"id", opcional}}, nada},
         {"ligar_paciente", sinc, {{"pasta", texto}, {"pacienteId", opcional}}, nada},
         {"abrir_painel", sinc, {{"tela", texto}}, nada},
         {"ler_pdf", sinc, {{"caminho", texto}}, nada},
         {"trancar_agora", sinc, {}, nada},
-        {"criar_paciente", sinc, {{"nome", texto}, {"pacienteId", opcional}}, nada},
-        {"novo_documento", sinc, {{"pasta", texto}, {"titulo", texto}}, nada},
-        {"salvar_documento", sinc, {{"caminho", texto}, {"conteudo", texto}}, nada},
-        {"apagar_documento", sinc, {{"caminho", texto}}, nada},
-        {"apagar_pasta", sinc, {{"pasta", texto}}, nada},
-        {"renomear_documento", sinc, {{"caminho", texto}, {"titulo", texto}}, nada},
-        {"mostrar_na_pasta", sinc, {{"caminho", texto}}, nada},
+        {"criar_paciente", sinc, {{"nome", texto}, {"pacienteId", opcional}}, criar_paciente},
+        {"novo_documento", sinc, {{"pasta", texto}, {"titulo", texto}}, novo_documento},
+        {"salvar_documento", sinc, {{"caminho", texto}, {"conteudo", texto}}, salvar_documento},
+        {"apagar_documento", sinc, {{"caminho", texto}}, apagar_documento},
+        {"apagar_pasta", sinc, {{"pasta", texto}}, apagar_pasta},
+        {"renomear_documento", sinc, {{"caminho", texto}, {"titulo", texto}}, renomear_documento},
+        {"mostrar_na_pasta", sinc, {{"caminho", texto}}, mostrar_na_pasta},
         {"sessoes", sinc, {{"pasta", texto}}, sessoes},
         {"nova_sessao", sinc, {{"pasta", texto}, {"data", opcional}}, nova_sessao},
         {"nota_da_sessao", sinc, {{"sessao", texto}, {"tipo", texto}}, nota_da_sessao},
@@ -71,8 +75,8 @@ const std::vector<Comando>& comandos() {
         {"novo_modelo", sinc, {{"titulo", texto}, {"texto", opcional}}, nada},
         {"escolher_pasta", assinc, {}, escolher_pasta},
         {"definir_servidor", assinc, {{"url", texto}}, definir_servidor},
-        {"abrir_janela", assinc, {{"caminho", texto}}, nada},
-        {"abrir_janela_painel", assinc, {}, nada},
+        {"abrir_janela", assinc, {{"caminho", texto}}, abrir_janela},
+        {"abrir_janela_painel", assinc, {}, abrir_janela_painel},
         {"abrir_com_codigo", assinc, {{"codigo", texto}, {"novaSenha", texto}}, nada},
         {"trocar_senha", assinc, {{"atual", texto}, {"nova", texto}}, nada},
         {"proteger_com_senha", assinc, {{"senha", texto}}, nada},

@@ -13,11 +13,12 @@ namespace {
 
 class StatusTest : public teste::ComAmbiente {
 protected:
+    // Through the router, as a window's request arrives.
     Json pedir_estado() {
-        const Json vazio = Json::object();
-        const Corpo corpo = vazio;
-        const Cabecalhos sem;
-        return std::get<Json>(estado(Argumentos("estado", corpo, sem)));
+        std::optional<Resposta> resposta;
+        rotear_comando({.comando = "estado", .corpo = Json::object(), .cabecalhos = {}, .janela = "main",
+                        .responder = Respondedor([&](Resposta r) { resposta = std::move(r); })});
+        return std::get<Json>(resposta.value());
     }
 
     void escolher_cofre(const std::filesystem::path& pasta) {
