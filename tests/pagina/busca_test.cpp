@@ -13,6 +13,7 @@
 #include <future>
 #include <map>
 #include <set>
+#include <sys/stat.h>
 
 namespace quintara {
 namespace {
@@ -271,6 +272,15 @@ TEST_F(BuscaTest, OnlyLowerCaseMdFilesUpToTheSizeLimitAreRead) {
         ASSERT_EQ(lista.size(), 1u) << titulo;
         EXPECT_EQ(lista[0].trecho, "") << titulo;
     }
+}
+
+TEST_F(BuscaTest, AFifoNamedLikeADocumentDoesNotHoldTheSearch) {
+    doc("Pacientes/Ana/nota.md", "alvo");
+    ASSERT_EQ(::mkfifo((cofre / "Pacientes/Ana/fila alvo.md").c_str(), 0600), 0);
+    const auto lista = achados("alvo");
+    ASSERT_EQ(lista.size(), 2u);
+    EXPECT_EQ(lista[0], (Achado{"Pacientes/Ana/fila alvo.md", "fila alvo", "documento", "", "", true}));
+    EXPECT_EQ(lista[1].caminho, "Pacientes/Ana/nota.md");
 }
 
 TEST_F(BuscaTest, TitleHitsFirstThenNewestThenFoundOrderAndACutAt200) {

@@ -322,6 +322,22 @@ TEST_F(ImagensTest, ImportRefusesAnOversizedFileByItsSizeWithoutReadingIt) {
     EXPECT_EQ(erro_de(importar({enorme})), "O cofre está trancado. Digite a senha para abrir.");
 }
 
+TEST_F(ImagensTest, ADeviceThatNeverEndsIsReadOnlyPastTheLimit) {
+    EXPECT_EQ(erro_de(importar({"/dev/zero"})), "Imagem grande demais (máximo 25 MB).");
+    EXPECT_TRUE(std::filesystem::is_empty(ana));
+}
+
+TEST_F(ImagensTest, AFailedWriteLeavesNoEmptyImageBehind) {
+    // The atomic write's temporary name is taken by a folder, so the write fails after the name
+    // was claimed.
+    std::filesystem::create_directories(ana / "foto.png.salvando");
+    const std::string erro = erro_de(importar({origem("foto.png", PNG)}));
+    EXPECT_NE(erro.find("foto.png.salvando"), std::string::npos) << erro;
+    EXPECT_FALSE(std::filesystem::exists(ana / "foto.png"));
+    std::filesystem::remove(ana / "foto.png.salvando");
+    EXPECT_EQ(json_de(importar({origem("foto.png", PNG)})), Json::array({"Pacientes/Ana/foto.png"}));
+}
+
 TEST_F(ImagensTest, ImportCancelledOrIntoALockedVault) {
     EXPECT_EQ(json_de(rotear("importar_imagens", Json{{"destino", "Pacientes/Ana"}})), Json::array());
     teste::escrever_arquivo(cofre / ".cofre-trancado.json", "{}");
