@@ -15,7 +15,6 @@
 #include "cripto/senha.hpp"
 #include "lib/config.hpp"
 #include "lib/roteador.hpp"
-#include "pagina/busca_texto.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -134,15 +133,12 @@ int medir(const std::string& plano, const std::string& protegido, int vezes, std
         usar_cofre(protegido);
         linha.protegido = cronometrar(vezes, [&] { linha.achados_protegido = buscar_pelo_roteador(consulta); });
         limpar_chave_sessao();
+        // ripgrep gets the words as typed, one pattern each.
         std::vector<std::string> palavras;
-        for (std::string_view palavra : {consulta}) {
-            std::size_t inicio = 0;
-            while (inicio < palavra.size()) {
-                const std::size_t espaco = palavra.find(' ', inicio);
-                const std::size_t fim = espaco == std::string_view::npos ? palavra.size() : espaco;
-                if (fim > inicio) palavras.emplace_back(palavra.substr(inicio, fim - inicio));
-                inicio = fim + 1;
-            }
+        for (std::size_t inicio = 0; inicio < consulta.size();) {
+            const std::size_t fim = std::min(consulta.find(' ', inicio), consulta.size());
+            if (fim > inicio) palavras.push_back(consulta.substr(inicio, fim - inicio));
+            inicio = fim + 1;
         }
         linha.rg = cronometrar(vezes, [&] { linha.linhas_rg = rodar_rg(palavras, plano); });
         linhas.push_back(linha);
