@@ -3,16 +3,19 @@
 #include "comum/erro.hpp"
 #include "comum/linha.hpp"
 #include "host/anfitriao.hpp"
+#include "host/dialogos_automacao.hpp"
 #include "host/dialogos_gtk.hpp"
 #include "host/navegador_gtk.hpp"
 #include "host/notificacoes_gtk.hpp"
 #include "lib/despacho.hpp"
 #include "lib/eventos.hpp"
 #include "lib/servicos.hpp"
+#include "lib/status.hpp"
 #include "sistema/credenciais.hpp"
 
 #include <gtk/gtk.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -61,13 +64,25 @@ public:
 
         std::optional<NotificacoesGtk> notificacoes_gtk;
         std::optional<DialogosGtk> dialogos_gtk;
+        std::optional<DialogosDeAutomacao> dialogos_de_automacao;
         if (notificacoes_) notificacoes_gtk.emplace(G_APPLICATION(anfitriao.aplicacao()));
-        if (dialogos_) dialogos_gtk.emplace([&anfitriao] { return anfitriao.janela_principal(); });
+        if (dialogos_) {
+            if (const char* fila = automacao ? std::getenv("COFRE_AUTOMACAO_DIALOGOS") : nullptr) {
+                dialogos_de_automacao.emplace(fila);
+            } else {
+                dialogos_gtk.emplace([&anfitriao] { return anfitriao.janela_principal(); });
+            }
+        }
+        if (const char* disco = automacao ? std::getenv("COFRE_AUTOMACAO_DISCO") : nullptr) {
+            substituir_sonda_do_disco([resposta = std::string(disco)] { return resposta; });
+        }
         Servicos servicos;
         servicos.credenciais = &credenciais_do_sistema();
         servicos.janelas = &anfitriao;
         servicos.notificacoes = notificacoes_gtk ? &*notificacoes_gtk : nullptr;
-        servicos.dialogos = dialogos_gtk ? &*dialogos_gtk : nullptr;
+        servicos.dialogos = dialogos_de_automacao ? static_cast<Dialogos*>(&*dialogos_de_automacao)
+                            : dialogos_gtk        ? static_cast<Dialogos*>(&*dialogos_gtk)
+                                                  : nullptr;
         servicos.navegador = navegador_ ? &navegador_gtk : nullptr;
         instalar_servicos(servicos);
 
