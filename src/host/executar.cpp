@@ -5,6 +5,7 @@
 #include "host/anfitriao.hpp"
 #include "host/dialogos_automacao.hpp"
 #include "host/dialogos_gtk.hpp"
+#include "host/icone.hpp"
 #include "host/navegador_gtk.hpp"
 #include "host/notificacoes_gtk.hpp"
 #include "lib/despacho.hpp"
@@ -45,6 +46,7 @@ public:
         if (!gtk_init_check(nullptr, nullptr)) throw Erro("não há tela disponível (DISPLAY)");
         g_set_prgname(contexto.identidade.executavel.c_str());
         g_set_application_name(contexto.identidade.produto.c_str());
+        definir_icone_das_janelas();
 
         NavegadorGtk navegador_gtk;
         Janelas* janelas = nullptr;

@@ -3,7 +3,7 @@
 // server (xwininfo, xprop), labels checked against sha256sum.
 
 import assert from 'node:assert/strict'
-import { spawnSync } from 'node:child_process'
+import { execFileSync, spawnSync } from 'node:child_process'
 import fs from 'node:fs'
 import path from 'node:path'
 import { after, before, describe, it } from 'node:test'
@@ -59,6 +59,18 @@ describe('main window', () => {
     assert.deepEqual(tamanhoPng(imagem), { largura: 1180, altura: 780 })
     fs.mkdirSync(path.join(BUILD, 'e2e'), { recursive: true })
     fs.writeFileSync(path.join(BUILD, 'e2e', 'janela-principal.png'), Buffer.from(imagem, 'base64'))
+  })
+
+  it('carries the application icon, 256 x 256, for the window manager', () => {
+    const id = execFileSync('xwininfo', ['-root', '-children'], { encoding: 'utf8' })
+      .split('\n')
+      .map((linha) => linha.match(/^\s+(0x[0-9a-f]+) "Ruzud Quintara": \("cofre-quintara"/))
+      .find(Boolean)[1]
+    // The property starts with the width and height of its image.
+    const icone = execFileSync('xprop', ['-id', id, '-f', '_NET_WM_ICON', '32c', ' $0 $1', '_NET_WM_ICON'], {
+      encoding: 'utf8',
+    })
+    assert.equal(icone.trim(), '_NET_WM_ICON(CARDINAL) 256 256')
   })
 
   it('cannot be made smaller than 860 x 560', async () => {
