@@ -163,9 +163,9 @@ describe('the vault password from the main window', () => {
     assert.equal(await existe(app.driver, '🔒 Trancar', 'button'), false)
     assert.deepEqual(cifrados(cofre), [])
     assert.equal(fs.existsSync(path.join(cofre, '.cofre-trancado.json')), false)
-    assert.equal(
-      fs.readFileSync(path.join(cofre, 'Pacientes', 'Maria Souza', '2024-03-05 Evolução.md'), 'utf8'),
-      '# Evolução\n\nSessão boa.\n',
-    )
+    // The patient's folder gets its name back (the core may add a suffix); the document its text.
+    const [documento] = arquivos(path.join(cofre, 'Pacientes')).filter((a) => a.endsWith('/2024-03-05 Evolução.md'))
+    assert.match(path.basename(path.dirname(documento)), /^Maria Souza/)
+    assert.equal(fs.readFileSync(documento, 'utf8'), '# Evolução\n\nSessão boa.\n')
   })
 })

@@ -188,7 +188,8 @@ describe('the top bar and the settings', () => {
     assert.ok(texto.includes(impossivel), texto)
     assert.equal(configuracoes(app).pasta_cofre, path.join(raiz, 'Cofre'))
     assert.ok(await existe(app.driver, 'Trocar pasta', 'button'), 'the popover stays open')
-    await (await achar(app.driver, 'Fechar')).click()
+    // The popover lies over the right end of the error bar, where "Fechar" is.
     await abrir()
+    await (await achar(app.driver, 'Fechar')).click()
   })
 })
