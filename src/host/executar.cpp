@@ -3,6 +3,7 @@
 #include "comum/erro.hpp"
 #include "comum/linha.hpp"
 #include "host/anfitriao.hpp"
+#include "host/automacao.hpp"
 #include "host/dialogos_automacao.hpp"
 #include "host/dialogos_gtk.hpp"
 #include "host/icone.hpp"
@@ -16,7 +17,6 @@
 
 #include <gtk/gtk.h>
 
-#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -68,16 +68,15 @@ public:
         std::optional<DialogosGtk> dialogos_gtk;
         std::optional<DialogosDeAutomacao> dialogos_de_automacao;
         if (notificacoes_) notificacoes_gtk.emplace(G_APPLICATION(anfitriao.aplicacao()));
+        const RespostasDeAutomacao respostas = respostas_de_automacao(automacao);
         if (dialogos_) {
-            if (const char* fila = automacao ? std::getenv("COFRE_AUTOMACAO_DIALOGOS") : nullptr) {
-                dialogos_de_automacao.emplace(fila);
+            if (respostas.fila_de_dialogos) {
+                dialogos_de_automacao.emplace(*respostas.fila_de_dialogos);
             } else {
                 dialogos_gtk.emplace([&anfitriao] { return anfitriao.janela_principal(); });
             }
         }
-        if (const char* disco = automacao ? std::getenv("COFRE_AUTOMACAO_DISCO") : nullptr) {
-            substituir_sonda_do_disco([resposta = std::string(disco)] { return resposta; });
-        }
+        if (respostas.disco) substituir_sonda_do_disco([resposta = *respostas.disco] { return resposta; });
         Servicos servicos;
         servicos.credenciais = &credenciais_do_sistema();
         servicos.janelas = &anfitriao;

@@ -1,10 +1,12 @@
 #include "apoio.hpp"
 
 #include "comum/erro.hpp"
+#include "host/automacao.hpp"
 #include "host/dialogos_automacao.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <variant>
@@ -59,6 +61,32 @@ TEST(DialogosDeAutomacao, AMissingQueueOrAMalformedAnswerIsAFailureNotACancel) {
         teste::escrever_arquivo(fila, conteudo);
         EXPECT_EQ(escolher(dialogos), Resultado(frase)) << conteudo;
     }
+}
+
+}  // namespace
+}  // namespace quintara
+
+namespace quintara {
+namespace {
+
+TEST(RespostasDeAutomacao, ExistOnlyUnderTheAutomationFlag) {
+    ::setenv("COFRE_AUTOMACAO_DIALOGOS", "/tmp/fila.jsonl", 1);
+    ::setenv("COFRE_AUTOMACAO_DISCO", "7", 1);
+    const RespostasDeAutomacao sem_flag = respostas_de_automacao(false);
+    EXPECT_FALSE(sem_flag.fila_de_dialogos);
+    EXPECT_FALSE(sem_flag.disco);
+    const RespostasDeAutomacao com_flag = respostas_de_automacao(true);
+    EXPECT_EQ(com_flag.fila_de_dialogos, std::filesystem::path("/tmp/fila.jsonl"));
+    EXPECT_EQ(com_flag.disco, "7");
+    // An empty probe answer is an answer (the probe found nothing); an empty queue name is none.
+    ::setenv("COFRE_AUTOMACAO_DIALOGOS", "", 1);
+    ::setenv("COFRE_AUTOMACAO_DISCO", "", 1);
+    EXPECT_FALSE(respostas_de_automacao(true).fila_de_dialogos);
+    EXPECT_EQ(respostas_de_automacao(true).disco, "");
+    ::unsetenv("COFRE_AUTOMACAO_DIALOGOS");
+    ::unsetenv("COFRE_AUTOMACAO_DISCO");
+    EXPECT_FALSE(respostas_de_automacao(true).fila_de_dialogos);
+    EXPECT_FALSE(respostas_de_automacao(true).disco);
 }
 
 }  // namespace
