@@ -14,6 +14,8 @@
 #include "lib/servicos.hpp"
 #include "lib/status.hpp"
 #include "sistema/credenciais.hpp"
+#include "sistema/gerenciador_de_arquivos.hpp"
+#include "sistema/lixeira.hpp"
 
 #include <gtk/gtk.h>
 
@@ -85,6 +87,8 @@ public:
                             : dialogos_gtk        ? static_cast<Dialogos*>(&*dialogos_gtk)
                                                   : nullptr;
         servicos.navegador = navegador_ ? &navegador_gtk : nullptr;
+        servicos.lixeira = &lixeira_do_sistema();
+        servicos.gerenciador_de_arquivos = &gerenciador_de_arquivos_do_sistema();
         instalar_servicos(servicos);
 
         const int status = anfitriao.executar();
