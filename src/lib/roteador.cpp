@@ -1,6 +1,7 @@
 #include "lib/roteador.hpp"
 
 #include "comum/tarefas.hpp"
+#include "lib/comandos_senha.hpp"
 #include "lib/escolhas.hpp"
 #include "lib/status.hpp"
 
@@ -50,7 +51,7 @@ const std::vector<Comando>& comandos() {
         {"ligar_paciente", sinc, {{"pasta", texto}, {"pacienteId", opcional}}, nada},
         {"abrir_painel", sinc, {{"tela", texto}}, nada},
         {"ler_pdf", sinc, {{"caminho", texto}}, nada},
-        {"trancar_agora", sinc, {}, nada},
+        {"trancar_agora", sinc, {}, trancar_agora},
         {"criar_paciente", sinc, {{"nome", texto}, {"pacienteId", opcional}}, nada},
         {"novo_documento", sinc, {{"pasta", texto}, {"titulo", texto}}, nada},
         {"salvar_documento", sinc, {{"caminho", texto}, {"conteudo", texto}}, nada},
@@ -70,11 +71,11 @@ const std::vector<Comando>& comandos() {
         {"definir_servidor", assinc, {{"url", texto}}, definir_servidor},
         {"abrir_janela", assinc, {{"caminho", texto}}, nada},
         {"abrir_janela_painel", assinc, {}, nada},
-        {"abrir_com_codigo", assinc, {{"codigo", texto}, {"novaSenha", texto}}, nada},
-        {"trocar_senha", assinc, {{"atual", texto}, {"nova", texto}}, nada},
-        {"proteger_com_senha", assinc, {{"senha", texto}}, nada},
-        {"abrir_cofre", assinc, {{"senha", texto}}, nada},
-        {"remover_senha", assinc, {{"senha", texto}}, nada},
+        {"abrir_com_codigo", assinc, {{"codigo", texto}, {"novaSenha", texto}}, abrir_com_codigo},
+        {"trocar_senha", assinc, {{"atual", texto}, {"nova", texto}}, trocar_senha},
+        {"proteger_com_senha", assinc, {{"senha", texto}}, proteger_com_senha},
+        {"abrir_cofre", assinc, {{"senha", texto}}, abrir_cofre},
+        {"remover_senha", assinc, {{"senha", texto}}, remover_senha},
         {"buscar", assinc, {{"termo", texto}}, nada},
         {"importar_imagens", assinc, {{"destino", texto}}, nada},
         {"modelos", assinc, {}, nada},
