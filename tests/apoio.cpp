@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace quintara::teste {
 
@@ -54,12 +55,60 @@ void LixeiraFalsa::mover(const std::filesystem::path& item) {
     std::filesystem::remove_all(item);
 }
 
+std::vector<std::string> JanelasFalsas::rotulos() {
+    std::vector<std::string> lista;
+    for (const Aberta& aberta : abertas) lista.push_back(aberta.descricao.rotulo);
+    return lista;
+}
+
+void JanelasFalsas::abrir(const DescricaoJanela& descricao) {
+    if (auto corrida = std::exchange(antes_de_abrir, nullptr)) corrida();
+    if (achar(descricao.rotulo)) throw Erro("a window labelled `" + descricao.rotulo + "` already exists");
+    abertas.push_back(Aberta{descricao});
+}
+
+JanelasFalsas::Aberta* JanelasFalsas::achar(std::string_view rotulo) {
+    for (Aberta& aberta : abertas) {
+        if (aberta.descricao.rotulo == rotulo) return &aberta;
+    }
+    return nullptr;
+}
+
+void JanelasFalsas::restaurar(std::string_view rotulo) {
+    Aberta* aberta = achar(rotulo);
+    if (!aberta || recusar.contains(rotulo)) throw Erro("window `" + std::string(rotulo) + "` not found");
+    aberta->minimizada = false;
+}
+
+void JanelasFalsas::focar(std::string_view rotulo) {
+    Aberta* aberta = achar(rotulo);
+    if (!aberta || recusar.contains(rotulo)) throw Erro("window `" + std::string(rotulo) + "` not found");
+    ++aberta->focos;
+}
+
+void JanelasFalsas::fechar(std::string_view rotulo) {
+    pedidos_de_fechar.emplace_back(rotulo);
+    if (!achar(rotulo) || recusar.contains(rotulo)) throw Erro("window `" + std::string(rotulo) + "` not found");
+    std::erase_if(abertas, [rotulo](const Aberta& aberta) { return aberta.descricao.rotulo == rotulo; });
+}
+
+void NotificacoesFalsas::mostrar(const std::string& titulo, const std::string& corpo) {
+    mostradas.emplace_back(titulo, corpo);
+}
+
+void NavegadorFalso::abrir(const std::string& endereco) {
+    abertos.push_back(endereco);
+}
+
 ComAmbiente::ComAmbiente() {
     ::setenv("XDG_CONFIG_HOME", (raiz.caminho() / "config").c_str(), 1);
     Servicos falsos;
     falsos.credenciais = &credenciais_falsas;
     falsos.dialogos = &dialogos_falsos;
     falsos.lixeira = &lixeira_falsa;
+    falsos.janelas = &janelas_falsas;
+    falsos.notificacoes = &notificacoes_falsas;
+    falsos.navegador = &navegador_falso;
     instalar_servicos(falsos);
     limpar_chave_sessao();
 }

@@ -3,12 +3,17 @@
 
 #include "host/dialogos.hpp"
 #include "sistema/lixeira.hpp"
+#include "host/janelas.hpp"
+#include "host/navegador.hpp"
+#include "host/notificacoes.hpp"
 #include "sistema/credenciais.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,6 +62,43 @@ public:
     bool recusar = false;
 };
 
+// The host's window facility in memory: open windows by label, in opening order, with what was
+// asked of them. `recusar` makes the calls on those labels throw as the host does for a window
+// that cannot be reached.
+class JanelasFalsas final : public Janelas {
+public:
+    struct Aberta {
+        DescricaoJanela descricao;
+        bool minimizada = false;
+        int focos = 0;
+    };
+    std::vector<std::string> rotulos() override;
+    void abrir(const DescricaoJanela& descricao) override;
+    void restaurar(std::string_view rotulo) override;
+    void focar(std::string_view rotulo) override;
+    void fechar(std::string_view rotulo) override;
+
+    Aberta* achar(std::string_view rotulo);
+    std::vector<Aberta> abertas;
+    std::vector<std::string> pedidos_de_fechar;  // every label asked to close, refused ones too
+    std::set<std::string, std::less<>> recusar;
+    std::function<void()> antes_de_abrir;  // runs first in abrir: another request racing this one
+};
+
+// Records every notification.
+class NotificacoesFalsas final : public Notificacoes {
+public:
+    void mostrar(const std::string& titulo, const std::string& corpo) override;
+    std::vector<std::pair<std::string, std::string>> mostradas;
+};
+
+// Records every address it was asked to open.
+class NavegadorFalso final : public Navegador {
+public:
+    void abrir(const std::string& endereco) override;
+    std::vector<std::string> abertos;
+};
+
 // Each test gets its own XDG_CONFIG_HOME and fake services, and an empty vault key store.
 class ComAmbiente : public ::testing::Test {
 protected:
@@ -69,6 +111,9 @@ protected:
     CredenciaisFalsas credenciais_falsas;
     DialogosFalsos dialogos_falsos;
     LixeiraFalsa lixeira_falsa;
+    JanelasFalsas janelas_falsas;
+    NotificacoesFalsas notificacoes_falsas;
+    NavegadorFalso navegador_falso;
 };
 
 std::string ler_arquivo(const std::filesystem::path& caminho);

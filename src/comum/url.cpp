@@ -909,4 +909,28 @@ std::string serializar_origem(const Url& url) {
     return origem;
 }
 
+std::string codificar_para_url(std::string_view texto) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string saida;
+  saida.reserve(texto.size());
+  for (const char c : texto) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (eh_alfanumerico(byte) || c == '*' || c == '-' || c == '.' || c == '_') {
+      saida += c;
+    } else if (c == ' ') {
+      saida += '+';
+    } else {
+      saida += '%';
+      saida += kHex[byte >> 4];
+      saida += kHex[byte & 0x0F];
+    }
+  }
+  return saida;
+}
+
+bool endereco_web(std::string_view endereco) {
+  const auto url = analisar_url(endereco);
+  return url && (url->esquema == "http" || url->esquema == "https") && url->host && !url->host->empty();
+}
+
 }  // namespace quintara

@@ -26,4 +26,13 @@ std::optional<Url> analisar_url(std::string_view entrada);
 // an http/https URL); "null" for every opaque origin.
 std::string serializar_origem(const Url& url);
 
+// The application/x-www-form-urlencoded byte serialiser of the URL Standard, over the UTF-8
+// bytes: ASCII letters, digits and "*-._" stay, a space becomes "+", every other byte "%XX"
+// (upper-case hexadecimal). A form-urlencoded parser gives the text back exactly.
+std::string codificar_para_url(std::string_view texto);
+
+// True when `endereco` parses as an absolute http or https URL with a host: the only addresses
+// handed to the system browser.
+bool endereco_web(std::string_view endereco);
+
 }  // namespace quintara

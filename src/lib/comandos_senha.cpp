@@ -5,8 +5,25 @@
 #include "comum/tarefas.hpp"
 #include "cripto/senha.hpp"
 #include "lib/config.hpp"
+#include "lib/janelas.hpp"
+#include "lib/servicos.hpp"
+
+#include <exception>
 
 namespace quintara {
+
+namespace {
+
+// Asks the document windows to close and never fails: the host handles the requests later, and
+// a host that cannot even list its windows must not keep the vault from locking.
+void fechar_documentos() {
+    try {
+        fechar_janelas_documento(janelas());
+    } catch (const std::exception&) {
+    }
+}
+
+}  // namespace
 
 // The slow part of each command (Argon2id, whole-vault passes) runs on the blocking pool; the
 // command's own thread only reads its arguments, finds the vault folder and waits.
@@ -44,12 +61,14 @@ Resposta trocar_senha(const Argumentos& argumentos) {
 Resposta remover_senha(const Argumentos& argumentos) {
     const std::string senha = argumentos.texto("senha");
     const std::filesystem::path pasta = exigir_pasta_cofre();
+    fechar_documentos();  // before the password is checked, and whatever the outcome
     tarefas::bloqueante([&] { remover_senha_do_cofre(pasta, senha); });
     return Json(nullptr);
 }
 
 Resposta trancar_agora(const Argumentos&) {
     trancar_cofre();
+    fechar_documentos();
     return Json(nullptr);
 }
 

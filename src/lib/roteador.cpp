@@ -1,6 +1,7 @@
 #include "lib/roteador.hpp"
 
 #include "comum/tarefas.hpp"
+#include "lib/comandos_janelas.hpp"
 #include "lib/comandos_senha.hpp"
 #include "lib/escolhas.hpp"
 #include "lib/status.hpp"
@@ -46,7 +47,7 @@ const std::vector<Comando>& comandos() {
         {"ler_documento", sinc, {{"caminho", texto}}, nada},
         {"ler_versao", sinc, {{"caminho", texto}, {"id", texto}}, nada},
         {"encerrar_paciente", sinc, {{"caminho", texto}, {"encerrar", flag}}, nada},
-        {"janela_aberta", sinc, {{"caminho", texto}}, nada},
+        {"janela_aberta", sinc, {{"caminho", texto}}, janela_aberta},
         {"definir_profissional", sinc, {{"id", opcional}}, nada},
         {"ligar_paciente", sinc, {{"pasta", texto}, {"pacienteId", opcional}}, nada},
         {"abrir_painel", sinc, {{"tela", texto}}, nada},
@@ -69,8 +70,8 @@ const std::vector<Comando>& comandos() {
         {"novo_modelo", sinc, {{"titulo", texto}, {"texto", opcional}}, nada},
         {"escolher_pasta", assinc, {}, escolher_pasta},
         {"definir_servidor", assinc, {{"url", texto}}, definir_servidor},
-        {"abrir_janela", assinc, {{"caminho", texto}}, nada},
-        {"abrir_janela_painel", assinc, {}, nada},
+        {"abrir_janela", assinc, {{"caminho", texto}}, abrir_janela},
+        {"abrir_janela_painel", assinc, {}, abrir_janela_painel},
         {"abrir_com_codigo", assinc, {{"codigo", texto}, {"novaSenha", texto}}, abrir_com_codigo},
         {"trocar_senha", assinc, {{"atual", texto}, {"nova", texto}}, trocar_senha},
         {"proteger_com_senha", assinc, {{"senha", texto}}, proteger_com_senha},

@@ -26,6 +26,21 @@ Dialogos& dialogos() {
     return *instalados.dialogos;
 }
 
+Janelas& janelas() {
+    if (!instalados.janelas) throw std::logic_error("window facility not installed");
+    return *instalados.janelas;
+}
+
+Notificacoes& notificacoes() {
+    if (!instalados.notificacoes) throw std::logic_error("notifications not installed");
+    return *instalados.notificacoes;
+}
+
+Navegador& navegador() {
+    if (!instalados.navegador) throw std::logic_error("URL opener not installed");
+    return *instalados.navegador;
+}
+
 Lixeira& lixeira() {
     if (!instalados.lixeira) throw std::logic_error("trash not installed");
     return *instalados.lixeira;

@@ -6,12 +6,18 @@ namespace quintara {
 
 class Credenciais;
 class Dialogos;
+class Janelas;
+class Navegador;
+class Notificacoes;
 class GerenciadorDeArquivos;
 class Lixeira;
 
 struct Servicos {
     Credenciais* credenciais = nullptr;
     Dialogos* dialogos = nullptr;
+    Janelas* janelas = nullptr;
+    Notificacoes* notificacoes = nullptr;
+    Navegador* navegador = nullptr;
     Lixeira* lixeira = nullptr;
     GerenciadorDeArquivos* gerenciador_de_arquivos = nullptr;
 };
@@ -23,6 +29,9 @@ const Servicos& servicos();
 
 Credenciais& credenciais();
 Dialogos& dialogos();
+Janelas& janelas();
+Notificacoes& notificacoes();
+Navegador& navegador();
 Lixeira& lixeira();
 GerenciadorDeArquivos& gerenciador_de_arquivos();
 

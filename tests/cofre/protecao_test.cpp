@@ -105,6 +105,12 @@ protected:
         return chave.value_or(Chave{});
     }
 
+    void abrir_janela_falsa(const std::string& rotulo) {
+        DescricaoJanela descricao;
+        descricao.rotulo = rotulo;
+        janelas_falsas.abrir(descricao);
+    }
+
     std::map<std::string, std::string> original;
 };
 
@@ -397,6 +403,53 @@ TEST_F(Protecao, LockingWipesTheKeyAndAlwaysAnswersNull) {
     EXPECT_EQ(pedir("trancar_agora"), "null") << "already locked";
     EXPECT_EQ(teste::fotografar(cofre), antes) << "locking touches no file";
     EXPECT_EQ(erro_de([&] { ler_arquivo_cofre(cofre, cofre / "LEIA-ME.md"); }), std::string(FRASE_COFRE_TRANCADO));
+}
+
+// Only windows whose label begins with exactly "doc-" are asked to close, byte for byte.
+TEST_F(Protecao, LockingClosesEveryDocumentWindowAndNoOther) {
+    const std::vector<std::string> rotulos = {
+        "main", "doc-0123456789abcdef", "painel", "doc-", "doc", "Doc-0123456789abcdef", "docs",
+        "do",   "doc-fedcba9876543210", ""};
+    for (const std::string& rotulo : rotulos) abrir_janela_falsa(rotulo);
+    janelas_falsas.recusar.insert("doc-0123456789abcdef");  // one that fails does not stop the others
+    definir_chave_sessao(teste::chave_de(1));
+    EXPECT_EQ(pedir("trancar_agora"), "null");
+    EXPECT_FALSE(tem_chave_sessao());
+    EXPECT_EQ(janelas_falsas.pedidos_de_fechar,
+              (std::vector<std::string>{"doc-0123456789abcdef", "doc-", "doc-fedcba9876543210"}));
+    EXPECT_EQ(janelas_falsas.rotulos(), (std::vector<std::string>{"main", "doc-0123456789abcdef", "painel", "doc",
+                                                                  "Doc-0123456789abcdef", "docs", "do", ""}));
+
+    janelas_falsas.pedidos_de_fechar.clear();
+    EXPECT_EQ(pedir("trancar_agora"), "null") << "the window that refused is asked again, and only it";
+    EXPECT_EQ(janelas_falsas.pedidos_de_fechar, std::vector<std::string>{"doc-0123456789abcdef"});
+}
+
+// Removal closes the document windows before it checks the password, whatever the outcome; but
+// not when there is no vault folder.
+TEST_F(Protecao, RemovalClosesTheDocumentWindowsFirst) {
+    auto abrir_janelas = [&] {
+        janelas_falsas.pedidos_de_fechar.clear();
+        for (const char* rotulo : {"main", "doc-1111111111111111", "painel"}) {
+            if (!janelas_falsas.achar(rotulo)) abrir_janela_falsa(rotulo);
+        }
+    };
+    const std::vector<std::string> fechada = {"doc-1111111111111111"};
+    abrir_janelas();
+    EXPECT_EQ(pedir("remover_senha", {{"senha", SENHA}}), SEM_ARQUIVO);
+    EXPECT_EQ(janelas_falsas.pedidos_de_fechar, fechada);
+    proteger_barato();
+    abrir_janelas();
+    EXPECT_EQ(pedir("remover_senha", {{"senha", "senha errada mas longa"}}), INCORRETA);
+    EXPECT_EQ(janelas_falsas.pedidos_de_fechar, fechada);
+    abrir_janelas();
+    alterar_config([](Config& c) { c.pasta_cofre.reset(); });
+    EXPECT_EQ(pedir("remover_senha", {{"senha", SENHA}}), ESCOLHA);
+    EXPECT_TRUE(janelas_falsas.pedidos_de_fechar.empty());
+    alterar_config([&](Config& c) { c.pasta_cofre = cofre.string(); });
+    EXPECT_EQ(pedir("remover_senha", {{"senha", SENHA}}), "null");
+    EXPECT_EQ(janelas_falsas.pedidos_de_fechar, fechada);
+    EXPECT_EQ(janelas_falsas.rotulos(), (std::vector<std::string>{"main", "painel"}));
 }
 
 // A lock that arrives while a command runs is never undone by it: the command's file work goes

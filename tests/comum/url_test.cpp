@@ -310,5 +310,28 @@ TEST(AnalisarUrl, EntradasArbitrariasNaoQuebram) {
     }
 }
 
+// Expected values from Node.js 20's URLSearchParams, which implements the same serialiser.
+TEST(CodificarParaUrl, IsTheFormUrlencodedSerialiser) {
+  const std::pair<const char*, const char*> casos[] = {
+      {"Pacientes/João Câmara/Evolução 2024.md", "Pacientes%2FJo%C3%A3o+C%C3%A2mara%2FEvolu%C3%A7%C3%A3o+2024.md"},
+      {"a*b-c.d_e~f", "a*b-c.d_e%7Ef"},
+      {"ç", "%C3%A7"},
+      {"100% (x)+y&z=1", "100%25+%28x%29%2By%26z%3D1"},
+      {"", ""},
+      {"tab\there\xF0\x9F\x98\x80", "tab%09here%F0%9F%98%80"},
+  };
+  for (const auto& [texto, esperado] : casos) EXPECT_EQ(codificar_para_url(texto), esperado) << texto;
+}
+
+TEST(EnderecoWeb, OnlyHttpAndHttpsWithAHost) {
+  const std::pair<const char*, bool> casos[] = {
+      {"https://quintara.com.br/x?y#z", true}, {"http://127.0.0.1:8080/", true}, {"HTTPS://A.B", true},
+      {"file:///etc/passwd", false},           {"javascript:alert(1)", false},  {"data:text/html,x", false},
+      {"app://localhost/index.html", false},   {"mailto:a@b.c", false},         {"https://", false},
+      {"/relativo", false},                    {"", false},                     {"ftp://a.b/", false},
+  };
+  for (const auto& [endereco, web] : casos) EXPECT_EQ(endereco_web(endereco), web) << endereco;
+}
+
 }  // namespace
 }  // namespace quintara

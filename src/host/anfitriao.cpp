@@ -1,0 +1,228 @@
+#include "host/anfitriao.hpp"
+
+#include "comum/erro.hpp"
+#include "host/esquemas.hpp"
+#include "host/navegacao.hpp"
+#include "host/navegador.hpp"
+#include "host/principal.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+
+namespace quintara {
+
+struct Anfitriao::JanelaGtk {
+    Anfitriao* anfitriao;
+    std::string rotulo;
+    GtkWindow* janela;
+    WebKitWebView* vista;
+};
+
+namespace {
+
+gboolean ao_pedir_fechar(GtkWidget*, GdkEvent*, gpointer dados);
+void ao_destruir(GtkWidget*, gpointer dados);
+void ao_fechar_vista(WebKitWebView*, gpointer dados);
+gboolean ao_decidir(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer dados);
+
+}  // namespace
+
+Anfitriao::Anfitriao(const ContextoAplicacao& contexto, ConfiguracaoDoAnfitriao configuracao)
+    : contexto_(contexto), configuracao_(std::move(configuracao)) {
+    // Several copies may run side by side (tests do): no single-instance hand-over.
+    aplicacao_ = gtk_application_new(contexto_.identidade.identificador.c_str(), G_APPLICATION_NON_UNIQUE);
+    g_signal_connect(aplicacao_, "activate", G_CALLBACK(+[](GApplication*, gpointer dados) {
+                         static_cast<Anfitriao*>(dados)->iniciar();
+                     }),
+                     this);
+    preparar_contexto_web();
+}
+
+Anfitriao::~Anfitriao() {
+    if (contexto_web_) g_object_unref(contexto_web_);
+    if (aplicacao_) g_object_unref(aplicacao_);
+}
+
+void Anfitriao::preparar_contexto_web() {
+    contexto_web_ = webkit_web_context_new();
+    registrar_esquemas(contexto_web_, *this);
+    if (!configuracao_.automacao) return;
+    webkit_web_context_set_automation_allowed(contexto_web_, TRUE);
+    g_signal_connect(
+        contexto_web_, "automation-started",
+        G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* sessao, gpointer dados) {
+            auto* anfitriao = static_cast<Anfitriao*>(dados);
+            WebKitApplicationInfo* info = webkit_application_info_new();
+            webkit_application_info_set_name(info, anfitriao->contexto().identidade.executavel.c_str());
+            webkit_application_info_set_version(info, 0, 1, 0);
+            webkit_automation_session_set_application_info(sessao, info);
+            webkit_application_info_unref(info);
+            // The driver's first browsing context is the main window; the application opens no
+            // window for anyone else.
+            g_signal_connect(sessao, "create-web-view", G_CALLBACK(+[](WebKitAutomationSession*, gpointer d) {
+                                 auto* a = static_cast<Anfitriao*>(d);
+                                 auto* principal = a->achar(a->contexto().identidade.janela.rotulo);
+                                 return principal ? principal->vista : static_cast<WebKitWebView*>(nullptr);
+                             }),
+                             anfitriao);
+        }),
+        this);
+}
+
+int Anfitriao::executar() {
+    return g_application_run(G_APPLICATION(aplicacao_), 0, nullptr);
+}
+
+void Anfitriao::iniciar() {
+    if (iniciado_) return;
+    iniciado_ = true;
+    const JanelaConfigurada& principal = contexto_.identidade.janela;
+    abrir_aqui(DescricaoJanela{.rotulo = principal.rotulo,
+                               .endereco = principal.endereco,
+                               .titulo = principal.titulo,
+                               .largura = principal.largura,
+                               .altura = principal.altura,
+                               .largura_minima = principal.largura_minima,
+                               .altura_minima = principal.altura_minima});
+    if (configuracao_.ao_iniciar) configuracao_.ao_iniciar();
+}
+
+void Anfitriao::abrir_aqui(const DescricaoJanela& descricao) {
+    if (achar(descricao.rotulo)) throw Erro("a window labelled `" + descricao.rotulo + "` already exists");
+
+    auto* janela = GTK_WINDOW(gtk_application_window_new(aplicacao_));
+    gtk_window_set_title(janela, descricao.titulo.c_str());
+    // The label doubles as the window's role (WM_WINDOW_ROLE), which tells windows apart from
+    // outside the program.
+    gtk_window_set_role(janela, descricao.rotulo.c_str());
+    gtk_window_set_default_size(janela, descricao.largura, descricao.altura);
+    GdkGeometry minimo{};
+    minimo.min_width = descricao.largura_minima;
+    minimo.min_height = descricao.altura_minima;
+    gtk_window_set_geometry_hints(janela, nullptr, &minimo, GDK_HINT_MIN_SIZE);
+
+    auto* vista = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", contexto_web_,
+                                               "is-controlled-by-automation", configuracao_.automacao ? TRUE : FALSE,
+                                               nullptr));
+    gtk_container_add(GTK_CONTAINER(janela), GTK_WIDGET(vista));
+
+    janelas_.push_back(std::make_unique<JanelaGtk>(JanelaGtk{this, descricao.rotulo, janela, vista}));
+    JanelaGtk* registro = janelas_.back().get();
+    g_signal_connect(janela, "delete-event", G_CALLBACK(ao_pedir_fechar), registro);
+    g_signal_connect(janela, "destroy", G_CALLBACK(ao_destruir), registro);
+    g_signal_connect(vista, "close", G_CALLBACK(ao_fechar_vista), registro);
+    g_signal_connect(vista, "decide-policy", G_CALLBACK(ao_decidir), registro);
+
+    const std::string endereco = std::string(ORIGEM_DO_APLICATIVO) + "/" + descricao.endereco;
+    webkit_web_view_load_uri(vista, endereco.c_str());
+    gtk_widget_show_all(GTK_WIDGET(janela));
+}
+
+Anfitriao::JanelaGtk* Anfitriao::achar(std::string_view rotulo) const {
+    for (const auto& janela : janelas_) {
+        if (janela->rotulo == rotulo) return janela.get();
+    }
+    return nullptr;
+}
+
+Anfitriao::JanelaGtk& Anfitriao::exigir(std::string_view rotulo) const {
+    JanelaGtk* janela = achar(rotulo);
+    if (!janela) throw Erro("window `" + std::string(rotulo) + "` not found");
+    return *janela;
+}
+
+void Anfitriao::esquecer_janela(JanelaGtk* janela) {
+    std::erase_if(janelas_, [janela](const auto& guardada) { return guardada.get() == janela; });
+}
+
+GtkWindow* Anfitriao::janela_principal() const {
+    JanelaGtk* principal = achar(contexto_.identidade.janela.rotulo);
+    return principal ? principal->janela : nullptr;
+}
+
+std::string Anfitriao::rotulo_da_vista(WebKitWebView* vista) const {
+    for (const auto& janela : janelas_) {
+        if (janela->vista == vista) return janela->rotulo;
+    }
+    return {};
+}
+
+std::vector<std::string> Anfitriao::rotulos() {
+    return principal::executar([this] {
+        std::vector<std::string> lista;
+        for (const auto& janela : janelas_) lista.push_back(janela->rotulo);
+        return lista;
+    });
+}
+
+void Anfitriao::abrir(const DescricaoJanela& descricao) {
+    principal::executar([&] { abrir_aqui(descricao); });
+}
+
+void Anfitriao::restaurar(std::string_view rotulo) {
+    principal::executar([&] { gtk_window_deiconify(exigir(rotulo).janela); });
+}
+
+void Anfitriao::focar(std::string_view rotulo) {
+    principal::executar([&] { gtk_window_present(exigir(rotulo).janela); });
+}
+
+void Anfitriao::fechar(std::string_view rotulo) {
+    principal::executar([&] { gtk_window_close(exigir(rotulo).janela); });
+}
+
+namespace {
+
+gboolean ao_pedir_fechar(GtkWidget*, GdkEvent*, gpointer dados) {
+    auto* janela = static_cast<Anfitriao::JanelaGtk*>(dados);
+    const auto& ao_evento = janela->anfitriao->configuracao().ao_evento;
+    if (ao_evento) ao_evento(std::string(janela->rotulo), EventoJanela::pedido_de_fechar);
+    return FALSE;  // the window closes as usual
+}
+
+void ao_destruir(GtkWidget*, gpointer dados) {
+    auto* janela = static_cast<Anfitriao::JanelaGtk*>(dados);
+    Anfitriao* anfitriao = janela->anfitriao;
+    const std::string rotulo = janela->rotulo;
+    anfitriao->esquecer_janela(janela);
+    const auto& ao_evento = anfitriao->configuracao().ao_evento;
+    if (ao_evento) ao_evento(rotulo, EventoJanela::outro);
+}
+
+// window.close() and the automation driver's "close window" ask through the view.
+void ao_fechar_vista(WebKitWebView*, gpointer dados) {
+    gtk_window_close(static_cast<Anfitriao::JanelaGtk*>(dados)->janela);
+}
+
+gboolean ao_decidir(WebKitWebView*, WebKitPolicyDecision* decisao, WebKitPolicyDecisionType tipo, gpointer dados) {
+    if (tipo == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+    auto* janela = static_cast<Anfitriao::JanelaGtk*>(dados);
+    WebKitNavigationAction* acao =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decisao));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(acao));
+    const std::string endereco = uri ? uri : "";
+    switch (decidir_navegacao(endereco, tipo == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)) {
+        case DestinoDaNavegacao::nesta_janela:
+            webkit_policy_decision_use(decisao);
+            return TRUE;
+        case DestinoDaNavegacao::navegador_do_sistema:
+            if (Navegador* navegador = janela->anfitriao->configuracao().navegador) {
+                try {
+                    navegador->abrir(endereco);
+                } catch (const std::exception&) {
+                    // No browser to hand it to: the link just does nothing.
+                }
+            }
+            break;
+        case DestinoDaNavegacao::recusada:
+            break;
+    }
+    webkit_policy_decision_ignore(decisao);
+    return TRUE;
+}
+
+}  // namespace
+
+}  // namespace quintara

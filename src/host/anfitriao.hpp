@@ -1,0 +1,82 @@
+#pragma once
+// The web-view application host on GTK 3 and WebKitGTK: one GtkApplication, one WebKit web
+// context with the app:// and ipc:// schemes, and the labelled windows, each a GtkWindow holding
+// one WebKitWebView. Only the main thread touches it, except through the Janelas interface,
+// whose calls it carries to the main thread.
+
+#include "host/janelas.hpp"
+#include "host/ponte.hpp"
+#include "lib/aplicacao.hpp"
+#include "lib/eventos.hpp"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+typedef struct _GtkApplication GtkApplication;
+typedef struct _GtkWindow GtkWindow;
+typedef struct _WebKitWebContext WebKitWebContext;
+typedef struct _WebKitWebView WebKitWebView;
+
+namespace quintara {
+
+class Navegador;
+
+using ManipuladorDeEvento = std::function<void(std::string_view rotulo, EventoJanela evento)>;
+
+struct ConfiguracaoDoAnfitriao {
+    ManipuladorDeEvento ao_evento;       // every window's close request and destruction
+    std::function<void()> ao_iniciar;    // once, when the loop starts, after "main" is open
+    Despachar despachar;                 // every command of every window
+    Navegador* navegador = nullptr;      // where web links go; none: they go nowhere
+    bool automacao = false;              // every view is created "controlled by automation"
+};
+
+class Anfitriao final : public Janelas {
+public:
+    Anfitriao(const ContextoAplicacao& contexto, ConfiguracaoDoAnfitriao configuracao);
+    ~Anfitriao() override;
+    Anfitriao(const Anfitriao&) = delete;
+    Anfitriao& operator=(const Anfitriao&) = delete;
+
+    // Runs the event loop until the last window has closed; answers the loop's exit status.
+    int executar();
+
+    // Janelas
+    std::vector<std::string> rotulos() override;
+    void abrir(const DescricaoJanela& descricao) override;
+    void restaurar(std::string_view rotulo) override;
+    void focar(std::string_view rotulo) override;
+    void fechar(std::string_view rotulo) override;
+
+    // Main thread only.
+    GtkApplication* aplicacao() const { return aplicacao_; }
+    GtkWindow* janela_principal() const;
+    // The label of the window that holds `vista`; empty for a view of no window of ours.
+    std::string rotulo_da_vista(WebKitWebView* vista) const;
+    const ContextoAplicacao& contexto() const { return contexto_; }
+    const ConfiguracaoDoAnfitriao& configuracao() const { return configuracao_; }
+
+    // One open window; its signal handlers hold a pointer to it until the window is destroyed.
+    struct JanelaGtk;
+    void esquecer_janela(JanelaGtk* janela);
+
+private:
+
+    void iniciar();  // "activate": opens "main", then runs the set-up hook
+    void abrir_aqui(const DescricaoJanela& descricao);
+    JanelaGtk* achar(std::string_view rotulo) const;
+    JanelaGtk& exigir(std::string_view rotulo) const;
+    void preparar_contexto_web();
+
+    const ContextoAplicacao& contexto_;
+    ConfiguracaoDoAnfitriao configuracao_;
+    GtkApplication* aplicacao_ = nullptr;
+    WebKitWebContext* contexto_web_ = nullptr;
+    std::vector<std::unique_ptr<JanelaGtk>> janelas_;  // in opening order
+    bool iniciado_ = false;
+};
+
+}  // namespace quintara

@@ -1,0 +1,23 @@
+#pragma once
+// The native folder dialog (GtkFileChooserNative: the desktop portal's dialog where there is one).
+
+#include "host/dialogos.hpp"
+
+#include <functional>
+
+typedef struct _GtkWindow GtkWindow;
+
+namespace quintara {
+
+class DialogosGtk final : public Dialogos {
+public:
+    // `pai`: the window the dialog belongs to, asked for on the main thread when it opens.
+    explicit DialogosGtk(std::function<GtkWindow*()> pai) : pai_(std::move(pai)) {}
+    // Blocks the calling worker until the user answers; the dialog runs on the main thread.
+    std::optional<std::filesystem::path> escolher_pasta(const std::string& titulo) override;
+
+private:
+    std::function<GtkWindow*()> pai_;
+};
+
+}  // namespace quintara

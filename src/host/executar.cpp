@@ -1,0 +1,131 @@
+#include "host/executar.hpp"
+
+#include "comum/erro.hpp"
+#include "comum/linha.hpp"
+#include "host/anfitriao.hpp"
+#include "host/dialogos_gtk.hpp"
+#include "host/icone.hpp"
+#include "host/navegador_gtk.hpp"
+#include "host/notificacoes_gtk.hpp"
+#include "lib/despacho.hpp"
+#include "lib/eventos.hpp"
+#include "lib/servicos.hpp"
+#include "sistema/credenciais.hpp"
+
+#include <gtk/gtk.h>
+
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace quintara {
+
+namespace {
+
+constexpr std::size_t PILHA_DO_CONTEXTO = 8 * 1024 * 1024;
+constexpr int FALHA_AO_INICIAR = 101;
+
+// What start-up registers with the host, in the order it registers it; the host is built from
+// it once the application context exists.
+class Construtor {
+public:
+    void evento_de_janela(void (*manipulador)(Janelas&, std::string_view, EventoJanela)) {
+        manipulador_ = manipulador;
+    }
+    void com_notificacoes() { notificacoes_ = true; }
+    void ao_iniciar(void (*gancho)()) { gancho_ = gancho; }
+    void com_dialogos() { dialogos_ = true; }
+    void com_navegador() { navegador_ = true; }
+    void comandos(void (*manipulador)(const ListasDeAcesso&, Requisicao, bool)) { comandos_ = manipulador; }
+
+    int executar(const ContextoAplicacao& contexto, bool automacao) {
+        if (!gtk_init_check(nullptr, nullptr)) throw Erro("não há tela disponível (DISPLAY)");
+        g_set_prgname(contexto.identidade.executavel.c_str());
+        g_set_application_name(contexto.identidade.produto.c_str());
+        definir_icone_das_janelas();
+
+        NavegadorGtk navegador_gtk;
+        Janelas* janelas = nullptr;
+        ConfiguracaoDoAnfitriao configuracao{
+            .ao_evento = [this, &janelas](std::string_view rotulo, EventoJanela evento) {
+                if (manipulador_ && janelas) manipulador_(*janelas, rotulo, evento);
+            },
+            .ao_iniciar = gancho_,
+            .despachar = [this, &contexto](Requisicao requisicao, bool propria) {
+                comandos_(contexto.acesso, std::move(requisicao), propria);
+            },
+            .navegador = navegador_ ? &navegador_gtk : nullptr,
+            .automacao = automacao,
+        };
+        Anfitriao anfitriao(contexto, std::move(configuracao));
+        janelas = &anfitriao;
+
+        std::optional<NotificacoesGtk> notificacoes_gtk;
+        std::optional<DialogosGtk> dialogos_gtk;
+        if (notificacoes_) notificacoes_gtk.emplace(G_APPLICATION(anfitriao.aplicacao()));
+        if (dialogos_) dialogos_gtk.emplace([&anfitriao] { return anfitriao.janela_principal(); });
+        Servicos servicos;
+        servicos.credenciais = &credenciais_do_sistema();
+        servicos.janelas = &anfitriao;
+        servicos.notificacoes = notificacoes_gtk ? &*notificacoes_gtk : nullptr;
+        servicos.dialogos = dialogos_gtk ? &*dialogos_gtk : nullptr;
+        servicos.navegador = navegador_ ? &navegador_gtk : nullptr;
+        instalar_servicos(servicos);
+
+        const int status = anfitriao.executar();
+        // Tasks still running may look for a service after this point: they find none.
+        instalar_servicos({});
+        return status;
+    }
+
+private:
+    void (*manipulador_)(Janelas&, std::string_view, EventoJanela) = nullptr;
+    void (*gancho_)() = nullptr;
+    void (*comandos_)(const ListasDeAcesso&, Requisicao, bool) = nullptr;
+    bool notificacoes_ = false;
+    bool dialogos_ = false;
+    bool navegador_ = false;
+};
+
+}  // namespace
+
+int executar(int argc, char** argv) {
+    bool automacao = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argumento = argv[i];
+        if (argumento == "--automacao") {
+            automacao = true;
+        } else {
+            std::cerr << "uso: " << argv[0] << " [--automacao]\n";
+            return 2;
+        }
+    }
+
+    Construtor construtor;                                       // 1. the host's builder
+    construtor.evento_de_janela(fechar_janelas_ao_fechar_main);  // 2. window events
+    construtor.com_notificacoes();                               // 3. desktop notifications
+    construtor.ao_iniciar(iniciar_avisos);                       // 4. set-up hook
+    construtor.com_dialogos();                                   // 5. native file dialogs
+    construtor.com_navegador();                                  // 6. URL opener
+    construtor.comandos(despachar_comando);                      // 7. the one command handler
+
+    // 8. The application context, on a thread of its own with an 8 MiB stack.
+    std::optional<ContextoAplicacao> contexto;
+    try {
+        executar_em_linha_propria(PILHA_DO_CONTEXTO, [&contexto] { contexto.emplace(montar_contexto()); });
+    } catch (const std::exception& falha) {
+        std::cerr << "erro ao montar a configuração do Ruzud: " << falha.what() << "\n";
+        return FALHA_AO_INICIAR;
+    }
+
+    // 9. Build the application and run the event loop on this, the main, thread.
+    try {
+        return construtor.executar(*contexto, automacao);
+    } catch (const std::exception& falha) {
+        std::cerr << "erro ao iniciar o Ruzud: " << falha.what() << "\n";
+        return FALHA_AO_INICIAR;
+    }
+}
+
+}  // namespace quintara

@@ -1,0 +1,37 @@
+#pragma once
+// The host's window facility as the core sees it: every open web-view window has a unique label.
+// Each call may come from any thread; the host does the work on the main thread and waits for it.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quintara {
+
+struct DescricaoJanela {
+    std::string rotulo;
+    std::string endereco;  // relative to the application's origin: "index.html?doc=…"
+    std::string titulo;
+    int largura = 0;  // initial and minimum size of the content area, in logical pixels
+    int altura = 0;
+    int largura_minima = 0;
+    int altura_minima = 0;
+};
+
+class Janelas {
+public:
+    virtual ~Janelas() = default;
+    // The labels of the open windows, in the order they were opened.
+    virtual std::vector<std::string> rotulos() = 0;
+    // Builds and shows a window; throws Erro with the host's text (for example when the label
+    // is taken).
+    virtual void abrir(const DescricaoJanela& descricao) = 0;
+    // Un-minimises the window; throws Erro when there is no such window.
+    virtual void restaurar(std::string_view rotulo) = 0;
+    // Brings the window to the front with the keyboard focus; throws Erro when there is none.
+    virtual void focar(std::string_view rotulo) = 0;
+    // Asks the window to close, as its close button does; throws Erro when there is none.
+    virtual void fechar(std::string_view rotulo) = 0;
+};
+
+}  // namespace quintara

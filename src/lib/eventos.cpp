@@ -1,0 +1,26 @@
+#include "lib/eventos.hpp"
+
+#include "lib/janelas.hpp"
+
+#include <exception>
+#include <string>
+
+namespace quintara {
+
+void fechar_janelas_ao_fechar_main(Janelas& janelas, std::string_view rotulo, EventoJanela evento) {
+    if (rotulo != ROTULO_PRINCIPAL || evento != EventoJanela::pedido_de_fechar) return;
+    for (const std::string& outra : janelas.rotulos()) {
+        if (outra == ROTULO_PRINCIPAL) continue;
+        try {
+            janelas.fechar(outra);
+        } catch (const std::exception&) {
+            // Ignored: the next window is still asked.
+        }
+    }
+}
+
+void iniciar_avisos() {
+    // The reminders loop belongs to the platform connection, which is not built yet.
+}
+
+}  // namespace quintara

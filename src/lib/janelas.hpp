@@ -1,0 +1,43 @@
+#pragma once
+// The application's windows as the core names them: "main", the one panel window "painel", and
+// one window per document path, labelled "doc-" and 16 hexadecimal digits. The labels decide
+// what each window may send (the access lists), so they are part of the security design.
+
+#include "host/janelas.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quintara {
+
+inline constexpr std::string_view ROTULO_PRINCIPAL = "main";
+inline constexpr std::string_view ROTULO_PAINEL = "painel";
+inline constexpr std::string_view PREFIXO_DOCUMENTO = "doc-";
+
+// "doc-" and the first 8 bytes of the SHA-256 of the path's UTF-8 bytes exactly as given, in
+// lower-case hexadecimal: two spellings of one path get two labels.
+std::string rotulo_janela_documento(std::string_view caminho);
+
+// An open window, found by label. Its calls go to the host; the window may have closed since it
+// was found, and then they throw Erro.
+class JanelaAberta {
+public:
+    JanelaAberta(Janelas& janelas, std::string rotulo) : janelas_(&janelas), rotulo_(std::move(rotulo)) {}
+    const std::string& rotulo() const { return rotulo_; }
+    void restaurar() const { janelas_->restaurar(rotulo_); }
+    void focar() const { janelas_->focar(rotulo_); }
+    void fechar() const { janelas_->fechar(rotulo_); }
+
+private:
+    Janelas* janelas_;
+    std::string rotulo_;
+};
+
+std::optional<JanelaAberta> achar_janela(Janelas& janelas, std::string_view rotulo);
+
+// Asks every document window to close (locking the vault, removing its password). A window that
+// fails to close does not stop the others.
+void fechar_janelas_documento(Janelas& janelas);
+
+}  // namespace quintara

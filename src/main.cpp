@@ -1,0 +1,5 @@
+#include "host/executar.hpp"
+
+int main(int argc, char** argv) {
+    return quintara::executar(argc, argv);
+}

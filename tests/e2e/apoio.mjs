@@ -1,0 +1,190 @@
+// Support for the end-to-end tests: each test starts its own WebKitWebDriver, which starts the
+// real executable with --automacao, with a settings folder of the test's own. Run under Xvfb and
+// a private session bus (see CMakeLists.txt: xvfb-run + com_sessao.sh).
+
+import { Builder } from 'selenium-webdriver'
+import { execFileSync, spawn } from 'node:child_process'
+import { createHash } from 'node:crypto'
+import fs from 'node:fs'
+import net from 'node:net'
+import os from 'node:os'
+import path from 'node:path'
+
+export const RAIZ = path.resolve(import.meta.dirname, '..', '..')
+export const BUILD = process.env.COFRE_BUILD ?? path.join(RAIZ, 'build')
+export const EXECUTAVEL = path.join(BUILD, 'cofre-quintara')
+export const APLICACAO = JSON.parse(fs.readFileSync(path.join(RAIZ, 'config', 'aplicacao.json'), 'utf8'))
+
+// The bridge module of the built front end: tests call the very `invocar` the screens use.
+export const PONTE = '/assets/' + fs.readdirSync(path.join(RAIZ, 'ui', 'dist', 'assets')).find((n) => /^ponte-.*\.js$/.test(n))
+
+function portaLivre() {
+  return new Promise((resolve, reject) => {
+    const servidor = net.createServer()
+    servidor.once('error', reject)
+    servidor.listen(0, '127.0.0.1', () => {
+      const { port } = servidor.address()
+      servidor.close(() => resolve(port))
+    })
+  })
+}
+
+export async function esperar(condicao, descricao, tentativas = 600) {
+  for (let i = 0; i < tentativas; i++) {
+    const valor = await condicao()
+    if (valor) return valor
+    await new Promise((r) => setTimeout(r, 100))
+  }
+  throw new Error('gave up waiting for ' + descricao)
+}
+
+function filhosDe(pid) {
+  const filhos = []
+  for (const nome of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(nome)) continue
+    try {
+      const stat = fs.readFileSync(`/proc/${nome}/stat`, 'utf8')
+      const campos = stat.slice(stat.lastIndexOf(')') + 2).split(' ')
+      if (Number(campos[1]) === pid) filhos.push(Number(nome))
+    } catch {
+      // the process ended while we looked
+    }
+  }
+  return filhos
+}
+
+export function vivo(pid) {
+  try {
+    const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8')
+    return stat.slice(stat.lastIndexOf(')') + 2)[0] !== 'Z'
+  } catch {
+    return false
+  }
+}
+
+// The label of a document's window, computed with the system's sha256sum.
+export function rotuloPorSha256sum(caminho) {
+  const resumo = execFileSync('sha256sum', { input: Buffer.from(caminho, 'utf8') }).toString()
+  return 'doc-' + resumo.slice(0, 16)
+}
+
+export function sha256(texto) {
+  return createHash('sha256').update(texto).digest('hex')
+}
+
+// The X server's view of the program's top-level windows: viewable ones only, with the title,
+// the role (the window's label) and the size of each.
+export function janelasX() {
+  const arvore = execFileSync('xwininfo', ['-root', '-children'], { encoding: 'utf8' })
+  const janelas = []
+  for (const linha of arvore.split('\n')) {
+    const m = linha.match(/^\s+(0x[0-9a-f]+) "(.*)": \("cofre-quintara" "Cofre-quintara"\)\s+(\d+)x(\d+)/)
+    if (!m) continue
+    const estado = execFileSync('xwininfo', ['-id', m[1], '-stats'], { encoding: 'utf8' })
+    if (!/Map State: IsViewable/.test(estado)) continue
+    const papel = execFileSync('xprop', ['-id', m[1], 'WM_WINDOW_ROLE'], { encoding: 'utf8' })
+    janelas.push({
+      titulo: m[2],
+      rotulo: (papel.match(/= "(.*)"/) ?? [])[1] ?? null,
+      largura: Number(m[3]),
+      altura: Number(m[4]),
+    })
+  }
+  return janelas
+}
+
+// Starts the driver and, through it, the application. `config`: the settings file's record, if
+// the test wants one.
+export async function iniciarApp({ config } = {}) {
+  const pasta = fs.mkdtempSync(path.join(os.tmpdir(), 'cofre-e2e-'))
+  const ambiente = {
+    ...process.env,
+    XDG_CONFIG_HOME: path.join(pasta, 'config'),
+    XDG_DATA_HOME: path.join(pasta, 'dados'),
+    XDG_CACHE_HOME: path.join(pasta, 'cache'),
+    NO_AT_BRIDGE: '1',
+  }
+  fs.mkdirSync(ambiente.XDG_CONFIG_HOME, { recursive: true })
+  if (config) {
+    const pastaApp = path.join(ambiente.XDG_CONFIG_HOME, APLICACAO.identificador)
+    fs.mkdirSync(pastaApp, { recursive: true })
+    fs.writeFileSync(path.join(pastaApp, 'config.json'), JSON.stringify(config, null, 2))
+  }
+  const navegador = instalarNavegadorFalso(pasta, ambiente)
+
+  const porta = await portaLivre()
+  const servico = spawn('WebKitWebDriver', [`--port=${porta}`], { env: ambiente, stdio: ['ignore', 'ignore', 'pipe'] })
+  let saidaDoServico = ''
+  servico.stderr.on('data', (d) => (saidaDoServico += d))
+  await esperar(async () => {
+    try {
+      return (await fetch(`http://127.0.0.1:${porta}/status`)).ok
+    } catch {
+      return false
+    }
+  }, 'WebKitWebDriver')
+
+  const driver = await new Builder()
+    .usingServer(`http://127.0.0.1:${porta}`)
+    .withCapabilities({
+      browserName: APLICACAO.executavel,
+      'webkitgtk:browserOptions': { binary: EXECUTAVEL, args: ['--automacao'] },
+    })
+    .build()
+  const [pid] = filhosDe(servico.pid)
+
+  const app = {
+    driver,
+    pid,
+    pasta,
+    navegador,
+    arquivoConfig: path.join(ambiente.XDG_CONFIG_HOME, APLICACAO.identificador, 'config.json'),
+    // Calls the front end's own `invocar` in the current window: {ok: value, json: its JSON
+    // text (the key order survives there)} or {erro: the rejection value, tipo: its type}.
+    async invocar(comando, argumentos, opcoes) {
+      return driver.executeAsyncScript(
+        `const [ponte, comando, argumentos, opcoes, pronto] = arguments;
+         import(ponte).then((m) => m.invocar(comando, argumentos ?? undefined, opcoes ?? undefined))
+           .then((ok) => pronto(ok instanceof ArrayBuffer ? { bytes: Array.from(new Uint8Array(ok)) } : { ok, json: JSON.stringify(ok) }),
+                 (erro) => pronto({ erro: typeof erro === "string" ? erro : String(erro), tipo: typeof erro }))`,
+        PONTE,
+        comando,
+        argumentos,
+        opcoes,
+      )
+    },
+    async encerrar() {
+      try {
+        await driver.quit()
+      } catch {
+        // the application may have ended already
+      }
+      if (pid && vivo(pid)) process.kill(pid, 'SIGTERM')
+      servico.kill('SIGTERM')
+      fs.rmSync(pasta, { recursive: true, force: true })
+    },
+    saidaDoServico: () => saidaDoServico,
+  }
+  return app
+}
+
+// A stand-in for the system browser: GIO's default handler of http and https for this test is a
+// script that writes each address it is given to a file.
+function instalarNavegadorFalso(pasta, ambiente) {
+  const registro = path.join(pasta, 'navegador.txt')
+  const script = path.join(pasta, 'navegador.sh')
+  fs.writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${registro}'\n`, { mode: 0o755 })
+  const aplicativos = path.join(ambiente.XDG_DATA_HOME, 'applications')
+  fs.mkdirSync(aplicativos, { recursive: true })
+  fs.writeFileSync(
+    path.join(aplicativos, 'navegador-falso.desktop'),
+    `[Desktop Entry]\nType=Application\nName=Navegador falso\nExec=${script} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n`,
+  )
+  fs.writeFileSync(
+    path.join(ambiente.XDG_CONFIG_HOME, 'mimeapps.list'),
+    '[Default Applications]\nx-scheme-handler/http=navegador-falso.desktop\nx-scheme-handler/https=navegador-falso.desktop\n',
+  )
+  return {
+    abertos: () => (fs.existsSync(registro) ? fs.readFileSync(registro, 'utf8').split('\n').filter(Boolean) : []),
+  }
+}

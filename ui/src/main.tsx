@@ -1,0 +1,36 @@
+import { StrictMode, Suspense, lazy } from 'react'
+import { createRoot } from 'react-dom/client'
+import './estilo.css'
+import AppCofre from './AppCofre'
+import JanelaDocumento from './JanelaDocumento'
+import { detalheDoErro, escolherJanela, mostrarFalha } from './entrada'
+
+window.addEventListener('error', (evento) => {
+  mostrarFalha(detalheDoErro(evento.error, evento.message))
+})
+window.addEventListener('unhandledrejection', (evento) => {
+  mostrarFalha(detalheDoErro(evento.reason, evento.reason))
+})
+
+// The panel's module is loaded only in the panel window; its set-up runs once, before its root
+// is first rendered.
+const Painel = lazy(async () => {
+  const modulo = await import('./painel/PainelApp')
+  modulo.prepararPainel()
+  return { default: modulo.PainelApp }
+})
+
+const janela = escolherJanela(window.location.search)
+createRoot(document.getElementById('raiz')!).render(
+  <StrictMode>
+    {janela.tipo === 'painel' ? (
+      <Suspense fallback={null}>
+        <Painel />
+      </Suspense>
+    ) : janela.tipo === 'documento' ? (
+      <JanelaDocumento caminho={janela.caminho} />
+    ) : (
+      <AppCofre />
+    )}
+  </StrictMode>,
+)

@@ -1,0 +1,20 @@
+import { defineConfig } from 'vite'
+import react from '@vitejs/plugin-react'
+import tailwindcss from '@tailwindcss/vite'
+
+export default defineConfig({
+  plugins: [react(), tailwindcss()],
+  build: {
+    outDir: 'dist',
+    emptyOutDir: true,
+    // The pages run under a policy that allows no inline script; the preload helper Vite would
+    // otherwise inline stays a module of its own.
+    modulePreload: { polyfill: false },
+    rolldownOptions: {
+      // The bridge is an entry of its own so that its exports keep their names: the modules
+      // loaded later and the end-to-end tests import the very same instance.
+      input: { index: 'index.html', ponte: 'src/ponte.ts' },
+      preserveEntrySignatures: 'exports-only',
+    },
+  },
+})
