@@ -36,6 +36,17 @@ def cronometrar(comando, **opcoes):
     return time.monotonic() - inicio, r
 
 
+def pedido(comando, senha):
+    """One request line for cofre-rotear --linhas: the password goes on standard input, never in
+    the command line."""
+    return json.dumps({"comando": comando, "args": {"senha": senha}}) + "\n"
+
+
+def resposta(r):
+    linha = json.loads(r.stdout) if r.returncode == 0 and r.stdout.strip() else {"erro": r.stderr}
+    return linha.get("erro")
+
+
 def main():
     argumentos = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     argumentos.add_argument("--documentos", type=int, default=20000)
@@ -65,20 +76,20 @@ def main():
         shutil.rmtree(copia)
         subprocess.run(["sync"], check=True)
 
-        t_proteger, r = cronometrar(["sh", "-c", f"'{ROTEAR}' proteger_com_senha \"$1\" && sync", "-",
-                                     json.dumps({"senha": SENHA})], env=ambiente)
-        if r.returncode != 0:
-            sys.exit(f"proteger_com_senha: {r.stderr}")
+        t_proteger, r = cronometrar(["sh", "-c", f"'{ROTEAR}' --linhas && sync"],
+                                    input=pedido("proteger_com_senha", SENHA), env=ambiente)
+        if resposta(r):
+            sys.exit(f"proteger_com_senha: {resposta(r)}")
 
         abrir, errada = [], []
         for _ in range(3):
-            t, r = cronometrar([str(ROTEAR), "abrir_cofre", json.dumps({"senha": SENHA})], env=ambiente)
-            if r.returncode != 0:
-                sys.exit(f"abrir_cofre: {r.stderr}")
+            t, r = cronometrar([str(ROTEAR), "--linhas"], input=pedido("abrir_cofre", SENHA), env=ambiente)
+            if resposta(r):
+                sys.exit(f"abrir_cofre: {resposta(r)}")
             abrir.append(t)
-            t, r = cronometrar([str(ROTEAR), "abrir_cofre", json.dumps({"senha": SENHA + "?"})], env=ambiente)
-            if r.stderr.strip() != "Senha incorreta.":
-                sys.exit(f"abrir_cofre with a wrong password: {r.stderr}")
+            t, r = cronometrar([str(ROTEAR), "--linhas"], input=pedido("abrir_cofre", SENHA + "?"), env=ambiente)
+            if resposta(r) != "Senha incorreta.":
+                sys.exit(f"abrir_cofre with a wrong password: {resposta(r)}")
             errada.append(t)
         t_abrir, t_derivacao = statistics.median(abrir), statistics.median(errada)
 
