@@ -11,6 +11,8 @@
 #include "lib/eventos.hpp"
 #include "lib/servicos.hpp"
 #include "sistema/credenciais.hpp"
+#include "sistema/gerenciador_de_arquivos.hpp"
+#include "sistema/lixeira.hpp"
 
 #include <gtk/gtk.h>
 
@@ -71,6 +73,8 @@ public:
         servicos.notificacoes = notificacoes_gtk ? &*notificacoes_gtk : nullptr;
         servicos.dialogos = dialogos_gtk ? &*dialogos_gtk : nullptr;
         servicos.navegador = navegador_ ? &navegador_gtk : nullptr;
+        servicos.lixeira = &lixeira_do_sistema();
+        servicos.gerenciador_de_arquivos = &gerenciador_de_arquivos_do_sistema();
         instalar_servicos(servicos);
 
         const int status = anfitriao.executar();

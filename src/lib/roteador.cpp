@@ -1,10 +1,13 @@
 #include "lib/roteador.hpp"
 
 #include "comum/tarefas.hpp"
+#include "lib/comandos_cofre.hpp"
 #include "lib/comandos_janelas.hpp"
 #include "lib/comandos_senha.hpp"
 #include "lib/escolhas.hpp"
 #include "lib/status.hpp"
+#include "pagina/documentos.hpp"
+#include "pagina/renomear_apagar.hpp"
 
 #include <array>
 #include <vector>
@@ -41,25 +44,25 @@ const std::vector<Comando>& comandos() {
         {"estado", sinc, {}, estado},
         {"protecao_disco", sinc, {}, protecao_disco},
         {"definir_avisos", sinc, {{"ligado", flag}}, definir_avisos},
-        {"documentos", sinc, {{"pasta", texto}}, nada},
-        {"pacientes_cofre", sinc, {}, nada},
-        {"versoes", sinc, {{"caminho", texto}}, nada},
-        {"ler_documento", sinc, {{"caminho", texto}}, nada},
-        {"ler_versao", sinc, {{"caminho", texto}, {"id", texto}}, nada},
-        {"encerrar_paciente", sinc, {{"caminho", texto}, {"encerrar", flag}}, nada},
+        {"documentos", sinc, {{"pasta", texto}}, documentos},
+        {"pacientes_cofre", sinc, {}, pacientes_cofre},
+        {"versoes", sinc, {{"caminho", texto}}, versoes},
+        {"ler_documento", sinc, {{"caminho", texto}}, ler_documento},
+        {"ler_versao", sinc, {{"caminho", texto}, {"id", texto}}, ler_versao},
+        {"encerrar_paciente", sinc, {{"caminho", texto}, {"encerrar", flag}}, encerrar_paciente},
         {"janela_aberta", sinc, {{"caminho", texto}}, janela_aberta},
         {"definir_profissional", sinc, {{"id", opcional}}, nada},
         {"ligar_paciente", sinc, {{"pasta", texto}, {"pacienteId", opcional}}, nada},
         {"abrir_painel", sinc, {{"tela", texto}}, nada},
         {"ler_pdf", sinc, {{"caminho", texto}}, nada},
         {"trancar_agora", sinc, {}, trancar_agora},
-        {"criar_paciente", sinc, {{"nome", texto}, {"pacienteId", opcional}}, nada},
-        {"novo_documento", sinc, {{"pasta", texto}, {"titulo", texto}}, nada},
-        {"salvar_documento", sinc, {{"caminho", texto}, {"conteudo", texto}}, nada},
-        {"apagar_documento", sinc, {{"caminho", texto}}, nada},
-        {"apagar_pasta", sinc, {{"pasta", texto}}, nada},
-        {"renomear_documento", sinc, {{"caminho", texto}, {"titulo", texto}}, nada},
-        {"mostrar_na_pasta", sinc, {{"caminho", texto}}, nada},
+        {"criar_paciente", sinc, {{"nome", texto}, {"pacienteId", opcional}}, criar_paciente},
+        {"novo_documento", sinc, {{"pasta", texto}, {"titulo", texto}}, novo_documento},
+        {"salvar_documento", sinc, {{"caminho", texto}, {"conteudo", texto}}, salvar_documento},
+        {"apagar_documento", sinc, {{"caminho", texto}}, apagar_documento},
+        {"apagar_pasta", sinc, {{"pasta", texto}}, apagar_pasta},
+        {"renomear_documento", sinc, {{"caminho", texto}, {"titulo", texto}}, renomear_documento},
+        {"mostrar_na_pasta", sinc, {{"caminho", texto}}, mostrar_na_pasta},
         {"sessoes", sinc, {{"pasta", texto}}, nada},
         {"nova_sessao", sinc, {{"pasta", texto}, {"data", opcional}}, nada},
         {"nota_da_sessao", sinc, {{"sessao", texto}, {"tipo", texto}}, nada},

@@ -1,10 +1,18 @@
 #include "pagina/historico.hpp"
 
+#include "cofre/arquivo_livre.hpp"
 #include "cofre/caminhos.hpp"
+#include "comum/arquivo.hpp"
 #include "comum/tempo.hpp"
 #include "comum/utf8.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 
 namespace quintara {
@@ -49,7 +57,55 @@ void listar_em(const std::filesystem::path& pasta_cofre, const std::filesystem::
     }
 }
 
+constexpr std::int64_t INTERVALO_ENTRE_VERSOES = 600;  // seconds
+constexpr std::int64_t NANO = 1'000'000'000;
+
+struct FecharPasta {
+    void operator()(DIR* pasta) const { ::closedir(pasta); }
+};
+
+// Whole seconds from `antes` to `depois`, truncated toward zero (negative when `antes` is later).
+std::int64_t segundos_entre(const timespec& antes, const timespec& depois) {
+    const std::int64_t nanos = (static_cast<std::int64_t>(depois.tv_sec) - antes.tv_sec) * NANO +
+                               (static_cast<std::int64_t>(depois.tv_nsec) - antes.tv_nsec);
+    return nanos / NANO;
+}
+
+// Whether any entry of the history folder was written less than ten minutes ago (or lies in the
+// future). Only the listing and each entry's own times are read, never a file's content.
+bool tem_entrada_recente(const std::filesystem::path& pasta, const timespec& momento) {
+    std::unique_ptr<DIR, FecharPasta> lista(::opendir(pasta.c_str()));
+    if (!lista) throw erro_do_sistema(errno, pasta);
+    const int descritor = ::dirfd(lista.get());
+    for (;;) {
+        errno = 0;
+        const dirent* entrada = ::readdir(lista.get());
+        if (!entrada) {
+            if (errno != 0) throw erro_do_sistema(errno, pasta);
+            return false;
+        }
+        if (std::strcmp(entrada->d_name, ".") == 0 || std::strcmp(entrada->d_name, "..") == 0) continue;
+        struct stat atributos {};
+        if (::fstatat(descritor, entrada->d_name, &atributos, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
+        if (segundos_entre(atributos.st_mtim, momento) < INTERVALO_ENTRE_VERSOES) return true;
+    }
+}
+
 }  // namespace
+
+void guardar_versao(const std::filesystem::path& pasta_cofre, std::string_view caminho, std::string_view texto) {
+    guardar_versao(pasta_cofre, caminho, texto, agora());
+}
+
+void guardar_versao(const std::filesystem::path& pasta_cofre, std::string_view caminho, std::string_view texto,
+                    const timespec& momento) {
+    const std::filesystem::path pasta = caminho_do_historico(pasta_cofre, caminho);
+    std::error_code erro;
+    std::filesystem::create_directories(pasta, erro);
+    if (erro) throw erro_do_sistema(erro.value(), pasta);
+    if (tem_entrada_recente(pasta, momento)) return;
+    gravar_arquivo_livre_cofre(pasta_cofre, pasta, formatar_local(momento, "%Y-%m-%d_%H-%M-%S"), ".md", texto);
+}
 
 std::filesystem::path caminho_do_historico(const std::filesystem::path& pasta_cofre, std::string_view caminho) {
     std::filesystem::path historico = pasta_cofre / ".historico";

@@ -1,4 +1,4 @@
-#include "cofre/cofre_de_teste.hpp"
+#include "cofre/senha_de_teste.hpp"
 
 #include "cofre/arquivos.hpp"
 #include "cofre/conteudo_cifrado.hpp"
@@ -19,7 +19,7 @@ using teste::abrir_pelo_formato;
 using teste::erro_de;
 using teste::selado;
 
-class ConteudoCifrado : public teste::ComCofre {
+class ConteudoCifrado : public teste::ComSenha {
 protected:
     ConteudoCifrado() { teste::escrever_arquivo(arquivo_de_senha(), "{}"); }  // only its presence counts here
 

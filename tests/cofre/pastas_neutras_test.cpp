@@ -1,4 +1,4 @@
-#include "cofre/cofre_de_teste.hpp"
+#include "cofre/senha_de_teste.hpp"
 
 #include "cofre/controle.hpp"
 #include "cofre/pastas_neutras.hpp"
@@ -53,7 +53,7 @@ TEST(SepararNomeEMes, SplitsOnlyAValidMonthSuffix) {
     }
 }
 
-class PastasNeutras : public teste::ComCofre {
+class PastasNeutras : public teste::ComSenha {
 protected:
     PastasNeutras() { teste::escrever_arquivo(arquivo_de_senha(), "{}"); }
 

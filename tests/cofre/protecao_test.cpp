@@ -1,4 +1,5 @@
-#include "cofre/cofre_de_teste.hpp"
+#include "cofre/senha_de_teste.hpp"
+#include "lib/config.hpp"
 
 #include "cofre/arquivos.hpp"
 #include "cofre/conteudo_cifrado.hpp"
@@ -36,7 +37,7 @@ const std::string SEM_ARQUIVO = "Arquivo da senha do cofre não encontrado.";
 
 // A small plain vault: two active patients, one closed, documents of each kind, history, a
 // template and the explanation file.
-class Protecao : public teste::ComCofre {
+class Protecao : public teste::ComSenha {
 protected:
     Protecao() {
         const std::vector<std::pair<std::string, Controle>> pacientes = {

@@ -8,6 +8,8 @@
 //   cofre-cripto ler PASTA CAMINHO           stdin: password. Prints the file's plain bytes.
 //   cofre-cripto ler-codigo PASTA CAMINHO    stdin: recovery code. Prints the file's plain bytes.
 //   cofre-cripto trocar-senha PASTA          stdin: current password line, new password line.
+//   cofre-cripto salvar PASTA CAMINHO        stdin: password line, then the text. Saves it as the
+//                                            editor does (CAMINHO vault-relative), versions included.
 //
 // Failures print the error sentence on stderr and exit 1.
 
@@ -19,6 +21,7 @@
 #include "cripto/cabecalho.hpp"
 #include "cripto/codigo_recuperacao.hpp"
 #include "cripto/senha.hpp"
+#include "pagina/documentos.hpp"
 
 #include <iostream>
 #include <iterator>
@@ -68,11 +71,14 @@ int executar(int argc, char** argv) {
     } else if (comando == "ler-codigo") {
         definir_chave_sessao(chave_pelo_codigo(pasta, linha()));
         std::cout << ler_arquivo_cofre(pasta, caminho);
+    } else if (comando == "salvar") {
+        definir_chave_sessao(conferir_senha(pasta, linha()));
+        salvar_documento(pasta, argc > 3 ? argv[3] : "", resto());
     } else if (comando == "trocar-senha") {
         const std::string atual = linha(), nova = linha();
         definir_nova_senha(pasta, conferir_senha(pasta, atual), nova);
     } else {
-        std::cerr << "uso: cofre-cripto proteger|proteger-fixo|gravar|ler|ler-codigo|trocar-senha PASTA [CAMINHO]\n";
+        std::cerr << "uso: cofre-cripto proteger|proteger-fixo|gravar|ler|ler-codigo|trocar-senha|salvar PASTA [CAMINHO]\n";
         return 2;
     }
     return 0;

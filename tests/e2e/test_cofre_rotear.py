@@ -58,7 +58,7 @@ class CofreRotear(unittest.TestCase):
              "Command painel_http not allowed by ACL"),
             (["definir_avisos", '{"ligado": "true"}'],
              "invalid args `ligado` for command `definir_avisos`: invalid type: string \"true\", expected a boolean"),
-            (["pacientes_cofre"], "Ainda não disponível."),
+            (["pacientes_cofre"], "Escolha a pasta do cofre primeiro."),
             (["definir_servidor", '{"url": "http://exemplo.com"}'],
              "Use um endereço https:// (http só para teste no próprio computador)."),
         ]

@@ -162,6 +162,24 @@ class FormatoCofre(unittest.TestCase):
         self.assertEqual(r.returncode, 1)
         self.assertEqual(r.stderr.decode().strip(), "Senha incorreta.")
 
+    def test_versions_in_a_protected_vault_open_here_while_templates_stay_plain(self):
+        senha = "senha das versões"
+        self.cripto("proteger", entrada=senha.encode())
+        chave = desembrulhar(self.cabecalho(), senha, "sal_senha", "chave_pela_senha")
+        (self.cofre / "Modelos" / "Meus modelos").mkdir(parents=True)
+        primeiro, segundo = "Queixa: insônia.\n".encode(), "Queixa: insônia há 3 meses.\n".encode()
+        doc, modelo = "Pacientes/Ana (2024-05)/2024-05-02 Anamnese.md", "Modelos/Meus modelos/Recibo.md"
+        for caminho in (doc, modelo):
+            with self.subTest(caminho=caminho):
+                self.cripto("salvar", caminho, entrada=senha.encode() + b"\n" + primeiro)
+                self.cripto("salvar", caminho, entrada=senha.encode() + b"\n" + segundo)
+                versoes = list((self.cofre / ".historico" / caminho).iterdir())
+                self.assertEqual(len(versoes), 1)
+                self.assertRegex(versoes[0].name, r"^\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d\.md$")
+                self.assertEqual(abrir(chave, versoes[0].read_bytes()), primeiro)
+        self.assertEqual(abrir(chave, (self.cofre / doc).read_bytes()), segundo)
+        self.assertEqual((self.cofre / modelo).read_bytes(), segundo, "a template stays plain")
+
 
 # A plain vault as a professional has it: (area, folder, patient's name, record) and the files
 # of each folder, the patient's name written into the documents.

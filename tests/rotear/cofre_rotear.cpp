@@ -1,5 +1,6 @@
 // cofre-rotear: sends commands through the real access check and router, in one process, with
-// the real operating-system services except windows and dialogs.
+// the real operating-system services (credential store, desktop trash, file manager) except
+// windows and dialogs.
 //
 //   cofre-rotear [--janela LABEL] COMMAND [ARGS_JSON]
 //       one command from window LABEL (default "main"): the reply as JSON on stdout (raw bytes
@@ -23,6 +24,8 @@
 #include "host/janelas.hpp"
 #include "lib/servicos.hpp"
 #include "sistema/credenciais.hpp"
+#include "sistema/gerenciador_de_arquivos.hpp"
+#include "sistema/lixeira.hpp"
 
 #include <cstdlib>
 #include <algorithm>
@@ -150,6 +153,8 @@ int main(int argc, char** argv) {
     servicos.credenciais = &credenciais_do_sistema();
     servicos.dialogos = &dialogos;
     servicos.janelas = &janelas;
+    servicos.lixeira = &lixeira_do_sistema();
+    servicos.gerenciador_de_arquivos = &gerenciador_de_arquivos_do_sistema();
     instalar_servicos(servicos);
     const ContextoAplicacao contexto = montar_contexto();
 

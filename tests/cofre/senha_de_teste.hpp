@@ -1,23 +1,21 @@
 #pragma once
-// Support for the tests of protected vaults: a vault folder chosen in the settings, cheap
-// password files, and oracles that open the encrypted forms by their documented layout with
-// libsodium and libargon2 directly, apart from the code under test.
+// Support for the tests of protected vaults: cheap password files, and oracles that open the
+// encrypted forms by their documented layout with libsodium and libargon2 directly, apart from
+// the code under test.
 
 #include "apoio.hpp"
+#include "cofre_de_teste.hpp"
 
 #include "cofre/controle.hpp"
 #include "comum/json.hpp"
 #include "cripto/cabecalho.hpp"
 #include "cripto/chave_sessao.hpp"
 #include "cripto/derivacao.hpp"
-#include "lib/config.hpp"
-#include "lib/roteador.hpp"
 
 #include <argon2.h>
 #include <sodium.h>
 
 #include <filesystem>
-#include <future>
 #include <map>
 #include <optional>
 #include <string>
@@ -120,41 +118,16 @@ inline std::string erro_de(auto&& operacao) {
     return "(sem erro)";
 }
 
-// A test with a vault folder chosen in its settings.
-class ComCofre : public ComAmbiente {
+// A vault of the test's own (ComCofre), with replies as text and the password file's path.
+class ComSenha : public ComCofre {
 protected:
-    ComCofre() {
-        for (const char* area : {"Pacientes", "Encerrados", "Modelos/Meus modelos"}) {
-            std::filesystem::create_directories(cofre / area);
-        }
-        alterar_config([&](Config& config) { config.pasta_cofre = cofre.string(); });
-    }
-
-    // Routes one command as a window's request arrives, and waits for its reply.
-    Resposta rotear(const std::string& comando, const Json& args = Json::object(), const std::string& janela = "main") {
-        auto promessa = std::make_shared<std::promise<Resposta>>();
-        auto futuro = promessa->get_future();
-        const bool tomado =
-            rotear_comando({.comando = comando,
-                            .corpo = args,
-                            .cabecalhos = {},
-                            .janela = janela,
-                            .responder = Respondedor([promessa](Resposta r) { promessa->set_value(std::move(r)); })});
-        if (!tomado) return Falha{"<not routed>"};
-        return futuro.get();
-    }
-
-    // The reply's error sentence, or "null" / the JSON text of a value.
+    // The reply's error sentence, or the JSON text of its value ("null" for null).
     std::string pedir(const std::string& comando, const Json& args = Json::object()) {
-        const Resposta resposta = rotear(comando, args);
-        if (const auto* falha = std::get_if<Falha>(&resposta)) return falha->frase;
-        if (const auto* valor = std::get_if<Json>(&resposta)) return valor->dump();
-        return "<bytes>";
+        const Resultado resultado = chamar(comando, args);
+        return resultado.ok() ? resultado.valor->dump() : resultado.erro;
     }
 
     std::filesystem::path arquivo_de_senha() const { return cofre / ".cofre-trancado.json"; }
-
-    const std::filesystem::path cofre = raiz.caminho() / "Cofre";
 };
 
 }  // namespace quintara::teste

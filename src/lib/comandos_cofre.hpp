@@ -1,0 +1,32 @@
+#pragma once
+// The vault commands the router answers itself: the patient list, a folder's documents, a
+// document's text, its versions and one version's text, and closing or reopening a patient.
+
+#include "lib/roteador.hpp"
+
+namespace quintara {
+
+// The patient list: PacienteCofre records, active first, then by name.
+Resposta pacientes_cofre(const Argumentos& argumentos);
+
+// `pasta`: its md and pdf documents ({caminho, nome, tipo, alterado_em}), greatest name first;
+// the empty list for a folder that does not exist.
+Resposta documentos(const Argumentos& argumentos);
+
+// `caminho`: the text of a ".md" document (exactly that extension), decrypted when sealed.
+Resposta ler_documento(const Argumentos& argumentos);
+
+// `caminho`: the document's versions ({id, quando}), newest first; the empty list when it has
+// none. Only names are read, so a locked vault lists them too.
+Resposta versoes(const Argumentos& argumentos);
+
+// `caminho`, `id`: the text of one version, `id` being a plain ".md" name of its history.
+Resposta ler_versao(const Argumentos& argumentos);
+
+// `caminho`, `encerrar`: moves the folder to "Encerrados" (true) or back to "Pacientes" (false)
+// under its own name, with its history, closes the document windows that were open below it,
+// and records the closing time in its record (cleared when reopening). Answers the folder's new
+// vault-relative path.
+Resposta encerrar_paciente(const Argumentos& argumentos);
+
+}  // namespace quintara

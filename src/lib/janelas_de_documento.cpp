@@ -1,0 +1,71 @@
+#include "lib/janelas_de_documento.hpp"
+
+#include "cofre/caminhos.hpp"
+#include "comum/utf8.hpp"
+#include "lib/janelas.hpp"
+#include "lib/servicos.hpp"
+
+#include <set>
+#include <sys/stat.h>
+
+namespace quintara {
+
+namespace {
+
+void pedir_para_fechar(Janelas& janelas, const std::string& rotulo) {
+    try {
+        if (const auto janela = achar_janela(janelas, rotulo)) janela->fechar();
+    } catch (const std::exception&) {
+        // Gone meanwhile, or refusing: nothing of the command depends on it.
+    }
+}
+
+// The labels of the windows of the files below `pasta`, each named by `relativo` and its path
+// below `pasta`, that are among `abertas`.
+void achar_abertas(const std::filesystem::path& pasta, const std::string& relativo, LimitesDaCaminhada& limites,
+                   const std::set<std::string>& abertas, std::vector<std::string>& achadas) {
+    if (!limites.entrar(pasta)) return;
+    std::error_code erro;
+    std::filesystem::directory_iterator entradas(pasta, erro), fim;
+    for (; !erro && entradas != fim; entradas.increment(erro)) {
+        const std::filesystem::path& caminho = entradas->path();
+        const std::string nome = texto_do_caminho(caminho.filename());
+        if (nome.starts_with('.') || !limites.pode_seguir(caminho)) continue;  // no window can name these
+        struct stat atributos {};
+        if (::stat(caminho.c_str(), &atributos) != 0) continue;
+        if (S_ISDIR(atributos.st_mode)) {
+            achar_abertas(caminho, relativo + "/" + nome, limites, abertas, achadas);
+        } else if (const std::string rotulo = rotulo_janela_documento(relativo + "/" + nome); abertas.contains(rotulo)) {
+            achadas.push_back(rotulo);
+        }
+    }
+}
+
+}  // namespace
+
+void fechar_janela_do_documento(std::string_view caminho) {
+    Janelas* janelas = servicos().janelas;
+    if (!janelas) return;  // no window host (a test driver): no window can be open
+    pedir_para_fechar(*janelas, rotulo_janela_documento(caminho));
+}
+
+void fechar_janelas_da_pasta_movida(const std::filesystem::path& pasta_cofre, const std::filesystem::path& pasta_nova,
+                                    std::string_view relativo_antigo) {
+    Janelas* janelas = servicos().janelas;
+    if (!janelas) return;
+    std::set<std::string> abertas;
+    try {
+        for (std::string& rotulo : janelas->rotulos()) {
+            if (rotulo.starts_with(PREFIXO_DOCUMENTO)) abertas.insert(std::move(rotulo));
+        }
+    } catch (const std::exception&) {
+        return;
+    }
+    if (abertas.empty()) return;  // the common case: no walk at all
+    LimitesDaCaminhada limites(pasta_cofre);
+    std::vector<std::string> achadas;
+    achar_abertas(pasta_nova, std::string(relativo_antigo), limites, abertas, achadas);
+    for (const std::string& rotulo : achadas) pedir_para_fechar(*janelas, rotulo);
+}
+
+}  // namespace quintara

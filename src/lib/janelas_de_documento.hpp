@@ -1,0 +1,21 @@
+#pragma once
+// Closing the windows of documents that were renamed, deleted or moved away. A document window
+// is labelled by its path, so it cannot follow its file; left open, its next save would land at
+// a path that no longer holds the document.
+
+#include <filesystem>
+#include <string_view>
+
+namespace quintara {
+
+// Asks the window opened for the path text `caminho` to close, when one is open. A window that
+// is not open, or does not close, is not an error: never fails.
+void fechar_janela_do_documento(std::string_view caminho);
+
+// After a folder moved from the vault-relative `relativo_antigo` to `pasta_nova`: asks the
+// window of every file now below `pasta_nova` to close, found by the file's old path. Never
+// fails.
+void fechar_janelas_da_pasta_movida(const std::filesystem::path& pasta_cofre, const std::filesystem::path& pasta_nova,
+                                    std::string_view relativo_antigo);
+
+}  // namespace quintara
