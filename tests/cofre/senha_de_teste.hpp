@@ -23,6 +23,9 @@
 
 namespace quintara::teste {
 
+using teste::chave_de;
+using teste::erro_de;
+
 // Cheap Argon2id parameters for password files made by tests; the file's own are always used.
 inline constexpr Kdf KDF_BARATO{64, 1, 1};
 
@@ -85,12 +88,6 @@ inline bool mesma_chave(const Chave& a, const Chave& b) {
     return std::equal(a.data(), a.data() + a.size(), b.data());
 }
 
-inline Chave chave_de(std::uint8_t byte) {
-    std::array<std::uint8_t, TAMANHO_CHAVE> bytes;
-    bytes.fill(byte);
-    return Chave(bytes);
-}
-
 // Every regular file and link under `raiz`, by "/"-separated relative path: the bytes, or
 // "-> target" for a link. Links are not followed.
 inline std::map<std::string, std::string> fotografar(const std::filesystem::path& raiz) {
@@ -107,15 +104,6 @@ inline std::map<std::string, std::string> fotografar(const std::filesystem::path
         }
     }
     return arquivos;
-}
-
-inline std::string erro_de(auto&& operacao) {
-    try {
-        operacao();
-    } catch (const std::exception& erro) {
-        return erro.what();
-    }
-    return "(sem erro)";
 }
 
 // A vault of the test's own (ComCofre), with replies as text and the password file's path.
