@@ -132,6 +132,12 @@ std::filesystem::path ComAmbiente::arquivo_config() const {
     return raiz.caminho() / "config" / identidade().identificador / "config.json";
 }
 
+Chave chave_de(std::uint8_t byte) {
+    std::array<std::uint8_t, TAMANHO_CHAVE> bytes;
+    bytes.fill(byte);
+    return Chave(bytes);
+}
+
 std::string ler_arquivo(const std::filesystem::path& caminho) {
     std::ifstream arquivo(caminho, std::ios::binary);
     std::ostringstream bytes;

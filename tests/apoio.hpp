@@ -1,6 +1,7 @@
 #pragma once
 // Shared test support: a private temporary folder and a settings folder of the test's own.
 
+#include "cripto/chave_sessao.hpp"
 #include "host/dialogos.hpp"
 #include "sistema/lixeira.hpp"
 #include "host/janelas.hpp"
@@ -120,6 +121,19 @@ protected:
     NotificacoesFalsas notificacoes_falsas;
     NavegadorFalso navegador_falso;
 };
+
+// A key of 32 equal bytes.
+Chave chave_de(std::uint8_t byte);
+
+// The sentence of the failure `operacao` throws, or "(sem erro)".
+std::string erro_de(auto&& operacao) {
+    try {
+        operacao();
+    } catch (const std::exception& erro) {
+        return erro.what();
+    }
+    return "(sem erro)";
+}
 
 std::string ler_arquivo(const std::filesystem::path& caminho);
 void escrever_arquivo(const std::filesystem::path& caminho, std::string_view bytes);

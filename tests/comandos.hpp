@@ -24,7 +24,7 @@ inline Resposta rotear(const std::string& comando, Corpo corpo = Json::object(),
 }
 
 // The error sentence, or "<success>".
-inline std::string erro_de(const Resposta& resposta) {
+inline std::string falha_de(const Resposta& resposta) {
     if (const auto* falha = std::get_if<Falha>(&resposta)) return falha->frase;
     return "<success>";
 }

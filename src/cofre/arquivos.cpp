@@ -1,5 +1,6 @@
 #include "cofre/arquivos.hpp"
 
+#include "cofre/trava_de_escrita.hpp"
 #include "comum/erro.hpp"
 #include "comum/utf8.hpp"
 #include "cripto/arquivo_cifrado.hpp"
@@ -27,6 +28,13 @@ std::string ler_arquivo_cofre(const std::filesystem::path& pasta_cofre, const st
     return bytes;
 }
 
+std::string ler_arquivo_cofre(const std::filesystem::path&, const std::filesystem::path& caminho,
+                              const Chave& chave) {
+    std::string bytes = ler_arquivo_inteiro(caminho);
+    if (tem_forma_cifrada(bytes)) return decifrar_conteudo(chave, bytes);
+    return bytes;
+}
+
 std::string ler_texto_cofre(const std::filesystem::path& pasta_cofre, const std::filesystem::path& caminho) {
     std::string texto = ler_arquivo_cofre(pasta_cofre, caminho);
     if (!texto_utf8_valido(texto)) throw Erro("O documento não é um texto válido.");
@@ -35,6 +43,7 @@ std::string ler_texto_cofre(const std::filesystem::path& pasta_cofre, const std:
 
 void gravar_arquivo_cofre(const std::filesystem::path& pasta_cofre, const std::filesystem::path& caminho,
                           std::string_view bytes) {
+    const auto trava = travar_escritas_do_cofre();
     if (cofre_tem_senha(pasta_cofre)) {
         std::string selado;
         {
@@ -42,6 +51,16 @@ void gravar_arquivo_cofre(const std::filesystem::path& pasta_cofre, const std::f
             selado = cifrar_conteudo(chave, bytes);
         }
         gravar_atomico(caminho, selado);
+        return;
+    }
+    gravar_atomico(caminho, bytes);
+}
+
+void gravar_arquivo_cofre(const std::filesystem::path& pasta_cofre, const std::filesystem::path& caminho,
+                          std::string_view bytes, const Chave& chave) {
+    const auto trava = travar_escritas_do_cofre();
+    if (cofre_tem_senha(pasta_cofre)) {
+        gravar_atomico(caminho, cifrar_conteudo(chave, bytes));
         return;
     }
     gravar_atomico(caminho, bytes);

@@ -5,6 +5,7 @@
 
 #include "cofre/senha_do_cofre.hpp"
 #include "comum/arquivo.hpp"  // gravar_atomico
+#include "cripto/chave_sessao.hpp"
 
 #include <filesystem>
 #include <string>
@@ -23,8 +24,19 @@ std::string ler_arquivo_cofre(const std::filesystem::path& pasta_cofre, const st
 std::string ler_texto_cofre(const std::filesystem::path& pasta_cofre, const std::filesystem::path& caminho);
 
 // Writes the file atomically, sealed under the store's key when the vault has a password (the
-// locked sentence, with nothing written, when no key is loaded).
+// locked sentence, with nothing written, when no key is loaded). The password file is looked
+// at and the file replaced under the vault's write lock (cofre/trava_de_escrita.hpp), so a
+// removal of the password never overtakes it half-way.
 void gravar_arquivo_cofre(const std::filesystem::path& pasta_cofre, const std::filesystem::path& caminho,
                           std::string_view bytes);
+
+// The same two with a key of the caller's own instead of the store's: a whole-vault pass works
+// with its copy, so that locking the vault in the middle cannot leave it half-done. Reading
+// never asks whether the vault is open; writing seals under `chave` when the vault has a
+// password and writes plain otherwise.
+std::string ler_arquivo_cofre(const std::filesystem::path& pasta_cofre, const std::filesystem::path& caminho,
+                              const Chave& chave);
+void gravar_arquivo_cofre(const std::filesystem::path& pasta_cofre, const std::filesystem::path& caminho,
+                          std::string_view bytes, const Chave& chave);
 
 }  // namespace quintara

@@ -4,6 +4,7 @@
 #include "cofre/caminhos.hpp"
 #include "comum/erro.hpp"
 #include "comum/json.hpp"
+#include "comum/utf8.hpp"
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -55,18 +56,44 @@ Controle ler_controle(const std::filesystem::path& pasta_cofre, const std::files
     }
 }
 
-Controle ler_controle_para_alterar(const std::filesystem::path& pasta_cofre, const std::filesystem::path& pasta) {
+namespace {
+
+// A record for changing: nothing there is the empty record; anything there must read as one.
+template <class LerTexto>
+Controle ler_para_alterar(const std::filesystem::path& pasta_cofre, const std::filesystem::path& pasta,
+                          LerTexto ler_texto) {
     const std::filesystem::path arquivo = pasta / ARQUIVO_DE_CONTROLE;
     struct stat atributos {};
     if (::stat(arquivo.c_str(), &atributos) != 0 && errno == ENOENT) return {};  // nothing there: the empty record
-    auto controle = interpretar_controle(ler_texto_cofre(pasta_cofre, arquivo));
+    auto controle = interpretar_controle(ler_texto(arquivo));
     if (!controle) throw Erro("Registro do paciente danificado (" + obter_caminho_relativo(pasta_cofre, arquivo) + ").");
     return std::move(*controle);
+}
+
+}  // namespace
+
+Controle ler_controle_para_alterar(const std::filesystem::path& pasta_cofre, const std::filesystem::path& pasta) {
+    return ler_para_alterar(pasta_cofre, pasta,
+                            [&](const std::filesystem::path& arquivo) { return ler_texto_cofre(pasta_cofre, arquivo); });
+}
+
+Controle ler_controle_para_alterar(const std::filesystem::path& pasta_cofre, const std::filesystem::path& pasta,
+                                   const Chave& chave) {
+    return ler_para_alterar(pasta_cofre, pasta, [&](const std::filesystem::path& arquivo) {
+        std::string texto = ler_arquivo_cofre(pasta_cofre, arquivo, chave);
+        if (!texto_utf8_valido(texto)) throw Erro("O documento não é um texto válido.");
+        return texto;
+    });
 }
 
 void gravar_controle(const std::filesystem::path& pasta_cofre, const std::filesystem::path& pasta,
                      const Controle& controle) {
     gravar_arquivo_cofre(pasta_cofre, pasta / ARQUIVO_DE_CONTROLE, serializar_controle(controle));
+}
+
+void gravar_controle(const std::filesystem::path& pasta_cofre, const std::filesystem::path& pasta,
+                     const Controle& controle, const Chave& chave) {
+    gravar_arquivo_cofre(pasta_cofre, pasta / ARQUIVO_DE_CONTROLE, serializar_controle(controle), chave);
 }
 
 }  // namespace quintara

@@ -2,6 +2,8 @@
 // The record of one patient folder, kept in the folder's hidden ".cofre.json" and encrypted like
 // every vault file in a protected vault.
 
+#include "cripto/chave_sessao.hpp"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -37,6 +39,12 @@ Controle ler_controle_para_alterar(const std::filesystem::path& pasta_cofre, con
 // with gravar_arquivo_cofre's sentence.
 void gravar_controle(const std::filesystem::path& pasta_cofre, const std::filesystem::path& pasta,
                      const Controle& controle);
+
+// The same two with the caller's own key (a whole-vault pass) instead of the store's.
+Controle ler_controle_para_alterar(const std::filesystem::path& pasta_cofre, const std::filesystem::path& pasta,
+                                   const Chave& chave);
+void gravar_controle(const std::filesystem::path& pasta_cofre, const std::filesystem::path& pasta,
+                     const Controle& controle, const Chave& chave);
 
 // The file's bytes: keys in order, two-space indent, absent `paciente_id`/`encerrado_em` as
 // null, an absent `nome` left out, no final line break.

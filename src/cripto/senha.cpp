@@ -74,6 +74,18 @@ Chave conferir_senha(const std::filesystem::path& pasta_cofre, std::string_view 
     return *dados;
 }
 
+Chave conferir_codigo(const std::filesystem::path& pasta_cofre, std::string_view codigo) {
+    const Cabecalho cabecalho = ler_cabecalho(pasta_cofre);
+    const auto sal = decodificar_sal(cabecalho.sal_recuperacao);
+    std::optional<Chave> dados;
+    {
+        const Chave derivada = derivar_chave(normalizar_codigo(codigo), sal, cabecalho.kdf);
+        dados = decifrar_chave_dados(derivada, cabecalho.chave_pela_recuperacao);
+    }
+    if (!dados) throw Erro("Código de recuperação incorreto.");
+    return *dados;
+}
+
 void validar_senha(std::string_view senha) {
     if (contar_caracteres(corrigir_utf8(senha)) < 10) throw Erro("A senha precisa ter pelo menos 10 caracteres.");
 }
@@ -87,7 +99,7 @@ void definir_nova_senha(const std::filesystem::path& pasta_cofre, const Chave& d
     gravar_cabecalho(pasta_cofre, cabecalho);
 }
 
-NovaProtecao nova_protecao(std::string_view senha) {
+NovaProtecao nova_protecao(std::string_view senha, const Kdf& kdf) {
     NovaProtecao protecao;
     sortear_bytes({protecao.chave_dados.data(), protecao.chave_dados.size()});
     std::array<std::uint8_t, TAMANHO_CODIGO> bytes_codigo;
@@ -97,12 +109,12 @@ NovaProtecao nova_protecao(std::string_view senha) {
 
     Cabecalho& cabecalho = protecao.cabecalho;
     cabecalho.versao = 1;
-    cabecalho.kdf = KDF_PADRAO;
+    cabecalho.kdf = kdf;
     cabecalho.sal_senha = sal_novo();
     cabecalho.sal_recuperacao = sal_novo();
-    cabecalho.chave_pela_senha = embrulhar(protecao.chave_dados, senha, cabecalho.sal_senha, KDF_PADRAO);
+    cabecalho.chave_pela_senha = embrulhar(protecao.chave_dados, senha, cabecalho.sal_senha, kdf);
     cabecalho.chave_pela_recuperacao =
-        embrulhar(protecao.chave_dados, normalizar_codigo(protecao.codigo), cabecalho.sal_recuperacao, KDF_PADRAO);
+        embrulhar(protecao.chave_dados, normalizar_codigo(protecao.codigo), cabecalho.sal_recuperacao, kdf);
     return protecao;
 }
 

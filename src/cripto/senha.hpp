@@ -28,6 +28,11 @@ std::optional<Chave> decifrar_chave_dados(const Chave& derivada, std::string_vie
 // incorreta.".
 Chave conferir_senha(const std::filesystem::path& pasta_cofre, std::string_view senha);
 
+// The data key, when the recovery code `codigo` (as typed: normalizar_codigo applies) opens the
+// recovery half of the password file. Throws Erro with the password file's reading sentences,
+// the salt's base64 failure, the derivation's text, or "Código de recuperação incorreto.".
+Chave conferir_codigo(const std::filesystem::path& pasta_cofre, std::string_view codigo);
+
 // Throws Erro "A senha precisa ter pelo menos 10 caracteres." for fewer than ten Unicode
 // scalar values; spaces count like any character.
 void validar_senha(std::string_view senha);
@@ -46,8 +51,9 @@ struct NovaProtecao {
 };
 
 // Draws the data key, the code's bytes, the password salt and the recovery salt, in that order,
-// and wraps the key under both derived keys with KDF_PADRAO. Writes nothing. Throws Erro with
-// the derivation's or the wrapping's text.
-NovaProtecao nova_protecao(std::string_view senha);
+// and wraps the key under both derived keys with `kdf`, which the record keeps (KDF_PADRAO for
+// every real vault; tests pass cheaper ones). Writes nothing. Throws Erro with the
+// derivation's or the wrapping's text.
+NovaProtecao nova_protecao(std::string_view senha, const Kdf& kdf = KDF_PADRAO);
 
 }  // namespace quintara

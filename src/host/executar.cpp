@@ -3,6 +3,8 @@
 #include "comum/erro.hpp"
 #include "comum/linha.hpp"
 #include "host/anfitriao.hpp"
+#include "host/automacao.hpp"
+#include "host/dialogos_automacao.hpp"
 #include "host/dialogos_gtk.hpp"
 #include "host/icone.hpp"
 #include "host/navegador_gtk.hpp"
@@ -10,6 +12,7 @@
 #include "lib/despacho.hpp"
 #include "lib/eventos.hpp"
 #include "lib/servicos.hpp"
+#include "lib/status.hpp"
 #include "sistema/credenciais.hpp"
 #include "sistema/gerenciador_de_arquivos.hpp"
 #include "sistema/lixeira.hpp"
@@ -65,13 +68,24 @@ public:
 
         std::optional<NotificacoesGtk> notificacoes_gtk;
         std::optional<DialogosGtk> dialogos_gtk;
+        std::optional<DialogosDeAutomacao> dialogos_de_automacao;
         if (notificacoes_) notificacoes_gtk.emplace(G_APPLICATION(anfitriao.aplicacao()));
-        if (dialogos_) dialogos_gtk.emplace([&anfitriao] { return anfitriao.janela_principal(); });
+        const RespostasDeAutomacao respostas = respostas_de_automacao(automacao);
+        if (dialogos_) {
+            if (respostas.fila_de_dialogos) {
+                dialogos_de_automacao.emplace(*respostas.fila_de_dialogos);
+            } else {
+                dialogos_gtk.emplace([&anfitriao] { return anfitriao.janela_principal(); });
+            }
+        }
+        if (respostas.disco) substituir_sonda_do_disco([resposta = *respostas.disco] { return resposta; });
         Servicos servicos;
         servicos.credenciais = &credenciais_do_sistema();
         servicos.janelas = &anfitriao;
         servicos.notificacoes = notificacoes_gtk ? &*notificacoes_gtk : nullptr;
-        servicos.dialogos = dialogos_gtk ? &*dialogos_gtk : nullptr;
+        servicos.dialogos = dialogos_de_automacao ? static_cast<Dialogos*>(&*dialogos_de_automacao)
+                            : dialogos_gtk        ? static_cast<Dialogos*>(&*dialogos_gtk)
+                                                  : nullptr;
         servicos.navegador = navegador_ ? &navegador_gtk : nullptr;
         servicos.lixeira = &lixeira_do_sistema();
         servicos.gerenciador_de_arquivos = &gerenciador_de_arquivos_do_sistema();

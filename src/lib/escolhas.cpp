@@ -3,7 +3,7 @@
 #include "comum/erro.hpp"
 #include "comum/url.hpp"
 #include "comum/utf8.hpp"
-#include "cripto/chave_sessao.hpp"
+#include "cofre/vez_da_senha.hpp"
 #include "host/dialogos.hpp"
 #include "lib/config.hpp"
 #include "lib/servicos.hpp"
@@ -75,7 +75,8 @@ Resposta escolher_pasta(const Argumentos&) {
     for (const char* pasta : {"Pacientes", "Encerrados", "Modelos/Meus modelos"}) criar_pastas(cofre / pasta);
     escrever_leia_me(cofre);
     // Whatever folder was chosen, an open vault is locked: its key may not belong to the new one.
-    limpar_chave_sessao();
+    // Counted as a lock, so that an opening still deriving its key does not load it afterwards.
+    trancar_cofre();
     const std::string texto = texto_do_caminho(cofre);
     alterar_config([&](Config& config) { config.pasta_cofre = texto; });
     return Json(texto);

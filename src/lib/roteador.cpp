@@ -3,6 +3,7 @@
 #include "comum/tarefas.hpp"
 #include "lib/comandos_cofre.hpp"
 #include "lib/comandos_janelas.hpp"
+#include "lib/comandos_senha.hpp"
 #include "lib/escolhas.hpp"
 #include "lib/status.hpp"
 #include "pagina/busca.hpp"
@@ -57,7 +58,7 @@ const std::vector<Comando>& comandos() {
         {"ligar_paciente", sinc, {{"pasta", texto}, {"pacienteId", opcional}}, nada},
         {"abrir_painel", sinc, {{"tela", texto}}, nada},
         {"ler_pdf", sinc, {{"caminho", texto}}, nada},
-        {"trancar_agora", sinc, {}, nada},
+        {"trancar_agora", sinc, {}, trancar_agora},
         {"criar_paciente", sinc, {{"nome", texto}, {"pacienteId", opcional}}, criar_paciente},
         {"novo_documento", sinc, {{"pasta", texto}, {"titulo", texto}}, novo_documento},
         {"salvar_documento", sinc, {{"caminho", texto}, {"conteudo", texto}}, salvar_documento},
@@ -77,11 +78,11 @@ const std::vector<Comando>& comandos() {
         {"definir_servidor", assinc, {{"url", texto}}, definir_servidor},
         {"abrir_janela", assinc, {{"caminho", texto}}, abrir_janela},
         {"abrir_janela_painel", assinc, {}, abrir_janela_painel},
-        {"abrir_com_codigo", assinc, {{"codigo", texto}, {"novaSenha", texto}}, nada},
-        {"trocar_senha", assinc, {{"atual", texto}, {"nova", texto}}, nada},
-        {"proteger_com_senha", assinc, {{"senha", texto}}, nada},
-        {"abrir_cofre", assinc, {{"senha", texto}}, nada},
-        {"remover_senha", assinc, {{"senha", texto}}, nada},
+        {"abrir_com_codigo", assinc, {{"codigo", texto}, {"novaSenha", texto}}, abrir_com_codigo},
+        {"trocar_senha", assinc, {{"atual", texto}, {"nova", texto}}, trocar_senha},
+        {"proteger_com_senha", assinc, {{"senha", texto}}, proteger_com_senha},
+        {"abrir_cofre", assinc, {{"senha", texto}}, abrir_cofre},
+        {"remover_senha", assinc, {{"senha", texto}}, remover_senha},
         {"buscar", assinc, {{"termo", texto}}, buscar},
         {"importar_imagens", assinc, {{"destino", texto}}, importar_imagens},
         {"modelos", assinc, {}, nada},

@@ -22,6 +22,11 @@ std::string estado_da_senha() {
     return tem_chave_sessao() ? "aberto" : "trancado";
 }
 
+std::function<std::string()>& sonda_do_disco() {
+    static std::function<std::string()> sonda;
+    return sonda;
+}
+
 Json texto_ou_nulo(const std::optional<std::string>& campo) {
     return campo ? Json(*campo) : Json(nullptr);
 }
@@ -66,8 +71,13 @@ Json mapear_protecao_disco(std::string_view saida) {
     return registro;
 }
 
+void substituir_sonda_do_disco(std::function<std::string()> sonda) {
+    sonda_do_disco() = std::move(sonda);
+}
+
 Resposta protecao_disco(const Argumentos&) {
-    return mapear_protecao_disco(sondar_criptografia_da_raiz());
+    const auto& sonda = sonda_do_disco();
+    return mapear_protecao_disco(sonda ? sonda() : sondar_criptografia_da_raiz());
 }
 
 Resposta definir_avisos(const Argumentos& argumentos) {

@@ -12,23 +12,11 @@
 namespace quintara {
 namespace {
 
+using teste::chave_de;
+using teste::erro_de;
+
 const std::string TRANCADO = "O cofre está trancado. Digite a senha para abrir.";
 const std::string MAGICA = "QNCOFRE1";
-
-Chave chave_de(std::uint8_t byte) {
-    std::array<std::uint8_t, TAMANHO_CHAVE> bytes;
-    bytes.fill(byte);
-    return Chave(bytes);
-}
-
-std::string erro_de(auto&& operacao) {
-    try {
-        operacao();
-    } catch (const Erro& erro) {
-        return erro.what();
-    }
-    return "(sem erro)";
-}
 
 class ArquivosCofre : public teste::ComAmbiente {
 protected:

@@ -10,11 +10,7 @@
 namespace quintara {
 namespace {
 
-Chave chave_de(std::uint8_t byte) {
-    std::array<std::uint8_t, TAMANHO_CHAVE> bytes;
-    bytes.fill(byte);
-    return Chave(bytes);
-}
+using teste::chave_de;
 
 class ControleTeste : public teste::ComAmbiente {
 protected:

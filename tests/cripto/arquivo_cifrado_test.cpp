@@ -1,3 +1,4 @@
+#include "apoio.hpp"
 #include "cripto/fonte_fixa.hpp"
 #include "cripto/hex.hpp"
 
@@ -10,6 +11,8 @@
 
 namespace quintara {
 namespace {
+
+using teste::erro_de;
 
 using teste::de_hex;
 using teste::para_hex;
@@ -28,15 +31,6 @@ Nonce nonce_de(std::string_view bytes) {
     Nonce n{};
     std::copy_n(bytes.begin(), n.size(), n.begin());
     return n;
-}
-
-std::string erro_de(auto&& operacao) {
-    try {
-        operacao();
-    } catch (const Erro& erro) {
-        return erro.what();
-    }
-    return "(sem erro)";
 }
 
 // draft-irtf-cfrg-xchacha-03, appendix A.3.1.

@@ -1,3 +1,4 @@
+#include "apoio.hpp"
 #include "cripto/chave_sessao.hpp"
 
 #include <gtest/gtest.h>
@@ -8,11 +9,7 @@
 namespace quintara {
 namespace {
 
-Chave chave_de(std::uint8_t byte) {
-    std::array<std::uint8_t, TAMANHO_CHAVE> bytes;
-    bytes.fill(byte);
-    return Chave(bytes);
-}
+using teste::chave_de;
 
 TEST(ChaveSessao, StoreCopyAndClear) {
     limpar_chave_sessao();

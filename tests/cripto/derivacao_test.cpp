@@ -1,3 +1,4 @@
+#include "apoio.hpp"
 #include "cripto/hex.hpp"
 
 #include "comum/erro.hpp"
@@ -12,6 +13,8 @@
 namespace quintara {
 namespace {
 
+using teste::erro_de;
+
 using teste::para_hex;
 
 std::vector<std::uint8_t> repetidos(std::size_t n, std::uint8_t byte) {
@@ -20,15 +23,6 @@ std::vector<std::uint8_t> repetidos(std::size_t n, std::uint8_t byte) {
 
 std::string hex_da_chave(const Chave& chave) {
     return para_hex({reinterpret_cast<const char*>(chave.data()), chave.size()});
-}
-
-std::string erro_de(auto&& operacao) {
-    try {
-        operacao();
-    } catch (const Erro& erro) {
-        return erro.what();
-    }
-    return "(sem erro)";
 }
 
 // RFC 9106, section 5.3: Argon2id with a secret key and associated data, four lanes.

@@ -17,16 +17,9 @@
 namespace quintara {
 namespace {
 
-const Kdf KDF_RAPIDO{64, 1, 1};  // keeps the tests quick; the file's kdf is honoured whatever it says
+using teste::erro_de;
 
-std::string erro_de(auto&& operacao) {
-    try {
-        operacao();
-    } catch (const Erro& erro) {
-        return erro.what();
-    }
-    return "(sem erro)";
-}
+const Kdf KDF_RAPIDO{64, 1, 1};  // keeps the tests quick; the file's kdf is honoured whatever it says
 
 Chave chave_sorteada() {
     Chave chave;

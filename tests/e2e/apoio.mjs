@@ -94,15 +94,22 @@ export function janelasX() {
 }
 
 // Starts the driver and, through it, the application. `config`: the settings file's record, if
-// the test wants one.
-export async function iniciarApp({ config } = {}) {
+// the test wants one. `dialogos`: the answers the folder dialogs give, in order (a path, null for
+// a cancel, {erro: sentence} for a failure); more can be queued later with `app.responder`.
+// `disco`: the disk probe's raw answer.
+export async function iniciarApp({ config, dialogos = [], disco } = {}) {
   const pasta = fs.mkdtempSync(path.join(os.tmpdir(), 'cofre-e2e-'))
+  const fila = path.join(pasta, 'dialogos.jsonl')
+  const responder = (...respostas) => fs.appendFileSync(fila, respostas.map((r) => JSON.stringify(r) + '\n').join(''))
+  responder(...dialogos)
   const ambiente = {
     ...process.env,
     XDG_CONFIG_HOME: path.join(pasta, 'config'),
     XDG_DATA_HOME: path.join(pasta, 'dados'),
     XDG_CACHE_HOME: path.join(pasta, 'cache'),
     NO_AT_BRIDGE: '1',
+    COFRE_AUTOMACAO_DIALOGOS: fila,
+    ...(disco === undefined ? {} : { COFRE_AUTOMACAO_DISCO: disco }),
   }
   fs.mkdirSync(ambiente.XDG_CONFIG_HOME, { recursive: true })
   if (config) {
@@ -139,6 +146,9 @@ export async function iniciarApp({ config } = {}) {
     pasta,
     navegador,
     arquivoConfig: path.join(ambiente.XDG_CONFIG_HOME, APLICACAO.identificador, 'config.json'),
+    responder,
+    // The dialog answers not taken yet.
+    respostasPendentes: () => fs.readFileSync(fila, 'utf8').split('\n').filter(Boolean).length,
     // Calls the front end's own `invocar` in the current window: {ok: value, json: its JSON
     // text (the key order survives there)} or {erro: the rejection value, tipo: its type}.
     async invocar(comando, argumentos, opcoes) {
@@ -161,7 +171,10 @@ export async function iniciarApp({ config } = {}) {
       }
       if (pid && vivo(pid)) process.kill(pid, 'SIGTERM')
       servico.kill('SIGTERM')
-      fs.rmSync(pasta, { recursive: true, force: true })
+      // The web processes may still be writing their caches into the folder for a moment after
+      // the program ends: wait for it, then retry a removal that meets a file written meanwhile.
+      if (pid) await esperar(async () => !vivo(pid), 'the program to end', 100).catch(() => {})
+      fs.rmSync(pasta, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 })
     },
     saidaDoServico: () => saidaDoServico,
   }
@@ -187,4 +200,47 @@ function instalarNavegadorFalso(pasta, ambiente) {
   return {
     abertos: () => (fs.existsSync(registro) ? fs.readFileSync(registro, 'utf8').split('\n').filter(Boolean) : []),
   }
+}
+
+// Saves a screenshot of the current window as build/e2e/<nome>.png, once what the document
+// shows is on screen (two frames later).
+export async function fotografar(driver, nome) {
+  await driver.executeAsyncScript('const pronto = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(pronto))')
+  const imagem = await driver.takeScreenshot()
+  fs.mkdirSync(path.join(BUILD, 'e2e'), { recursive: true })
+  fs.writeFileSync(path.join(BUILD, 'e2e', nome + '.png'), Buffer.from(imagem, 'base64'))
+}
+
+// The page's visible elements matching `seletor` whose whole text, trimmed, is `texto`.
+const ACHAR = `const [seletor, texto] = arguments;
+  return [...document.querySelectorAll(seletor)].filter((e) => e.textContent.trim() === texto && e.getClientRects().length > 0)`
+
+// The one element of `seletor` whose text is `texto`, waited for.
+export async function achar(driver, texto, seletor = 'button') {
+  return esperar(async () => {
+    const achados = await driver.executeScript(ACHAR, seletor, texto)
+    if (achados.length > 1) throw new Error(`${achados.length} elements ${seletor} read ${JSON.stringify(texto)}`)
+    return achados[0]
+  }, `${seletor} ${JSON.stringify(texto)}`)
+}
+
+// Whether an element of `seletor` with the text `texto` is on the page now.
+export async function existe(driver, texto, seletor = '*') {
+  return (await driver.executeScript(ACHAR, seletor, texto)).length > 0
+}
+
+// The field with this placeholder, waited for.
+export async function campo(driver, placeholder) {
+  return esperar(
+    async () => driver.executeScript('return document.querySelector(`[placeholder="${arguments[0]}"]`)', placeholder),
+    `the field ${JSON.stringify(placeholder)}`,
+  )
+}
+
+// The text of the main window's error bar, or null when it is not shown.
+export async function barraDeErro(driver) {
+  return driver.executeScript(
+    `const barra = [...document.querySelectorAll('#raiz div.bg-red-50')].find((d) => d.querySelector('button')?.textContent === 'Fechar')
+     return barra ? barra.firstElementChild.textContent : null`,
+  )
 }

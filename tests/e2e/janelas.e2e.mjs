@@ -48,9 +48,9 @@ describe('main window', () => {
     assert.deepEqual(janela, [1180, 780, 'pt-BR'])
   })
 
-  it('shows the product name; the screenshot is kept in build/e2e', async () => {
+  it('shows its root, the top bar first; the screenshot is kept in build/e2e', async () => {
     await esperar(
-      async () => (await app.driver.executeScript("return document.getElementById('raiz').textContent")) === 'Ruzud Quintara',
+      async () => (await app.driver.executeScript("return document.querySelector('#raiz header')?.textContent ?? ''")).startsWith('Ruzud Quintara'),
       'the main root',
     )
     // Two frames later the new content is on screen, not only in the document.

@@ -1,7 +1,8 @@
 // Sessions, images and the search through the real program, from the main window's own command
 // bridge: an image pasted as the editor pastes it (raw bytes, its folder percent-encoded by the
-// page's encodeURIComponent) is stored and read back byte for byte (cmp), a session and its
-// note are made, and the note's accented word is found typed without its accent.
+// page's encodeURIComponent) is stored and read back byte for byte (cmp), images chosen in the
+// open-files dialog are imported, a session and its note are made, and the note's accented word
+// is found typed without its accent.
 
 import assert from 'node:assert/strict'
 import { execFileSync } from 'node:child_process'
@@ -72,6 +73,18 @@ describe('sessions, images and the search through the real program', () => {
     assert.ok(iguais(path.join(raiz, 'original.png'), path.join(raiz, 'lida.png')))
     const falha = await app.invocar('ler_imagem', { caminho: paciente + '/laudo.pdf' })
     assert.deepEqual(falha, { erro: 'Não é uma imagem.', tipo: 'string' })
+  })
+
+  it('imports the images chosen in the open-files dialog, in its order, named by their sources', async () => {
+    const jpeg = path.join(raiz, 'foto.jpeg')
+    fs.writeFileSync(jpeg, Buffer.from('ffd8ffe000104a464946', 'hex'))
+    app.responder([jpeg, path.join(raiz, 'original.png')])
+    const r = await ok('importar_imagens', { destino: paciente })
+    assert.deepEqual(r.ok, [paciente + '/foto.jpg', paciente + '/original.png'])
+    assert.ok(iguais(jpeg, path.join(cofre, paciente, 'foto.jpg')))
+    assert.ok(iguais(path.join(raiz, 'original.png'), path.join(cofre, paciente, 'original.png')))
+    app.responder(null)
+    assert.deepEqual((await ok('importar_imagens', { destino: paciente })).ok, [])
   })
 
   let sessao

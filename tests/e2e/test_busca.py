@@ -98,5 +98,68 @@ class Busca(unittest.TestCase):
         self.assertEqual(caminhos("σας"), [])  # the final sigma is a letter of its own
 
 
+class BuscaProtegida(unittest.TestCase):
+    """A copy of a generated vault protected by the program itself answers every query with the
+    same hits, in the same order, as the plain vault; only the paths (neutral folder names) and
+    the patients' display names (their names without the month) differ."""
+
+    # No digits: a month in a plain folder's name is part of the patient's name there, and not in
+    # the protected copy, where the name comes from the record.
+    CONSULTAS = ["ansiedade sono", "tarefa técnica", "diafragmatica", "evolucao", "Souza", "pânico crise",
+                 "anamnese", "foto", "exame", "memória infância mãe", "encerrados", "xyzzy"]
+
+    def setUp(self):
+        self.pasta = tempfile.TemporaryDirectory()
+        raiz = pathlib.Path(self.pasta.name)
+        self.plano, self.protegido = raiz / "Plano", raiz / "Protegido"
+        # Few documents, so that no query reaches the cut at 200, where hits of equal rank may be
+        # chosen differently when two patients' names tie in one vault and not in the other.
+        subprocess.run([sys.executable, str(RAIZ / "bench" / "gerar_cofre.py"), str(self.plano), "--pacientes", "30",
+                        "--documentos", "160", "--semente", "5"], check=True, timeout=120)
+        subprocess.run(["cp", "-a", str(self.plano), str(self.protegido)], check=True)
+        self.ambiente = dict(os.environ, XDG_CONFIG_HOME=str(raiz / "config"))
+
+    def tearDown(self):
+        self.pasta.cleanup()
+
+    def linhas(self, pasta, pedidos):
+        ambiente = dict(self.ambiente, COFRE_ROTEAR_PASTA=str(pasta))
+        entrada = "".join(json.dumps(p) + "\n" for p in [{"comando": "escolher_pasta"}] + pedidos)
+        r = subprocess.run([str(ROTEAR), "--linhas"], input=entrada, capture_output=True, text=True, env=ambiente,
+                           timeout=600)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        respostas = [json.loads(linha) for linha in r.stdout.splitlines()]
+        self.assertEqual(respostas[0], {"ok": str(pasta)})
+        return respostas[1:]
+
+    def test_the_protected_copy_answers_like_the_plain_vault(self):
+        buscas = [{"comando": "buscar", "args": {"termo": c}} for c in self.CONSULTAS]
+        planas = self.linhas(self.plano, buscas)
+        protegidas = self.linhas(self.protegido, [{"comando": "proteger_com_senha", "args": {"senha": "senha da busca"}},
+                                                  {"comando": "pacientes_cofre"}] + buscas)
+        self.assertIn("ok", protegidas[0], protegidas[0])
+        self.assertTrue((self.protegido / ".cofre-trancado.json").is_file())
+        # Each neutral folder's readable path: its record's name and the month of its own name.
+        legivel = {}
+        for paciente in protegidas[1]["ok"]:
+            area, neutro = paciente["caminho"].split("/", 1)
+            self.assertTrue(neutro.startswith("Paciente "), neutro)
+            legivel[paciente["caminho"]] = (area + "/" + paciente["nome"] + neutro[13:], paciente["nome"])
+        achados = 0
+        for consulta, plana, protegida in zip(self.CONSULTAS, planas, protegidas[2:]):
+            with self.subTest(consulta=consulta):
+                self.assertIn("ok", protegida, protegida)
+                self.assertLess(len(plana["ok"]), 200)
+                for hit in protegida["ok"]:
+                    pasta, nome = legivel[hit["pasta"]]
+                    self.assertEqual(hit["paciente"], nome)
+                    self.assertNotEqual(hit["caminho"], pasta + hit["caminho"][len(hit["pasta"]):])
+                    hit.update(caminho=pasta + hit["caminho"][len(hit["pasta"]):], pasta=pasta,
+                               paciente=pasta.split("/", 1)[1])
+                self.assertEqual(protegida["ok"], plana["ok"])
+                achados += len(plana["ok"])
+        self.assertGreater(achados, 100)
+
+
 if __name__ == "__main__":
     unittest.main()

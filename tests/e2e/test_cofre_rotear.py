@@ -69,6 +69,15 @@ class CofreRotear(unittest.TestCase):
         r = self.rotear("--janela", "doc-0123456789abcdef", "estado")
         self.assertEqual(r.returncode, 0, r.stderr)
 
+    def test_locking_asks_only_the_document_windows_to_close(self):
+        registro = pathlib.Path(self.pasta.name, "janelas.txt")
+        self.ambiente.update(COFRE_ROTEAR_JANELAS="main,doc-0123456789abcdef,painel,Doc-0123456789abcdef,doc",
+                             COFRE_ROTEAR_REGISTRO=str(registro))
+        r = self.rotear("trancar_agora")
+        self.assertEqual((r.returncode, r.stdout.strip()), (0, "null"), r.stderr)
+        self.assertEqual(registro.read_text(encoding="utf-8"), "fechar: doc-0123456789abcdef\n")
+        self.assertEqual(self.estado()["senha"], "nao")
+
     def test_choosing_the_vault_folder(self):
         escolhida = pathlib.Path(self.pasta.name, "Meu cofre")
         escolhida.mkdir()

@@ -21,6 +21,7 @@ from nacl.bindings import (crypto_aead_xchacha20poly1305_ietf_decrypt,
 
 RAIZ = pathlib.Path(__file__).resolve().parents[2]
 CRIPTO = pathlib.Path(os.environ.get("COFRE_BUILD", RAIZ / "build")) / "cofre-cripto"
+ROTEAR = pathlib.Path(os.environ.get("COFRE_BUILD", RAIZ / "build")) / "cofre-rotear"
 MAGICA = b"QNCOFRE1"
 ALFABETO = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789"
 ARQUIVO_DE_SENHA = ".cofre-trancado.json"
@@ -178,6 +179,166 @@ class FormatoCofre(unittest.TestCase):
                 self.assertEqual(abrir(chave, versoes[0].read_bytes()), primeiro)
         self.assertEqual(abrir(chave, (self.cofre / doc).read_bytes()), segundo)
         self.assertEqual((self.cofre / modelo).read_bytes(), segundo, "a template stays plain")
+
+
+# A plain vault as a professional has it: (area, folder, patient's name, record) and the files
+# of each folder, the patient's name written into the documents.
+PACIENTES = [
+    ("Pacientes", "Conceição Araújo (2024-05)", "Conceição Araújo",
+     {"paciente_id": "p-101", "criado_em": "2024-05-02T10:00:00-03:00", "encerrado_em": None}),
+    ("Pacientes", "João Magalhães", "João Magalhães",
+     {"paciente_id": None, "criado_em": "", "encerrado_em": None}),
+    ("Pacientes", "Íris Brandão (2023-11)", "Íris Brandão", None),
+    ("Encerrados", "Úrsula Nogueira (2021-02)", "Úrsula Nogueira",
+     {"paciente_id": None, "criado_em": "2021-02-01T09:00:00-03:00", "encerrado_em": "2022-01-01T09:00:00-03:00"}),
+]
+
+
+def documentos_de(nome):
+    texto = f"# Anamnese\n\nPaciente: {nome}. Relata insônia há três meses.\n".encode()
+    return {
+        "2024-05-02 Anamnese.md": texto,
+        "Sessões/2024-05-09/Evolução.md": f"Evolução de {nome}.".encode(),
+        "Sessões/2024-05-09/Anotação.md": b"",
+        "anexos/foto.PNG": b"\x89PNG\r\n\x1a\n" + nome.encode() + bytes(range(256)),
+        "anexos/b.jpg": b"\xff\xd8\xff" + nome.encode(),
+        "anexos/c.JPEG": b"\xff\xd8\xff" + nome.encode() * 3,
+        "anexos/d.webp": b"RIFF" + nome.encode(),
+        "anexos/e.gif": b"GIF89a" + nome.encode(),
+        "Exame.pdf": b"%PDF-1.4\n" + nome.encode() + b"\n%%EOF\n",
+        "lista.txt": b"nada de nomes aqui",
+    }
+
+
+class ProtecaoPeloRoteador(unittest.TestCase):
+    """Protection through the real router, checked and undone from outside the core."""
+
+    def setUp(self):
+        self.pasta_temporaria = tempfile.TemporaryDirectory()
+        raiz = pathlib.Path(self.pasta_temporaria.name)
+        self.cofre = raiz / "cofre"
+        self.ambiente = dict(os.environ, XDG_CONFIG_HOME=str(raiz / "config"), COFRE_ROTEAR_PASTA=str(self.cofre))
+        self.originais = {}
+        for area, pasta, nome, registro in PACIENTES:
+            for relativo, conteudo in documentos_de(nome).items():
+                self.escrever(f"{area}/{pasta}/{relativo}", conteudo)
+                if relativo.endswith(".md"):
+                    versao = f".historico/{area}/{pasta}/{relativo}/2024-05-01_10-00-00.md"
+                    self.escrever(versao, b"antes: " + conteudo)
+            if registro is not None:
+                self.escrever(f"{area}/{pasta}/.cofre.json", json.dumps(registro, indent=2).encode())
+        self.escrever("Modelos/Meus modelos/Relatório.md", b"# Relat\xc3\xb3rio\n")
+        self.escrever("Modelos/Meus modelos/.cofre.json", b"{}")
+        self.escrever("LEIA-ME.md", b"leia-me")
+
+    def tearDown(self):
+        self.pasta_temporaria.cleanup()
+
+    def escrever(self, relativo, conteudo):
+        caminho = self.cofre / relativo
+        caminho.parent.mkdir(parents=True, exist_ok=True)
+        caminho.write_bytes(conteudo)
+        self.originais[relativo] = conteudo
+
+    def rotear(self, *pedidos):
+        linhas = "".join(json.dumps({"comando": c, "args": a}) + "\n" for c, a in pedidos)
+        r = subprocess.run([str(ROTEAR), "--linhas"], input=linhas.encode(), capture_output=True,
+                           env=self.ambiente, timeout=120)
+        self.assertEqual(r.returncode, 0, r.stderr.decode("utf-8", "replace"))
+        return [json.loads(linha) for linha in r.stdout.decode().splitlines()]
+
+    def arquivos(self):
+        return {str(p.relative_to(self.cofre)): p.read_bytes() for p in self.cofre.rglob("*") if p.is_file()}
+
+    def test_protecting_seals_every_document_and_keeps_each_name_only_in_its_record(self):
+        senha = "consultório da Glória 2024"
+        respostas = self.rotear(("escolher_pasta", {}), ("proteger_com_senha", {"senha": senha}))
+        self.assertEqual(respostas[0], {"ok": str(self.cofre)})
+        codigo = respostas[1]["ok"]
+        self.assertRegex(codigo, r"^([A-HJ-NP-Z2-9]{4}-){5}[A-HJ-NP-Z2-9]{4}$")
+
+        cabecalho = json.loads((self.cofre / ARQUIVO_DE_SENHA).read_text(encoding="utf-8"))
+        self.assertEqual(cabecalho["kdf"], {"m_kib": 65536, "t": 3, "p": 1})
+        chave = desembrulhar(cabecalho, senha, "sal_senha", "chave_pela_senha")
+        digitado = " ".join(codigo.lower().split("-"))
+        self.assertEqual(desembrulhar(cabecalho, normalizar(digitado), "sal_recuperacao", "chave_pela_recuperacao"),
+                         chave)
+
+        # Every document-kind file and every record under the two areas and the history is sealed
+        # and opens; each folder is neutral, and its record names the patient.
+        documento = re.compile(r"\.(md|pdf|png|jpe?g|webp|gif)$", re.IGNORECASE)
+        abertos, neutras = {}, {}
+        for relativo, guardado in self.arquivos().items():
+            if relativo == ARQUIVO_DE_SENHA:
+                continue
+            if not relativo.split("/")[0] in ("Pacientes", "Encerrados", ".historico"):
+                self.assertEqual(guardado, self.originais[relativo], relativo)
+                continue
+            if not (documento.search(relativo) or relativo.endswith("/.cofre.json")):
+                self.assertEqual(guardado, b"nada de nomes aqui", relativo)
+                continue
+            self.assertTrue(guardado.startswith(MAGICA), relativo)
+            abertos[relativo] = abrir(chave, guardado)
+            if relativo.endswith("/.cofre.json") and not relativo.startswith(".historico"):
+                registro = json.loads(abertos[relativo])
+                self.assertRegex(relativo, r"^(Pacientes|Encerrados)/Paciente \d{4} \(\d{4}-\d\d\)/\.cofre\.json$")
+                neutras[registro["nome"]] = relativo.rsplit("/", 1)[0]
+        self.assertEqual(sorted(neutras), sorted(nome for _, _, nome, _ in PACIENTES))
+
+        for area, pasta, nome, registro in PACIENTES:
+            neutra = neutras[nome]
+            self.assertTrue(neutra.startswith(area + "/"))
+            mes = re.search(r" \((\d{4}-\d\d)\)$", pasta)
+            if mes:
+                self.assertTrue(neutra.endswith(f" ({mes.group(1)})"), neutra)
+            for relativo, conteudo in documentos_de(nome).items():
+                if relativo.endswith(".txt"):
+                    continue
+                self.assertEqual(abertos[f"{neutra}/{relativo}"], conteudo)
+                if relativo.endswith(".md"):
+                    self.assertEqual(abertos[f".historico/{neutra}/{relativo}/2024-05-01_10-00-00.md"],
+                                     b"antes: " + conteudo)
+            guardado = json.loads(abertos[f"{neutra}/.cofre.json"])
+            for campo in ("paciente_id", "encerrado_em"):
+                self.assertEqual(guardado[campo], (registro or {}).get(campo))
+            if registro and registro["criado_em"]:
+                self.assertEqual(guardado["criado_em"], registro["criado_em"])
+            else:
+                self.assertRegex(guardado["criado_em"], r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d(\.\d+)?[+-]\d\d:\d\d$")
+
+        # The name is nowhere else: not in a path, not in the bytes of any file.
+        for _, _, nome, _ in PACIENTES:
+            for parte in [nome] + nome.split():
+                codificado = parte.encode()
+                for caminho in self.cofre.rglob("*"):
+                    self.assertNotIn(parte, str(caminho.relative_to(self.cofre)))
+                for relativo, guardado in self.arquivos().items():
+                    self.assertNotIn(codificado, guardado, relativo)
+            self.assertEqual(sum(1 for r, t in abertos.items() if r.endswith("/.cofre.json") and nome.encode() in t), 1)
+
+        # Removing the password, in another process, gives the plain vault back byte for byte, the
+        # records with the same values and no name.
+        self.assertEqual(self.rotear(("remover_senha", {"senha": senha})), [{"ok": None}])
+        self.assertFalse((self.cofre / ARQUIVO_DE_SENHA).exists())
+        depois = self.arquivos()
+        # A folder that had no month gets the one of its neutral name, the month it was protected in.
+        mes = subprocess.run(["date", "+%Y-%m"], capture_output=True, text=True, check=True).stdout.strip()
+        for relativo, conteudo in list(self.originais.items()):
+            if "/João Magalhães/" in relativo:
+                del self.originais[relativo]
+                self.originais[relativo.replace("/João Magalhães/", f"/João Magalhães ({mes})/")] = conteudo
+        for relativo, conteudo in self.originais.items():
+            if relativo.endswith("/.cofre.json") and not relativo.startswith("Modelos"):
+                registro = json.loads(depois.pop(relativo))
+                self.assertNotIn("nome", registro)
+                original = json.loads(conteudo)
+                self.assertEqual({k: v for k, v in registro.items() if k != "criado_em" or original[k]},
+                                 {k: v for k, v in original.items() if k != "criado_em" or original[k]})
+            else:
+                self.assertEqual(depois.pop(relativo), conteudo, relativo)
+        # What is left: the records made for the folders that had none.
+        self.assertEqual(sorted(depois), [f"Pacientes/Íris Brandão (2023-11)/.cofre.json"])
+        self.assertEqual(json.loads(depois[f"Pacientes/Íris Brandão (2023-11)/.cofre.json"])["paciente_id"], None)
 
 
 if __name__ == "__main__":

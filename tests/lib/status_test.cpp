@@ -5,6 +5,7 @@
 #include "lib/config.hpp"
 #include "lib/roteador.hpp"
 #include "lib/status.hpp"
+#include "sistema/disco.hpp"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,31 @@ TEST(ProtecaoDisco, MapsTheProbesAnswer) {
         EXPECT_EQ(resposta.dump(), Json({{"estado", caso.estado}, {"nome", "BitLocker"}, {"detalhe", caso.detalhe}}).dump())
             << caso.saida;
     }
+}
+
+}  // namespace
+}  // namespace quintara
+
+namespace quintara {
+namespace {
+
+// The answer of the command as the router gives it.
+std::string protecao_pelo_roteador() {
+    std::optional<Resposta> resposta;
+    rotear_comando({.comando = "protecao_disco", .corpo = Json::object(), .cabecalhos = {}, .janela = "main",
+                    .responder = Respondedor([&](Resposta r) { resposta = std::move(r); })});
+    return std::get<Json>(*resposta).dump();
+}
+
+TEST(ProtecaoDisco, AReplacedProbeAnswersUntilTheRealOneIsPutBack) {
+    const std::string real = protecao_pelo_roteador();
+    substituir_sonda_do_disco([] { return std::string("7"); });
+    EXPECT_EQ(protecao_pelo_roteador(), mapear_protecao_disco("7").dump());
+    substituir_sonda_do_disco([] { return std::string("0"); });
+    EXPECT_EQ(protecao_pelo_roteador(), mapear_protecao_disco("0").dump());
+    substituir_sonda_do_disco({});
+    EXPECT_EQ(protecao_pelo_roteador(), real);
+    EXPECT_EQ(real, mapear_protecao_disco(sondar_criptografia_da_raiz()).dump());
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 namespace quintara {
 namespace {
 
-using teste::erro_de;
+using teste::falha_de;
 using teste::json_de;
 using teste::rotear;
 
@@ -345,13 +345,13 @@ TEST_F(BuscaTest, LinksAreFollowedInsideTheVaultOnlyAndNeverInCircles) {
 TEST_F(BuscaTest, NoVaultOrALockedOneFails) {
     doc("Pacientes/Ana/nota.md", "alvo");
     teste::escrever_arquivo(cofre / ".cofre-trancado.json", "{}");
-    EXPECT_EQ(erro_de(rotear("buscar", Json{{"termo", "alvo"}})), "O cofre está trancado. Digite a senha para abrir.");
-    EXPECT_EQ(erro_de(rotear("buscar", Json{{"termo", "a"}})), "O cofre está trancado. Digite a senha para abrir.");
+    EXPECT_EQ(falha_de(rotear("buscar", Json{{"termo", "alvo"}})), "O cofre está trancado. Digite a senha para abrir.");
+    EXPECT_EQ(falha_de(rotear("buscar", Json{{"termo", "a"}})), "O cofre está trancado. Digite a senha para abrir.");
     salvar_config({.pasta_cofre = (raiz.caminho() / "sumiu").string(), .servidor = {}, .profissional = {}, .avisos = {}});
-    EXPECT_EQ(erro_de(rotear("buscar", Json{{"termo", "alvo"}})),
+    EXPECT_EQ(falha_de(rotear("buscar", Json{{"termo", "alvo"}})),
               "A pasta do cofre não foi encontrada. Ela foi movida ou o disco está desconectado?");
     salvar_config({});
-    EXPECT_EQ(erro_de(rotear("buscar", Json{{"termo", "alvo"}})), "Escolha a pasta do cofre primeiro.");
+    EXPECT_EQ(falha_de(rotear("buscar", Json{{"termo", "alvo"}})), "Escolha a pasta do cofre primeiro.");
 }
 
 TEST_F(BuscaTest, AProtectedCopyGivesTheSameHits) {
@@ -409,7 +409,7 @@ TEST_F(BuscaTest, AProtectedCopyGivesTheSameHits) {
         EXPECT_FALSE(obtido.empty()) << consulta;
     }
     limpar_chave_sessao();
-    EXPECT_EQ(erro_de(rotear("buscar", Json{{"termo", "ansiedade"}})), "O cofre está trancado. Digite a senha para abrir.");
+    EXPECT_EQ(falha_de(rotear("buscar", Json{{"termo", "ansiedade"}})), "O cofre está trancado. Digite a senha para abrir.");
 }
 
 // Threads of this process, from the kernel's own count.

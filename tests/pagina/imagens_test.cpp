@@ -17,7 +17,7 @@
 namespace quintara {
 namespace {
 
-using teste::erro_de;
+using teste::falha_de;
 using teste::json_de;
 using teste::rotear;
 
@@ -141,11 +141,11 @@ TEST_F(ImagensTest, SizeLimitIsTwentyFiveMebibytes) {
     ASSERT_TRUE(resposta.is_string()) << resposta.dump();
     EXPECT_EQ(teste::ler_arquivo(cofre / resposta.get<std::string>()), grande);
     grande += 'x';
-    EXPECT_EQ(erro_de(colar(grande)), "Imagem grande demais (máximo 25 MB).");
+    EXPECT_EQ(falha_de(colar(grande)), "Imagem grande demais (máximo 25 MB).");
     grande[0] = 'T';  // not an image either: the size is told first
-    EXPECT_EQ(erro_de(colar(grande)), "Imagem grande demais (máximo 25 MB).");
+    EXPECT_EQ(falha_de(colar(grande)), "Imagem grande demais (máximo 25 MB).");
     // The destination is checked before the size.
-    EXPECT_EQ(erro_de(colar(grande, "Pacientes")), "Documento fora da pasta de um paciente.");
+    EXPECT_EQ(falha_de(colar(grande, "Pacientes")), "Documento fora da pasta de um paciente.");
 }
 
 TEST_F(ImagensTest, DestinationsAndTheAnexosFolder) {
@@ -184,25 +184,25 @@ TEST_F(ImagensTest, DestinationsAndTheAnexosFolder) {
     EXPECT_FALSE(std::filesystem::exists(ana / "Fotos"));
     EXPECT_FALSE(std::filesystem::exists(ana / "anexos"));
     // A folder that cannot be created: the system's text, and nothing stored.
-    const std::string erro = erro_de(colar(PNG, encode("Pacientes/Ana/nota.md/anexos")));
+    const std::string erro = falha_de(colar(PNG, encode("Pacientes/Ana/nota.md/anexos")));
     EXPECT_NE(erro.find("nota.md"), std::string::npos) << erro;
     EXPECT_EQ(teste::ler_arquivo(ana / "nota.md"), "um arquivo");
 }
 
 TEST_F(ImagensTest, PasteNeedsARawBodyAndAVisibleAsciiDestination) {
     const std::string sem_destino = "Destino da imagem não informado.";
-    EXPECT_EQ(erro_de(colar(PNG, std::nullopt)), sem_destino);
-    EXPECT_EQ(erro_de(colar(PNG, "Pacientes/Ana\n")), sem_destino);
-    EXPECT_EQ(erro_de(colar(PNG, "Pacientes/Jos\xC3\xA9")), sem_destino);
-    EXPECT_EQ(erro_de(colar(PNG, std::string("Pacientes/Ana\x7F"))), sem_destino);
-    EXPECT_EQ(erro_de(colar(PNG, "Pacientes/Ana\t")), "Pasta não encontrada.");  // a tab is admitted
-    EXPECT_EQ(erro_de(rotear("colar_imagem", Json{{"destino", "Pacientes/Ana"}}, {{"destino", "Pacientes%2FAna"}})),
+    EXPECT_EQ(falha_de(colar(PNG, std::nullopt)), sem_destino);
+    EXPECT_EQ(falha_de(colar(PNG, "Pacientes/Ana\n")), sem_destino);
+    EXPECT_EQ(falha_de(colar(PNG, "Pacientes/Jos\xC3\xA9")), sem_destino);
+    EXPECT_EQ(falha_de(colar(PNG, std::string("Pacientes/Ana\x7F"))), sem_destino);
+    EXPECT_EQ(falha_de(colar(PNG, "Pacientes/Ana\t")), "Pasta não encontrada.");  // a tab is admitted
+    EXPECT_EQ(falha_de(rotear("colar_imagem", Json{{"destino", "Pacientes/Ana"}}, {{"destino", "Pacientes%2FAna"}})),
               "Imagem inválida.");
     // Body and header come before the vault folder.
     salvar_config({});
-    EXPECT_EQ(erro_de(rotear("colar_imagem", Json::object())), "Imagem inválida.");
-    EXPECT_EQ(erro_de(colar(PNG, std::nullopt)), sem_destino);
-    EXPECT_EQ(erro_de(colar(PNG)), "Escolha a pasta do cofre primeiro.");
+    EXPECT_EQ(falha_de(rotear("colar_imagem", Json::object())), "Imagem inválida.");
+    EXPECT_EQ(falha_de(colar(PNG, std::nullopt)), sem_destino);
+    EXPECT_EQ(falha_de(colar(PNG)), "Escolha a pasta do cofre primeiro.");
 }
 
 TEST_F(ImagensTest, DestinationHeaderIsOneFormEncodedValue) {
@@ -282,7 +282,7 @@ TEST_F(ImagensTest, ImportStopsAtTheFirstBadFileAndKeepsTheEarlierOnes) {
     const auto primeira = origem("primeira.png", PNG), texto = origem("texto.png", "só texto"),
                terceira = origem("terceira.png", PNG);
     const Vigia vigia(terceira, IN_OPEN | IN_ACCESS);
-    EXPECT_EQ(erro_de(importar({primeira, texto, terceira})), "O arquivo não é uma imagem PNG, JPG, GIF ou WebP.");
+    EXPECT_EQ(falha_de(importar({primeira, texto, terceira})), "O arquivo não é uma imagem PNG, JPG, GIF ou WebP.");
     EXPECT_EQ(teste::ler_arquivo(ana / "primeira.png"), PNG);
     EXPECT_FALSE(std::filesystem::exists(ana / "texto.png"));
     EXPECT_FALSE(std::filesystem::exists(ana / "terceira.png"));
@@ -291,10 +291,10 @@ TEST_F(ImagensTest, ImportStopsAtTheFirstBadFileAndKeepsTheEarlierOnes) {
     // An entry that is not a local file fails with the dialog's text when its turn comes.
     dialogos_falsos.respostas_arquivos.push_back(std::vector<ArquivoEscolhido>{
         {.caminho = terceira, .erro = {}}, {.caminho = {}, .erro = "Não é um arquivo local."}});
-    EXPECT_EQ(erro_de(rotear("importar_imagens", Json{{"destino", "Pacientes/Ana"}})), "Não é um arquivo local.");
+    EXPECT_EQ(falha_de(rotear("importar_imagens", Json{{"destino", "Pacientes/Ana"}})), "Não é um arquivo local.");
     EXPECT_EQ(teste::ler_arquivo(ana / "terceira.png"), PNG);
     // A file that cannot be read: the system's text.
-    const std::string erro = erro_de(importar({raiz.caminho() / "origem" / "sumiu.png"}));
+    const std::string erro = falha_de(importar({raiz.caminho() / "origem" / "sumiu.png"}));
     EXPECT_NE(erro.find("sumiu.png"), std::string::npos) << erro;
 }
 
@@ -307,23 +307,23 @@ TEST_F(ImagensTest, ImportRefusesAnOversizedFileByItsSizeWithoutReadingIt) {
     ASSERT_EQ(::truncate(passou.c_str(), 26'214'401), 0);
     {
         const Vigia vigia(enorme, IN_ACCESS);
-        EXPECT_EQ(erro_de(importar({enorme})), "Imagem grande demais (máximo 25 MB).");
+        EXPECT_EQ(falha_de(importar({enorme})), "Imagem grande demais (máximo 25 MB).");
         EXPECT_FALSE(vigia.houve()) << "the oversized file was read";
     }
     {
         const Vigia vigia(passou, IN_ACCESS);
-        EXPECT_EQ(erro_de(importar({justa, passou})), "Imagem grande demais (máximo 25 MB).");
+        EXPECT_EQ(falha_de(importar({justa, passou})), "Imagem grande demais (máximo 25 MB).");
         EXPECT_FALSE(vigia.houve());
     }
     EXPECT_EQ(std::filesystem::file_size(ana / "justa.png"), 26'214'400u);
     // The size comes after the destination and the lock, as for any image.
-    EXPECT_EQ(erro_de(importar({enorme}, "Pacientes")), "Documento fora da pasta de um paciente.");
+    EXPECT_EQ(falha_de(importar({enorme}, "Pacientes")), "Documento fora da pasta de um paciente.");
     teste::escrever_arquivo(cofre / ".cofre-trancado.json", "{}");
-    EXPECT_EQ(erro_de(importar({enorme})), "O cofre está trancado. Digite a senha para abrir.");
+    EXPECT_EQ(falha_de(importar({enorme})), "O cofre está trancado. Digite a senha para abrir.");
 }
 
 TEST_F(ImagensTest, ADeviceThatNeverEndsIsReadOnlyPastTheLimit) {
-    EXPECT_EQ(erro_de(importar({"/dev/zero"})), "Imagem grande demais (máximo 25 MB).");
+    EXPECT_EQ(falha_de(importar({"/dev/zero"})), "Imagem grande demais (máximo 25 MB).");
     EXPECT_TRUE(std::filesystem::is_empty(ana));
 }
 
@@ -331,7 +331,7 @@ TEST_F(ImagensTest, AFailedWriteLeavesNoEmptyImageBehind) {
     // The atomic write's temporary name is taken by a folder, so the write fails after the name
     // was claimed.
     std::filesystem::create_directories(ana / "foto.png.salvando");
-    const std::string erro = erro_de(importar({origem("foto.png", PNG)}));
+    const std::string erro = falha_de(importar({origem("foto.png", PNG)}));
     EXPECT_NE(erro.find("foto.png.salvando"), std::string::npos) << erro;
     EXPECT_FALSE(std::filesystem::exists(ana / "foto.png"));
     std::filesystem::remove(ana / "foto.png.salvando");
@@ -342,11 +342,11 @@ TEST_F(ImagensTest, ImportCancelledOrIntoALockedVault) {
     EXPECT_EQ(json_de(rotear("importar_imagens", Json{{"destino", "Pacientes/Ana"}})), Json::array());
     teste::escrever_arquivo(cofre / ".cofre-trancado.json", "{}");
     // The lock is found when the first file is stored, after the dialog.
-    EXPECT_EQ(erro_de(importar({origem("a.png", PNG)})), "O cofre está trancado. Digite a senha para abrir.");
+    EXPECT_EQ(falha_de(importar({origem("a.png", PNG)})), "O cofre está trancado. Digite a senha para abrir.");
     EXPECT_EQ(dialogos_falsos.titulos.size(), 2u);
     EXPECT_FALSE(std::filesystem::exists(ana / "a.png"));
     salvar_config({});
-    EXPECT_EQ(erro_de(importar({origem("a.png", PNG)})), "Escolha a pasta do cofre primeiro.");
+    EXPECT_EQ(falha_de(importar({origem("a.png", PNG)})), "Escolha a pasta do cofre primeiro.");
     EXPECT_EQ(dialogos_falsos.titulos.size(), 2u) << "no dialog without a vault folder";
 }
 
@@ -358,12 +358,12 @@ TEST_F(ImagensTest, InAProtectedVaultImagesAreSealedAndReadBack) {
     for (const auto& [caminho, bytes] : {std::pair{colada.get<std::string>(), JPEG}, std::pair{importada[0].get<std::string>(), GIF}}) {
         EXPECT_TRUE(tem_forma_cifrada(teste::ler_arquivo(cofre / caminho))) << caminho;
         const Resposta lida = rotear("ler_imagem", Json{{"caminho", caminho}});
-        ASSERT_TRUE(std::holds_alternative<Bytes>(lida)) << erro_de(lida);
+        ASSERT_TRUE(std::holds_alternative<Bytes>(lida)) << falha_de(lida);
         EXPECT_EQ(std::string(std::get<Bytes>(lida).begin(), std::get<Bytes>(lida).end()), bytes);
     }
     limpar_chave_sessao();
-    EXPECT_EQ(erro_de(rotear("ler_imagem", Json{{"caminho", colada}})), "O cofre está trancado. Digite a senha para abrir.");
-    EXPECT_EQ(erro_de(colar(PNG)), "O cofre está trancado. Digite a senha para abrir.");
+    EXPECT_EQ(falha_de(rotear("ler_imagem", Json{{"caminho", colada}})), "O cofre está trancado. Digite a senha para abrir.");
+    EXPECT_EQ(falha_de(colar(PNG)), "O cofre está trancado. Digite a senha para abrir.");
 }
 
 TEST_F(ImagensTest, ReadingAnyVaultImageByItsExtension) {
@@ -386,14 +386,14 @@ TEST_F(ImagensTest, ReadingAnyVaultImageByItsExtension) {
     for (const Caso& caso : casos) {
         const Resposta resposta = rotear("ler_imagem", Json{{"caminho", caso.caminho}});
         if (caso.bytes) {
-            ASSERT_TRUE(std::holds_alternative<Bytes>(resposta)) << caso.caminho << ": " << erro_de(resposta);
+            ASSERT_TRUE(std::holds_alternative<Bytes>(resposta)) << caso.caminho << ": " << falha_de(resposta);
             EXPECT_EQ(std::string(std::get<Bytes>(resposta).begin(), std::get<Bytes>(resposta).end()), caso.bytes_ou_erro);
         } else {
-            EXPECT_EQ(erro_de(resposta), caso.bytes_ou_erro) << caso.caminho;
+            EXPECT_EQ(falha_de(resposta), caso.bytes_ou_erro) << caso.caminho;
         }
     }
     for (const char* sem_arquivo : {"Pacientes/Ana/sumiu.png", "Pacientes/Ana/pasta.png"}) {
-        const std::string erro = erro_de(rotear("ler_imagem", Json{{"caminho", sem_arquivo}}));
+        const std::string erro = falha_de(rotear("ler_imagem", Json{{"caminho", sem_arquivo}}));
         EXPECT_NE(erro.find(std::filesystem::path(sem_arquivo).filename().string()), std::string::npos) << erro;
     }
 }

@@ -16,7 +16,7 @@
 namespace quintara {
 namespace {
 
-using teste::erro_de;
+using teste::falha_de;
 using teste::json_de;
 using teste::rotear;
 
@@ -72,7 +72,7 @@ TEST_F(SessoesTest, PatientFolderPathsAreTakenPieceByPiece) {
     for (const Caso& caso : casos) {
         for (const char* comando : {"sessoes", "nova_sessao"}) {
             const Resposta resposta = rotear(comando, Json{{"pasta", caso.pasta}, {"data", "2024-05-01"}});
-            EXPECT_EQ(erro_de(resposta), caso.erro.empty() ? "<success>" : caso.erro) << comando << " " << caso.pasta;
+            EXPECT_EQ(falha_de(resposta), caso.erro.empty() ? "<success>" : caso.erro) << comando << " " << caso.pasta;
         }
     }
 }
@@ -104,7 +104,7 @@ TEST_F(SessoesTest, SessionFolderPathsAreTakenPieceByPiece) {
         for (const char* comando : {"nota_da_sessao", "apagar_sessao"}) {
             if (std::string(comando) == "apagar_sessao") std::filesystem::remove(ana / "Sessões" / "2024-05-01" / "Evolução.md");
             const Resposta resposta = rotear(comando, Json{{"sessao", caso.sessao}, {"tipo", "evolucao"}});
-            EXPECT_EQ(erro_de(resposta), caso.erro.empty() ? "<success>" : caso.erro) << comando << " " << caso.sessao;
+            EXPECT_EQ(falha_de(resposta), caso.erro.empty() ? "<success>" : caso.erro) << comando << " " << caso.sessao;
         }
     }
 }
@@ -118,11 +118,11 @@ TEST_F(SessoesTest, ChecksComeInOrderVaultFolderOpenVaultPath) {
         {"apagar_sessao", {{"sessao", ".."}}},
     };
     for (const auto& [comando, args] : chamadas) {
-        EXPECT_EQ(erro_de(rotear(comando, args)), "O cofre está trancado. Digite a senha para abrir.") << comando;
+        EXPECT_EQ(falha_de(rotear(comando, args)), "O cofre está trancado. Digite a senha para abrir.") << comando;
     }
     salvar_config({});
     for (const auto& [comando, args] : chamadas) {
-        EXPECT_EQ(erro_de(rotear(comando, args)), "Escolha a pasta do cofre primeiro.") << comando;
+        EXPECT_EQ(falha_de(rotear(comando, args)), "Escolha a pasta do cofre primeiro.") << comando;
     }
 }
 
@@ -263,7 +263,7 @@ TEST_F(SessoesTest, NewSessionThroughBackslashesLandsInThePatientFolder) {
 
 TEST_F(SessoesTest, NewSessionFailsWithTheSystemsTextWhenSessoesIsAFile) {
     teste::escrever_arquivo(cofre / "Encerrados" / "Bia" / "Sessões", "arquivo");
-    const std::string erro = erro_de(rotear("nova_sessao", Json{{"pasta", "Encerrados/Bia"}, {"data", "2024-05-01"}}));
+    const std::string erro = falha_de(rotear("nova_sessao", Json{{"pasta", "Encerrados/Bia"}, {"data", "2024-05-01"}}));
     EXPECT_NE(erro, "<success>");
     EXPECT_NE(erro.find("Sessões"), std::string::npos) << erro;
     EXPECT_EQ(teste::ler_arquivo(cofre / "Encerrados" / "Bia" / "Sessões"), "arquivo");
@@ -296,7 +296,7 @@ TEST_F(SessoesTest, NoteKindIsExactAndAnExistingNoteIsLeftAlone) {
     for (const char* tipo : {"Evolucao", "evolução", "EVOLUCAO", "", "anotação", "evolucao "}) {
         Json com_tipo = args;
         com_tipo["tipo"] = tipo;
-        EXPECT_EQ(erro_de(rotear("nota_da_sessao", com_tipo)), "Tipo inválido.") << tipo;
+        EXPECT_EQ(falha_de(rotear("nota_da_sessao", com_tipo)), "Tipo inválido.") << tipo;
     }
     EXPECT_TRUE(std::filesystem::is_empty(ana / "Sessões" / "2024-05-01"));
 
@@ -346,7 +346,7 @@ TEST_F(SessoesTest, DeletingMovesOnlyASessionWithNothingButHiddenEntries) {
             EXPECT_EQ(lixeira_falsa.movidos.back(), sessao);
             EXPECT_FALSE(std::filesystem::exists(sessao));
         } else {
-            EXPECT_EQ(erro_de(resposta), "A sessão tem arquivos. Apague os arquivos antes.") << caso.sessao;
+            EXPECT_EQ(falha_de(resposta), "A sessão tem arquivos. Apague os arquivos antes.") << caso.sessao;
             EXPECT_TRUE(std::filesystem::is_directory(sessao));
         }
     }

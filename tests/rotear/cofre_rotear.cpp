@@ -15,19 +15,25 @@
 // when unset), an open-files dialog with the lines of $COFRE_ROTEAR_ARQUIVOS, one path each (a
 // cancel when unset), and each dialog's title (with an open-files dialog's filter) is appended
 // to the file $COFRE_ROTEAR_REGISTRO when set.
+// The open windows are the labels listed in $COFRE_ROTEAR_JANELAS (separated by ","), plus those
+// opened meanwhile; each request to open or close one is appended to the same file.
 
 #include "comum/base64.hpp"
 #include "comum/json.hpp"
 #include "lib/aplicacao.hpp"
 #include "lib/despacho.hpp"
 #include "host/dialogos.hpp"
+#include "host/janelas.hpp"
 #include "lib/servicos.hpp"
 #include "sistema/credenciais.hpp"
 #include "sistema/gerenciador_de_arquivos.hpp"
 #include "sistema/lixeira.hpp"
 
 #include <cstdlib>
+#include <algorithm>
 #include <fstream>
+#include <mutex>
+#include <sstream>
 #include <future>
 #include <iostream>
 #include <sstream>
@@ -120,13 +126,51 @@ int uso() {
     return 2;
 }
 
+class JanelasDeTeste final : public Janelas {
+public:
+    JanelasDeTeste() {
+        std::istringstream lista(std::getenv("COFRE_ROTEAR_JANELAS") ? std::getenv("COFRE_ROTEAR_JANELAS") : "");
+        for (std::string rotulo; std::getline(lista, rotulo, ',');) {
+            if (!rotulo.empty()) rotulos_.push_back(rotulo);
+        }
+    }
+    std::vector<std::string> rotulos() override {
+        std::lock_guard trava(trava_);
+        return rotulos_;
+    }
+    void abrir(const DescricaoJanela& descricao) override {
+        std::lock_guard trava(trava_);
+        registrar("abrir: " + descricao.rotulo);
+        rotulos_.push_back(descricao.rotulo);
+    }
+    void restaurar(std::string_view rotulo) override { exigir(rotulo); }
+    void focar(std::string_view rotulo) override { exigir(rotulo); }
+    void fechar(std::string_view rotulo) override {
+        std::lock_guard trava(trava_);
+        registrar("fechar: " + std::string(rotulo));
+        std::erase(rotulos_, rotulo);
+    }
+
+private:
+    void exigir(std::string_view rotulo) {
+        std::lock_guard trava(trava_);
+        if (std::find(rotulos_.begin(), rotulos_.end(), rotulo) == rotulos_.end()) {
+            throw std::runtime_error("window `" + std::string(rotulo) + "` not found");
+        }
+    }
+    std::mutex trava_;
+    std::vector<std::string> rotulos_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     DialogosDeTeste dialogos;
+    JanelasDeTeste janelas;
     Servicos servicos;
     servicos.credenciais = &credenciais_do_sistema();
     servicos.dialogos = &dialogos;
+    servicos.janelas = &janelas;
     servicos.lixeira = &lixeira_do_sistema();
     servicos.gerenciador_de_arquivos = &gerenciador_de_arquivos_do_sistema();
     instalar_servicos(servicos);

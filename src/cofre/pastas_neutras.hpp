@@ -1,0 +1,40 @@
+#pragma once
+// Patient folder names in a protected vault: every folder is "Paciente 0007 (2024-05)", the
+// patient's name living only in the folder's encrypted record (`nome`). Neutral names are given
+// when the vault is protected or opened, and readable names given back when its password is
+// removed. Both passes work with the key they are given (the command's own copy).
+
+#include "cripto/chave_sessao.hpp"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace quintara {
+
+// The name part and the month of a folder name. The month is the text inside a final " (…)"
+// when that is 8 bytes ending in ")" whose first four are ASCII digits followed by "-" (the two
+// after the "-" are not examined); the name part is what stands before the " (". Any other name
+// is whole the name part, with the current local month ("%Y-%m").
+std::pair<std::string, std::string> separar_nome_e_mes(std::string_view nome_da_pasta);
+
+// Gives every patient folder that needs it a neutral name: a folder whose record has no `nome`,
+// or whose name does not begin with "Paciente ". For each, in this order: the record gets
+// `nome` (the name part, when it had none) and `criado_em` (now, when empty) and is written,
+// sealed; then the folder takes a free neutral name with its month; then its history follows.
+// The name is thus in the record before the folder loses it. A folder whose record exists but
+// cannot be read is left as it is, and the pass goes on with the others; its failure, with the
+// record's path, is thrown at the end. Any failure of a write, rename or history move stops the
+// pass at once with its text.
+void neutralizar_pastas_pacientes(const std::filesystem::path& pasta_cofre, const Chave& chave);
+
+// Gives every folder whose record holds `nome` its readable name back:
+// limpar_nome_arquivo(nome) + " (" + month of its current name + ")", with " 2", " 3", … when
+// that is taken by another item; a folder that already carries exactly that name keeps it (a
+// removal that stopped after the rename). Then its history follows it, and the record is
+// written without `nome`. A folder whose record cannot be read, or has no `nome`, keeps its
+// name. Stops at the first failure with its text.
+void devolver_nomes_legiveis(const std::filesystem::path& pasta_cofre, const Chave& chave);
+
+}  // namespace quintara

@@ -1,0 +1,18 @@
+#pragma once
+// What an automated test may answer in place of the user and of the system. Read from the
+// environment only when the program was started with --automacao; otherwise none of it exists.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace quintara {
+
+struct RespostasDeAutomacao {
+    std::optional<std::filesystem::path> fila_de_dialogos;  // COFRE_AUTOMACAO_DIALOGOS
+    std::optional<std::string> disco;                        // COFRE_AUTOMACAO_DISCO
+};
+
+RespostasDeAutomacao respostas_de_automacao(bool automacao);
+
+}  // namespace quintara

@@ -1,0 +1,33 @@
+#pragma once
+// File dialogs answered by an automated test instead of the user. Exists only in a program
+// started with --automacao and given a queue: the file named by COFRE_AUTOMACAO_DIALOGOS holds
+// one answer per line, each a JSON value, taken from the top:
+//   "/some/folder"          the folder chosen (a folder dialog)
+//   ["/a.png", …]           the files chosen, in order (an open-files dialog); an element
+//                           {"erro": "sentence"} is an entry that is not a local file
+//   null                    the user cancelled
+//   {"erro": "sentence"}    the facility failed with that sentence
+
+#include "host/dialogos.hpp"
+
+#include <filesystem>
+#include <mutex>
+
+namespace quintara {
+
+class DialogosDeAutomacao final : public Dialogos {
+public:
+    explicit DialogosDeAutomacao(std::filesystem::path fila) : fila_(std::move(fila)) {}
+    // Takes the queue's first answer and removes it from the file. An empty or missing queue,
+    // or a line that is none of the three forms, is a failure: a test that forgot an answer must
+    // not look like a user who cancelled.
+    std::optional<std::filesystem::path> escolher_pasta(const std::string& titulo) override;
+    std::optional<std::vector<ArquivoEscolhido>> escolher_arquivos(const std::string& titulo,
+                                                                   const FiltroDeArquivos& filtro) override;
+
+private:
+    std::filesystem::path fila_;
+    std::mutex vez_;  // dialogs come from worker threads
+};
+
+}  // namespace quintara

@@ -1,0 +1,195 @@
+// The main window's first screens on the real application: the first run, the disk warning, the
+// error bar, the top bar and the settings. Folder dialogs and the disk probe are answered by the
+// test (--automacao); screenshots go to build/e2e.
+
+import assert from 'node:assert/strict'
+import fs from 'node:fs'
+import path from 'node:path'
+import { after, before, describe, it } from 'node:test'
+import { BUILD, achar, barraDeErro, esperar, existe, fotografar, iniciarApp } from './apoio.mjs'
+
+const textoDe = (driver, seletor) =>
+  driver.executeScript('return [...document.querySelectorAll(arguments[0])].map((e) => e.textContent)', seletor)
+const configuracoes = (app) => JSON.parse(fs.readFileSync(app.arquivoConfig, 'utf8'))
+const naAreaDeTrabalho = (driver) => driver.executeScript("return document.querySelector('#raiz main') !== null")
+
+describe('first run', () => {
+  let app
+  let raiz
+  before(async () => {
+    raiz = fs.mkdtempSync(path.join(BUILD, 'e2e-primeira-'))
+    fs.mkdirSync(path.join(raiz, 'Vazia'))
+    app = await iniciarApp({ disco: '1' })
+  })
+  after(async () => {
+    await app?.encerrar()
+    fs.rmSync(raiz, { recursive: true, force: true })
+  })
+
+  it('shows the folder question with its texts under the top bar', async () => {
+    await achar(app.driver, 'Onde guardar os seus documentos?', 'h1')
+    assert.deepEqual(await textoDe(app.driver, '#raiz p'), [
+      'O cofre é uma pasta comum do seu computador. Os documentos ficam nela, em arquivos que abrem em qualquer editor. O servidor da Quintara nunca recebe nem lê nada dessa pasta.',
+      'Dica de backup: escolha uma pasta dentro do OneDrive, Google Drive ou Dropbox. A guarda por 5 anos é sua responsabilidade (Resolução CFP 06/2019).',
+    ])
+    assert.deepEqual(await textoDe(app.driver, '#raiz p b'), ['nunca recebe nem lê'])
+    assert.ok(await existe(app.driver, 'protótipo 0.1.0', 'span'))
+    assert.equal(await naAreaDeTrabalho(app.driver), false)
+    await fotografar(app.driver, 'primeira-vez')
+  })
+
+  it('a cancelled picker leaves the screen with no message; a chosen folder leads to the workspace', async () => {
+    const escolhida = path.join(raiz, 'Vazia')
+    app.responder(null)
+    await (await achar(app.driver, 'Escolher a pasta do cofre')).click()
+    await esperar(() => app.respostasPendentes() === 0, 'the cancel to be taken')
+    app.responder(escolhida)
+    await (await achar(app.driver, 'Escolher a pasta do cofre')).click()
+    await esperar(() => naAreaDeTrabalho(app.driver), 'the workspace area')
+    assert.equal(await existe(app.driver, 'Onde guardar os seus documentos?'), false)
+    // The error bar stays until "Fechar": had the cancel shown anything, it would still be here.
+    assert.equal(await barraDeErro(app.driver), null)
+    assert.equal(configuracoes(app).pasta_cofre, escolhida)
+    for (const sub of ['Pacientes', 'Encerrados', 'Modelos/Meus modelos']) {
+      assert.ok(fs.statSync(path.join(escolhida, sub)).isDirectory(), sub)
+    }
+  })
+
+  it('a vault folder that is gone: the workspace, the core’s sentence in the error bar, "Fechar" clears it', async () => {
+    fs.rmSync(path.join(raiz, 'Vazia'), { recursive: true })
+    await app.driver.navigate().refresh()
+    const frase = 'A pasta do cofre não foi encontrada. Ela foi movida ou o disco está desconectado?'
+    await esperar(async () => (await barraDeErro(app.driver)) === frase, 'the sentence in the error bar')
+    assert.ok(await naAreaDeTrabalho(app.driver))
+    await fotografar(app.driver, 'barra-de-erro')
+    await (await achar(app.driver, 'Fechar')).click()
+    await esperar(async () => (await barraDeErro(app.driver)) === null, 'the error bar to go')
+  })
+})
+
+describe('the disk warning', () => {
+  const casos = [
+    ['0', 'A criptografia do disco (BitLocker) está desligada.', 'BitLocker (ou a criptografia do dispositivo) está desligado.'],
+    ['7', 'A criptografia do disco (BitLocker) não pôde ser conferida.', 'Não foi possível ler o estado (código 7).'],
+  ]
+  for (const [sonda, negrito, detalhe] of casos) {
+    it(`shows for the probe's ${JSON.stringify(sonda)}`, async () => {
+      const app = await iniciarApp({ disco: sonda })
+      try {
+        await achar(app.driver, 'Onde guardar os seus documentos?', 'h1')
+        const aviso = await esperar(
+          () => app.driver.executeScript("return document.querySelector('#raiz .bg-amber-50')?.textContent"),
+          'the warning',
+        )
+        assert.equal(
+          aviso,
+          `${negrito} Se este computador for perdido ou roubado, os documentos podem ser lidos. Para ligar: ` +
+            `Configurações > Privacidade e segurança > Criptografia do dispositivo (ou BitLocker). ${detalhe}`,
+        )
+        assert.deepEqual(await textoDe(app.driver, '#raiz .bg-amber-50 b'), [negrito])
+        await fotografar(app.driver, 'aviso-disco-' + sonda)
+      } finally {
+        await app.encerrar()
+      }
+    })
+  }
+
+  it('does not show when the disk is encrypted', async () => {
+    const app = await iniciarApp({ disco: '1' })
+    try {
+      await achar(app.driver, 'Onde guardar os seus documentos?', 'h1')
+      // protecao_disco is sent with the first estado; its answer has arrived once a later
+      // command from the page has answered too, since both are answered on the main thread in
+      // the order they were sent.
+      assert.equal((await app.invocar('protecao_disco')).ok.estado, 'ligada')
+      await fotografar(app.driver, 'sem-aviso-disco')
+      assert.equal(await app.driver.executeScript("return document.querySelector('#raiz .bg-amber-50')"), null)
+    } finally {
+      await app.encerrar()
+    }
+  })
+})
+
+describe('the top bar and the settings', () => {
+  let app
+  let raiz
+  before(async () => {
+    raiz = fs.mkdtempSync(path.join(BUILD, 'e2e-barra-'))
+    fs.mkdirSync(path.join(raiz, 'Cofre', 'Pacientes'), { recursive: true })
+    fs.writeFileSync(path.join(raiz, 'um-arquivo'), '')
+    app = await iniciarApp({ config: { pasta_cofre: path.join(raiz, 'Cofre') }, disco: '1' })
+    await achar(app.driver, 'protótipo 0.1.0', 'span')
+  })
+  after(async () => {
+    await app?.encerrar()
+    fs.rmSync(raiz, { recursive: true, force: true })
+  })
+
+  const abrir = async () => (await achar(app.driver, '⚙')).click()
+  const endereco = () => app.driver.executeScript("return document.getElementById('config-endereco')")
+
+  it('shows the product, the version and the sign-in; sign-in not built yet answers in the error bar', async () => {
+    const cabecalho = await app.driver.executeScript("return document.querySelector('#raiz header').textContent")
+    assert.equal(cabecalho, 'Ruzud Quintaraprotótipo 0.1.0Entrar com a conta do painel⚙')
+    await (await achar(app.driver, 'Entrar com a conta do painel')).click()
+    await esperar(async () => (await barraDeErro(app.driver)) === 'Ainda não disponível.', 'the sign-in failure')
+    await (await achar(app.driver, 'Fechar')).click()
+  })
+
+  it('the settings store an https address as its origin', async () => {
+    await abrir()
+    await achar(app.driver, 'Endereço do painel', 'label')
+    await fotografar(app.driver, 'configuracoes')
+    const campo = await endereco()
+    await campo.clear()
+    await campo.sendKeys('  https://painel.exemplo.com.br:443/entrar?x=1 ')
+    await (await achar(app.driver, 'Salvar')).click()
+    await esperar(async () => !(await existe(app.driver, 'Endereço do painel', 'label')), 'the popover to close')
+    assert.equal(configuracoes(app).servidor, 'https://painel.exemplo.com.br')
+    assert.equal((await app.invocar('estado')).ok.servidor, 'https://painel.exemplo.com.br')
+  })
+
+  it('refuses http://exemplo.com with the core’s sentence and stays open', async () => {
+    await abrir()
+    const campo = await endereco()
+    assert.equal(await campo.getAttribute('value'), 'https://painel.exemplo.com.br')
+    await campo.clear()
+    await campo.sendKeys('http://exemplo.com')
+    await (await achar(app.driver, 'Salvar')).click()
+    const frase = 'Use um endereço https:// (http só para teste no próprio computador).'
+    await esperar(async () => (await barraDeErro(app.driver)) === frase, 'the refusal')
+    assert.ok(await existe(app.driver, 'Endereço do painel', 'label'))
+    assert.equal(configuracoes(app).servidor, 'https://painel.exemplo.com.br')
+    await fotografar(app.driver, 'configuracoes-erro')
+    await abrir()
+    await (await achar(app.driver, 'Fechar')).click()
+  })
+
+  it('the reminders tick persists', async () => {
+    await abrir()
+    const caixa = await app.driver.executeScript("return document.querySelector('#raiz input[type=checkbox]')")
+    assert.equal(await caixa.isSelected(), true)
+    await caixa.click()
+    await (await achar(app.driver, 'Salvar')).click()
+    await esperar(() => configuracoes(app).avisos === false, 'the reminders switched off')
+    await app.driver.navigate().refresh()
+    await abrir()
+    const depois = await app.driver.executeScript("return document.querySelector('#raiz input[type=checkbox]')")
+    assert.equal(await depois.isSelected(), false)
+    await abrir()
+  })
+
+  it('a "Trocar pasta" that fails shows the sentence; the folder stays', async () => {
+    const impossivel = path.join(raiz, 'um-arquivo', 'Cofre')
+    app.responder(impossivel)
+    await abrir()
+    await (await achar(app.driver, 'Trocar pasta')).click()
+    const texto = await esperar(() => barraDeErro(app.driver), 'the failure in the error bar')
+    assert.ok(texto.includes(impossivel), texto)
+    assert.equal(configuracoes(app).pasta_cofre, path.join(raiz, 'Cofre'))
+    assert.ok(await existe(app.driver, 'Trocar pasta', 'button'), 'the popover stays open')
+    // The popover lies over the right end of the error bar, where "Fechar" is.
+    await abrir()
+    await (await achar(app.driver, 'Fechar')).click()
+  })
+})

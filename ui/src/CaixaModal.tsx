@@ -1,0 +1,27 @@
+import type { ReactNode } from 'react'
+
+interface Props {
+  titulo: string
+  children: ReactNode
+  fechar?: () => void
+}
+
+// A modal frame: the darkened layer takes every click outside the box, and neither a click there
+// nor any key closes it; only the "✕" does, when the dialog offers one.
+export default function CaixaModal({ titulo, children, fechar }: Props) {
+  return (
+    <div className="fixed inset-0 z-50 flex items-center justify-center bg-tinta-900/40 p-4">
+      <div role="dialog" aria-label={titulo} className="max-h-full w-full max-w-lg overflow-auto rounded-lg bg-white p-5 text-sm shadow-xl">
+        <div className="mb-3 flex items-center gap-3">
+          <h2 className="text-lg font-semibold">{titulo}</h2>
+          {fechar && (
+            <button type="button" className="btn btn-fantasma ml-auto" onClick={fechar} aria-label="Fechar">
+              ✕
+            </button>
+          )}
+        </div>
+        {children}
+      </div>
+    </div>
+  )
+}
