@@ -108,6 +108,9 @@ export async function iniciarApp({ config, dialogos = [], disco } = {}) {
     XDG_DATA_HOME: path.join(pasta, 'dados'),
     XDG_CACHE_HOME: path.join(pasta, 'cache'),
     NO_AT_BRIDGE: '1',
+    // WebKit's helper processes outlive the application by a moment; without a shader cache
+    // they write nothing into the test's folder while it is being removed.
+    MESA_SHADER_CACHE_DISABLE: 'true',
     COFRE_AUTOMACAO_DIALOGOS: fila,
     ...(disco === undefined ? {} : { COFRE_AUTOMACAO_DISCO: disco }),
   }
@@ -171,9 +174,7 @@ export async function iniciarApp({ config, dialogos = [], disco } = {}) {
       }
       if (pid && vivo(pid)) process.kill(pid, 'SIGTERM')
       servico.kill('SIGTERM')
-      // The web processes may still be writing their caches into the folder for a moment after
-      // the program ends: wait for it, then retry a removal that meets a file written meanwhile.
-      if (pid) await esperar(async () => !vivo(pid), 'the program to end', 100).catch(() => {})
+      // Removal retries while WebKit's helper processes finish with their other files.
       fs.rmSync(pasta, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 })
     },
     saidaDoServico: () => saidaDoServico,
