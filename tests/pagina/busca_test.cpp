@@ -274,6 +274,30 @@ TEST_F(BuscaTest, OnlyLowerCaseMdFilesUpToTheSizeLimitAreRead) {
     }
 }
 
+TEST_F(BuscaTest, TheWalkGivesDocumentsWithTheirSessionDates) {
+    const auto ana = cofre / "Pacientes" / "Ana";
+    for (const char* nome : {"a.md", "Sessões/2024-05-01 2/b.PNG", "Sessões/2024-05-01 2/x/c.pdf", "Sessões/Livre/d.md",
+                             "Sessões/2024-06-01/anexos/e.md", "Sessões/2024-06-01/.f.md", "Outra/Sessões/2023-01-01/g.md",
+                             "h.txt", "Sessões/2024-06-01/i.gif"}) {
+        doc("Pacientes/Ana/" + std::string(nome));
+    }
+    LimitesDaCaminhada limites(cofre);
+    std::vector<DocumentoAchado> lista;
+    reunir_documentos_paciente(limites, ana, std::string("1999-01-01"), lista);
+    std::map<std::string, std::string> obtidos;
+    for (const DocumentoAchado& d : lista) obtidos[d.caminho.lexically_relative(ana).string()] = d.data_da_sessao.value_or("-");
+    EXPECT_EQ(obtidos, (std::map<std::string, std::string>{{"a.md", "1999-01-01"},
+                                                           {"Sessões/2024-05-01 2/b.PNG", "2024-05-01"},
+                                                           {"Sessões/2024-05-01 2/x/c.pdf", "2024-05-01"},
+                                                           {"Sessões/Livre/d.md", "-"},
+                                                           {"Outra/Sessões/2023-01-01/g.md", "2023-01-01"},
+                                                           {"Sessões/2024-06-01/i.gif", "2024-06-01"}}));
+    EXPECT_EQ(lista.size(), obtidos.size());
+    std::vector<DocumentoAchado> de_novo;
+    reunir_documentos_paciente(limites, ana, std::nullopt, de_novo);
+    EXPECT_TRUE(de_novo.empty()) << "a folder is entered once per set of limits";
+}
+
 TEST_F(BuscaTest, AFifoNamedLikeADocumentDoesNotHoldTheSearch) {
     doc("Pacientes/Ana/nota.md", "alvo");
     ASSERT_EQ(::mkfifo((cofre / "Pacientes/Ana/fila alvo.md").c_str(), 0600), 0);
