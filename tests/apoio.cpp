@@ -49,6 +49,16 @@ std::optional<std::filesystem::path> DialogosFalsos::escolher_pasta(const std::s
     return resposta;
 }
 
+std::optional<std::vector<ArquivoEscolhido>> DialogosFalsos::escolher_arquivos(const std::string& titulo,
+                                                                                const FiltroDeArquivos& filtro) {
+    titulos.push_back(titulo);
+    filtros.push_back(filtro);
+    if (respostas_arquivos.empty()) return std::nullopt;
+    auto resposta = respostas_arquivos.front();
+    respostas_arquivos.erase(respostas_arquivos.begin());
+    return resposta;
+}
+
 void LixeiraFalsa::mover(const std::filesystem::path& item) {
     if (recusar) throw Erro("Lixeira indisponível.");
     movidos.push_back(item);

@@ -45,13 +45,18 @@ public:
     bool falhar = false;
 };
 
-// Answers folder dialogs from a queue (an empty answer is a cancel) and records their titles.
+// Answers folder dialogs and open-files dialogs from queues of their own (an empty answer, or
+// an empty queue, is a cancel) and records every title, and the filters of open-files dialogs.
 class DialogosFalsos final : public Dialogos {
 public:
     std::optional<std::filesystem::path> escolher_pasta(const std::string& titulo) override;
+    std::optional<std::vector<ArquivoEscolhido>> escolher_arquivos(const std::string& titulo,
+                                                                   const FiltroDeArquivos& filtro) override;
 
     std::vector<std::optional<std::filesystem::path>> respostas;
+    std::vector<std::optional<std::vector<ArquivoEscolhido>>> respostas_arquivos;
     std::vector<std::string> titulos;
+    std::vector<FiltroDeArquivos> filtros;
 };
 
 // A trash that records what it was given and moves it nowhere, or refuses everything.

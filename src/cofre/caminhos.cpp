@@ -130,7 +130,11 @@ bool LimitesDaCaminhada::pode_seguir(const std::filesystem::path& entrada) const
 
 bool LimitesDaCaminhada::entrar(const std::filesystem::path& pasta) {
     struct stat atributos {};
-    return ::stat(pasta.c_str(), &atributos) == 0 && visitadas_.insert({atributos.st_dev, atributos.st_ino}).second;
+    return ::stat(pasta.c_str(), &atributos) == 0 && entrar(atributos.st_dev, atributos.st_ino);
+}
+
+bool LimitesDaCaminhada::entrar(dev_t dispositivo, ino_t inode) {
+    return visitadas_.insert({dispositivo, inode}).second;
 }
 
 namespace {

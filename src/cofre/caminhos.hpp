@@ -44,6 +44,8 @@ public:
     bool pode_seguir(const std::filesystem::path& entrada) const;
     // False for a folder already entered, or one that cannot be read; remembers it otherwise.
     bool entrar(const std::filesystem::path& pasta);
+    // The same for a folder the caller has open, by its device and inode (from fstat).
+    bool entrar(dev_t dispositivo, ino_t inode);
 
 private:
     std::filesystem::path raiz_;

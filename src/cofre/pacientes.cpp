@@ -151,7 +151,22 @@ std::vector<PacienteCofre> listar_pacientes_cofre(const std::filesystem::path& p
     return pacientes;
 }
 
+std::string nome_do_paciente(const std::filesystem::path& pasta_cofre, const std::filesystem::path& pasta,
+                             bool tem_senha) {
+    if (tem_senha) {
+        if (auto nome = ler_controle(pasta_cofre, pasta).nome) return std::move(*nome);
+    }
+    return texto_do_caminho(pasta.filename());
+}
+
 void ordenar_pacientes(std::vector<PacienteCofre>& pacientes) {
+    std::vector<PacienteCofre> ordenados;
+    ordenados.reserve(pacientes.size());
+    for (std::size_t i : ordem_dos_pacientes(pacientes)) ordenados.push_back(std::move(pacientes[i]));
+    pacientes = std::move(ordenados);
+}
+
+std::vector<std::size_t> ordem_dos_pacientes(const std::vector<PacienteCofre>& pacientes) {
     std::vector<std::string> chaves;
     chaves.reserve(pacientes.size());
     for (const PacienteCofre& paciente : pacientes) chaves.push_back(minusculas(paciente.nome));
@@ -161,10 +176,7 @@ void ordenar_pacientes(std::vector<PacienteCofre>& pacientes) {
         if (pacientes[a].encerrado != pacientes[b].encerrado) return !pacientes[a].encerrado;
         return chaves[a] < chaves[b];  // std::string compares as unsigned bytes
     });
-    std::vector<PacienteCofre> ordenados;
-    ordenados.reserve(pacientes.size());
-    for (std::size_t i : ordem) ordenados.push_back(std::move(pacientes[i]));
-    pacientes = std::move(ordenados);
+    return ordem;
 }
 
 std::uint64_t contar_documentos(const std::filesystem::path& pasta_cofre, const std::filesystem::path& pasta) {

@@ -42,6 +42,12 @@ Json json_do_paciente(const PacienteCofre& paciente);
 // skipped. Never fails.
 std::vector<PastaPaciente> listar_pastas_pacientes(const std::filesystem::path& pasta_cofre);
 
+// The display name of a patient folder: in a vault with a password (`tem_senha`) its record's
+// `nome` when the record has one, else the folder's name. The record is read only in a vault
+// with a password. Never fails.
+std::string nome_do_paciente(const std::filesystem::path& pasta_cofre, const std::filesystem::path& pasta,
+                             bool tem_senha);
+
 // The patient list, sorted by ordenar_pacientes. Throws Erro "O cofre está trancado. Digite a
 // senha para abrir." in a locked protected vault.
 std::vector<PacienteCofre> listar_pacientes_cofre(const std::filesystem::path& pasta_cofre);
@@ -49,6 +55,9 @@ std::vector<PacienteCofre> listar_pacientes_cofre(const std::filesystem::path& p
 // Stable sort: active before closed, then by the full Unicode lower case of `nome` compared
 // byte by byte (no folding of accents: "Ângela" comes after "zélia").
 void ordenar_pacientes(std::vector<PacienteCofre>& pacientes);
+
+// The same order as indexes into `pacientes`, which stays as it is.
+std::vector<std::size_t> ordem_dos_pacientes(const std::vector<PacienteCofre>& pacientes);
 
 // The documents below `pasta` (tem_extensao_documento), sub-folders included; names beginning
 // with "." are skipped. Links are followed only when they lead inside the vault, and no folder

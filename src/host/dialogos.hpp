@@ -5,8 +5,24 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace quintara {
+
+// One file-type filter of an open dialog: the name the user sees and the extensions it shows,
+// matched without regard to letter case ("png" shows "foto.PNG" too).
+struct FiltroDeArquivos {
+    std::string nome;
+    std::vector<std::string> extensoes;
+};
+
+// One entry the user chose: a local file, or, for an entry that is not one (a remote location),
+// the facility's text saying so, for the caller to report when it comes to that entry.
+struct ArquivoEscolhido {
+    std::filesystem::path caminho;  // empty when the entry is not a local file
+    std::string erro;
+};
 
 class Dialogos {
 public:
@@ -14,6 +30,27 @@ public:
     // The chosen folder, nullopt when the user cancels; throws Erro with the facility's text
     // (for example when the choice is not a local folder).
     virtual std::optional<std::filesystem::path> escolher_pasta(const std::string& titulo) = 0;
+    // Several files to open, in the order the dialog gives them; nullopt when the user cancels.
+    virtual std::optional<std::vector<ArquivoEscolhido>> escolher_arquivos(const std::string& titulo,
+                                                                           const FiltroDeArquivos& filtro) = 0;
 };
+
+// A shell pattern for file names with `extensao` in any letter case, for dialog filters that
+// match patterns case-sensitively: "png" gives "*.[pP][nN][gG]".
+inline std::string padrao_sem_caixa(std::string_view extensao) {
+    std::string padrao = "*.";
+    for (const char c : extensao) {
+        const bool minuscula = c >= 'a' && c <= 'z', maiuscula = c >= 'A' && c <= 'Z';
+        if (minuscula || maiuscula) {
+            padrao += '[';
+            padrao += minuscula ? c : static_cast<char>(c - 'A' + 'a');
+            padrao += minuscula ? static_cast<char>(c - 'a' + 'A') : c;
+            padrao += ']';
+        } else {
+            padrao += c;
+        }
+    }
+    return padrao;
+}
 
 }  // namespace quintara

@@ -24,6 +24,18 @@ std::string tirar_primeira_resposta(const std::filesystem::path& fila) {
     return linha;
 }
 
+// {"erro": "sentence"}: the sentence.
+std::optional<std::string> erro_de(const Json& valor) {
+    if (valor.is_object() && valor.size() == 1 && valor.contains("erro") && valor["erro"].is_string()) {
+        return valor["erro"].get<std::string>();
+    }
+    return std::nullopt;
+}
+
+bool caminho(const Json& valor) {
+    return valor.is_string() && !valor.get_ref<const std::string&>().empty();
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> DialogosDeAutomacao::escolher_pasta(const std::string&) {
@@ -31,12 +43,34 @@ std::optional<std::filesystem::path> DialogosDeAutomacao::escolher_pasta(const s
     const std::string linha = tirar_primeira_resposta(fila_);
     const auto resposta = ler_json_estrito(linha);
     if (resposta && resposta->is_null()) return std::nullopt;
-    if (resposta && resposta->is_string() && !resposta->get_ref<const std::string&>().empty()) {
-        return std::filesystem::path(resposta->get<std::string>());
+    if (resposta && caminho(*resposta)) return std::filesystem::path(resposta->get<std::string>());
+    if (resposta) {
+        if (auto erro = erro_de(*resposta)) throw Erro(*erro);
     }
-    if (resposta && resposta->is_object() && resposta->size() == 1 && resposta->contains("erro") &&
-        (*resposta)["erro"].is_string()) {
-        throw Erro((*resposta)["erro"].get<std::string>());
+    throw Erro("Resposta de diálogo inválida na fila: " + linha);
+}
+
+std::optional<std::vector<ArquivoEscolhido>> DialogosDeAutomacao::escolher_arquivos(const std::string&,
+                                                                                    const FiltroDeArquivos&) {
+    const std::lock_guard<std::mutex> vez(vez_);
+    const std::string linha = tirar_primeira_resposta(fila_);
+    const auto resposta = ler_json_estrito(linha);
+    if (resposta && resposta->is_null()) return std::nullopt;
+    if (resposta && resposta->is_array()) {
+        std::vector<ArquivoEscolhido> escolhidos;
+        for (const Json& item : *resposta) {
+            if (caminho(item)) {
+                escolhidos.push_back({.caminho = item.get<std::string>(), .erro = {}});
+            } else if (auto erro = erro_de(item)) {
+                escolhidos.push_back({.caminho = {}, .erro = *erro});
+            } else {
+                throw Erro("Resposta de diálogo inválida na fila: " + linha);
+            }
+        }
+        return escolhidos;
+    }
+    if (resposta) {
+        if (auto erro = erro_de(*resposta)) throw Erro(*erro);
     }
     throw Erro("Resposta de diálogo inválida na fila: " + linha);
 }

@@ -2,7 +2,9 @@
 // File dialogs answered by an automated test instead of the user. Exists only in a program
 // started with --automacao and given a queue: the file named by COFRE_AUTOMACAO_DIALOGOS holds
 // one answer per line, each a JSON value, taken from the top:
-//   "/some/folder"          the folder chosen
+//   "/some/folder"          the folder chosen (a folder dialog)
+//   ["/a.png", …]           the files chosen, in order (an open-files dialog); an element
+//                           {"erro": "sentence"} is an entry that is not a local file
 //   null                    the user cancelled
 //   {"erro": "sentence"}    the facility failed with that sentence
 
@@ -20,6 +22,8 @@ public:
     // or a line that is none of the three forms, is a failure: a test that forgot an answer must
     // not look like a user who cancelled.
     std::optional<std::filesystem::path> escolher_pasta(const std::string& titulo) override;
+    std::optional<std::vector<ArquivoEscolhido>> escolher_arquivos(const std::string& titulo,
+                                                                   const FiltroDeArquivos& filtro) override;
 
 private:
     std::filesystem::path fila_;

@@ -33,7 +33,60 @@ void ao_responder(GtkNativeDialog* dialogo, gint resposta, gpointer dados) {
     g_object_unref(dialogo);
 }
 
+using Escolhidos = std::optional<std::vector<ArquivoEscolhido>>;
+
+struct EsperaDeArquivos {
+    std::promise<Escolhidos> promessa;
+};
+
+void ao_responder_arquivos(GtkNativeDialog* dialogo, gint resposta, gpointer dados) {
+    std::unique_ptr<EsperaDeArquivos> espera(static_cast<EsperaDeArquivos*>(dados));
+    if (resposta != GTK_RESPONSE_ACCEPT) {
+        espera->promessa.set_value(std::nullopt);
+        g_object_unref(dialogo);
+        return;
+    }
+    std::vector<ArquivoEscolhido> escolhidos;
+    GSList* arquivos = gtk_file_chooser_get_files(GTK_FILE_CHOOSER(dialogo));
+    for (GSList* item = arquivos; item; item = item->next) {
+        // An entry the system cannot name by a local path (a remote location) is reported when
+        // the import comes to it, after the files before it are stored.
+        if (gchar* caminho = g_file_get_path(G_FILE(item->data))) {
+            escolhidos.push_back({.caminho = caminho, .erro = {}});
+            g_free(caminho);
+        } else {
+            escolhidos.push_back({.caminho = {}, .erro = "O arquivo escolhido não é um arquivo deste computador."});
+        }
+    }
+    g_slist_free_full(arquivos, g_object_unref);
+    espera->promessa.set_value(std::move(escolhidos));
+    g_object_unref(dialogo);
+}
+
 }  // namespace
+
+std::optional<std::vector<ArquivoEscolhido>> DialogosGtk::escolher_arquivos(const std::string& titulo,
+                                                                            const FiltroDeArquivos& filtro) {
+    if (principal::nesta_linha()) throw std::logic_error("escolher_arquivos called on the main thread");
+    auto espera = std::make_unique<EsperaDeArquivos>();
+    std::future<Escolhidos> escolha = espera->promessa.get_future();
+    principal::enviar([this, titulo, filtro, espera = espera.release()] {
+        GtkFileChooserNative* dialogo = gtk_file_chooser_native_new(
+            titulo.c_str(), pai_ ? pai_() : nullptr, GTK_FILE_CHOOSER_ACTION_OPEN, "_Abrir", "_Cancelar");
+        gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialogo), TRUE);
+        gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialogo), TRUE);
+        // GTK 3 matches patterns with letter case, so each extension is spelt in both cases.
+        GtkFileFilter* tipos = gtk_file_filter_new();
+        gtk_file_filter_set_name(tipos, filtro.nome.c_str());
+        for (const std::string& extensao : filtro.extensoes) {
+            gtk_file_filter_add_pattern(tipos, padrao_sem_caixa(extensao).c_str());
+        }
+        gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialogo), tipos);  // takes the filter
+        g_signal_connect(dialogo, "response", G_CALLBACK(ao_responder_arquivos), espera);
+        gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialogo));
+    });
+    return escolha.get();
+}
 
 std::optional<std::filesystem::path> DialogosGtk::escolher_pasta(const std::string& titulo) {
     // On the main thread the loop could never deliver the answer this call waits for.

@@ -1,5 +1,6 @@
 #pragma once
-// The native folder dialog (GtkFileChooserNative: the desktop portal's dialog where there is one).
+// The native folder and open-files dialogs (GtkFileChooserNative: the desktop portal's dialogs
+// where there is one).
 
 #include "host/dialogos.hpp"
 
@@ -15,6 +16,9 @@ public:
     explicit DialogosGtk(std::function<GtkWindow*()> pai) : pai_(std::move(pai)) {}
     // Blocks the calling worker until the user answers; the dialog runs on the main thread.
     std::optional<std::filesystem::path> escolher_pasta(const std::string& titulo) override;
+    // Several files, with the filter's extensions as patterns in both letter cases.
+    std::optional<std::vector<ArquivoEscolhido>> escolher_arquivos(const std::string& titulo,
+                                                                   const FiltroDeArquivos& filtro) override;
 
 private:
     std::function<GtkWindow*()> pai_;

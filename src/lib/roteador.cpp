@@ -6,8 +6,11 @@
 #include "lib/comandos_senha.hpp"
 #include "lib/escolhas.hpp"
 #include "lib/status.hpp"
+#include "pagina/busca.hpp"
 #include "pagina/documentos.hpp"
+#include "pagina/imagens.hpp"
 #include "pagina/renomear_apagar.hpp"
+#include "pagina/sessoes.hpp"
 
 #include <array>
 #include <vector>
@@ -63,12 +66,12 @@ const std::vector<Comando>& comandos() {
         {"apagar_pasta", sinc, {{"pasta", texto}}, apagar_pasta},
         {"renomear_documento", sinc, {{"caminho", texto}, {"titulo", texto}}, renomear_documento},
         {"mostrar_na_pasta", sinc, {{"caminho", texto}}, mostrar_na_pasta},
-        {"sessoes", sinc, {{"pasta", texto}}, nada},
-        {"nova_sessao", sinc, {{"pasta", texto}, {"data", opcional}}, nada},
-        {"nota_da_sessao", sinc, {{"sessao", texto}, {"tipo", texto}}, nada},
-        {"apagar_sessao", sinc, {{"sessao", texto}}, nada},
-        {"ler_imagem", sinc, {{"caminho", texto}}, nada},
-        {"colar_imagem", sinc, {}, nada},  // raw body; reads its header itself
+        {"sessoes", sinc, {{"pasta", texto}}, sessoes},
+        {"nova_sessao", sinc, {{"pasta", texto}, {"data", opcional}}, nova_sessao},
+        {"nota_da_sessao", sinc, {{"sessao", texto}, {"tipo", texto}}, nota_da_sessao},
+        {"apagar_sessao", sinc, {{"sessao", texto}}, apagar_sessao},
+        {"ler_imagem", sinc, {{"caminho", texto}}, ler_imagem},
+        {"colar_imagem", sinc, {}, colar_imagem},  // raw body; reads its header itself
         {"copiar_modelo", sinc, {{"id", texto}}, nada},
         {"novo_modelo", sinc, {{"titulo", texto}, {"texto", opcional}}, nada},
         {"escolher_pasta", assinc, {}, escolher_pasta},
@@ -80,8 +83,8 @@ const std::vector<Comando>& comandos() {
         {"proteger_com_senha", assinc, {{"senha", texto}}, proteger_com_senha},
         {"abrir_cofre", assinc, {{"senha", texto}}, abrir_cofre},
         {"remover_senha", assinc, {{"senha", texto}}, remover_senha},
-        {"buscar", assinc, {{"termo", texto}}, nada},
-        {"importar_imagens", assinc, {{"destino", texto}}, nada},
+        {"buscar", assinc, {{"termo", texto}}, buscar},
+        {"importar_imagens", assinc, {{"destino", texto}}, importar_imagens},
         {"modelos", assinc, {}, nada},
         {"novo_de_modelo", assinc, {{"pasta", texto}, {"modeloId", texto}}, nada},
         {"dados_para_completar", assinc, {{"caminho", texto}}, nada},

@@ -6,6 +6,10 @@
 
 #include <glib.h>
 
+#include <array>
+#include <cstdint>
+#include <cstring>
+
 namespace quintara {
 
 namespace {
@@ -23,6 +27,25 @@ char32_t sem_acento(char32_t c) {
     }
 }
 
+// The folded form of every two-byte character, U+0080 to U+07FF, by its 11 payload bits.
+struct Dobrado {
+    char bytes[6];
+    std::size_t tamanho;
+};
+
+const std::array<Dobrado, 0x800>& tabela_de_dois_bytes() {
+    static const std::array<Dobrado, 0x800> tabela = [] {
+        std::array<Dobrado, 0x800> t{};
+        for (char32_t c = 0x80; c < 0x800; ++c) {
+            Dobrado& d = t[c];
+            d.tamanho = static_cast<std::size_t>(
+                g_unichar_to_utf8(static_cast<gunichar>(sem_acento(minuscula_simples(c))), d.bytes));
+        }
+        return t;
+    }();
+    return tabela;
+}
+
 bool iguais_sem_caixa(std::string_view a, std::string_view b) {
     auto minuscula = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
@@ -33,23 +56,72 @@ bool iguais_sem_caixa(std::string_view a, std::string_view b) {
 }  // namespace
 
 std::string normalizar_busca(std::string_view texto) {
+    std::string dobrado;
     // Ill-formed bytes were already one U+FFFD each wherever names became text; the same
     // repair here keeps the one-for-one promise for any input.
-    const std::string valido = corrigir_utf8(texto);
-    std::string dobrado;
-    dobrado.reserve(valido.size());
-    const char* const fim = valido.data() + valido.size();
-    for (const char* p = valido.data(); p < fim; p = g_utf8_next_char(p)) {
-        if (static_cast<unsigned char>(*p) < 0x80) {  // most text: no table look-up needed
-            dobrado += (*p >= 'A' && *p <= 'Z') ? static_cast<char>(*p - 'A' + 'a') : *p;
+    if (!normalizar_busca_valido(texto, dobrado)) normalizar_busca_valido(corrigir_utf8(texto), dobrado);
+    return dobrado;
+}
+
+bool normalizar_busca_valido(std::string_view bytes, std::string& dobrado) {
+    // A character's folded form is at most twice as long as the character (Ⱥ, two bytes, folds
+    // to ⱥ, three), so the output fits in twice the input.
+    dobrado.resize(bytes.size() * 2 + 8);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const fim = p + bytes.size();
+    char* saida = dobrado.data();
+    const auto& duplos = tabela_de_dois_bytes();
+    while (p < fim) {
+        // Runs of ASCII, eight bytes at a time: upper-case letters get the 0x20 bit.
+        while (fim - p >= 8) {
+            std::uint64_t oito;
+            std::memcpy(&oito, p, 8);
+            if (oito & 0x8080808080808080ULL) break;
+            const std::uint64_t acima_de_z = oito + 0x2525252525252525ULL;   // bit 7 set where > 'Z'
+            const std::uint64_t desde_a = oito + 0x3F3F3F3F3F3F3F3FULL;      // bit 7 set where >= 'A'
+            const std::uint64_t maiusculas = desde_a & ~acima_de_z & 0x8080808080808080ULL;
+            oito |= maiusculas >> 2;
+            std::memcpy(saida, &oito, 8);
+            p += 8;
+            saida += 8;
+        }
+        if (p >= fim) break;
+        const unsigned c = *p;
+        if (c < 0x80) {
+            *saida++ = static_cast<char>((c >= 'A' && c <= 'Z') ? c + 0x20 : c);
+            ++p;
             continue;
         }
-        const gunichar c = g_utf8_get_char(p);
-        char bytes[6];
-        const gint n = g_unichar_to_utf8(static_cast<gunichar>(sem_acento(minuscula_simples(c))), bytes);
-        dobrado.append(bytes, static_cast<std::size_t>(n));
+        auto continuacao = [&](std::ptrdiff_t k, unsigned baixo = 0x80, unsigned alto = 0xBF) {
+            return fim - p > k && p[k] >= baixo && p[k] <= alto;
+        };
+        char32_t ponto = 0;
+        std::size_t tamanho = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            if (!continuacao(1)) return false;
+            const Dobrado& d = duplos[((c & 0x1F) << 6) | (p[1] & 0x3F)];
+            std::memcpy(saida, d.bytes, d.tamanho);
+            saida += d.tamanho;
+            p += 2;
+            continue;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            if (!continuacao(1, c == 0xE0 ? 0xA0 : 0x80, c == 0xED ? 0x9F : 0xBF) || !continuacao(2)) return false;
+            ponto = ((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+            tamanho = 3;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            if (!continuacao(1, c == 0xF0 ? 0x90 : 0x80, c == 0xF4 ? 0x8F : 0xBF) || !continuacao(2) || !continuacao(3)) {
+                return false;
+            }
+            ponto = ((c & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
+            tamanho = 4;
+        } else {
+            return false;
+        }
+        saida += g_unichar_to_utf8(static_cast<gunichar>(sem_acento(minuscula_simples(ponto))), saida);
+        p += tamanho;
     }
-    return dobrado;
+    dobrado.resize(static_cast<std::size_t>(saida - dobrado.data()));
+    return true;
 }
 
 std::optional<std::string> prefixo_de_data(std::string_view nome) {

@@ -15,6 +15,11 @@ namespace quintara {
 // in, so positions in the folded text are positions in the original.
 std::string normalizar_busca(std::string_view texto);
 
+// The same folding into `dobrado` (its contents replaced), for bytes that must be well-formed
+// UTF-8: false, with `dobrado` unspecified, when they are not. One pass that validates and folds,
+// for the search's whole documents.
+bool normalizar_busca_valido(std::string_view bytes, std::string& dobrado);
+
 // "YYYY-MM-DD" when the name starts with ten such characters followed by nothing or a space.
 std::optional<std::string> prefixo_de_data(std::string_view nome);
 

@@ -48,9 +48,21 @@ describe('command bridge', () => {
   })
 
   it('carries a raw byte body with its headers to the command', async () => {
-    const resposta = await app.invocar('colar_imagem', new Uint8Array([137, 80, 78, 71]), { headers: { destino: 'P%2FA' } })
-    // The image commands are not built yet; the call still arrives at the router as that command.
-    assert.deepEqual(resposta, { erro: 'Ainda não disponível.', tipo: 'string' })
+    // The bytes are made in the page: a Uint8Array handed over by WebDriver arrives as a plain
+    // object, which the bridge would send as JSON.
+    const colar = (cabecalhos) =>
+      app.driver.executeAsyncScript(
+        `const [ponte, cabecalhos, pronto] = arguments;
+         import(ponte).then((m) => m.invocar('colar_imagem', new Uint8Array([137, 80, 78, 71]), { headers: cabecalhos }))
+           .then((ok) => pronto({ ok }), (erro) => pronto({ erro }))`,
+        PONTE,
+        cabecalhos,
+      )
+    // A raw body with a usable header gets past both checks to the vault folder (none is set);
+    // without the header, the header is what is missing; a JSON body is not an image.
+    assert.deepEqual(await colar({ destino: 'P%2FA' }), { erro: 'Escolha a pasta do cofre primeiro.' })
+    assert.deepEqual(await colar({}), { erro: 'Destino da imagem não informado.' })
+    assert.deepEqual(await app.invocar('colar_imagem', { destino: 'P%2FA' }), { erro: 'Imagem inválida.', tipo: 'string' })
   })
 
   it("applies one window's main-thread commands in the order it sent them", async () => {

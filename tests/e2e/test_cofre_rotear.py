@@ -120,7 +120,7 @@ class CofreRotear(unittest.TestCase):
         self.assertIs(respostas[1]["ok"]["avisos"], False)
         self.assertEqual(respostas[2], {"erro": "Command estado not allowed by ACL"})
         self.assertIn("erro", respostas[3])
-        self.assertEqual(respostas[4], {"erro": "Ainda não disponível."})
+        self.assertEqual(respostas[4], {"erro": "Escolha a pasta do cofre primeiro."})
         self.assertEqual(respostas[5], {"erro": "invalid args `caminho` for command `versoes`: command versoes "
                                                 "expected a value for key caminho but the IPC call used a bytes payload"})
         self.assertEqual(respostas[6], {"erro": "Ainda não disponível."})

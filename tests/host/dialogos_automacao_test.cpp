@@ -63,6 +63,41 @@ TEST(DialogosDeAutomacao, AMissingQueueOrAMalformedAnswerIsAFailureNotACancel) {
     }
 }
 
+TEST(DialogosDeAutomacao, OpenFilesAnswersAreListsOfPathsOrEntryFailures) {
+    teste::PastaTemporaria raiz;
+    const auto fila = raiz.caminho() / "fila.jsonl";
+    teste::escrever_arquivo(fila,
+                            "[\"/a/foto.png\", {\"erro\": \"Não é local.\"}, \"/b/scan ç.JPG\"]\n"
+                            "[]\n"
+                            "null\n"
+                            "{\"erro\": \"Portal indisponível\"}\n"
+                            "[\"/a\", 7]\n"
+                            "\"/uma/pasta\"\n");
+    DialogosDeAutomacao dialogos(fila);
+    const FiltroDeArquivos filtro{.nome = "Imagens", .extensoes = {"png"}};
+    using Lista = std::vector<std::pair<std::string, std::string>>;
+    auto escolher_arquivos = [&]() -> std::variant<std::optional<Lista>, std::string> {
+        try {
+            const auto escolhidos = dialogos.escolher_arquivos("Escolha as imagens", filtro);
+            if (!escolhidos) return std::optional<Lista>();
+            Lista lista;
+            for (const ArquivoEscolhido& e : *escolhidos) lista.emplace_back(e.caminho.string(), e.erro);
+            return std::optional<Lista>(lista);
+        } catch (const Erro& falha) {
+            return std::string(falha.what());
+        }
+    };
+    using Obtido = std::variant<std::optional<Lista>, std::string>;
+    EXPECT_EQ(escolher_arquivos(), Obtido(std::optional<Lista>(Lista{{"/a/foto.png", ""}, {"", "Não é local."},
+                                                                     {"/b/scan ç.JPG", ""}})));
+    EXPECT_EQ(escolher_arquivos(), Obtido(std::optional<Lista>(Lista{})));
+    EXPECT_EQ(escolher_arquivos(), Obtido(std::optional<Lista>()));
+    EXPECT_EQ(escolher_arquivos(), Obtido(std::string("Portal indisponível")));
+    EXPECT_EQ(escolher_arquivos(), Obtido(std::string("Resposta de diálogo inválida na fila: [\"/a\", 7]")));
+    EXPECT_EQ(escolher_arquivos(), Obtido(std::string("Resposta de diálogo inválida na fila: \"/uma/pasta\"")));
+    EXPECT_EQ(escolher_arquivos(), Obtido(std::string("A fila de respostas dos diálogos está vazia.")));
+}
+
 }  // namespace
 }  // namespace quintara
 

@@ -54,6 +54,61 @@ TEST(Nomes, FoldingAgreesWithPythonOverTheBmp) {
     EXPECT_EQ(diferentes, 0);
 }
 
+// Whole texts, where runs of ASCII are folded eight bytes at a time between other characters,
+// fold as Python folds them character by character; ill-formed bytes count as U+FFFD each.
+TEST(Nomes, FoldingOfLongMixedTextsAgreesWithPython) {
+    const char* programa =
+        "/usr/bin/python3 -c \"import random,sys\n"
+        "r=random.Random(7)\n"
+        "t=str.maketrans('àáâãäçèéêëìíîïñòóôõöùúûü','aaaaaceeeeiiiinooooouuuu')\n"
+        "pool=[chr(c) for c in range(32,127)]+list('ÀÉÍÓÚÇÃÕÂÊÔàéíóúçãõâêôÑñÜüÆØÅ·…–“”€ȺΣΩẞKÅİ')+['\\U0001F600','\\U00010400']\n"
+        "def f(ch):\n"
+        "  l=ch.lower()\n"
+        "  return (l[0] if len(l)>1 else l).translate(t)\n"
+        "for n in range(300):\n"
+        "  s=''.join(r.choice(pool) if r.random()<0.3 else r.choice(pool[:95]) for _ in range(r.randint(0,90)))\n"
+        "  sys.stdout.write(s.encode().hex()+' '+''.join(f(c) for c in s).encode().hex()+'\\n')\"";
+    std::unique_ptr<FILE, int (*)(FILE*)> saida(::popen(programa, "r"), ::pclose);
+    ASSERT_TRUE(saida);
+    auto bytes = [](const std::string& hex) {
+        std::string b;
+        for (std::size_t i = 0; i + 1 < hex.size(); i += 2) b += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+        return b;
+    };
+    char linha[8192];
+    int comparados = 0;
+    while (std::fgets(linha, sizeof linha, saida.get())) {
+        std::string texto(linha), esperado;
+        if (!texto.empty() && texto.back() == '\n') texto.pop_back();
+        const std::size_t espaco = texto.find(' ');
+        ASSERT_NE(espaco, std::string::npos);
+        esperado = bytes(texto.substr(espaco + 1));
+        texto = bytes(texto.substr(0, espaco));
+        EXPECT_EQ(normalizar_busca(texto), esperado) << texto;
+        std::string dobrado = "resto";
+        EXPECT_TRUE(normalizar_busca_valido(texto, dobrado));
+        EXPECT_EQ(dobrado, esperado);
+        ++comparados;
+    }
+    EXPECT_EQ(comparados, 300);
+    struct Caso {
+        std::string bytes, dobrado;
+    };
+    const std::vector<Caso> invalidos = {
+        {"ABCDEFGH\xFFIJ", "abcdefgh\xEF\xBF\xBDij"},
+        {"\xC3", "\xEF\xBF\xBD"},
+        {"\xC3\x87\xE2\x82", "c\xEF\xBF\xBD"},
+        {"\xED\xA0\x80x", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDx"},
+        {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+    };
+    for (const Caso& caso : invalidos) {
+        std::string dobrado;
+        EXPECT_FALSE(normalizar_busca_valido(caso.bytes, dobrado)) << testing::PrintToString(caso.bytes);
+        EXPECT_EQ(normalizar_busca(caso.bytes), caso.dobrado) << testing::PrintToString(caso.bytes);
+    }
+}
+
 TEST(Nomes, DatePrefix) {
     const std::pair<std::string, std::optional<std::string>> casos[] = {
         {"2024-05-01", "2024-05-01"},   {"2024-05-01 Relatório", "2024-05-01"}, {"2024-05-01 ", "2024-05-01"},

@@ -12,7 +12,9 @@
 //       between lines.
 //
 // Windows and dialogs are stand-ins: a folder dialog answers with $COFRE_ROTEAR_PASTA (a cancel
-// when unset), and each dialog's title is appended to the file $COFRE_ROTEAR_REGISTRO when set.
+// when unset), an open-files dialog with the lines of $COFRE_ROTEAR_ARQUIVOS, one path each (a
+// cancel when unset), and each dialog's title (with an open-files dialog's filter) is appended
+// to the file $COFRE_ROTEAR_REGISTRO when set.
 // The open windows are the labels listed in $COFRE_ROTEAR_JANELAS (separated by ","), plus those
 // opened meanwhile; each request to open or close one is appended to the same file.
 
@@ -34,6 +36,7 @@
 #include <sstream>
 #include <future>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -54,6 +57,21 @@ public:
         const char* pasta = std::getenv("COFRE_ROTEAR_PASTA");
         if (!pasta) return std::nullopt;
         return std::filesystem::path(pasta);
+    }
+
+    std::optional<std::vector<ArquivoEscolhido>> escolher_arquivos(const std::string& titulo,
+                                                                   const FiltroDeArquivos& filtro) override {
+        std::string linha = "escolher_arquivos: " + titulo + " | " + filtro.nome + ":";
+        for (const std::string& extensao : filtro.extensoes) linha += " " + padrao_sem_caixa(extensao);
+        registrar(linha);
+        const char* arquivos = std::getenv("COFRE_ROTEAR_ARQUIVOS");
+        if (!arquivos) return std::nullopt;
+        std::vector<ArquivoEscolhido> escolhidos;
+        std::istringstream linhas(arquivos);
+        for (std::string caminho; std::getline(linhas, caminho);) {
+            if (!caminho.empty()) escolhidos.push_back({.caminho = caminho, .erro = {}});
+        }
+        return escolhidos;
     }
 };
 
