@@ -1,5 +1,7 @@
 #include "comum/arquivo.hpp"
 
+#include "comum/descritor.hpp"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -10,20 +12,6 @@
 namespace quintara {
 
 namespace {
-
-class Descritor {
-public:
-    explicit Descritor(int fd) : fd_(fd) {}
-    Descritor(const Descritor&) = delete;
-    Descritor& operator=(const Descritor&) = delete;
-    ~Descritor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 void escrever_tudo(int fd, std::string_view conteudo, const std::filesystem::path& caminho) {
     while (!conteudo.empty()) {

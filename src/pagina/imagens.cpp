@@ -3,7 +3,8 @@
 #include "cofre/arquivos.hpp"
 #include "cofre/caminhos.hpp"
 #include "cofre/nome_arquivo.hpp"
-#include "cofre/nome_livre_arquivo.hpp"
+#include "cofre/arquivo_livre.hpp"
+#include "comum/descritor.hpp"
 #include "cofre/senha_do_cofre.hpp"
 #include "comum/arquivo.hpp"
 #include "comum/erro.hpp"
@@ -54,20 +55,6 @@ int valor_hexadecimal(char c) {
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
-
-class Descritor {
-public:
-    explicit Descritor(int fd) : fd_(fd) {}
-    Descritor(const Descritor&) = delete;
-    Descritor& operator=(const Descritor&) = delete;
-    ~Descritor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // A chosen file's bytes. A regular file over the limit is refused by its size, after the checks
 // that come before the size, without being read; anything else is read up to one byte past the
@@ -129,15 +116,9 @@ std::string salvar_imagem(const std::filesystem::path& pasta_cofre, std::string_
     }
     const std::string base =
         base_da_origem(nome_de_origem).value_or("Imagem " + formatar_local(agora(), "%Y-%m-%d %H-%M-%S"));
-    // The empty file claims the name; the atomic write then replaces it with the image.
-    const std::filesystem::path arquivo = tomar_nome_livre_de_arquivo(pasta, base, *extensao, criar_arquivo_novo);
-    try {
-        gravar_arquivo_cofre(pasta_cofre, arquivo, bytes);
-    } catch (...) {
-        ::unlink(arquivo.c_str());  // a failed store leaves no empty image behind
-        throw;
-    }
-    return obter_caminho_relativo(pasta_cofre, arquivo);
+    // The name is claimed before the write, and a failed write leaves no empty image behind.
+    return obter_caminho_relativo(
+        pasta_cofre, gravar_arquivo_livre_cofre(pasta_cofre, pasta, base, "." + std::string(*extensao), bytes));
 }
 
 std::string decodificar_destino(std::string_view valor) {
