@@ -39,11 +39,10 @@ std::optional<Controle> interpretar_controle(std::string_view texto) {
 }
 
 std::string serializar_controle(const Controle& controle) {
-    auto texto_ou_nulo = [](const std::optional<std::string>& campo) { return campo ? Json(*campo) : Json(nullptr); };
     Json registro = Json::object();
-    registro["paciente_id"] = texto_ou_nulo(controle.paciente_id);
+    registro["paciente_id"] = json_ou_nulo(controle.paciente_id);
     registro["criado_em"] = controle.criado_em;
-    registro["encerrado_em"] = texto_ou_nulo(controle.encerrado_em);
+    registro["encerrado_em"] = json_ou_nulo(controle.encerrado_em);
     if (controle.nome) registro["nome"] = *controle.nome;
     return escrever_json(registro);
 }

@@ -120,7 +120,7 @@ Json json_do_paciente(const PacienteCofre& paciente) {
     Json registro = Json::object();
     registro["caminho"] = paciente.caminho;
     registro["nome"] = paciente.nome;
-    registro["paciente_id"] = paciente.paciente_id ? Json(*paciente.paciente_id) : Json(nullptr);
+    registro["paciente_id"] = json_ou_nulo(paciente.paciente_id);
     registro["encerrado"] = paciente.encerrado;
     registro["documentos"] = paciente.documentos;
     return registro;

@@ -21,6 +21,12 @@ std::optional<Json> ler_json_estrito(std::string_view texto);
 // Pretty form: two-space indent, non-ASCII written as UTF-8, no final line break.
 std::string escrever_json(const Json& valor);
 
+// The value, or JSON null when the optional field is unset.
+template <class T>
+Json json_ou_nulo(const std::optional<T>& campo) {
+    return campo ? Json(*campo) : Json(nullptr);
+}
+
 // A short English name of a value's JSON type ("a string", "null"...), for mismatch messages.
 std::string descrever_tipo_json(const Json& valor);
 

@@ -78,12 +78,11 @@ Config ler_config() {
 }
 
 std::string serializar_config(const Config& config) {
-    auto texto_ou_nulo = [](const std::optional<std::string>& campo) { return campo ? Json(*campo) : Json(nullptr); };
     Json registro = Json::object();
-    registro["pasta_cofre"] = texto_ou_nulo(config.pasta_cofre);
-    registro["servidor"] = texto_ou_nulo(config.servidor);
-    registro["profissional"] = texto_ou_nulo(config.profissional);
-    registro["avisos"] = config.avisos ? Json(*config.avisos) : Json(nullptr);
+    registro["pasta_cofre"] = json_ou_nulo(config.pasta_cofre);
+    registro["servidor"] = json_ou_nulo(config.servidor);
+    registro["profissional"] = json_ou_nulo(config.profissional);
+    registro["avisos"] = json_ou_nulo(config.avisos);
     return escrever_json(registro);
 }
 

@@ -27,21 +27,17 @@ std::function<std::string()>& sonda_do_disco() {
     return sonda;
 }
 
-Json texto_ou_nulo(const std::optional<std::string>& campo) {
-    return campo ? Json(*campo) : Json(nullptr);
-}
-
 }  // namespace
 
 Resposta estado(const Argumentos&) {
     const Config config = ler_config();
     const std::string servidor = resolver_servidor(config);
     Json registro = Json::object();
-    registro["pasta_cofre"] = texto_ou_nulo(config.pasta_cofre);
+    registro["pasta_cofre"] = json_ou_nulo(config.pasta_cofre);
     registro["servidor"] = servidor;
     registro["conectado"] = ler_token_sessao(servidor).has_value();
     registro["versao"] = identidade().versao;
-    registro["profissional"] = texto_ou_nulo(config.profissional);
+    registro["profissional"] = json_ou_nulo(config.profissional);
     registro["avisos"] = config.avisos.value_or(true);
     registro["senha"] = estado_da_senha();
     return registro;
