@@ -1,9 +1,10 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
+import { cleanup, fireEvent, render, screen } from '@testing-library/react'
 import { useState } from 'react'
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import BarraSuperior from './BarraSuperior'
 import { ESTADO_BASE, adiado, instalarNucleoFalso, type Manipulador } from './teste/nucleoFalso'
+import { esperarRespostas } from './teste/tela'
 import type { EstadoApp, Usuario } from './tipos'
 import { salvarAntesDeTrancar } from './trancar'
 
@@ -11,12 +12,6 @@ afterEach(() => {
   cleanup()
   vi.unstubAllGlobals()
 })
-
-async function esperarRespostas() {
-  await act(async () => {
-    await new Promise((r) => setTimeout(r, 0))
-  })
-}
 
 const GESTORA: Usuario = { nome: 'Bia', email: 'b@x', clinica: 'Clínica Sol', papel: 'gestor', profissional_id: 'p-2' }
 const PROFISSIONAL: Usuario = { ...GESTORA, nome: 'Ana', papel: 'profissional', profissional_id: 'p-1' }

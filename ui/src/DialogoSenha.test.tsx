@@ -1,24 +1,16 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
+import { cleanup, fireEvent, render, screen } from '@testing-library/react'
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import DialogoSenha, { type ModoSenha } from './DialogoSenha'
 import { adiado, instalarNucleoFalso } from './teste/nucleoFalso'
+import { esperarRespostas, digitar, erro } from './teste/tela'
 
 afterEach(() => {
   cleanup()
   vi.unstubAllGlobals()
 })
 
-async function esperarRespostas() {
-  await act(async () => {
-    await new Promise((r) => setTimeout(r, 0))
-  })
-}
-
-const digitar = (placeholder: string, texto: string) =>
-  fireEvent.change(screen.getByPlaceholderText(placeholder), { target: { value: texto } })
 const botao = (texto: string) => screen.getByText(texto) as HTMLButtonElement
-const erro = () => document.querySelector('.text-red-700')?.textContent
 const CODIGO = 'ABCD-EFGH-JKMN-PQRS-TUVW-XYZ2'
 
 function abrir(modo: ModoSenha, aoMudar: () => Promise<void> = async () => {}) {

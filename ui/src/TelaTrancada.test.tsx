@@ -1,24 +1,16 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
+import { cleanup, fireEvent, render, screen } from '@testing-library/react'
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import TelaTrancada from './TelaTrancada'
 import { adiado, instalarNucleoFalso } from './teste/nucleoFalso'
+import { esperarRespostas, digitar, erro } from './teste/tela'
 
 afterEach(() => {
   cleanup()
   vi.unstubAllGlobals()
 })
 
-async function esperarRespostas() {
-  await act(async () => {
-    await new Promise((r) => setTimeout(r, 0))
-  })
-}
-
-const digitar = (placeholder: string, texto: string) =>
-  fireEvent.change(screen.getByPlaceholderText(placeholder), { target: { value: texto } })
 const enviar = () => fireEvent.click(screen.getByText('Abrir o cofre'))
-const erro = () => document.querySelector('.text-red-700')?.textContent
 
 describe('TelaTrancada', () => {
   it('password mode: the text, a focused field, and the password sent exactly as typed', async () => {
