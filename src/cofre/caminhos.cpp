@@ -1,5 +1,6 @@
 #include "cofre/caminhos.hpp"
 
+#include "comum/caixa.hpp"
 #include "comum/erro.hpp"
 #include "comum/utf8.hpp"
 
@@ -18,10 +19,6 @@ bool letra_ascii(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-char minuscula_ascii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // The names between separators; runs of separators count as one.
 std::vector<std::string_view> partes(std::string_view texto) {
     std::vector<std::string_view> nomes;
@@ -33,14 +30,6 @@ std::vector<std::string_view> partes(std::string_view texto) {
         }
     }
     return nomes;
-}
-
-bool iguais_sem_caixa(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (minuscula_ascii(a[i]) != minuscula_ascii(b[i])) return false;
-    }
-    return true;
 }
 
 [[noreturn]] void recusar() {
@@ -105,14 +94,14 @@ bool tem_extensao_imagem(const std::filesystem::path& caminho) {
     static constexpr std::array<std::string_view, 5> IMAGENS = {"png", "jpg", "jpeg", "webp", "gif"};
     const std::string extensao = extensao_de(caminho);
     for (std::string_view tipo : IMAGENS) {
-        if (iguais_sem_caixa(extensao, tipo)) return true;
+        if (iguais_sem_caixa_ascii(extensao, tipo)) return true;
     }
     return false;
 }
 
 bool tem_extensao_documento(const std::filesystem::path& caminho) {
     const std::string extensao = extensao_de(caminho);
-    return tem_extensao_imagem(caminho) || iguais_sem_caixa(extensao, "md") || iguais_sem_caixa(extensao, "pdf");
+    return tem_extensao_imagem(caminho) || iguais_sem_caixa_ascii(extensao, "md") || iguais_sem_caixa_ascii(extensao, "pdf");
 }
 
 LimitesDaCaminhada::LimitesDaCaminhada(const std::filesystem::path& pasta_cofre) {

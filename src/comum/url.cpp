@@ -1,5 +1,7 @@
 #include "comum/url.hpp"
 
+#include "comum/caixa.hpp"
+
 #include <idn2.h>
 
 #include <algorithm>
@@ -30,32 +32,14 @@ bool eh_alfanumerico(int c) {
     return eh_alfa(c) || eh_digito(c);
 }
 
-char minuscula(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string minusculas(std::string_view texto) {
-    std::string saida(texto);
-    for (char& c : saida) c = minuscula(c);
-    return saida;
-}
-
 int valor_hex(int c) {
     if (eh_digito(c)) return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return c - 'A' + 10;
 }
 
-bool iguais_sem_caixa(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (minuscula(a[i]) != minuscula(b[i])) return false;
-    }
-    return true;
-}
-
 bool comeca_sem_caixa(std::string_view texto, std::string_view prefixo) {
-    return texto.size() >= prefixo.size() && iguais_sem_caixa(texto.substr(0, prefixo.size()), prefixo);
+    return texto.size() >= prefixo.size() && iguais_sem_caixa_ascii(texto.substr(0, prefixo.size()), prefixo);
 }
 
 std::vector<std::string_view> dividir(std::string_view texto, char separador) {
@@ -462,7 +446,7 @@ std::optional<std::string> dominio_para_ascii(const std::string& dominio) {
         idn2_free(saida);
     } else {
         // For pure ASCII without A-labels, UTS #46 mapping is just lower-casing.
-        resultado = minusculas(dominio);
+        resultado = minusculas_ascii(dominio);
     }
     // Mapping can turn non-ASCII look-alikes (e.g. full-width '<') into
     // forbidden ASCII, hence the second check.
@@ -493,11 +477,11 @@ std::optional<std::string> analisar_host(std::string_view texto, bool eh_opaco) 
 // Paths.
 
 bool eh_segmento_ponto(std::string_view s) {
-    return s == "." || iguais_sem_caixa(s, "%2e");
+    return s == "." || iguais_sem_caixa_ascii(s, "%2e");
 }
 
 bool eh_segmento_ponto_ponto(std::string_view s) {
-    return s == ".." || iguais_sem_caixa(s, ".%2e") || iguais_sem_caixa(s, "%2e.") || iguais_sem_caixa(s, "%2e%2e");
+    return s == ".." || iguais_sem_caixa_ascii(s, ".%2e") || iguais_sem_caixa_ascii(s, "%2e.") || iguais_sem_caixa_ascii(s, "%2e%2e");
 }
 
 bool eh_letra_de_unidade(std::string_view s) {
@@ -593,14 +577,14 @@ private:
         // Without a base URL there is nothing a scheme-less input could be
         // relative to, so anything but a scheme is a failure.
         if (!eh_alfa(c)) return false;
-        buffer_.push_back(minuscula(static_cast<char>(c)));
+        buffer_.push_back(minuscula_ascii(static_cast<char>(c)));
         estado_ = Estado::Esquema;
         return true;
     }
 
     bool esquema(int c) {
         if (eh_alfanumerico(c) || c == '+' || c == '-' || c == '.') {
-            buffer_.push_back(minuscula(static_cast<char>(c)));
+            buffer_.push_back(minuscula_ascii(static_cast<char>(c)));
             return true;
         }
         if (c != ':') return false;

@@ -1,5 +1,6 @@
 #include "host/esquemas.hpp"
 
+#include "comum/caixa.hpp"
 #include "comum/url.hpp"
 #include "host/anfitriao.hpp"
 #include "host/arquivos.hpp"
@@ -10,7 +11,6 @@
 #include <array>
 #include <atomic>
 #include <memory>
-#include <cctype>
 
 namespace quintara {
 
@@ -35,12 +35,6 @@ void terminar(WebKitURISchemeRequest* pedido, const RespostaHttp& resposta) {
     g_bytes_unref(bytes);
 }
 
-std::string minusculas(const char* texto) {
-    std::string saida(texto);
-    for (char& c : saida) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return saida;
-}
-
 Cabecalhos ler_cabecalhos(WebKitURISchemeRequest* pedido) {
     Cabecalhos cabecalhos;
     SoupMessageHeaders* recebidos = webkit_uri_scheme_request_get_http_headers(pedido);
@@ -49,7 +43,7 @@ Cabecalhos ler_cabecalhos(WebKitURISchemeRequest* pedido) {
     soup_message_headers_iter_init(&iterador, recebidos);
     const char* nome = nullptr;
     const char* valor = nullptr;
-    while (soup_message_headers_iter_next(&iterador, &nome, &valor)) cabecalhos[minusculas(nome)] = valor;
+    while (soup_message_headers_iter_next(&iterador, &nome, &valor)) cabecalhos[minusculas_ascii(nome)] = valor;
     return cabecalhos;
 }
 

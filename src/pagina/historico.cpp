@@ -2,6 +2,7 @@
 
 #include "cofre/arquivo_livre.hpp"
 #include "cofre/caminhos.hpp"
+#include "comum/caixa.hpp"
 #include "comum/arquivo.hpp"
 #include "comum/tempo.hpp"
 #include "comum/utf8.hpp"
@@ -18,13 +19,6 @@
 namespace quintara {
 
 namespace {
-
-std::string minusculas_ascii(std::string texto) {
-    for (char& c : texto) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return texto;
-}
 
 std::string quando_de(std::string nome) {
     while (nome.ends_with(".md")) nome.resize(nome.size() - 3);

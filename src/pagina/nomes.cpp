@@ -46,13 +46,6 @@ const std::array<Dobrado, 0x800>& tabela_de_dois_bytes() {
     return tabela;
 }
 
-bool iguais_sem_caixa(std::string_view a, std::string_view b) {
-    auto minuscula = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-               return minuscula(x) == minuscula(y);
-           });
-}
-
 }  // namespace
 
 std::string normalizar_busca(std::string_view texto) {
@@ -137,7 +130,7 @@ std::optional<std::string> prefixo_de_data(std::string_view nome) {
 std::string tipo_do_item(const std::filesystem::path& caminho) {
     if (tem_extensao_imagem(caminho)) return "imagem";
     const std::string extensao = extensao_de(caminho);
-    if (iguais_sem_caixa(extensao, "pdf")) return "pdf";
+    if (iguais_sem_caixa_ascii(extensao, "pdf")) return "pdf";
     // The stem: the name less its last extension, by the same rule as extensao_de.
     std::string nome = texto_do_caminho(caminho.filename());
     if (const std::size_t ponto = nome.rfind('.'); ponto != std::string::npos && ponto != 0 && nome != "..") {

@@ -4,6 +4,7 @@
 #include "cofre/nome_arquivo.hpp"
 #include "cofre/pacientes.hpp"
 #include "cofre/senha_do_cofre.hpp"
+#include "comum/caixa.hpp"
 #include "comum/arquivo.hpp"
 #include "comum/erro.hpp"
 #include "comum/utf8.hpp"
@@ -24,23 +25,6 @@ namespace quintara {
 namespace {
 
 constexpr std::string_view NOME_JA_EXISTE = "Já existe um documento com esse nome nesta pasta.";
-
-char minuscula_ascii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string minusculas_ascii(std::string texto) {
-    for (char& c : texto) c = minuscula_ascii(c);
-    return texto;
-}
-
-bool iguais_sem_caixa_ascii(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (minuscula_ascii(a[i]) != minuscula_ascii(b[i])) return false;
-    }
-    return true;
-}
 
 bool digito_ascii(char c) {
     return c >= '0' && c <= '9';
