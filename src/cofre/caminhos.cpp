@@ -19,8 +19,14 @@ bool letra_ascii(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// The names between separators; runs of separators count as one.
-std::vector<std::string_view> partes(std::string_view texto) {
+
+[[noreturn]] void recusar() {
+    throw Erro("Caminho não permitido.");
+}
+
+}  // namespace
+
+std::vector<std::string_view> nomes_do_caminho(std::string_view texto) {
     std::vector<std::string_view> nomes;
     std::size_t inicio = 0;
     for (std::size_t i = 0; i <= texto.size(); ++i) {
@@ -32,17 +38,11 @@ std::vector<std::string_view> partes(std::string_view texto) {
     return nomes;
 }
 
-[[noreturn]] void recusar() {
-    throw Erro("Caminho não permitido.");
-}
-
-}  // namespace
-
 std::filesystem::path resolver_caminho_cofre(const std::filesystem::path& pasta_cofre, std::string_view relativo) {
     // A leading separator is a root (or a network/device prefix); never relative to the vault.
     if (!relativo.empty() && separador(relativo.front())) recusar();
     std::filesystem::path caminho = pasta_cofre;
-    for (std::string_view nome : partes(relativo)) {
+    for (std::string_view nome : nomes_do_caminho(relativo)) {
         if (nome == ".") continue;
         const bool oculto = nome.front() == '.';  // "..", "...", ".historico", ".cofre.json"
         const bool unidade = nome.size() >= 2 && letra_ascii(nome[0]) && nome[1] == ':';
@@ -54,7 +54,7 @@ std::filesystem::path resolver_caminho_cofre(const std::filesystem::path& pasta_
 
 std::string achar_pasta_paciente(const std::filesystem::path& pasta_cofre, std::string_view relativo) {
     resolver_caminho_cofre(pasta_cofre, relativo);
-    const auto nomes = partes(relativo);
+    const auto nomes = nomes_do_caminho(relativo);
     if (nomes.size() < 3 || (nomes[0] != "Pacientes" && nomes[0] != "Encerrados")) {
         throw Erro("Documento fora da pasta de um paciente.");
     }

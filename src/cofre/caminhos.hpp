@@ -13,6 +13,10 @@
 
 namespace quintara {
 
+// The names of a vault-relative text as sent, between "/" and "\" separators; runs of
+// separators count as one, and nothing else is dropped ("." stays a name).
+std::vector<std::string_view> nomes_do_caminho(std::string_view relativo);
+
 // The full path under the vault folder, or Erro "Caminho não permitido." for a leading
 // separator, "..", a name beginning with "." or with a letter and ":", or a name holding NUL.
 // "." components are skipped; the empty text is the vault folder. The disk is not touched.

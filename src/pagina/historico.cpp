@@ -103,13 +103,7 @@ void guardar_versao(const std::filesystem::path& pasta_cofre, std::string_view c
 
 std::filesystem::path caminho_do_historico(const std::filesystem::path& pasta_cofre, std::string_view caminho) {
     std::filesystem::path historico = pasta_cofre / ".historico";
-    std::size_t inicio = 0;
-    for (std::size_t i = 0; i <= caminho.size(); ++i) {
-        if (i == caminho.size() || caminho[i] == '/' || caminho[i] == '\\') {
-            if (i > inicio) historico /= std::string(caminho.substr(inicio, i - inicio));
-            inicio = i + 1;
-        }
-    }
+    for (std::string_view nome : nomes_do_caminho(caminho)) historico /= std::string(nome);
     return historico;
 }
 

@@ -90,15 +90,8 @@ void mover_historico_do_documento(const std::filesystem::path& pasta_cofre, std:
 
 // The names of a vault-relative text; empty names and "." are no names.
 std::vector<std::string_view> nomes_de(std::string_view texto) {
-    std::vector<std::string_view> nomes;
-    std::size_t inicio = 0;
-    for (std::size_t i = 0; i <= texto.size(); ++i) {
-        if (i == texto.size() || texto[i] == '/' || texto[i] == '\\') {
-            const std::string_view nome = texto.substr(inicio, i - inicio);
-            if (!nome.empty() && nome != ".") nomes.push_back(nome);
-            inicio = i + 1;
-        }
-    }
+    std::vector<std::string_view> nomes = nomes_do_caminho(texto);
+    std::erase(nomes, ".");
     return nomes;
 }
 

@@ -21,19 +21,6 @@ namespace {
 
 constexpr std::string_view PASTA_SESSOES = "Sessões";
 
-// The names of the text as sent, between "/" and "\" separators.
-std::vector<std::string_view> pecas(std::string_view texto) {
-    std::vector<std::string_view> nomes;
-    std::size_t inicio = 0;
-    for (std::size_t i = 0; i <= texto.size(); ++i) {
-        if (i == texto.size() || texto[i] == '/' || texto[i] == '\\') {
-            if (i > inicio) nomes.push_back(texto.substr(inicio, i - inicio));
-            inicio = i + 1;
-        }
-    }
-    return nomes;
-}
-
 bool area(std::string_view nome) {
     return nome == "Pacientes" || nome == "Encerrados";
 }
@@ -105,7 +92,7 @@ Json json_da_sessao(const Sessao& sessao) {
 std::filesystem::path exigir_pasta_paciente(const std::filesystem::path& pasta_cofre, std::string_view relativo) {
     std::filesystem::path caminho = resolver_caminho_cofre(pasta_cofre, relativo);
     // Pieces of the text as sent: "Pacientes/./Ana" has three and is no patient folder.
-    const auto nomes = pecas(relativo);
+    const auto nomes = nomes_do_caminho(relativo);
     if (nomes.size() != 2 || !area(nomes[0]) || !pasta_existente(caminho)) {
         throw Erro("Pasta do paciente não encontrada.");
     }
@@ -114,7 +101,7 @@ std::filesystem::path exigir_pasta_paciente(const std::filesystem::path& pasta_c
 
 std::filesystem::path exigir_pasta_sessao(const std::filesystem::path& pasta_cofre, std::string_view relativo) {
     std::filesystem::path caminho = resolver_caminho_cofre(pasta_cofre, relativo);
-    const auto nomes = pecas(relativo);
+    const auto nomes = nomes_do_caminho(relativo);
     if (nomes.size() != 4 || !area(nomes[0]) || nomes[2] != PASTA_SESSOES || !pasta_existente(caminho)) {
         throw Erro("Sessão não encontrada.");
     }
