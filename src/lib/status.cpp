@@ -43,9 +43,14 @@ Resposta estado(const Argumentos&) {
     return registro;
 }
 
+// The probe reads the dm-crypt layers under the root file system, so the texts speak of LUKS and
+// of Linux. The numbers other than "0" and "1" keep the meanings the command has always given its
+// raw answers (a conversion still running, a suspended volume); this probe never answers them.
 Json mapear_protecao_disco(std::string_view saida) {
-    static constexpr std::string_view DESLIGADO = "BitLocker (ou a criptografia do dispositivo) está desligado.";
-    static constexpr std::string_view LIGADO = "BitLocker ligado no disco do sistema.";
+    // Also the answer when the probe cannot tell: it found no encrypted layer either way.
+    static constexpr std::string_view DESLIGADO =
+        "Nenhum volume LUKS (dm-crypt) foi encontrado sob o sistema de arquivos raiz (/).";
+    static constexpr std::string_view LIGADO = "LUKS (dm-crypt) ligado no disco do sistema.";
     const std::string texto = aparar_espacos(corrigir_utf8(saida));
     std::string_view estado_do_disco = "desconhecida";
     std::string detalhe = "Não foi possível ler o estado (código " + texto + ").";
@@ -55,14 +60,14 @@ Json mapear_protecao_disco(std::string_view saida) {
         switch (texto[0]) {
             case '1':
             case '6': estado_do_disco = "ligada", detalhe = LIGADO; break;
-            case '3': estado_do_disco = "ligada", detalhe = "BitLocker está terminando de criptografar o disco."; break;
-            case '5': estado_do_disco = "desligada", detalhe = "BitLocker está suspenso. Retome a proteção nas configurações."; break;
+            case '3': estado_do_disco = "ligada", detalhe = "LUKS está terminando de criptografar o disco."; break;
+            case '5': estado_do_disco = "desligada", detalhe = "LUKS está suspenso. Retome o volume com cryptsetup luksResume."; break;
             default: estado_do_disco = "desligada", detalhe = DESLIGADO; break;
         }
     }
     Json registro = Json::object();
     registro["estado"] = estado_do_disco;
-    registro["nome"] = "BitLocker";
+    registro["nome"] = "LUKS";
     registro["detalhe"] = detalhe;
     return registro;
 }

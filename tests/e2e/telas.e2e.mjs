@@ -68,9 +68,12 @@ describe('first run', () => {
 })
 
 describe('the disk warning', () => {
+  // The probe reads dm-crypt under "/": the warning names LUKS and takes the generic way to turn
+  // encryption on, never another system's settings.
   const casos = [
-    ['0', 'A criptografia do disco (BitLocker) está desligada.', 'BitLocker (ou a criptografia do dispositivo) está desligado.'],
-    ['7', 'A criptografia do disco (BitLocker) não pôde ser conferida.', 'Não foi possível ler o estado (código 7).'],
+    ['0', 'A criptografia do disco (LUKS) está desligada.', 'Nenhum volume LUKS (dm-crypt) foi encontrado sob o sistema de arquivos raiz (/).'],
+    ['', 'A criptografia do disco (LUKS) está desligada.', 'Nenhum volume LUKS (dm-crypt) foi encontrado sob o sistema de arquivos raiz (/).'],
+    ['7', 'A criptografia do disco (LUKS) não pôde ser conferida.', 'Não foi possível ler o estado (código 7).'],
   ]
   for (const [sonda, negrito, detalhe] of casos) {
     it(`shows for the probe's ${JSON.stringify(sonda)}`, async () => {
@@ -84,10 +87,10 @@ describe('the disk warning', () => {
         assert.equal(
           aviso,
           `${negrito} Se este computador for perdido ou roubado, os documentos podem ser lidos. Para ligar: ` +
-            `Configurações > Privacidade e segurança > Criptografia do dispositivo (ou BitLocker). ${detalhe}`,
+            `a criptografia de disco do sistema. ${detalhe}`,
         )
         assert.deepEqual(await textoDe(app.driver, '#raiz .bg-amber-50 b'), [negrito])
-        await fotografar(app.driver, 'aviso-disco-' + sonda)
+        await fotografar(app.driver, 'aviso-disco-' + (sonda || 'vazio'))
       } finally {
         await app.encerrar()
       }

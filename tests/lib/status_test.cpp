@@ -123,8 +123,8 @@ namespace quintara {
 namespace {
 
 TEST(ProtecaoDisco, MapsTheProbesAnswer) {
-    const std::string desligado = "BitLocker (ou a criptografia do dispositivo) está desligado.";
-    const std::string ligado = "BitLocker ligado no disco do sistema.";
+    const std::string desligado = "Nenhum volume LUKS (dm-crypt) foi encontrado sob o sistema de arquivos raiz (/).";
+    const std::string ligado = "LUKS (dm-crypt) ligado no disco do sistema.";
     struct Caso {
         std::string saida, estado, detalhe;
     } casos[] = {
@@ -133,9 +133,9 @@ TEST(ProtecaoDisco, MapsTheProbesAnswer) {
         {"1", "ligada", ligado},
         {"1\r\n", "ligada", ligado},
         {"  2 ", "desligada", desligado},
-        {"3", "ligada", "BitLocker está terminando de criptografar o disco."},
+        {"3", "ligada", "LUKS está terminando de criptografar o disco."},
         {"4", "desligada", desligado},
-        {"5\n", "desligada", "BitLocker está suspenso. Retome a proteção nas configurações."},
+        {"5\n", "desligada", "LUKS está suspenso. Retome o volume com cryptsetup luksResume."},
         {"6", "ligada", ligado},
         {"07", "desconhecida", "Não foi possível ler o estado (código 07)."},
         {"10", "desconhecida", "Não foi possível ler o estado (código 10)."},
@@ -146,7 +146,7 @@ TEST(ProtecaoDisco, MapsTheProbesAnswer) {
     };
     for (const Caso& caso : casos) {
         const Json resposta = mapear_protecao_disco(caso.saida);
-        EXPECT_EQ(resposta.dump(), Json({{"estado", caso.estado}, {"nome", "BitLocker"}, {"detalhe", caso.detalhe}}).dump())
+        EXPECT_EQ(resposta.dump(), Json({{"estado", caso.estado}, {"nome", "LUKS"}, {"detalhe", caso.detalhe}}).dump())
             << caso.saida;
     }
 }
