@@ -113,6 +113,45 @@ describe('the disk warning', () => {
   })
 })
 
+describe('the failure display', () => {
+  // WebKit's error stacks hold call frames only: the error's own "Name: message" must come first.
+  const casos = [
+    ['an uncaught error', "setTimeout(() => { throw new TypeError('x não é uma função') })", 'TypeError: x não é uma função'],
+    ['an unhandled rejection', "Promise.reject(new RangeError('fora do intervalo'))", 'RangeError: fora do intervalo'],
+    ['a rejection with a text', "Promise.reject('A frase do núcleo.')", 'A frase do núcleo.'],
+  ]
+  let app
+  before(async () => {
+    app = await iniciarApp({ disco: '1' })
+    await achar(app.driver, 'Onde guardar os seus documentos?', 'h1')
+  })
+  after(async () => {
+    await app?.encerrar()
+  })
+
+  for (const [nome, falha, inicio] of casos) {
+    it(`shows ${nome} in an empty root with its message`, async () => {
+      await app.driver.executeScript(`document.getElementById('raiz').replaceChildren(); ${falha}`)
+      const texto = await esperar(
+        () => app.driver.executeScript("return document.querySelector('#raiz > pre')?.textContent"),
+        'the failure display',
+      )
+      assert.ok(texto.startsWith(`Algo deu errado ao abrir esta janela.\n\n${inicio}`), texto)
+      if (nome === 'an uncaught error') await fotografar(app.driver, 'falha-da-janela')
+    })
+  }
+
+  it('leaves a window that shows something as it is', async () => {
+    await app.driver.navigate().refresh()
+    await achar(app.driver, 'Onde guardar os seus documentos?', 'h1')
+    await app.driver.executeScript("setTimeout(() => { throw new TypeError('depois') })")
+    // A command answered afterwards: the error event was handled before it.
+    await app.invocar('estado')
+    assert.equal(await app.driver.executeScript("return document.querySelector('#raiz > pre')"), null)
+    assert.ok(await existe(app.driver, 'Onde guardar os seus documentos?', 'h1'))
+  })
+})
+
 describe('the top bar and the settings', () => {
   let app
   let raiz

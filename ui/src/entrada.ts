@@ -27,7 +27,11 @@ export function mostrarFalha(detalhe: string): void {
   raiz.appendChild(bloco)
 }
 
+// The detail of an error event or a rejection: the error's stack when it has one, else the other
+// value given. Some engines (WebKit) leave the "Name: message" line out of the stack, which then
+// holds only call frames: the error's own text goes first so the message is never lost.
 export function detalheDoErro(erro: unknown, alternativa: unknown): string {
-  if (erro instanceof Error && erro.stack) return erro.stack
-  return String(alternativa)
+  if (!(erro instanceof Error) || !erro.stack) return String(alternativa)
+  const texto = String(erro)
+  return erro.stack.startsWith(texto) ? erro.stack : texto + '\n' + erro.stack
 }
