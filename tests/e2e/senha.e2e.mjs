@@ -6,6 +6,7 @@ import assert from 'node:assert/strict'
 import fs from 'node:fs'
 import path from 'node:path'
 import { after, before, describe, it } from 'node:test'
+import { Key } from 'selenium-webdriver'
 import { BUILD, achar, campo, esperar, existe, fotografar, iniciarApp } from './apoio.mjs'
 
 const FORMA_DO_CODIGO = /^([A-HJ-NP-Z2-9]{4}-){5}[A-HJ-NP-Z2-9]{4}$/
@@ -23,6 +24,21 @@ const linhaDeErro = (driver) =>
   driver.executeScript("return [...document.querySelectorAll('#raiz .text-red-700')].map((e) => e.textContent).join('|')")
 const dialogo = (driver) =>
   driver.executeScript("return document.querySelector('[role=dialog] h2')?.textContent ?? null")
+// What has the keyboard's focus: a button's text, a field's placeholder or "caixa" for a tick box,
+// and whether it lies inside the dialog.
+const foco = (driver) =>
+  driver.executeScript(`const e = document.activeElement
+    const nome = e.type === 'checkbox' ? 'caixa' : e.placeholder || e.textContent.trim()
+    return e.closest('[role=dialog]') ? nome : 'fora: ' + (nome || e.tagName)`)
+async function tab(driver, vezes = 1, shift = false) {
+  const passos = []
+  for (let i = 0; i < vezes; i++) {
+    const acoes = driver.actions()
+    await (shift ? acoes.keyDown(Key.SHIFT).sendKeys(Key.TAB).keyUp(Key.SHIFT) : acoes.sendKeys(Key.TAB)).perform()
+    passos.push(await foco(driver))
+  }
+  return passos
+}
 const botaoDesligado = (driver, texto) =>
   driver.executeScript(
     "return [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === arguments[0]).disabled",
@@ -70,8 +86,20 @@ describe('the vault password from the main window', () => {
     assert.equal(await existe(app.driver, 'Endereço do painel', 'label'), false)
     await fotografar(app.driver, 'dialogo-proteger')
     assert.equal(await botaoDesligado(app.driver, 'Proteger'), true)
+    // The keyboard stays in the dialog: Tab from its last control (here "Cancelar", since
+    // "Proteger" is off) goes to the first, Shift+Tab from the first to the last.
+    assert.equal(await foco(app.driver), 'Senha (mínimo 10 caracteres)')
+    const SENHA_NOVA = 'Senha (mínimo 10 caracteres)'
+    assert.deepEqual(await tab(app.driver, 5), ['Repita a senha', 'Cancelar', '✕', 'caixa', SENHA_NOVA])
+    assert.deepEqual(await tab(app.driver, 4, true), ['caixa', '✕', 'Cancelar', 'Repita a senha'])
     await (await achar(app.driver, 'Entendi. Se eu perder a senha e o código de recuperação, os documentos não podem ser recuperados.', 'label')).click()
     assert.equal(await botaoDesligado(app.driver, 'Proteger'), false)
+    // A click on the darkened layer takes the focus from the dialog; Tab brings it back.
+    await app.driver.actions().move({ x: 5, y: 5 }).click().perform()
+    assert.equal(await dialogo(app.driver), 'Proteger o cofre com senha')
+    assert.deepEqual(await tab(app.driver, 6), ['✕', 'caixa', SENHA_NOVA, 'Repita a senha', 'Cancelar', 'Proteger'])
+    assert.deepEqual(await tab(app.driver), ['✕'])
+    await fotografar(app.driver, 'dialogo-proteger-teclado')
 
     const casos = [
       ['123456789', '123456789', 'A senha precisa ter pelo menos 10 caracteres.'],
@@ -95,6 +123,8 @@ describe('the vault password from the main window', () => {
     assert.match(codigo, FORMA_DO_CODIGO)
     assert.equal(await existe(app.driver, '✕', 'button'), false)
     assert.equal(await botaoDesligado(app.driver, 'Pronto'), true)
+    // The only control on offer is the tick: the keyboard stays on it.
+    assert.deepEqual(await tab(app.driver, 2), ['caixa', 'caixa'])
     await fotografar(app.driver, 'dialogo-codigo')
     await (await achar(app.driver, 'Guardei o código em lugar seguro.', 'label')).click()
     assert.equal(await botaoDesligado(app.driver, 'Pronto'), false)
@@ -112,8 +142,12 @@ describe('the vault password from the main window', () => {
     await (await achar(app.driver, 'Abrir o cofre')).click()
     await esperar(async () => (await linhaDeErro(app.driver)) === 'Senha incorreta.', 'the refusal')
     await fotografar(app.driver, 'tela-trancada-erro')
-    await digitar(app.driver, 'Senha do cofre', SENHA)
-    await (await achar(app.driver, 'Abrir o cofre')).click()
+    // The refused password is selected in its focused field: typing replaces it at once.
+    const selecao = await app.driver.executeScript(
+      'const e = document.activeElement; return [e.placeholder, e.selectionStart, e.selectionEnd, e.value.length]',
+    )
+    assert.deepEqual(selecao, ['Senha do cofre', 0, 'senha errada 123'.length, 'senha errada 123'.length])
+    await app.driver.actions().sendKeys(SENHA, Key.ENTER).perform()
     await achar(app.driver, '🔒 Trancar')
     assert.equal(await existe(app.driver, '🔒 Ruzud trancado'), false)
   })

@@ -1,4 +1,5 @@
-import type { ReactNode } from 'react'
+import { useRef, type ReactNode } from 'react'
+import { usarFocoPreso } from './comum/focoPreso'
 
 interface Props {
   titulo: string
@@ -7,11 +8,21 @@ interface Props {
 }
 
 // A modal frame: the darkened layer takes every click outside the box, and neither a click there
-// nor any key closes it; only the "✕" does, when the dialog offers one.
+// nor any key closes it; only the "✕" does, when the dialog offers one. The keyboard stays in the
+// box while it is shown.
 export default function CaixaModal({ titulo, children, fechar }: Props) {
+  const caixa = useRef<HTMLDivElement>(null)
+  usarFocoPreso(caixa)
   return (
     <div className="fixed inset-0 z-50 flex items-center justify-center bg-tinta-900/40 p-4">
-      <div role="dialog" aria-label={titulo} className="max-h-full w-full max-w-lg overflow-auto rounded-lg bg-white p-5 text-sm shadow-xl">
+      <div
+        ref={caixa}
+        role="dialog"
+        aria-modal="true"
+        aria-label={titulo}
+        tabIndex={-1}
+        className="max-h-full w-full max-w-lg overflow-auto rounded-lg bg-white p-5 text-sm shadow-xl outline-none"
+      >
         <div className="mb-3 flex items-center gap-3">
           <h2 className="text-lg font-semibold">{titulo}</h2>
           {fechar && (

@@ -32,7 +32,7 @@ describe('TelaTrancada', () => {
   it.each([
     ['an empty password', '', 'Senha incorreta.'],
     ['a wrong one', 'errada', 'Senha incorreta.'],
-  ])('%s: sent, and the core’s sentence under the field', async (_nome, senha, frase) => {
+  ])('%s: sent, the core’s sentence under the field, the field focused and selected', async (_nome, senha, frase) => {
     const nucleo = instalarNucleoFalso({
       abrir_cofre: () => {
         throw frase
@@ -41,12 +41,31 @@ describe('TelaTrancada', () => {
     const aoAbrir = vi.fn(async () => {})
     render(<TelaTrancada aoAbrir={aoAbrir} />)
     digitar('Senha do cofre', senha)
-    fireEvent.submit(screen.getByPlaceholderText('Senha do cofre'))
+    // Pressing the button leaves the focus on it.
+    screen.getByText('Abrir o cofre').focus()
+    enviar()
     await esperarRespostas()
     expect(nucleo.enviados).toEqual([{ comando: 'abrir_cofre', argumentos: { senha } }])
     expect(erro()).toBe(frase)
     expect(aoAbrir).not.toHaveBeenCalled()
-    expect((screen.getByPlaceholderText('Senha do cofre') as HTMLInputElement).value).toBe(senha)
+    const campo = screen.getByPlaceholderText('Senha do cofre') as HTMLInputElement
+    expect(campo.value).toBe(senha)
+    expect(document.activeElement).toBe(campo)
+    expect([campo.selectionStart, campo.selectionEnd]).toEqual([0, senha.length])
+  })
+
+  it('a failure after the user went to recovery mode leaves the focus where it is', async () => {
+    const comando = adiado()
+    instalarNucleoFalso({ abrir_cofre: () => comando.promessa })
+    render(<TelaTrancada aoAbrir={async () => {}} />)
+    enviar()
+    await esperarRespostas()
+    fireEvent.click(screen.getByText('Esqueci a senha'))
+    const codigo = screen.getByPlaceholderText('XXXX-XXXX-XXXX-XXXX-XXXX-XXXX')
+    comando.rejeitar('Senha incorreta.')
+    await esperarRespostas()
+    expect(erro()).toBe('Senha incorreta.')
+    expect(document.activeElement).toBe(codigo)
   })
 
   it('is busy during the command and the reload that follows it', async () => {

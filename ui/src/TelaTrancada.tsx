@@ -1,4 +1,4 @@
-import { useState, type FormEvent } from 'react'
+import { useRef, useState, type FormEvent } from 'react'
 import { comandos, textoDoErro } from './ponte'
 import { SENHA_MINIMA } from './senha'
 
@@ -16,6 +16,7 @@ export default function TelaTrancada({ aoAbrir }: Props) {
   const [repetida, setRepetida] = useState('')
   const [erro, setErro] = useState<string>()
   const [ocupado, setOcupado] = useState(false)
+  const campoSenha = useRef<HTMLInputElement>(null)
 
   async function enviar(evento: FormEvent) {
     evento.preventDefault()
@@ -33,6 +34,10 @@ export default function TelaTrancada({ aoAbrir }: Props) {
       await aoAbrir()
     } catch (falha) {
       setErro(textoDoErro(falha))
+      // A refused password is retyped at once: its field takes the focus with the text selected
+      // (no field when the user went to recovery mode meanwhile).
+      campoSenha.current?.focus()
+      campoSenha.current?.select()
     } finally {
       setOcupado(false)
     }
@@ -85,6 +90,7 @@ export default function TelaTrancada({ aoAbrir }: Props) {
           <p className="text-tinta-700">Digite a senha do cofre para ver os documentos.</p>
           <input
             key="senha"
+            ref={campoSenha}
             type="password"
             className="campo"
             placeholder="Senha do cofre"
