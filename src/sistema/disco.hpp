@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 
 namespace quintara {
@@ -13,7 +14,12 @@ namespace quintara {
 // no process, no wait.
 std::string sondar_criptografia(const std::filesystem::path& sysfs, dev_t dispositivo);
 
-// The same for the device that holds "/", on the real sysfs.
+// The source of the mount of "/" whose device number is `dispositivo`, from the text of
+// /proc/self/mountinfo (the latest such mount when there are several); empty when there is none.
+std::string origem_da_raiz(std::string_view mountinfo, dev_t dispositivo);
+
+// The same for the device that holds "/", on the real sysfs. A file system whose device number
+// has no block device behind it (btrfs) is probed through the device its mount names as source.
 std::string sondar_criptografia_da_raiz();
 
 }  // namespace quintara

@@ -48,6 +48,24 @@ TEST_F(SysfsFalso, ReadsTheDeviceStack) {
     EXPECT_EQ(sondar_criptografia(raiz.caminho() / "nada", makedev(8, 2)), "");
 }
 
+TEST(Disco, FindsTheSourceOfTheRootMount) {
+    const dev_t btrfs = makedev(0, 31);
+    const std::pair<const char*, std::string> casos[] = {
+        {"29 1 0:31 /@ / rw,relatime shared:1 - btrfs /dev/mapper/luks-4567 rw,ssd\n", "/dev/mapper/luks-4567"},
+        {"29 1 0:31 /@ / rw - btrfs /dev/vda2 rw\n", "/dev/vda2"},                           // no optional field
+        {"29 1 0:31 / / rw master:3 shared:2 - btrfs /dev/disco\\040um rw", "/dev/disco um"},  // escaped, no line end
+        {"29 1 0:32 / / rw - btrfs /dev/vda2 rw\n", ""},                                     // another device
+        {"30 29 0:31 /@home /home rw - btrfs /dev/vda2 rw\n", ""},                           // not "/"
+        {"29 1 0:31 / / rw - btrfs\n", ""},                                                 // no source
+        {"29 1 0:31 /\n\n", ""},
+        {"1 0 0:31 / / rw - rootfs rootfs rw\n29 1 0:31 / / rw - btrfs /dev/vda3 rw\n", "/dev/vda3"},
+        {"", ""},
+    };
+    for (const auto& [mountinfo, esperado] : casos) {
+        EXPECT_EQ(origem_da_raiz(mountinfo, btrfs), esperado) << mountinfo;
+    }
+}
+
 TEST(Disco, RealProbeAnswersOnThisMachine) {
     const std::string resposta = sondar_criptografia_da_raiz();
     EXPECT_TRUE(resposta == "" || resposta == "0" || resposta == "1") << resposta;
