@@ -2,6 +2,7 @@
 #include "lib/config.hpp"
 
 #include "cofre/arquivos.hpp"
+#include "cofre/caminhos.hpp"
 #include "cofre/conteudo_cifrado.hpp"
 #include "cofre/controle.hpp"
 #include "cofre/pastas_neutras.hpp"
@@ -221,6 +222,60 @@ TEST_F(Protecao, OpeningCompletesAnInterruptedConversion) {
     trancar_cofre();
     EXPECT_EQ(pedir("abrir_cofre", {{"senha", SENHA}}), "null");
     conferir_convertido(chave);
+}
+
+// Interrupted writes leave "<name>.salvando" beside the file they were to replace, plain text
+// included. Protecting, opening and removing the password delete them.
+TEST_F(Protecao, LeftoversOfInterruptedWritesDoNotOutliveThePasses) {
+    const auto sobras = [&] {
+        std::vector<std::string> achadas;
+        for (const auto& [relativo, bytes] : teste::fotografar(cofre)) {
+            if (relativo.ends_with(".salvando")) achadas.push_back(relativo);
+        }
+        return achadas;
+    };
+    escrever("Pacientes/Ana Souza (2024-05)/2024-05-02 Anamnese.md.salvando", "Queixa principal: texto simples.");
+    escrever("Encerrados/Carla Dias (2021-01)/.cofre.json.salvando", R"({"criado_em": "", "nome": "Carla Dias"})");
+    proteger_barato();
+    EXPECT_EQ(sobras(), std::vector<std::string>{});
+    conferir_convertido(chave_da_senha());
+
+    // A removal stopped while writing a plain version back; then a sealed save was interrupted.
+    const std::filesystem::path historico =
+        std::filesystem::directory_iterator(cofre / ".historico/Pacientes")->path() / "2024-05-02 Anamnese.md";
+    teste::escrever_arquivo(historico / "2024-05-03_10-00-00.md.salvando", "versão em texto simples");
+    EXPECT_EQ(pedir("abrir_cofre", {{"senha", SENHA}}), "null");
+    EXPECT_EQ(sobras(), std::vector<std::string>{});
+    escrever("Pacientes/nova.md.salvando", cifrar_conteudo(chave_da_senha(), "selada"));
+    EXPECT_EQ(pedir("remover_senha", {{"senha", SENHA}}), "null");
+    EXPECT_EQ(teste::fotografar(cofre), original);
+}
+
+// Another process saving through an opening, with no share in this process's write lock: its
+// temporary file is never deleted from under it, so every save completes.
+TEST_F(Protecao, ASaveRunningDuringTheOpeningCompletes) {
+    proteger_barato();
+    const Chave chave = chave_da_senha();
+    const std::filesystem::path nota = cofre / "Pacientes/nota.md";
+    std::atomic<bool> parar = false;
+    std::vector<std::string> falhas;
+    std::string ultima;
+    std::thread outro([&] {
+        for (int n = 0; !parar || n < 50; ++n) {
+            ultima = "nota " + std::to_string(n);
+            try {
+                gravar_atomico(nota, cifrar_conteudo(chave, ultima));
+            } catch (const Erro& erro) {
+                falhas.push_back(erro.what());
+            }
+        }
+    });
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(pedir("abrir_cofre", {{"senha", SENHA}}), "null");
+    parar = true;
+    outro.join();
+    EXPECT_EQ(falhas, std::vector<std::string>{});
+    EXPECT_EQ(abrir_pelo_formato(chave, teste::ler_arquivo(nota)), ultima);
+    EXPECT_FALSE(std::filesystem::exists(caminho_temporario(nota)));
 }
 
 TEST_F(Protecao, RemovalFinishesWhatAStoppedRemovalLeft) {
