@@ -278,6 +278,72 @@ TEST_F(Protecao, ASaveRunningDuringTheOpeningCompletes) {
     EXPECT_FALSE(std::filesystem::exists(caminho_temporario(nota)));
 }
 
+// A record that cannot be read never keeps the user out: the opening succeeds, each such folder
+// stays exactly as it is, name and record, and the others are converted.
+TEST_F(Protecao, AnUnreadableRecordDoesNotKeepTheVaultShut) {
+    proteger_barato();
+    const Chave chave = chave_da_senha();
+    std::map<std::string, std::string> danificados;  // folder -> the record's bytes
+    for (const char* area : {"Pacientes", "Encerrados"}) {
+        for (const auto& entrada : std::filesystem::directory_iterator(cofre / area)) {
+            std::string bytes = teste::ler_arquivo(entrada.path() / ".cofre.json");
+            switch (danificados.size()) {
+                case 0: bytes[40] = static_cast<char>(bytes[40] ^ 1); break;         // one bit off: does not open
+                case 1: bytes = cifrar_conteudo(teste::chave_de(9), bytes); break;   // another vault's key
+                default: bytes = cifrar_conteudo(chave, "{\"criado_em\": "); break;  // opens, but cut short
+            }
+            teste::escrever_arquivo(entrada.path() / ".cofre.json", bytes);
+            danificados[obter_caminho_relativo(cofre, entrada.path())] = bytes;
+        }
+    }
+    ASSERT_EQ(danificados.size(), 3u);
+    // A patient added by hand while the vault was locked, still readable and plain.
+    escrever("Pacientes/Diego Reis (2024-06)/2024-06-01 Anamnese.md", "anamnese de Diego");
+
+    EXPECT_EQ(pedir("abrir_cofre", {{"senha", SENHA}}), "null");
+    EXPECT_EQ(senha_do_estado(), "aberto");
+    for (const auto& [pasta, bytes] : danificados) {
+        EXPECT_EQ(teste::ler_arquivo(cofre / pasta / ".cofre.json"), bytes) << pasta;
+    }
+    EXPECT_FALSE(std::filesystem::exists(cofre / "Pacientes/Diego Reis (2024-06)"));
+    int convertidas = 0;
+    for (const auto& entrada : std::filesystem::directory_iterator(cofre / "Pacientes")) {
+        if (danificados.contains(obter_caminho_relativo(cofre, entrada.path()))) continue;
+        ++convertidas;
+        EXPECT_EQ(entrada.path().filename().string().substr(0, 9), "Paciente ");
+        const auto registro = abrir_pelo_formato(chave, teste::ler_arquivo(entrada.path() / ".cofre.json"));
+        ASSERT_TRUE(registro);
+        EXPECT_EQ(interpretar_controle(*registro)->nome, "Diego Reis");
+        EXPECT_EQ(abrir_pelo_formato(chave, teste::ler_arquivo(entrada.path() / "2024-06-01 Anamnese.md")),
+                  "anamnese de Diego");
+    }
+    EXPECT_EQ(convertidas, 1);
+    const auto lista = ler_json_estrito(pedir("pacientes_cofre"));
+    ASSERT_TRUE(lista && lista->is_array());
+    EXPECT_EQ(lista->size(), 4u);
+}
+
+// Protecting a vault with an unreadable record answers the recovery code: that folder keeps its
+// name, its record keeps its bytes (sealed like every managed file) and every document in it is
+// sealed all the same. Removing the password then gives the vault back byte for byte.
+TEST_F(Protecao, ProtectionSealsTheFolderOfAnUnreadableRecord) {
+    const std::string danificado = "{\"criado_em\": ";
+    escrever("Pacientes/Bruno Lima (2023-12)/.cofre.json", danificado);
+    original = teste::fotografar(cofre);
+    EXPECT_EQ(proteger_barato().size(), 29u);
+    const Chave chave = chave_da_senha();
+    for (const auto& [relativo, bytes] : teste::fotografar(cofre)) {
+        if (relativo.starts_with("Pacientes/") || relativo.starts_with("Encerrados/") ||
+            relativo.starts_with(".historico/")) {
+            EXPECT_TRUE(abrir_pelo_formato(chave, bytes)) << relativo << " is not sealed";
+        }
+    }
+    EXPECT_EQ(abrir_pelo_formato(chave, teste::ler_arquivo(cofre / "Pacientes/Bruno Lima (2023-12)/.cofre.json")),
+              danificado);
+    EXPECT_EQ(pedir("remover_senha", {{"senha", SENHA}}), "null");
+    EXPECT_EQ(teste::fotografar(cofre), original);
+}
+
 TEST_F(Protecao, RemovalFinishesWhatAStoppedRemovalLeft) {
     proteger_barato();
     const Chave chave = chave_da_senha();
