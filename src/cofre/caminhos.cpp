@@ -1,5 +1,6 @@
 #include "cofre/caminhos.hpp"
 
+#include "comum/arquivo.hpp"
 #include "comum/caixa.hpp"
 #include "comum/erro.hpp"
 #include "comum/utf8.hpp"
@@ -128,7 +129,10 @@ bool LimitesDaCaminhada::entrar(dev_t dispositivo, ino_t inode) {
 
 namespace {
 
-void andar(LimitesDaCaminhada& limites, const std::filesystem::path& pasta, std::vector<std::filesystem::path>& achados) {
+using Escolha = bool (*)(const std::filesystem::path&);
+
+void andar(LimitesDaCaminhada& limites, const std::filesystem::path& pasta, Escolha escolhe,
+           std::vector<std::filesystem::path>& achados) {
     if (!limites.entrar(pasta)) return;
     std::error_code erro;
     std::filesystem::directory_iterator entradas(pasta, erro), fim;
@@ -137,22 +141,40 @@ void andar(LimitesDaCaminhada& limites, const std::filesystem::path& pasta, std:
         if (!limites.pode_seguir(entrada.path())) continue;
         std::error_code e;
         if (entrada.is_directory(e)) {
-            andar(limites, entrada.path(), achados);
-        } else if (!e && (entrada.path().filename() == ".cofre.json" || tem_extensao_documento(entrada.path()))) {
+            andar(limites, entrada.path(), escolhe, achados);
+        } else if (!e && escolhe(entrada.path())) {
             achados.push_back(entrada.path());
         }
     }
 }
 
-}  // namespace
-
-std::vector<std::filesystem::path> listar_arquivos_cofre(const std::filesystem::path& pasta_cofre) {
+std::vector<std::filesystem::path> andar_pelo_cofre(const std::filesystem::path& pasta_cofre, Escolha escolhe) {
     std::vector<std::filesystem::path> achados;
     LimitesDaCaminhada limites(pasta_cofre);
     for (const char* area : {"Pacientes", "Encerrados", ".historico"}) {
-        if (limites.pode_seguir(pasta_cofre / area)) andar(limites, pasta_cofre / area, achados);
+        if (limites.pode_seguir(pasta_cofre / area)) andar(limites, pasta_cofre / area, escolhe, achados);
     }
     return achados;
+}
+
+bool arquivo_gerido(const std::filesystem::path& caminho) {
+    return caminho.filename() == ".cofre.json" || tem_extensao_documento(caminho);
+}
+
+bool temporario_de_arquivo_gerido(const std::filesystem::path& caminho) {
+    const std::string nome = caminho.filename().string();
+    return nome.size() > SUFIXO_TEMPORARIO.size() && nome.ends_with(SUFIXO_TEMPORARIO) &&
+           arquivo_gerido(nome.substr(0, nome.size() - SUFIXO_TEMPORARIO.size()));
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> listar_arquivos_cofre(const std::filesystem::path& pasta_cofre) {
+    return andar_pelo_cofre(pasta_cofre, arquivo_gerido);
+}
+
+std::vector<std::filesystem::path> listar_temporarios_cofre(const std::filesystem::path& pasta_cofre) {
+    return andar_pelo_cofre(pasta_cofre, temporario_de_arquivo_gerido);
 }
 
 }  // namespace quintara

@@ -61,4 +61,8 @@ private:
 // when they resolve inside the vault, and no folder is walked twice. Never fails.
 std::vector<std::filesystem::path> listar_arquivos_cofre(const std::filesystem::path& pasta_cofre);
 
+// The temporary files that interrupted atomic writes of those same files left behind
+// ("<managed name>.salvando"), found by the same walk. Never fails.
+std::vector<std::filesystem::path> listar_temporarios_cofre(const std::filesystem::path& pasta_cofre);
+
 }  // namespace quintara

@@ -11,8 +11,6 @@
 #include "comum/tempo.hpp"
 #include "comum/utf8.hpp"
 
-#include <optional>
-
 namespace quintara {
 
 namespace {
@@ -21,13 +19,6 @@ constexpr std::string_view PREFIXO_NEUTRO = "Paciente ";
 
 bool digito(char c) {
     return c >= '0' && c <= '9';
-}
-
-// A failure about a record, naming the record when the sentence does not already.
-Erro com_caminho(const Erro& erro, const std::string& relativo) {
-    const std::string frase = erro.what();
-    if (frase.find(relativo) != std::string::npos) return erro;
-    return Erro(frase + " (" + relativo + ")");
 }
 
 TomarNome renomear_para(const std::filesystem::path& pasta) {
@@ -49,7 +40,6 @@ std::pair<std::string, std::string> separar_nome_e_mes(std::string_view nome_da_
 }
 
 void neutralizar_pastas_pacientes(const std::filesystem::path& pasta_cofre, const Chave& chave) {
-    std::optional<Erro> registro_ilegivel;
     for (const PastaPaciente& pasta : listar_pastas_pacientes(pasta_cofre)) {
         // Saves wait while a folder changes name, so none lands between its steps.
         const auto trava = travar_escritas_do_cofre();
@@ -58,9 +48,9 @@ void neutralizar_pastas_pacientes(const std::filesystem::path& pasta_cofre, cons
         Controle registro;
         try {
             registro = ler_controle_para_alterar(pasta_cofre, pasta.caminho, chave);
-        } catch (const Erro& erro) {
-            // Rewriting it would destroy what it holds (the patient's name, the platform link).
-            if (!registro_ilegivel) registro_ilegivel = com_caminho(erro, relativo + "/.cofre.json");
+        } catch (const Erro&) {
+            // Rewriting it would destroy what it holds (the patient's name, the platform link),
+            // and the folder's name may be the only other place the name lives: both stay.
             continue;
         }
         if (registro.nome && nome_da_pasta.starts_with(PREFIXO_NEUTRO)) continue;
@@ -75,7 +65,6 @@ void neutralizar_pastas_pacientes(const std::filesystem::path& pasta_cofre, cons
             tomar_nome_neutro(pasta_cofre, pasta.area, mes, renomear_para(pasta.caminho));
         mover_historico(pasta_cofre, relativo, obter_caminho_relativo(pasta_cofre, nova));
     }
-    if (registro_ilegivel) throw *registro_ilegivel;
 }
 
 void devolver_nomes_legiveis(const std::filesystem::path& pasta_cofre, const Chave& chave) {

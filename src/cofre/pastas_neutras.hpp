@@ -24,9 +24,10 @@ std::pair<std::string, std::string> separar_nome_e_mes(std::string_view nome_da_
 // `nome` (the name part, when it had none) and `criado_em` (now, when empty) and is written,
 // sealed; then the folder takes a free neutral name with its month; then its history follows.
 // The name is thus in the record before the folder loses it. A folder whose record exists but
-// cannot be read is left as it is, and the pass goes on with the others; its failure, with the
-// record's path, is thrown at the end. Any failure of a write, rename or history move stops the
-// pass at once with its text.
+// cannot be read is left exactly as it is, name and record, and the pass goes on with the
+// others: such a record is never replaced, and the vault still opens (its documents are sealed
+// by the contents pass like any other). Any failure of a write, rename or history move stops
+// the pass at once with its text.
 void neutralizar_pastas_pacientes(const std::filesystem::path& pasta_cofre, const Chave& chave);
 
 // Gives every folder whose record holds `nome` its readable name back:

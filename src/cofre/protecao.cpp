@@ -3,6 +3,7 @@
 #include "cofre/conteudo_cifrado.hpp"
 #include "cofre/pastas_neutras.hpp"
 #include "cofre/senha_do_cofre.hpp"
+#include "cofre/sobras.hpp"
 #include "cofre/trava_de_escrita.hpp"
 #include "cofre/vez_da_senha.hpp"
 #include "comum/arquivo.hpp"
@@ -34,6 +35,7 @@ void apagar_arquivo_de_senha(const std::filesystem::path& pasta_cofre) {
 
 void concluir_abertura(const std::filesystem::path& pasta_cofre, const Chave& chave) {
     cifrar_arquivos_cofre(pasta_cofre, chave);
+    apagar_sobras_de_gravacao(pasta_cofre);
     neutralizar_pastas_pacientes(pasta_cofre, chave);
 }
 
@@ -75,6 +77,7 @@ void remover_senha_do_cofre(const std::filesystem::path& pasta_cofre, std::strin
     vez.carregar_chave(chave);
     devolver_nomes_legiveis(pasta_cofre, chave);
     decifrar_arquivos_cofre(pasta_cofre, chave);
+    apagar_sobras_de_gravacao(pasta_cofre);
     // Saves went on during the pass, sealed while the password file existed. With writes held
     // back, a last walk opens those, and only then may the file that makes them readable go.
     const auto trava = travar_escritas_do_cofre();

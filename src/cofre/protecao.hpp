@@ -14,8 +14,8 @@
 
 namespace quintara {
 
-// The opening's conversion, after a key was loaded: seals every plain file, then gives patient
-// folders neutral names, both with `chave`.
+// The opening's conversion, after a key was loaded: seals every plain file, deletes what
+// interrupted writes left behind, then gives patient folders neutral names, with `chave`.
 void concluir_abertura(const std::filesystem::path& pasta_cofre, const Chave& chave);
 
 // Protects a plain vault: the password rule, then "Este cofre já tem senha.", then the new key
@@ -39,9 +39,9 @@ void abrir_cofre_com_codigo(const std::filesystem::path& pasta_cofre, std::strin
 void trocar_senha_do_cofre(const std::filesystem::path& pasta_cofre, std::string_view atual, std::string_view nova);
 
 // Takes the password off: conferir_senha, the key loaded, readable folder names, every file
-// opened; then, under the vault's write lock, a last walk opens whatever was sealed since, the
-// password file is deleted and the key store emptied. A removal that stops is finished by the
-// next removal, or undone by the next opening.
+// opened, the leftovers of interrupted writes deleted; then, under the vault's write lock, a
+// last walk opens whatever was sealed since, the password file is deleted and the key store
+// emptied. A removal that stops is finished by the next removal, or undone by the next opening.
 void remover_senha_do_cofre(const std::filesystem::path& pasta_cofre, std::string_view senha);
 
 }  // namespace quintara

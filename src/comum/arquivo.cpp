@@ -30,16 +30,12 @@ void sincronizar_pasta(const std::filesystem::path& pasta) {
     if (::fsync(fd.get()) != 0 && errno != EINVAL) throw erro_do_sistema(errno, pasta);
 }
 
-// Waits for our turn on the temporary file `fd` was opened as. False when, by the time the turn
-// came, the name no longer leads to that file (the writer before us renamed it onto the target),
-// so the caller opens the name afresh.
-bool tomar_a_vez(int fd, const std::filesystem::path& temporario) {
-    while (::flock(fd, LOCK_EX) != 0) {
-        if (errno == EINTR) continue;
-        // A file system without locks: write unserialised, as if the lock were taken.
-        if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS) return true;
-        throw erro_do_sistema(errno, temporario);
-    }
+bool sem_travas(int codigo) {
+    return codigo == ENOLCK || codigo == EOPNOTSUPP || codigo == ENOSYS;
+}
+
+// Whether the name still leads to the file `fd` has open.
+bool ainda_no_nome(int fd, const std::filesystem::path& temporario) {
     struct stat aberto {}, atual {};
     if (::fstat(fd, &aberto) != 0) throw erro_do_sistema(errno, temporario);
     if (::stat(temporario.c_str(), &atual) != 0) {
@@ -47,6 +43,19 @@ bool tomar_a_vez(int fd, const std::filesystem::path& temporario) {
         throw erro_do_sistema(errno, temporario);
     }
     return aberto.st_dev == atual.st_dev && aberto.st_ino == atual.st_ino;
+}
+
+// Waits for our turn on the temporary file `fd` was opened as. False when, by the time the turn
+// came, the name no longer leads to that file (the writer before us renamed it onto the target,
+// or a leftover was deleted), so the caller opens the name afresh.
+bool tomar_a_vez(int fd, const std::filesystem::path& temporario) {
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno == EINTR) continue;
+        // A file system without locks: write unserialised, as if the lock were taken.
+        if (sem_travas(errno)) return true;
+        throw erro_do_sistema(errno, temporario);
+    }
+    return ainda_no_nome(fd, temporario);
 }
 
 }  // namespace
@@ -57,7 +66,7 @@ Erro erro_do_sistema(int codigo, const std::filesystem::path& caminho) {
 
 std::filesystem::path caminho_temporario(const std::filesystem::path& destino) {
     std::filesystem::path temporario = destino;
-    temporario += ".salvando";
+    temporario += SUFIXO_TEMPORARIO;
     return temporario;
 }
 
@@ -78,6 +87,32 @@ void gravar_atomico(const std::filesystem::path& destino, std::string_view conte
         sincronizar_pasta(destino.parent_path());
         return;
     }
+}
+
+bool apagar_temporario_largado(const std::filesystem::path& temporario) {
+    Descritor fd(::open(temporario.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0) {
+        if (errno == ENOENT || errno == ELOOP) return false;
+        throw erro_do_sistema(errno, temporario);
+    }
+    struct stat atributos {};
+    if (::fstat(fd.get(), &atributos) != 0) throw erro_do_sistema(errno, temporario);
+    if (!S_ISREG(atributos.st_mode)) return false;
+    while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        if (errno == EWOULDBLOCK) return false;  // a writer is filling it or renaming it now
+        if (sem_travas(errno)) break;
+        throw erro_do_sistema(errno, temporario);
+    }
+    // Holding the turn, the name cannot change under us: a writer renames only the file whose
+    // turn it holds, and creates one only where nothing is. A writer waiting for this file finds
+    // the name gone once it gets the turn, and starts afresh.
+    if (!ainda_no_nome(fd.get(), temporario)) return false;
+    if (::unlink(temporario.c_str()) != 0) {
+        if (errno == ENOENT) return false;
+        throw erro_do_sistema(errno, temporario);
+    }
+    return true;
 }
 
 std::string ler_arquivo_inteiro(const std::filesystem::path& caminho) {

@@ -18,8 +18,17 @@ namespace quintara {
 // file name, or the system's description of the failure.
 void gravar_atomico(const std::filesystem::path& destino, std::string_view conteudo);
 
-// The temporary name that gravar_atomico writes through.
+// The temporary name that gravar_atomico writes through: the target's with this suffix.
+inline constexpr std::string_view SUFIXO_TEMPORARIO = ".salvando";
 std::filesystem::path caminho_temporario(const std::filesystem::path& destino);
+
+// Deletes a temporary file that an interrupted gravar_atomico left behind, taking the writers'
+// turn on it without waiting: a file whose turn a writer holds is that writer's write in flight
+// and is kept. True when it was deleted; false when a writer holds it, when nothing or no
+// regular file is there (a link is not followed), or when the name meanwhile leads to another
+// file. On a file system without locks it is deleted as if the turn were taken, as writers
+// there write unserialised. Throws Erro with the system's description.
+bool apagar_temporario_largado(const std::filesystem::path& temporario);
 
 // The whole file's bytes. Throws Erro with the system's description.
 std::string ler_arquivo_inteiro(const std::filesystem::path& caminho);

@@ -160,21 +160,21 @@ TEST_F(PastasNeutras, WhichFoldersAreAlreadyNeutral) {
 }
 
 // A record that is there but cannot be read is never replaced: the patient's name or platform
-// link may be in it. The folder waits, the others are done, and the failure names the record.
-TEST_F(PastasNeutras, AnUnreadableRecordIsKeptAndNamedWhileTheOthersAreDone) {
-    const std::vector<std::pair<std::string, std::string>> casos = {
-        {cifrar_conteudo(teste::chave_de(9), serializar_controle(Controle{{}, "c", {}, "X"})),
-         "Arquivo danificado ou de outro cofre. (Pacientes/Ilegível (2024-01)/.cofre.json)"},
-        {"{\"nome\": \"Maria\"", "Registro do paciente danificado (Pacientes/Ilegível (2024-01)/.cofre.json)."},
-        {std::string("\xFF\xFE", 2), "O documento não é um texto válido. (Pacientes/Ilegível (2024-01)/.cofre.json)"},
+// link may be in it. That folder stays exactly as it is, the others are done, and the pass
+// succeeds, so that such a record cannot keep the vault from opening.
+TEST_F(PastasNeutras, AnUnreadableRecordIsKeptWhileTheOthersAreDone) {
+    const std::vector<std::string> casos = {
+        cifrar_conteudo(teste::chave_de(9), serializar_controle(Controle{{}, "c", {}, "X"})),  // another key
+        "{\"nome\": \"Maria\"",                                                                // not the record
+        std::string("\xFF\xFE", 2),                                                            // not text
     };
-    for (const auto& [bytes, frase] : casos) {
+    for (const std::string& bytes : casos) {
         std::filesystem::remove_all(cofre / "Pacientes");
         std::filesystem::remove_all(cofre / "Encerrados");
         criar("Pacientes/Ilegível (2024-01)", std::nullopt);
         teste::escrever_arquivo(pasta("Pacientes/Ilegível (2024-01)") / ".cofre.json", bytes);
         criar("Encerrados/Legível (2024-02)", Controle{});
-        EXPECT_EQ(erro_de([&] { neutralizar_pastas_pacientes(cofre, chave); }), frase);
+        EXPECT_EQ(erro_de([&] { neutralizar_pastas_pacientes(cofre, chave); }), "(sem erro)");
         EXPECT_EQ(pastas_de("Pacientes"), std::vector<std::string>{"Ilegível (2024-01)"});
         EXPECT_EQ(teste::ler_arquivo(pasta("Pacientes/Ilegível (2024-01)") / ".cofre.json"), bytes);
         EXPECT_EQ(pastas_de("Encerrados"), std::vector<std::string>{"Paciente 0001 (2024-02)"});

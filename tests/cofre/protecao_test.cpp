@@ -2,6 +2,7 @@
 #include "lib/config.hpp"
 
 #include "cofre/arquivos.hpp"
+#include "cofre/caminhos.hpp"
 #include "cofre/conteudo_cifrado.hpp"
 #include "cofre/controle.hpp"
 #include "cofre/pastas_neutras.hpp"
@@ -221,6 +222,126 @@ TEST_F(Protecao, OpeningCompletesAnInterruptedConversion) {
     trancar_cofre();
     EXPECT_EQ(pedir("abrir_cofre", {{"senha", SENHA}}), "null");
     conferir_convertido(chave);
+}
+
+// Interrupted writes leave "<name>.salvando" beside the file they were to replace, plain text
+// included. Protecting, opening and removing the password delete them.
+TEST_F(Protecao, LeftoversOfInterruptedWritesDoNotOutliveThePasses) {
+    const auto sobras = [&] {
+        std::vector<std::string> achadas;
+        for (const auto& [relativo, bytes] : teste::fotografar(cofre)) {
+            if (relativo.ends_with(".salvando")) achadas.push_back(relativo);
+        }
+        return achadas;
+    };
+    escrever("Pacientes/Ana Souza (2024-05)/2024-05-02 Anamnese.md.salvando", "Queixa principal: texto simples.");
+    escrever("Encerrados/Carla Dias (2021-01)/.cofre.json.salvando", R"({"criado_em": "", "nome": "Carla Dias"})");
+    proteger_barato();
+    EXPECT_EQ(sobras(), std::vector<std::string>{});
+    conferir_convertido(chave_da_senha());
+
+    // A removal stopped while writing a plain version back; then a sealed save was interrupted.
+    const std::filesystem::path historico =
+        std::filesystem::directory_iterator(cofre / ".historico/Pacientes")->path() / "2024-05-02 Anamnese.md";
+    teste::escrever_arquivo(historico / "2024-05-03_10-00-00.md.salvando", "versão em texto simples");
+    EXPECT_EQ(pedir("abrir_cofre", {{"senha", SENHA}}), "null");
+    EXPECT_EQ(sobras(), std::vector<std::string>{});
+    escrever("Pacientes/nova.md.salvando", cifrar_conteudo(chave_da_senha(), "selada"));
+    EXPECT_EQ(pedir("remover_senha", {{"senha", SENHA}}), "null");
+    EXPECT_EQ(teste::fotografar(cofre), original);
+}
+
+// Another process saving through an opening, with no share in this process's write lock: its
+// temporary file is never deleted from under it, so every save completes.
+TEST_F(Protecao, ASaveRunningDuringTheOpeningCompletes) {
+    proteger_barato();
+    const Chave chave = chave_da_senha();
+    const std::filesystem::path nota = cofre / "Pacientes/nota.md";
+    std::atomic<bool> parar = false;
+    std::vector<std::string> falhas;
+    std::string ultima;
+    std::thread outro([&] {
+        for (int n = 0; !parar || n < 50; ++n) {
+            ultima = "nota " + std::to_string(n);
+            try {
+                gravar_atomico(nota, cifrar_conteudo(chave, ultima));
+            } catch (const Erro& erro) {
+                falhas.push_back(erro.what());
+            }
+        }
+    });
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(pedir("abrir_cofre", {{"senha", SENHA}}), "null");
+    parar = true;
+    outro.join();
+    EXPECT_EQ(falhas, std::vector<std::string>{});
+    EXPECT_EQ(abrir_pelo_formato(chave, teste::ler_arquivo(nota)), ultima);
+    EXPECT_FALSE(std::filesystem::exists(caminho_temporario(nota)));
+}
+
+// A record that cannot be read never keeps the user out: the opening succeeds, each such folder
+// stays exactly as it is, name and record, and the others are converted.
+TEST_F(Protecao, AnUnreadableRecordDoesNotKeepTheVaultShut) {
+    proteger_barato();
+    const Chave chave = chave_da_senha();
+    std::map<std::string, std::string> danificados;  // folder -> the record's bytes
+    for (const char* area : {"Pacientes", "Encerrados"}) {
+        for (const auto& entrada : std::filesystem::directory_iterator(cofre / area)) {
+            std::string bytes = teste::ler_arquivo(entrada.path() / ".cofre.json");
+            switch (danificados.size()) {
+                case 0: bytes[40] = static_cast<char>(bytes[40] ^ 1); break;         // one bit off: does not open
+                case 1: bytes = cifrar_conteudo(teste::chave_de(9), bytes); break;   // another vault's key
+                default: bytes = cifrar_conteudo(chave, "{\"criado_em\": "); break;  // opens, but cut short
+            }
+            teste::escrever_arquivo(entrada.path() / ".cofre.json", bytes);
+            danificados[obter_caminho_relativo(cofre, entrada.path())] = bytes;
+        }
+    }
+    ASSERT_EQ(danificados.size(), 3u);
+    // A patient added by hand while the vault was locked, still readable and plain.
+    escrever("Pacientes/Diego Reis (2024-06)/2024-06-01 Anamnese.md", "anamnese de Diego");
+
+    EXPECT_EQ(pedir("abrir_cofre", {{"senha", SENHA}}), "null");
+    EXPECT_EQ(senha_do_estado(), "aberto");
+    for (const auto& [pasta, bytes] : danificados) {
+        EXPECT_EQ(teste::ler_arquivo(cofre / pasta / ".cofre.json"), bytes) << pasta;
+    }
+    EXPECT_FALSE(std::filesystem::exists(cofre / "Pacientes/Diego Reis (2024-06)"));
+    int convertidas = 0;
+    for (const auto& entrada : std::filesystem::directory_iterator(cofre / "Pacientes")) {
+        if (danificados.contains(obter_caminho_relativo(cofre, entrada.path()))) continue;
+        ++convertidas;
+        EXPECT_EQ(entrada.path().filename().string().substr(0, 9), "Paciente ");
+        const auto registro = abrir_pelo_formato(chave, teste::ler_arquivo(entrada.path() / ".cofre.json"));
+        ASSERT_TRUE(registro);
+        EXPECT_EQ(interpretar_controle(*registro)->nome, "Diego Reis");
+        EXPECT_EQ(abrir_pelo_formato(chave, teste::ler_arquivo(entrada.path() / "2024-06-01 Anamnese.md")),
+                  "anamnese de Diego");
+    }
+    EXPECT_EQ(convertidas, 1);
+    const auto lista = ler_json_estrito(pedir("pacientes_cofre"));
+    ASSERT_TRUE(lista && lista->is_array());
+    EXPECT_EQ(lista->size(), 4u);
+}
+
+// Protecting a vault with an unreadable record answers the recovery code: that folder keeps its
+// name, its record keeps its bytes (sealed like every managed file) and every document in it is
+// sealed all the same. Removing the password then gives the vault back byte for byte.
+TEST_F(Protecao, ProtectionSealsTheFolderOfAnUnreadableRecord) {
+    const std::string danificado = "{\"criado_em\": ";
+    escrever("Pacientes/Bruno Lima (2023-12)/.cofre.json", danificado);
+    original = teste::fotografar(cofre);
+    EXPECT_EQ(proteger_barato().size(), 29u);
+    const Chave chave = chave_da_senha();
+    for (const auto& [relativo, bytes] : teste::fotografar(cofre)) {
+        if (relativo.starts_with("Pacientes/") || relativo.starts_with("Encerrados/") ||
+            relativo.starts_with(".historico/")) {
+            EXPECT_TRUE(abrir_pelo_formato(chave, bytes)) << relativo << " is not sealed";
+        }
+    }
+    EXPECT_EQ(abrir_pelo_formato(chave, teste::ler_arquivo(cofre / "Pacientes/Bruno Lima (2023-12)/.cofre.json")),
+              danificado);
+    EXPECT_EQ(pedir("remover_senha", {{"senha", SENHA}}), "null");
+    EXPECT_EQ(teste::fotografar(cofre), original);
 }
 
 TEST_F(Protecao, RemovalFinishesWhatAStoppedRemovalLeft) {

@@ -1,11 +1,14 @@
 #include "apoio.hpp"
 
 #include "comum/arquivo.hpp"
+#include "comum/descritor.hpp"
 #include "comum/erro.hpp"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -103,6 +106,67 @@ TEST(GravarAtomico, ConcurrentWritersOfOneTargetNeverMixTheirBytes) {
     EXPECT_FALSE(misturado);
     EXPECT_FALSE(falhou);
     EXPECT_FALSE(std::filesystem::exists(caminho_temporario(alvo)));
+}
+
+// A leftover goes unless a writer holds its turn: that one is a write in flight, and finishes.
+// Folders and links of that name are no leftovers.
+TEST(ApagarTemporarioLargado, DeletesOnlyWhatNoWriterHolds) {
+    teste::PastaTemporaria pasta;
+    const auto alvo = pasta.caminho() / "doc.md";
+    const auto temporario = caminho_temporario(alvo);
+    gravar_atomico(alvo, "salvo");
+
+    teste::escrever_arquivo(temporario, "texto simples de uma gravação interrompida");
+    EXPECT_TRUE(apagar_temporario_largado(temporario));
+    EXPECT_FALSE(std::filesystem::exists(temporario));
+    EXPECT_FALSE(apagar_temporario_largado(temporario)) << "nothing there";
+    EXPECT_EQ(teste::ler_arquivo(alvo), "salvo");
+
+    {
+        // A writer between filling the file and renaming it, holding the turn as gravar_atomico does.
+        Descritor escritor(::open(temporario.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+        ASSERT_EQ(::flock(escritor.get(), LOCK_EX), 0);
+        ASSERT_EQ(::write(escritor.get(), "novo", 4), 4);
+        EXPECT_FALSE(apagar_temporario_largado(temporario));
+        EXPECT_EQ(::rename(temporario.c_str(), alvo.c_str()), 0) << "the write in flight completes";
+    }
+    EXPECT_EQ(teste::ler_arquivo(alvo), "novo");
+
+    std::filesystem::create_directories(temporario / "dentro");
+    EXPECT_FALSE(apagar_temporario_largado(temporario));
+    EXPECT_TRUE(std::filesystem::is_directory(temporario / "dentro"));
+    std::filesystem::remove_all(temporario);
+    std::filesystem::create_symlink(alvo, temporario);
+    EXPECT_FALSE(apagar_temporario_largado(temporario));
+    EXPECT_TRUE(std::filesystem::is_symlink(temporario));
+    EXPECT_EQ(teste::ler_arquivo(alvo), "novo");
+}
+
+// Deleting leftovers while a writer saves again and again never makes one of its saves fail:
+// the writer finds its file gone only before it has the turn, and then starts afresh.
+TEST(ApagarTemporarioLargado, WritesGoingOnMeanwhileAllComplete) {
+    teste::PastaTemporaria pasta;
+    const auto alvo = pasta.caminho() / "doc.md";
+    std::atomic<bool> fim{false};
+    std::thread faxina([&] {
+        while (!fim) apagar_temporario_largado(caminho_temporario(alvo));
+    });
+    int falhas = 0;
+    std::string ultimo;
+    for (int i = 0; i < 400; ++i) {
+        ultimo = "versão " + std::to_string(i);
+        try {
+            gravar_atomico(alvo, ultimo);
+        } catch (const Erro& erro) {
+            ++falhas;
+            ADD_FAILURE() << erro.what();
+        }
+        if (falhas > 3) break;
+    }
+    fim = true;
+    faxina.join();
+    EXPECT_EQ(falhas, 0);
+    EXPECT_EQ(teste::ler_arquivo(alvo), ultimo);
 }
 
 TEST(LerArquivoInteiro, ReadsBytesAndReportsTheSystemText) {

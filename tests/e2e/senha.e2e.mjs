@@ -203,3 +203,59 @@ describe('the vault password from the main window', () => {
     assert.equal(fs.readFileSync(documento, 'utf8'), '# Evolução\n\nSessão boa.\n')
   })
 })
+
+describe('a damaged patient record never keeps the user out', () => {
+  const SENHA = 'senha do cofre 2'
+  let app
+  let raiz
+  let cofre
+  before(async () => {
+    raiz = fs.mkdtempSync(path.join(BUILD, 'e2e-registro-'))
+    cofre = path.join(raiz, 'Cofre')
+    for (const [pasta, documento] of [['Maria Souza (2024-03)', '2024-03-05 Evolução.md'], ['João Lima (2024-04)', '2024-04-01 Anamnese.md']]) {
+      fs.mkdirSync(path.join(cofre, 'Pacientes', pasta), { recursive: true })
+      fs.writeFileSync(path.join(cofre, 'Pacientes', pasta, documento), `# ${documento}\n`)
+    }
+    fs.mkdirSync(path.join(cofre, 'Encerrados'))
+    app = await iniciarApp({ config: { pasta_cofre: cofre }, disco: '1' })
+    await achar(app.driver, 'protótipo 0.1.0', 'span')
+  })
+  after(async () => {
+    await app?.encerrar()
+    fs.rmSync(raiz, { recursive: true, force: true })
+  })
+
+  it('the lock screen opens a vault with an unreadable record, which stays byte for byte', async () => {
+    const protecao = await app.invocar('proteger_com_senha', { senha: SENHA })
+    assert.match(protecao.ok ?? protecao.erro, FORMA_DO_CODIGO)
+    await app.driver.navigate().refresh()  // the window asks the core for the new state
+    await (await achar(app.driver, '🔒 Trancar')).click()
+    await achar(app.driver, '🔒 Ruzud trancado', 'h1')
+
+    // One record one bit off, so that it no longer opens; a patient copied in while locked.
+    const [danificada, intacta] = fs.readdirSync(path.join(cofre, 'Pacientes')).sort()
+    const registro = path.join(cofre, 'Pacientes', danificada, '.cofre.json')
+    const bytes = fs.readFileSync(registro)
+    bytes[40] ^= 1
+    fs.writeFileSync(registro, bytes)
+    fs.mkdirSync(path.join(cofre, 'Pacientes', 'Ana Reis (2024-06)'))
+    fs.writeFileSync(path.join(cofre, 'Pacientes', 'Ana Reis (2024-06)', 'nota.md'), 'nota da Ana')
+
+    await digitar(app.driver, 'Senha do cofre', SENHA)
+    await (await achar(app.driver, 'Abrir o cofre')).click()
+    await achar(app.driver, '🔒 Trancar')
+    assert.equal(await existe(app.driver, '🔒 Ruzud trancado'), false)
+    assert.equal(await linhaDeErro(app.driver), '')
+    assert.equal((await app.invocar('estado')).ok.senha, 'aberto')
+
+    assert.deepEqual(fs.readFileSync(registro), bytes, 'the unreadable record is untouched')
+    const pastas = fs.readdirSync(path.join(cofre, 'Pacientes')).sort()
+    assert.equal(pastas.length, 3)
+    assert.ok(pastas.includes(danificada) && pastas.includes(intacta), pastas.join(', '))
+    const nova = pastas.find((p) => p !== danificada && p !== intacta)
+    assert.match(nova, /^Paciente \d{4} \(2024-06\)$/)
+    assert.ok(cifrados(path.join(cofre, 'Pacientes', nova)).length === 2, 'the copied patient is sealed')
+    const nomes = (await app.invocar('pacientes_cofre')).ok.map((p) => p.nome)
+    assert.ok(nomes.includes('Ana Reis') && nomes.includes(danificada), nomes.join(', '))
+  })
+})

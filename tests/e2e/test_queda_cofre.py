@@ -4,7 +4,9 @@ A child process (cofre-queda) protects, opens, locks and removes the password of
 at random while another of its threads keeps saving documents, and is killed with SIGKILL at a
 random moment; then the next opening or removal, through cofre-rotear, must complete, and every
 document must hold the last text the child reported as saved (or one it was still saving): nothing
-lost, nothing unreadable. The seed is printed; COFRE_QUEDA_SEMENTE repeats a run. Run with
+lost, nothing unreadable. Before each round a leftover of an interrupted write, plain patient text
+in "<name>.salvando", is planted in a patient folder: any protection, opening or removal that
+finishes deletes it, and after the recovery no ".salvando" is left at all. The seed is printed; COFRE_QUEDA_SEMENTE repeats a run. Run with
 /usr/bin/python3 (python3-nacl, python3-argon2); COFRE_BUILD names the build folder.
 """
 import base64
@@ -29,6 +31,7 @@ MAGICA = b"QNCOFRE1"
 SENHA = "senha da queda 2024"
 QUEDAS = 48
 DOCUMENTO = re.compile(r"\.(md|pdf|png|jpe?g|webp|gif)$", re.IGNORECASE)
+SOBRA = "2024-05-09 Evolução.md.salvando"
 PACIENTES = {"Pacientes/Ana Souza (2024-05)": "Ana Souza", "Pacientes/Bruno Lima (2023-12)": "Bruno Lima",
              "Encerrados/Carla Dias (2021-01)": "Carla Dias"}
 
@@ -92,6 +95,18 @@ class QuedaDoCofre(unittest.TestCase):
         for documento, textos in salvando.items():
             self.aceitos[documento] |= set(textos)
 
+    def sobras(self):
+        """The temporary files of interrupted writes in the patient areas and the history."""
+        return sorted(str(c.relative_to(self.cofre)) for area in ("Pacientes", "Encerrados", ".historico")
+                      for c in (self.cofre / area).rglob("*.salvando") if c.is_file())
+
+    def plantar_sobra(self, sorteio):
+        """A crash's leftover: plain text in the temporary file of a write that never renamed it."""
+        if any(pathlib.PurePath(s).name == SOBRA for s in self.sobras()):
+            return
+        pastas = sorted(p for area in ("Pacientes", "Encerrados") for p in (self.cofre / area).iterdir() if p.is_dir())
+        (sorteio.choice(pastas) / SOBRA).write_text("Queixa principal: texto simples de uma queda", encoding="utf-8")
+
     def recuperar(self, operacao):
         pedido = json.dumps({"comando": operacao, "args": {"senha": SENHA}}) + "\n"
         r = subprocess.run([str(ROTEAR), "--linhas"], input=pedido, capture_output=True, text=True,
@@ -136,6 +151,7 @@ class QuedaDoCofre(unittest.TestCase):
         sorteio = random.Random(semente)
         feitos = {}
         for rodada in range(QUEDAS):
+            self.plantar_sobra(sorteio)
             relatorio = pathlib.Path(self.temporaria.name) / f"relatorio-{rodada}.txt"
             with relatorio.open("wb") as saida:
                 filho = subprocess.Popen([str(QUEDA), str(self.cofre), str(sorteio.randrange(2**31))],
@@ -145,11 +161,16 @@ class QuedaDoCofre(unittest.TestCase):
                 time.sleep(sorteio.uniform(0.01, 0.3))
                 filho.send_signal(signal.SIGKILL)
                 filho.wait()
+            antes = dict(feitos)
             self.ler_relatorio(relatorio, feitos)
+            if any(feitos.get(passo, 0) > antes.get(passo, 0) for passo in ("proteger", "abrir", "remover")):
+                self.assertNotIn(SOBRA, [pathlib.PurePath(s).name for s in self.sobras()],
+                                 f"a pass finished and left the leftover (rodada {rodada})")
             if (self.cofre / ".cofre-trancado.json").exists():
                 operacao = sorteio.choice(["abrir_cofre", "remover_senha"])
                 self.assertEqual(self.recuperar(operacao), '{"ok":null}', f"{operacao} (rodada {rodada})")
                 feitos["recuperar por " + operacao] = feitos.get("recuperar por " + operacao, 0) + 1
+                self.assertEqual(self.sobras(), [], f"after {operacao} (rodada {rodada})")
             self.conferir(rodada)
         print(f"{QUEDAS} kills; finished before them: {json.dumps(feitos, sort_keys=True)}", flush=True)
 
