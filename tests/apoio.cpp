@@ -3,7 +3,7 @@
 #include "comum/erro.hpp"
 #include "cripto/chave_sessao.hpp"
 #include "lib/aplicacao.hpp"
-#include "lib/servicos.hpp"
+#include "sistema/servicos.hpp"
 
 #include <cstdlib>
 #include <fstream>

@@ -3,7 +3,7 @@
 #include "comum/erro.hpp"
 #include "lib/config.hpp"
 #include "lib/roteador.hpp"
-#include "lib/servicos.hpp"
+#include "sistema/servicos.hpp"
 
 #include <array>
 #include <cstdio>

@@ -9,9 +9,9 @@
 #include "comum/erro.hpp"
 #include "comum/tempo.hpp"
 #include "lib/config.hpp"
-#include "lib/janelas_de_documento.hpp"
 #include "pagina/documentos.hpp"
 #include "pagina/historico.hpp"
+#include "pagina/janelas_de_documento.hpp"
 
 #include <sys/stat.h>
 

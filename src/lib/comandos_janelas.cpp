@@ -4,8 +4,8 @@
 #include "comum/erro.hpp"
 #include "comum/url.hpp"
 #include "lib/config.hpp"
-#include "lib/janelas.hpp"
-#include "lib/servicos.hpp"
+#include "sistema/janelas_da_aplicacao.hpp"
+#include "sistema/servicos.hpp"
 
 namespace quintara {
 

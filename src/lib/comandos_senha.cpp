@@ -5,8 +5,8 @@
 #include "comum/tarefas.hpp"
 #include "cripto/senha.hpp"
 #include "lib/config.hpp"
-#include "lib/janelas.hpp"
-#include "lib/servicos.hpp"
+#include "sistema/janelas_da_aplicacao.hpp"
+#include "sistema/servicos.hpp"
 
 #include <exception>
 
