@@ -1,8 +1,8 @@
 #include "apoio.hpp"
 
 #include "comum/erro.hpp"
+#include "comum/identidade.hpp"
 #include "cripto/chave_sessao.hpp"
-#include "lib/aplicacao.hpp"
 #include "sistema/servicos.hpp"
 
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "cofre_de_teste.hpp"
 
+#include "cofre/config.hpp"
 #include "comum/erro.hpp"
-#include "lib/config.hpp"
 #include "lib/roteador.hpp"
 #include "sistema/servicos.hpp"
 

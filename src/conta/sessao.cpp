@@ -1,6 +1,6 @@
 #include "conta/sessao.hpp"
 
-#include "lib/aplicacao.hpp"
+#include "comum/identidade.hpp"
 #include "sistema/credenciais.hpp"
 #include "sistema/servicos.hpp"
 

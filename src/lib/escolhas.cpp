@@ -1,10 +1,10 @@
 #include "lib/escolhas.hpp"
 
+#include "cofre/config.hpp"
 #include "cofre/vez_da_senha.hpp"
 #include "comum/erro.hpp"
 #include "comum/url.hpp"
 #include "comum/utf8.hpp"
-#include "lib/config.hpp"
 #include "sistema/dialogos.hpp"
 #include "sistema/servicos.hpp"
 

@@ -3,6 +3,7 @@
 #include "cofre/arquivo_livre.hpp"
 #include "cofre/arquivos.hpp"
 #include "cofre/caminhos.hpp"
+#include "cofre/config.hpp"
 #include "cofre/nome_arquivo.hpp"
 #include "cofre/senha_do_cofre.hpp"
 #include "comum/arquivo.hpp"
@@ -11,7 +12,6 @@
 #include "comum/tarefas.hpp"
 #include "comum/tempo.hpp"
 #include "comum/utf8.hpp"
-#include "lib/config.hpp"
 #include "sistema/dialogos.hpp"
 #include "sistema/servicos.hpp"
 

@@ -1,6 +1,7 @@
 #include "pagina/renomear_apagar.hpp"
 
 #include "cofre/caminhos.hpp"
+#include "cofre/config.hpp"
 #include "cofre/nome_arquivo.hpp"
 #include "cofre/pacientes.hpp"
 #include "cofre/senha_do_cofre.hpp"
@@ -8,7 +9,6 @@
 #include "comum/caixa.hpp"
 #include "comum/erro.hpp"
 #include "comum/utf8.hpp"
-#include "lib/config.hpp"
 #include "pagina/historico.hpp"
 #include "pagina/janelas_de_documento.hpp"
 #include "pagina/lixeira.hpp"

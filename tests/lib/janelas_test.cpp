@@ -1,7 +1,7 @@
 #include "apoio.hpp"
 
+#include "cofre/config.hpp"
 #include "lib/comandos_janelas.hpp"
-#include "lib/config.hpp"
 #include "lib/eventos.hpp"
 #include "lib/roteador.hpp"
 #include "sistema/janelas_da_aplicacao.hpp"
