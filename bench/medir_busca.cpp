@@ -13,7 +13,7 @@
 #include "../tests/protecao_de_teste.hpp"
 
 #include "cripto/senha.hpp"
-#include "lib/config.hpp"
+#include "cofre/config.hpp"
 #include "lib/roteador.hpp"
 
 #include <algorithm>

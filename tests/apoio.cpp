@@ -1,9 +1,9 @@
 #include "apoio.hpp"
 
 #include "comum/erro.hpp"
+#include "comum/identidade.hpp"
 #include "cripto/chave_sessao.hpp"
-#include "lib/aplicacao.hpp"
-#include "lib/servicos.hpp"
+#include "sistema/servicos.hpp"
 
 #include <cstdlib>
 #include <fstream>

@@ -2,12 +2,12 @@
 // Shared test support: a private temporary folder and a settings folder of the test's own.
 
 #include "cripto/chave_sessao.hpp"
-#include "host/dialogos.hpp"
-#include "sistema/lixeira.hpp"
-#include "host/janelas.hpp"
-#include "host/navegador.hpp"
-#include "host/notificacoes.hpp"
 #include "sistema/credenciais.hpp"
+#include "sistema/dialogos.hpp"
+#include "sistema/janelas.hpp"
+#include "sistema/lixeira.hpp"
+#include "sistema/navegador.hpp"
+#include "sistema/notificacoes.hpp"
 
 #include <gtest/gtest.h>
 

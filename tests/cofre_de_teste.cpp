@@ -1,9 +1,9 @@
 #include "cofre_de_teste.hpp"
 
+#include "cofre/config.hpp"
 #include "comum/erro.hpp"
-#include "lib/config.hpp"
 #include "lib/roteador.hpp"
-#include "lib/servicos.hpp"
+#include "sistema/servicos.hpp"
 
 #include <array>
 #include <cstdio>

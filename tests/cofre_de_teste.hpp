@@ -7,8 +7,8 @@
 #include "comum/json.hpp"
 #include "comum/tempo.hpp"
 #include "cripto/chave_sessao.hpp"
-#include "host/janelas.hpp"
 #include "sistema/gerenciador_de_arquivos.hpp"
+#include "sistema/janelas.hpp"
 
 #include <ctime>
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "conta/servidor.hpp"
 
+#include "comum/identidade.hpp"
 #include "comum/url.hpp"
-#include "lib/aplicacao.hpp"
 
 namespace quintara {
 

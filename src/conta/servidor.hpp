@@ -1,7 +1,7 @@
 #pragma once
 // The platform address in effect.
 
-#include "lib/config.hpp"
+#include "cofre/config.hpp"
 
 #include <string>
 

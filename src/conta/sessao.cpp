@@ -1,8 +1,8 @@
 #include "conta/sessao.hpp"
 
-#include "lib/aplicacao.hpp"
-#include "lib/servicos.hpp"
+#include "comum/identidade.hpp"
 #include "sistema/credenciais.hpp"
+#include "sistema/servicos.hpp"
 
 namespace quintara {
 

@@ -3,8 +3,8 @@
 #include "comum/erro.hpp"
 #include "host/esquemas.hpp"
 #include "host/navegacao.hpp"
-#include "host/navegador.hpp"
 #include "host/principal.hpp"
+#include "sistema/navegador.hpp"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>

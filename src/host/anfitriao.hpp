@@ -4,10 +4,10 @@
 // one WebKitWebView. Only the main thread touches it, except through the Janelas interface,
 // whose calls it carries to the main thread.
 
-#include "host/janelas.hpp"
 #include "host/ponte.hpp"
 #include "lib/aplicacao.hpp"
 #include "lib/eventos.hpp"
+#include "sistema/janelas.hpp"
 
 #include <functional>
 #include <memory>

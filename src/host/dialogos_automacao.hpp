@@ -8,7 +8,7 @@
 //   null                    the user cancelled
 //   {"erro": "sentence"}    the facility failed with that sentence
 
-#include "host/dialogos.hpp"
+#include "sistema/dialogos.hpp"
 
 #include <filesystem>
 #include <mutex>

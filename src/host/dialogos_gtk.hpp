@@ -2,7 +2,7 @@
 // The native folder and open-files dialogs (GtkFileChooserNative: the desktop portal's dialogs
 // where there is one).
 
-#include "host/dialogos.hpp"
+#include "sistema/dialogos.hpp"
 
 #include <functional>
 

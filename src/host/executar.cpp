@@ -11,11 +11,11 @@
 #include "host/notificacoes_gtk.hpp"
 #include "lib/despacho.hpp"
 #include "lib/eventos.hpp"
-#include "lib/servicos.hpp"
 #include "lib/status.hpp"
 #include "sistema/credenciais.hpp"
 #include "sistema/gerenciador_de_arquivos.hpp"
 #include "sistema/lixeira.hpp"
+#include "sistema/servicos.hpp"
 
 #include <gtk/gtk.h>
 

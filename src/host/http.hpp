@@ -1,7 +1,7 @@
 #pragma once
 // One answer to a request on the application's own schemes, before it is handed to the web view.
 
-#include "lib/argumentos.hpp"
+#include "comum/argumentos.hpp"
 
 #include <string>
 #include <string_view>

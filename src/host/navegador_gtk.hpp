@@ -1,7 +1,7 @@
 #pragma once
 // Web addresses open with the desktop's default handler for their scheme (GIO).
 
-#include "host/navegador.hpp"
+#include "sistema/navegador.hpp"
 
 namespace quintara {
 

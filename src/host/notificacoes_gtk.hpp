@@ -1,7 +1,7 @@
 #pragma once
 // Desktop notifications through GNotification (the desktop's notification service).
 
-#include "host/notificacoes.hpp"
+#include "sistema/notificacoes.hpp"
 
 typedef struct _GApplication GApplication;
 

@@ -2,16 +2,16 @@
 
 #include "cofre/arquivos.hpp"
 #include "cofre/caminhos.hpp"
+#include "cofre/config.hpp"
 #include "cofre/controle.hpp"
 #include "cofre/pacientes.hpp"
 #include "cofre/senha_do_cofre.hpp"
 #include "comum/arquivo.hpp"
 #include "comum/erro.hpp"
 #include "comum/tempo.hpp"
-#include "lib/config.hpp"
-#include "lib/janelas_de_documento.hpp"
 #include "pagina/documentos.hpp"
 #include "pagina/historico.hpp"
+#include "pagina/janelas_de_documento.hpp"
 
 #include <sys/stat.h>
 

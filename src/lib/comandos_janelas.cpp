@@ -1,11 +1,11 @@
 #include "lib/comandos_janelas.hpp"
 
 #include "cofre/caminhos.hpp"
+#include "cofre/config.hpp"
 #include "comum/erro.hpp"
 #include "comum/url.hpp"
-#include "lib/config.hpp"
-#include "lib/janelas.hpp"
-#include "lib/servicos.hpp"
+#include "sistema/janelas_da_aplicacao.hpp"
+#include "sistema/servicos.hpp"
 
 namespace quintara {
 

@@ -1,12 +1,12 @@
 #include "lib/comandos_senha.hpp"
 
+#include "cofre/config.hpp"
 #include "cofre/protecao.hpp"
 #include "cofre/vez_da_senha.hpp"
 #include "comum/tarefas.hpp"
 #include "cripto/senha.hpp"
-#include "lib/config.hpp"
-#include "lib/janelas.hpp"
-#include "lib/servicos.hpp"
+#include "sistema/janelas_da_aplicacao.hpp"
+#include "sistema/servicos.hpp"
 
 #include <exception>
 

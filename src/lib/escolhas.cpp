@@ -1,12 +1,12 @@
 #include "lib/escolhas.hpp"
 
+#include "cofre/config.hpp"
+#include "cofre/vez_da_senha.hpp"
 #include "comum/erro.hpp"
 #include "comum/url.hpp"
 #include "comum/utf8.hpp"
-#include "cofre/vez_da_senha.hpp"
-#include "host/dialogos.hpp"
-#include "lib/config.hpp"
-#include "lib/servicos.hpp"
+#include "sistema/dialogos.hpp"
+#include "sistema/servicos.hpp"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #include "lib/eventos.hpp"
 
-#include "lib/janelas.hpp"
+#include "sistema/janelas_da_aplicacao.hpp"
 
 #include <exception>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // The two callbacks that start-up gives the host: the window-event handler and the set-up hook.
 
-#include "host/janelas.hpp"
+#include "sistema/janelas.hpp"
 
 #include <string_view>
 

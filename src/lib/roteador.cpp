@@ -128,15 +128,6 @@ Resposta executar(const Comando& comando, const Requisicao& requisicao) {
 
 }  // namespace
 
-Respondedor::Respondedor(std::function<void(Resposta)> enviar) : estado_(std::make_shared<Estado>()) {
-    estado_->enviar = std::move(enviar);
-}
-
-void Respondedor::operator()(Resposta resposta) const {
-    if (estado_->respondido.exchange(true)) return;
-    estado_->enviar(std::move(resposta));
-}
-
 bool rotear_comando(Requisicao requisicao) {
     const Comando* comando = achar(requisicao.comando);
     if (!comando) return false;

@@ -5,7 +5,7 @@
 #include "conta/sessao.hpp"
 #include "cripto/chave_sessao.hpp"
 #include "lib/aplicacao.hpp"
-#include "lib/config.hpp"
+#include "cofre/config.hpp"
 #include "comum/utf8.hpp"
 #include "sistema/disco.hpp"
 

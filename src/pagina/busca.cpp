@@ -8,7 +8,7 @@
 #include "comum/utf8.hpp"
 #include "cripto/arquivo_cifrado.hpp"
 #include "cripto/chave_sessao.hpp"
-#include "lib/config.hpp"
+#include "cofre/config.hpp"
 #include "pagina/busca_texto.hpp"
 #include "pagina/nomes.hpp"
 

@@ -8,7 +8,7 @@
 
 #include "cofre/caminhos.hpp"
 #include "comum/json.hpp"
-#include "lib/roteador.hpp"
+#include "comum/comando.hpp"
 
 #include <cstdint>
 #include <filesystem>

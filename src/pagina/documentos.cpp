@@ -3,6 +3,7 @@
 #include "cofre/arquivo_livre.hpp"
 #include "cofre/arquivos.hpp"
 #include "cofre/caminhos.hpp"
+#include "cofre/config.hpp"
 #include "cofre/controle.hpp"
 #include "cofre/nome_arquivo.hpp"
 #include "cofre/nomes_livres.hpp"
@@ -11,7 +12,6 @@
 #include "comum/erro.hpp"
 #include "comum/tempo.hpp"
 #include "comum/utf8.hpp"
-#include "lib/config.hpp"
 #include "pagina/historico.hpp"
 
 #include <cerrno>

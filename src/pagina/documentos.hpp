@@ -3,7 +3,7 @@
 // document with a version of the text it replaces.
 
 #include "cofre/pacientes.hpp"
-#include "lib/roteador.hpp"
+#include "comum/comando.hpp"
 
 #include <filesystem>
 #include <optional>

@@ -1,19 +1,19 @@
 #include "pagina/imagens.hpp"
 
+#include "cofre/arquivo_livre.hpp"
 #include "cofre/arquivos.hpp"
 #include "cofre/caminhos.hpp"
+#include "cofre/config.hpp"
 #include "cofre/nome_arquivo.hpp"
-#include "cofre/arquivo_livre.hpp"
-#include "comum/descritor.hpp"
 #include "cofre/senha_do_cofre.hpp"
 #include "comum/arquivo.hpp"
+#include "comum/descritor.hpp"
 #include "comum/erro.hpp"
 #include "comum/tarefas.hpp"
 #include "comum/tempo.hpp"
 #include "comum/utf8.hpp"
-#include "host/dialogos.hpp"
-#include "lib/config.hpp"
-#include "lib/servicos.hpp"
+#include "sistema/dialogos.hpp"
+#include "sistema/servicos.hpp"
 
 #include <algorithm>
 #include <cerrno>

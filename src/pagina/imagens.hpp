@@ -3,7 +3,7 @@
 // rest like every vault file in a protected vault. They arrive through the open-files dialog or
 // pasted into the editor, and the screens read them back as raw bytes.
 
-#include "lib/roteador.hpp"
+#include "comum/comando.hpp"
 
 #include <cstdint>
 #include <filesystem>

@@ -4,8 +4,8 @@
 #include "comum/arquivo.hpp"
 #include "comum/erro.hpp"
 #include "comum/tempo.hpp"
-#include "lib/servicos.hpp"
 #include "sistema/lixeira.hpp"
+#include "sistema/servicos.hpp"
 
 #include <cerrno>
 

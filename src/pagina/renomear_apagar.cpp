@@ -1,19 +1,19 @@
 #include "pagina/renomear_apagar.hpp"
 
 #include "cofre/caminhos.hpp"
+#include "cofre/config.hpp"
 #include "cofre/nome_arquivo.hpp"
 #include "cofre/pacientes.hpp"
 #include "cofre/senha_do_cofre.hpp"
-#include "comum/caixa.hpp"
 #include "comum/arquivo.hpp"
+#include "comum/caixa.hpp"
 #include "comum/erro.hpp"
 #include "comum/utf8.hpp"
-#include "lib/config.hpp"
-#include "lib/janelas_de_documento.hpp"
-#include "lib/servicos.hpp"
 #include "pagina/historico.hpp"
+#include "pagina/janelas_de_documento.hpp"
 #include "pagina/lixeira.hpp"
 #include "sistema/gerenciador_de_arquivos.hpp"
+#include "sistema/servicos.hpp"
 
 #include <cerrno>
 #include <charconv>

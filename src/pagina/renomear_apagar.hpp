@@ -2,7 +2,7 @@
 // Giving a document a new title, deleting a document or an emptied patient folder, and showing
 // an item in the system's file manager.
 
-#include "lib/roteador.hpp"
+#include "comum/comando.hpp"
 
 #include <string_view>
 

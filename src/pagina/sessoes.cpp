@@ -2,13 +2,13 @@
 
 #include "cofre/arquivos.hpp"
 #include "cofre/caminhos.hpp"
+#include "cofre/config.hpp"
 #include "cofre/nomes_livres.hpp"
 #include "cofre/senha_do_cofre.hpp"
 #include "comum/arquivo.hpp"
 #include "comum/erro.hpp"
 #include "comum/tempo.hpp"
 #include "comum/utf8.hpp"
-#include "lib/config.hpp"
 #include "pagina/lixeira.hpp"
 #include "pagina/nomes.hpp"
 

@@ -4,8 +4,8 @@
 // the annotation "Anotação.md" and whatever documents, PDFs and images the user adds. The four
 // session commands and the two path checks they share.
 
+#include "comum/comando.hpp"
 #include "comum/json.hpp"
-#include "lib/roteador.hpp"
 
 #include <filesystem>
 #include <optional>

@@ -1,5 +1,5 @@
 #include "cofre/senha_de_teste.hpp"
-#include "lib/config.hpp"
+#include "cofre/config.hpp"
 
 #include "cofre/arquivos.hpp"
 #include "cofre/caminhos.hpp"

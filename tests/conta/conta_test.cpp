@@ -1,6 +1,6 @@
+#include "comum/identidade.hpp"
 #include "conta/codigo.hpp"
 #include "conta/servidor.hpp"
-#include "lib/aplicacao.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "host/arquivos.hpp"
 
 #include "apoio.hpp"
-#include "lib/aplicacao.hpp"
+#include "comum/identidade.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "host/ponte.hpp"
 
 #include "apoio.hpp"
-#include "lib/aplicacao.hpp"
+#include "comum/identidade.hpp"
 #include "lib/despacho.hpp"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "cofre/controle.hpp"
 #include "comum/erro.hpp"
 #include "cripto/arquivo_cifrado.hpp"
-#include "lib/janelas.hpp"
+#include "sistema/janelas_da_aplicacao.hpp"
 
 #include <gtest/gtest.h>
 

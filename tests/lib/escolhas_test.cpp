@@ -1,7 +1,7 @@
 #include "apoio.hpp"
 
+#include "cofre/config.hpp"
 #include "cripto/chave_sessao.hpp"
-#include "lib/config.hpp"
 #include "lib/escolhas.hpp"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "cripto/chave_sessao.hpp"
 #include "lib/aplicacao.hpp"
-#include "lib/config.hpp"
+#include "cofre/config.hpp"
 #include "lib/roteador.hpp"
 #include "lib/status.hpp"
 #include "sistema/disco.hpp"

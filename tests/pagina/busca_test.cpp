@@ -4,7 +4,7 @@
 
 #include "cofre/controle.hpp"
 #include "cripto/chave_sessao.hpp"
-#include "lib/config.hpp"
+#include "cofre/config.hpp"
 #include "pagina/busca.hpp"
 
 #include <gtest/gtest.h>

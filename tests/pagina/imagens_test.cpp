@@ -2,9 +2,9 @@
 #include "comandos.hpp"
 
 #include "cofre/arquivos.hpp"
+#include "cofre/config.hpp"
 #include "cripto/arquivo_cifrado.hpp"
 #include "cripto/chave_sessao.hpp"
-#include "lib/config.hpp"
 #include "pagina/imagens.hpp"
 
 #include <gtest/gtest.h>

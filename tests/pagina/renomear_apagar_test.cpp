@@ -2,8 +2,8 @@
 
 #include "comum/erro.hpp"
 #include "cripto/arquivo_cifrado.hpp"
-#include "lib/janelas.hpp"
 #include "pagina/renomear_apagar.hpp"
+#include "sistema/janelas_da_aplicacao.hpp"
 
 #include <gtest/gtest.h>
 

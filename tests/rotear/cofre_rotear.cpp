@@ -22,12 +22,12 @@
 #include "comum/json.hpp"
 #include "lib/aplicacao.hpp"
 #include "lib/despacho.hpp"
-#include "host/dialogos.hpp"
-#include "host/janelas.hpp"
-#include "lib/servicos.hpp"
 #include "sistema/credenciais.hpp"
+#include "sistema/dialogos.hpp"
 #include "sistema/gerenciador_de_arquivos.hpp"
+#include "sistema/janelas.hpp"
 #include "sistema/lixeira.hpp"
+#include "sistema/servicos.hpp"
 
 #include <cstdlib>
 #include <algorithm>

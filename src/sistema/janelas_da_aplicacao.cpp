@@ -1,4 +1,4 @@
-#include "lib/janelas.hpp"
+#include "sistema/janelas_da_aplicacao.hpp"
 
 #include <sodium.h>
 

@@ -1,9 +1,9 @@
-#include "lib/janelas_de_documento.hpp"
+#include "pagina/janelas_de_documento.hpp"
 
 #include "cofre/caminhos.hpp"
 #include "comum/utf8.hpp"
-#include "lib/janelas.hpp"
-#include "lib/servicos.hpp"
+#include "sistema/janelas_da_aplicacao.hpp"
+#include "sistema/servicos.hpp"
 
 #include <set>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "lib/argumentos.hpp"
+#include "comum/argumentos.hpp"
 
 namespace quintara {
 

@@ -1,9 +1,9 @@
-#include "lib/config.hpp"
+#include "cofre/config.hpp"
 
 #include "comum/arquivo.hpp"
 #include "comum/erro.hpp"
 #include "comum/json.hpp"
-#include "lib/aplicacao.hpp"
+#include "comum/identidade.hpp"
 #include "sistema/pastas.hpp"
 
 #include <fstream>

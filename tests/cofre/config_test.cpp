@@ -1,7 +1,7 @@
 #include "apoio.hpp"
 
 #include "comum/erro.hpp"
-#include "lib/config.hpp"
+#include "cofre/config.hpp"
 
 #include <gtest/gtest.h>
 

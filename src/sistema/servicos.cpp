@@ -1,4 +1,4 @@
-#include "lib/servicos.hpp"
+#include "sistema/servicos.hpp"
 
 #include <stdexcept>
 

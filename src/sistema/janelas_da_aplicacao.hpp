@@ -3,7 +3,7 @@
 // one window per document path, labelled "doc-" and 16 hexadecimal digits. The labels decide
 // what each window may send (the access lists), so they are part of the security design.
 
-#include "host/janelas.hpp"
+#include "sistema/janelas.hpp"
 
 #include <optional>
 #include <string>
