@@ -1,5 +1,6 @@
 #include "host/executar.hpp"
 
+#include "comum/cliente_http.hpp"
 #include "comum/erro.hpp"
 #include "comum/linha.hpp"
 #include "host/anfitriao.hpp"
@@ -109,6 +110,7 @@ private:
 }  // namespace
 
 int executar(int argc, char** argv) {
+    iniciar_http();  // before any thread starts
     bool automacao = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argumento = argv[i];

@@ -19,6 +19,7 @@
 // opened meanwhile; each request to open or close one is appended to the same file.
 
 #include "comum/base64.hpp"
+#include "comum/cliente_http.hpp"
 #include "comum/json.hpp"
 #include "lib/aplicacao.hpp"
 #include "lib/despacho.hpp"
@@ -165,6 +166,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    iniciar_http();  // before any thread starts
     DialogosDeTeste dialogos;
     JanelasDeTeste janelas;
     Servicos servicos;

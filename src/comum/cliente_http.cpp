@@ -1,0 +1,185 @@
+#include "comum/cliente_http.hpp"
+
+#include "comum/caixa.hpp"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+namespace quintara {
+
+namespace {
+
+CURL* como_curl(void* p) {
+    return static_cast<CURL*>(p);
+}
+
+struct ListaCurl {
+    curl_slist* lista = nullptr;
+    ~ListaCurl() { curl_slist_free_all(lista); }
+    void juntar(const std::string& linha) {
+        curl_slist* nova = curl_slist_append(lista, linha.c_str());
+        if (!nova) throw FalhaDeEnvio("Sem memória para montar o pedido.");
+        lista = nova;
+    }
+};
+
+// What one transfer collects: the head of the final response (an interim 1xx head is dropped
+// when the next status line arrives) and the body.
+struct Coleta {
+    RespostaRemota resposta;
+    bool cabeca_completa = false;
+};
+
+size_t ao_cabecalho(char* dados, size_t tamanho, size_t quantos, void* usuario) {
+    auto& coleta = *static_cast<Coleta*>(usuario);
+    const size_t total = tamanho * quantos;
+    std::string_view linha(dados, total);
+    while (!linha.empty() && (linha.back() == '\n' || linha.back() == '\r')) linha.remove_suffix(1);
+    if (linha.starts_with("HTTP/")) {
+        coleta.resposta.cabecalhos.clear();
+        coleta.cabeca_completa = false;
+        const size_t espaco = linha.find(' ');
+        coleta.resposta.status = 0;
+        if (espaco != std::string_view::npos) {
+            for (size_t i = espaco + 1; i < linha.size() && linha[i] >= '0' && linha[i] <= '9'; ++i) {
+                coleta.resposta.status = coleta.resposta.status * 10 + (linha[i] - '0');
+            }
+        }
+    } else if (linha.empty()) {
+        // The end of a head; an interim (1xx) head is followed by another one.
+        coleta.cabeca_completa = coleta.resposta.status >= 200;
+    } else if (const size_t dois_pontos = linha.find(':'); dois_pontos != std::string_view::npos) {
+        std::string_view valor = linha.substr(dois_pontos + 1);
+        while (!valor.empty() && (valor.front() == ' ' || valor.front() == '\t')) valor.remove_prefix(1);
+        while (!valor.empty() && (valor.back() == ' ' || valor.back() == '\t')) valor.remove_suffix(1);
+        coleta.resposta.cabecalhos.emplace_back(std::string(linha.substr(0, dois_pontos)), std::string(valor));
+    }
+    return total;
+}
+
+size_t ao_corpo(char* dados, size_t tamanho, size_t quantos, void* usuario) {
+    auto& coleta = *static_cast<Coleta*>(usuario);
+    coleta.resposta.corpo.append(dados, tamanho * quantos);
+    return tamanho * quantos;
+}
+
+bool url_valida(std::string_view url) {
+    for (const char c : url) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte <= 0x20 || byte == 0x7f) return false;
+    }
+    return true;
+}
+
+bool metodo_valido(std::string_view metodo) {
+    if (metodo.empty()) return false;
+    for (const char c : metodo) {
+        const bool letra = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                           c == '_' || c == '.';
+        if (!letra) return false;
+    }
+    return true;
+}
+
+std::string descrever(CURLcode codigo, const char* detalhe) {
+    return detalhe[0] ? std::string(detalhe) : std::string(curl_easy_strerror(codigo));
+}
+
+}  // namespace
+
+std::optional<std::string> RespostaRemota::cabecalho(std::string_view nome) const {
+    for (const auto& [chave, valor] : cabecalhos) {
+        if (iguais_sem_caixa_ascii(chave, nome)) return valor;
+    }
+    return std::nullopt;
+}
+
+bool valor_de_cabecalho_valido(std::string_view valor) {
+    for (const char c : valor) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && byte != '\t') || byte == 0x7f) return false;
+    }
+    return true;
+}
+
+void iniciar_http() {
+    static std::once_flag uma_vez;
+    std::call_once(uma_vez, [] {
+        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) throw std::runtime_error("libcurl failed to start");
+    });
+}
+
+ClienteHttp::ClienteHttp(OpcoesHttp opcoes) : opcoes_(std::move(opcoes)), curl_(curl_easy_init()) {
+    if (!curl_) throw FalhaDeEnvio("Não consegui preparar a conexão.");
+}
+
+ClienteHttp::~ClienteHttp() {
+    curl_easy_cleanup(como_curl(curl_));
+}
+
+RespostaRemota ClienteHttp::enviar(const PedidoHttp& pedido) {
+    if (!url_valida(pedido.url)) throw FalhaDeEnvio("Endereço inválido.");
+    if (!metodo_valido(pedido.metodo)) throw FalhaDeEnvio("Método inválido.");
+    if (!valor_de_cabecalho_valido(opcoes_.agente_usuario)) throw FalhaDeEnvio("Cabeçalho inválido.");
+
+    ListaCurl cabecalhos;
+    bool tem_tipo = false;
+    auto juntar = [&](const std::string& nome, const std::string& valor) {
+        if (nome.empty() || !valor_de_cabecalho_valido(nome) || nome.find(':') != std::string::npos ||
+            nome.find(' ') != std::string::npos || !valor_de_cabecalho_valido(valor)) {
+            throw FalhaDeEnvio("Cabeçalho inválido.");
+        }
+        if (iguais_sem_caixa_ascii(nome, "content-type")) tem_tipo = true;
+        // "Name;" is libcurl's way of sending a header with an empty value.
+        cabecalhos.juntar(valor.empty() ? nome + ";" : nome + ": " + valor);
+    };
+    for (const auto& [nome, valor] : opcoes_.cabecalhos_padrao) juntar(nome, valor);
+    for (const auto& [nome, valor] : pedido.cabecalhos) juntar(nome, valor);
+    // A POST, PUT or PATCH without a body still announces its empty body: some servers refuse one
+    // without a length.
+    const bool metodo_de_envio = pedido.metodo == "POST" || pedido.metodo == "PUT" || pedido.metodo == "PATCH";
+    static const std::string vazio;
+    const std::string* corpo = pedido.corpo ? &*pedido.corpo : metodo_de_envio ? &vazio : nullptr;
+    // libcurl would add a form content type to a body and wait for "100 Continue" on a large one.
+    if (corpo && !tem_tipo) cabecalhos.juntar("Content-Type:");
+    cabecalhos.juntar("Expect:");
+
+    CURL* curl = como_curl(curl_);
+    curl_easy_reset(curl);
+    Coleta coleta;
+    char detalhe[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(curl, CURLOPT_URL, pedido.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(opcoes_.tempo_total.count()));
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detalhe);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, ao_cabecalho);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &coleta);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, ao_corpo);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &coleta);
+    if (!opcoes_.agente_usuario.empty()) curl_easy_setopt(curl, CURLOPT_USERAGENT, opcoes_.agente_usuario.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, cabecalhos.lista);
+    if (corpo) {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(corpo->size()));
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, corpo->data());
+    }
+    if (pedido.metodo == "HEAD") {
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    } else if (pedido.metodo != (corpo ? "POST" : "GET")) {
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, pedido.metodo.c_str());
+    }
+
+    const CURLcode resultado = curl_easy_perform(curl);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    if (resultado == CURLE_OK) return std::move(coleta.resposta);
+    if (!coleta.cabeca_completa) throw FalhaDeEnvio(descrever(resultado, detalhe));
+    coleta.resposta.falha_do_corpo = descrever(resultado, detalhe);
+    return std::move(coleta.resposta);
+}
+
+}  // namespace quintara

@@ -1,0 +1,74 @@
+#pragma once
+// The one HTTP client of the program (libcurl): every call to the platform and to the NFS-e API
+// goes through it. Redirects are never followed, TLS certificates and host names are always
+// verified, only http and https are spoken, and each request is bounded by one total time-out
+// from the start of the connection to the end of the body.
+
+#include <chrono>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quintara {
+
+using CabecalhosHttp = std::vector<std::pair<std::string, std::string>>;
+
+struct PedidoHttp {
+    std::string metodo = "GET";  // any token: GET, POST, PATCH, DELETE...
+    std::string url;
+    CabecalhosHttp cabecalhos;          // sent in this order
+    std::optional<std::string> corpo;   // raw bytes (NUL included); nullopt sends no body
+};
+
+struct RespostaRemota {
+    long status = 0;
+    CabecalhosHttp cabecalhos;  // of the final response only, names as received
+    std::string corpo;
+    // Set when the head arrived but the body did not come whole (closed early, time-out): the
+    // description of that failure, and `corpo` holds what came before it.
+    std::optional<std::string> falha_do_corpo;
+
+    // The value of the first header with this name (ASCII case-insensitive), or nullopt.
+    std::optional<std::string> cabecalho(std::string_view nome) const;
+};
+
+// No reply head came back: the request could not be built or sent (an invalid URL or header
+// value), or the connection, name resolution, TLS or the time-out failed before the head.
+class FalhaDeEnvio : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct OpcoesHttp {
+    std::chrono::milliseconds tempo_total{20'000};
+    std::string agente_usuario;
+    CabecalhosHttp cabecalhos_padrao;  // sent before each request's own
+};
+
+class ClienteHttp {
+public:
+    explicit ClienteHttp(OpcoesHttp opcoes);
+    ~ClienteHttp();
+    ClienteHttp(const ClienteHttp&) = delete;
+    ClienteHttp& operator=(const ClienteHttp&) = delete;
+
+    // Sends the request and waits for the whole reply. Throws FalhaDeEnvio when no reply head
+    // arrived. A header value holding CR, LF or another control byte, or a URL holding a
+    // control byte or space, is refused here and never sent. Connections are kept for the
+    // client's next requests to the same origin.
+    RespostaRemota enviar(const PedidoHttp& pedido);
+
+private:
+    OpcoesHttp opcoes_;
+    void* curl_;
+};
+
+// Initialises libcurl once. Must run before the program starts any thread.
+void iniciar_http();
+
+// True when `valor` may travel as a header value: no byte below 0x20 other than tab, no DEL.
+bool valor_de_cabecalho_valido(std::string_view valor);
+
+}  // namespace quintara

@@ -1,0 +1,24 @@
+#pragma once
+// Every time-out of the platform connection in one place. The program uses the defaults; test
+// drivers shorten them so that waits of minutes can be checked in seconds.
+
+#include <chrono>
+
+namespace quintara {
+
+struct Prazos {
+    // One request to the platform, from the start of the connection to the end of the body.
+    std::chrono::milliseconds pedido_painel{20'000};
+    // The wait for the browser's return after the sign-in page was opened.
+    std::chrono::milliseconds retorno_navegador{300'000};
+    // How long one local connection to the sign-in callback may take to send its request head.
+    std::chrono::milliseconds leitura_retorno{10'000};
+};
+
+// The time-outs in effect.
+const Prazos& prazos();
+
+// Replaces them; only test drivers call it, before any request starts.
+void trocar_prazos(const Prazos& novos);
+
+}  // namespace quintara

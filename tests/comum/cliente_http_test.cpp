@@ -1,0 +1,190 @@
+#include "comum/cliente_http.hpp"
+
+#include "comum/caixa.hpp"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <future>
+#include <string>
+#include <thread>
+
+namespace quintara {
+namespace {
+
+// libcurl must start before any thread does; the tests' own threads come later.
+const bool http_iniciado = (iniciar_http(), true);
+
+// A one-connection server that records the raw request and answers with raw bytes, for what a
+// full platform cannot be told to do (an interim head, a body cut short at a known point).
+class ServidorBruto {
+public:
+    ServidorBruto() {
+        escuta_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in endereco{};
+        endereco.sin_family = AF_INET;
+        endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(bind(escuta_, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco), 0);
+        socklen_t tamanho = sizeof endereco;
+        getsockname(escuta_, reinterpret_cast<sockaddr*>(&endereco), &tamanho);
+        porta_ = ntohs(endereco.sin_port);
+        listen(escuta_, 4);
+    }
+    ~ServidorBruto() {
+        if (linha_.joinable()) linha_.join();
+        close(escuta_);
+    }
+
+    std::string url(const std::string& caminho = "/x") const {
+        return "http://127.0.0.1:" + std::to_string(porta_) + caminho;
+    }
+
+    // Accepts one connection, reads the request head and a body of Content-Length bytes,
+    // sends `resposta` and closes.
+    void responder(std::string resposta) {
+        linha_ = std::thread([this, resposta = std::move(resposta)] {
+            pollfd espera{escuta_, POLLIN, 0};
+            if (poll(&espera, 1, 5000) != 1) return;
+            const int conexao = accept(escuta_, nullptr, nullptr);
+            ++conexoes_;
+            std::string lido;
+            char bloco[4096];
+            while (true) {
+                const size_t fim = lido.find("\r\n\r\n");
+                if (fim != std::string::npos) {
+                    size_t comprimento = 0;
+                    const size_t campo = lido.find("Content-Length: ");
+                    if (campo != std::string::npos && campo < fim) comprimento = std::stoul(lido.substr(campo + 16));
+                    if (lido.size() >= fim + 4 + comprimento) break;
+                }
+                const ssize_t n = recv(conexao, bloco, sizeof bloco, 0);
+                if (n <= 0) break;
+                lido.append(bloco, static_cast<size_t>(n));
+            }
+            pedido_.set_value(lido);
+            send(conexao, resposta.data(), resposta.size(), MSG_NOSIGNAL);
+            close(conexao);
+        });
+    }
+
+    std::string pedido_recebido() { return pedido_.get_future().get(); }
+    int conexoes() {
+        if (linha_.joinable()) linha_.join();
+        return conexoes_;
+    }
+
+private:
+    int escuta_ = -1;
+    std::uint16_t porta_ = 0;
+    std::thread linha_;
+    std::promise<std::string> pedido_;
+    std::atomic<int> conexoes_{0};
+};
+
+ClienteHttp cliente(std::chrono::milliseconds tempo = std::chrono::seconds(5)) {
+    return ClienteHttp({.tempo_total = tempo, .agente_usuario = "Agente/1.0", .cabecalhos_padrao = {{"accept", "*/*"}}});
+}
+
+const std::string OK_VAZIO = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
+
+TEST(ClienteHttp, SendsBodyBytesMethodAndHeadersAsGiven) {
+    struct Caso {
+        PedidoHttp pedido;
+        std::string linha_inicial;
+        std::string corpo_enviado;
+        bool com_tamanho;
+    } casos[] = {
+        {{.metodo = "POST", .url = {}, .cabecalhos = {{"content-type", "application/octet-stream"}, {"x-b", "2"}},
+          .corpo = std::string("a\0b\r\n\xff", 6)},
+         "POST /x HTTP/1.1", std::string("a\0b\r\n\xff", 6), true},
+        {{.metodo = "PATCH", .url = {}, .cabecalhos = {}, .corpo = std::string("{}")}, "PATCH /x HTTP/1.1", "{}", true},
+        {{.metodo = "POST", .url = {}, .cabecalhos = {}, .corpo = std::nullopt}, "POST /x HTTP/1.1", "", true},
+        {{.metodo = "DELETE", .url = {}, .cabecalhos = {}, .corpo = std::nullopt}, "DELETE /x HTTP/1.1", "", false},
+        {{.metodo = "GET", .url = {}, .cabecalhos = {}, .corpo = std::nullopt}, "GET /x HTTP/1.1", "", false},
+    };
+    for (Caso& caso : casos) {
+        ServidorBruto servidor;
+        servidor.responder(OK_VAZIO);
+        caso.pedido.url = servidor.url();
+        EXPECT_EQ(cliente().enviar(caso.pedido).status, 200);
+        const std::string bruto = servidor.pedido_recebido();
+        const size_t fim = bruto.find("\r\n\r\n");
+        const std::string cabeca = bruto.substr(0, fim + 2);
+        EXPECT_TRUE(cabeca.starts_with(caso.linha_inicial + "\r\n")) << cabeca;
+        EXPECT_EQ(bruto.substr(fim + 4), caso.corpo_enviado) << caso.linha_inicial;
+        EXPECT_EQ(cabeca.find("Content-Length: ") != std::string::npos, caso.com_tamanho) << cabeca;
+        EXPECT_NE(cabeca.find("\r\nUser-Agent: Agente/1.0\r\n"), std::string::npos) << cabeca;
+        EXPECT_NE(cabeca.find("\r\naccept: */*\r\n"), std::string::npos) << cabeca;
+        EXPECT_EQ(cabeca.find("Expect:"), std::string::npos) << cabeca;
+        // No content type is made up for a body that was given none.
+        const bool tipo_dado = !caso.pedido.cabecalhos.empty();
+        EXPECT_EQ(minusculas_ascii(cabeca).find("content-type") != std::string::npos, tipo_dado) << cabeca;
+        if (tipo_dado) {
+            EXPECT_LT(cabeca.find("content-type:"), cabeca.find("x-b: 2"));
+        }
+    }
+}
+
+TEST(ClienteHttp, KeepsOnlyTheFinalHeadAndNeverFollowsARedirect) {
+    {
+        ServidorBruto servidor;
+        servidor.responder(
+            "HTTP/1.1 100 Continue\r\nX-Interino: 1\r\n\r\n"
+            "HTTP/1.1 302 Found\r\nLocation: /outro\r\nContent-Length: 3\r\n\r\nabc");
+        const RespostaRemota resposta = cliente().enviar({.metodo = "GET", .url = servidor.url(), .cabecalhos = {}, .corpo = {}});
+        EXPECT_EQ(resposta.status, 302);
+        EXPECT_EQ(resposta.corpo, "abc");
+        EXPECT_EQ(resposta.cabecalho("location"), "/outro");
+        EXPECT_EQ(resposta.cabecalho("X-Interino"), std::nullopt);
+        EXPECT_FALSE(resposta.falha_do_corpo);
+        EXPECT_EQ(servidor.conexoes(), 1);
+    }
+}
+
+TEST(ClienteHttp, TellsANoReplyHeadFromABodyCutShort) {
+    {
+        ServidorBruto servidor;
+        servidor.responder("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc");
+        const RespostaRemota resposta = cliente().enviar({.metodo = "GET", .url = servidor.url(), .cabecalhos = {}, .corpo = {}});
+        EXPECT_EQ(resposta.status, 200);
+        EXPECT_EQ(resposta.corpo, "abc");
+        EXPECT_TRUE(resposta.falha_do_corpo);
+    }
+    {
+        ServidorBruto servidor;
+        servidor.responder("");  // reads the request and closes without a head
+        EXPECT_THROW(cliente().enviar({.metodo = "GET", .url = servidor.url(), .cabecalhos = {}, .corpo = {}}), FalhaDeEnvio);
+    }
+    {
+        ServidorBruto servidor;  // listens but never accepts: the time-out ends the wait
+        EXPECT_THROW(cliente(std::chrono::milliseconds(300)).enviar({.metodo = "GET", .url = servidor.url(), .cabecalhos = {}, .corpo = {}}),
+                     FalhaDeEnvio);
+    }
+    EXPECT_THROW(cliente().enviar({.metodo = "GET", .url = "nem-url", .cabecalhos = {}, .corpo = {}}), FalhaDeEnvio);
+    EXPECT_THROW(cliente().enviar({.metodo = "GET", .url = "file:///etc/passwd", .cabecalhos = {}, .corpo = {}}), FalhaDeEnvio);
+}
+
+TEST(ClienteHttp, RefusesControlBytesInHeadersAndUrlWithoutSending) {
+    const std::string ruins[] = {"a\r\nX-Injetado: 1", "a\nb", "a\rb", std::string("a\0b", 3), "a\x7f", "a\x01"};
+    for (const std::string& ruim : ruins) {
+        ServidorBruto servidor;
+        EXPECT_THROW(cliente().enviar({.metodo = "GET", .url = servidor.url(), .cabecalhos = {{"authorization", "Bearer " + ruim}}, .corpo = {}}),
+                     FalhaDeEnvio);
+        EXPECT_THROW(cliente().enviar({.metodo = "GET", .url = servidor.url("/x" + ruim), .cabecalhos = {}, .corpo = {}}),
+                     FalhaDeEnvio);
+        EXPECT_THROW(ClienteHttp({.tempo_total = std::chrono::seconds(1), .agente_usuario = ruim, .cabecalhos_padrao = {}})
+                         .enviar({.metodo = "GET", .url = servidor.url(), .cabecalhos = {}, .corpo = {}}),
+                     FalhaDeEnvio);
+        EXPECT_EQ(servidor.conexoes(), 0);
+    }
+    EXPECT_TRUE(valor_de_cabecalho_valido("Bearer abc\tdef é"));
+}
+
+}  // namespace
+}  // namespace quintara
