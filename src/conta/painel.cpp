@@ -1,0 +1,67 @@
+#include "conta/painel.hpp"
+
+#include "comum/identidade.hpp"
+#include "comum/prazos.hpp"
+#include "conta/sessao.hpp"
+
+namespace quintara {
+
+namespace {
+
+const char* const SEM_CONEXAO = "Sem conexão com o painel. Os documentos continuam abrindo normalmente.";
+
+}  // namespace
+
+std::string exigir_sessao(const ErroPainel& erro) {
+    return erro.mensagem.value_or("sem_sessao");
+}
+
+OpcoesHttp& aplicar_agente_usuario(OpcoesHttp& opcoes) {
+    opcoes.agente_usuario = identidade().agente_usuario;
+    return opcoes;
+}
+
+ClienteHttp criar_cliente_http() {
+    OpcoesHttp opcoes{.tempo_total = prazos().pedido_painel, .agente_usuario = {}, .cabecalhos_padrao = {{"accept", "*/*"}}};
+    return ClienteHttp(aplicar_agente_usuario(opcoes));
+}
+
+PedidoHttp& adicionar_autorizacao(PedidoHttp& pedido, const std::string& token) {
+    pedido.cabecalhos.emplace_back("authorization", "Bearer " + token);
+    return pedido;
+}
+
+Json corpo_como_json(const RespostaRemota& resposta) {
+    if (resposta.falha_do_corpo) return nullptr;
+    // Read strictly: a body with ill-formed UTF-8 must not reach the JSON writer later.
+    return ler_json_estrito(resposta.corpo).value_or(nullptr);
+}
+
+std::optional<std::string> mensagem_do_painel(const Json& valor) {
+    if (!valor.is_object()) return std::nullopt;
+    const auto membro = valor.find("mensagem");
+    if (membro == valor.end() || !membro->is_string()) return std::nullopt;
+    return membro->get<std::string>();
+}
+
+ResultadoPainel consultar_painel(const std::string& servidor, const std::string& caminho) {
+    const std::optional<std::string> token = ler_token_sessao(servidor);
+    if (!token) return {.valor = std::nullopt, .erro = ErroPainel::sem_sessao()};
+    PedidoHttp pedido{.metodo = "GET", .url = servidor + "/api/v1" + caminho, .cabecalhos = {}, .corpo = std::nullopt};
+    adicionar_autorizacao(pedido, *token);
+    RespostaRemota resposta;
+    try {
+        resposta = criar_cliente_http().enviar(pedido);
+    } catch (const std::exception&) {
+        return {.valor = std::nullopt, .erro = {SEM_CONEXAO}};
+    }
+    if (resposta.status == 401) {
+        apagar_token_sessao(servidor);
+        return {.valor = std::nullopt, .erro = ErroPainel::sem_sessao()};
+    }
+    Json valor = corpo_como_json(resposta);
+    if (resposta.status >= 200 && resposta.status <= 299) return {.valor = std::move(valor), .erro = {}};
+    return {.valor = std::nullopt, .erro = {mensagem_do_painel(valor).value_or("O painel recusou o pedido.")}};
+}
+
+}  // namespace quintara

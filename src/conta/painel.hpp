@@ -1,0 +1,56 @@
+#pragma once
+// The core's authenticated calls to the platform: the account's HTTP client, the bearer header,
+// the authenticated GET and its failure.
+
+#include "comum/cliente_http.hpp"
+#include "comum/json.hpp"
+
+#include <optional>
+#include <string>
+
+namespace quintara {
+
+// The failure of an authenticated platform call: no session (no token stored, or the platform
+// refused it), or a message for the user.
+struct ErroPainel {
+    std::optional<std::string> mensagem;  // nullopt: the no-session case
+
+    static ErroPainel sem_sessao() { return {}; }
+    bool operator==(const ErroPainel&) const = default;
+};
+
+// The error text of a command: "sem_sessao" for the no-session case, else the message.
+std::string exigir_sessao(const ErroPainel& erro);
+
+// The outcome of `consultar_painel`: the platform's JSON, or the failure.
+struct ResultadoPainel {
+    std::optional<Json> valor;
+    ErroPainel erro;
+};
+
+// Sets the program's user agent on a client being configured (shared by every client that talks
+// to the platform or the NFS-e API).
+OpcoesHttp& aplicar_agente_usuario(OpcoesHttp& opcoes);
+
+// A new client for one request: the total time-out of platform requests, the user agent and
+// "accept: */*".
+ClienteHttp criar_cliente_http();
+
+// Adds "authorization: Bearer <token>" to a request. A token that is not a valid header value
+// makes the request fail when it is sent.
+PedidoHttp& adicionar_autorizacao(PedidoHttp& pedido, const std::string& token);
+
+// Authenticated GET of `servidor` + "/api/v1" + `caminho`, with the token stored for `servidor`:
+// no token sends nothing (no session); no reply is "Sem conexão com o painel. Os documentos
+// continuam abrindo normalmente."; a 401 deletes the token (no session); 2xx gives the body as
+// JSON (null when it is not JSON); any other status gives the reply's text "mensagem", else
+// "O painel recusou o pedido.".
+ResultadoPainel consultar_painel(const std::string& servidor, const std::string& caminho);
+
+// The body as JSON; null when it did not come whole or is not JSON.
+Json corpo_como_json(const RespostaRemota& resposta);
+
+// The text member "mensagem" of a JSON object, even when empty; nullopt otherwise.
+std::optional<std::string> mensagem_do_painel(const Json& valor);
+
+}  // namespace quintara
