@@ -108,6 +108,7 @@ void NotificacoesFalsas::mostrar(const std::string& titulo, const std::string& c
 
 void NavegadorFalso::abrir(const std::string& endereco) {
     abertos.push_back(endereco);
+    if (ao_abrir) ao_abrir(endereco);
 }
 
 ComAmbiente::ComAmbiente() {

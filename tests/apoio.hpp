@@ -98,11 +98,13 @@ public:
     std::vector<std::pair<std::string, std::string>> mostradas;
 };
 
-// Records every address it was asked to open.
+// Records every address it was asked to open, then runs `ao_abrir` (a stand-in browser, or a
+// throw for an opener that fails).
 class NavegadorFalso final : public Navegador {
 public:
     void abrir(const std::string& endereco) override;
     std::vector<std::string> abertos;
+    std::function<void(const std::string&)> ao_abrir;
 };
 
 // Each test gets its own XDG_CONFIG_HOME and fake services, and an empty vault key store.

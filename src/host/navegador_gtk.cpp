@@ -1,24 +1,12 @@
 #include "host/navegador_gtk.hpp"
 
-#include "comum/erro.hpp"
-#include "comum/url.hpp"
 #include "host/principal.hpp"
-
-#include <gio/gio.h>
+#include "sistema/navegador_gio.hpp"
 
 namespace quintara {
 
 void NavegadorGtk::abrir(const std::string& endereco) {
-    // Only web addresses: a file: or custom-scheme address could start any local program.
-    if (!endereco_web(endereco)) throw Erro("Só endereços http ou https podem ser abertos no navegador.");
-    principal::executar([&] {
-        GError* erro = nullptr;
-        if (!g_app_info_launch_default_for_uri(endereco.c_str(), nullptr, &erro)) {
-            const std::string texto = erro ? erro->message : "nenhum navegador respondeu";
-            g_clear_error(&erro);
-            throw Erro("Não consegui abrir o navegador: " + texto);
-        }
-    });
+    principal::executar([&] { navegador_do_sistema().abrir(endereco); });
 }
 
 }  // namespace quintara

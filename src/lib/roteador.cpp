@@ -1,6 +1,7 @@
 #include "lib/roteador.hpp"
 
 #include "comum/tarefas.hpp"
+#include "conta/comandos.hpp"
 #include "lib/comandos_cofre.hpp"
 #include "lib/comandos_janelas.hpp"
 #include "lib/comandos_senha.hpp"
@@ -88,9 +89,9 @@ const std::vector<Comando>& comandos() {
         {"modelos", assinc, {}, nada},
         {"novo_de_modelo", assinc, {{"pasta", texto}, {"modeloId", texto}}, nada},
         {"dados_para_completar", assinc, {{"caminho", texto}}, nada},
-        {"entrar", assinc, {}, nada},
-        {"sair", assinc, {}, nada},
-        {"eu", assinc, {}, nada},
+        {"entrar", assinc, {}, entrar},
+        {"sair", assinc, {}, sair},
+        {"eu", assinc, {}, eu},
         {"pacientes_painel", assinc, {}, nada},
         {"profissionais_painel", assinc, {}, nada},
         {"ficha_paciente", assinc, {{"id", texto}}, nada},

@@ -1,5 +1,6 @@
 #include "apoio.hpp"
 
+#include "comum/erro.hpp"
 #include "lib/roteador.hpp"
 
 #include <gtest/gtest.h>
@@ -126,6 +127,11 @@ std::vector<std::pair<Json, std::string>> invalidos(Tipo tipo) {
 
 class RoteadorTest : public teste::ComAmbiente {
 protected:
+    // The sign-in would wait minutes for a browser; here it stops at the opener.
+    RoteadorTest() {
+        navegador_falso.ao_abrir = [](const std::string&) { throw Erro("Não consegui abrir o navegador: teste"); };
+    }
+
     // Routes one request and waits for its reply; nullopt when the router did not take it.
     std::optional<Resposta> rotear(const std::string& nome, Corpo corpo = Json::object()) {
         auto promessa = std::make_shared<std::promise<Resposta>>();

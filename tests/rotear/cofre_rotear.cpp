@@ -17,10 +17,15 @@
 // to the file $COFRE_ROTEAR_REGISTRO when set.
 // The open windows are the labels listed in $COFRE_ROTEAR_JANELAS (separated by ","), plus those
 // opened meanwhile; each request to open or close one is appended to the same file.
+// Web addresses open with the system's real opener (GIO), so a test registers its own stand-in
+// browser as the desktop's handler of http. The platform time-outs may be shortened, in
+// milliseconds: $COFRE_ROTEAR_PRAZO_PEDIDO (one request), $COFRE_ROTEAR_PRAZO_ENTRAR (the wait
+// for the browser), $COFRE_ROTEAR_PRAZO_LEITURA (one local connection's request head).
 
 #include "comum/base64.hpp"
 #include "comum/cliente_http.hpp"
 #include "comum/json.hpp"
+#include "comum/prazos.hpp"
 #include "lib/aplicacao.hpp"
 #include "lib/despacho.hpp"
 #include "sistema/credenciais.hpp"
@@ -28,6 +33,7 @@
 #include "sistema/gerenciador_de_arquivos.hpp"
 #include "sistema/janelas.hpp"
 #include "sistema/lixeira.hpp"
+#include "sistema/navegador_gio.hpp"
 #include "sistema/servicos.hpp"
 
 #include <cstdlib>
@@ -163,10 +169,22 @@ private:
     std::vector<std::string> rotulos_;
 };
 
+void encurtar_prazos() {
+    Prazos novos = prazos();
+    auto ler = [](const char* nome, std::chrono::milliseconds& prazo) {
+        if (const char* valor = std::getenv(nome)) prazo = std::chrono::milliseconds(std::stol(valor));
+    };
+    ler("COFRE_ROTEAR_PRAZO_PEDIDO", novos.pedido_painel);
+    ler("COFRE_ROTEAR_PRAZO_ENTRAR", novos.retorno_navegador);
+    ler("COFRE_ROTEAR_PRAZO_LEITURA", novos.leitura_retorno);
+    trocar_prazos(novos);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     iniciar_http();  // before any thread starts
+    encurtar_prazos();
     DialogosDeTeste dialogos;
     JanelasDeTeste janelas;
     Servicos servicos;
@@ -175,6 +193,7 @@ int main(int argc, char** argv) {
     servicos.janelas = &janelas;
     servicos.lixeira = &lixeira_do_sistema();
     servicos.gerenciador_de_arquivos = &gerenciador_de_arquivos_do_sistema();
+    servicos.navegador = &navegador_do_sistema();
     instalar_servicos(servicos);
     const ContextoAplicacao contexto = montar_contexto();
 
