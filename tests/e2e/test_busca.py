@@ -96,7 +96,7 @@ class Busca(unittest.TestCase):
         jose = "Pacientes/José Araújo (2024-02)/"
         self.assertEqual(sorted(caminhos("tamara")), sorted([
             jose + "2024-02-10 Avaliação.md", jose + "Sessões/2024-03-01 2/sub/Evolução.md",
-            jose + "Sessões/2024-03-01 2/foto tâmara.png"]))
+            jose + "Sessões/2024-03-01 2/foto tâmara.png", jose + "externo/2024-04-01 Laudo externo.md"]))
         self.assertEqual(caminhos("jabuticaba"), [])  # that folder's name is refused: skipped
         self.assertEqual(caminhos("ΣΑΣ"), ["Pacientes/ΣΑΣ (2023-05)/nota.md"])
         self.assertEqual(caminhos("σας"), [])  # the final sigma is a letter of its own
