@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace quintara {
 namespace {
@@ -173,6 +176,35 @@ TEST_F(Listagem, LinksAreFollowedWhereverTheyLeadAndCyclesEnd) {
     EXPECT_EQ(quantos("LEIA-ME.md"), 0) << "the vault folder is not walked again";
     EXPECT_EQ(quantos("quebrado.md") + quantos("zero.md"), 0);
     EXPECT_EQ(achados.size(), 5u);
+}
+
+// A chain of folders deeper than any path the system opens, made and removed through open
+// folders. The walk goes as deep as a path can name, and stops where a path stops: what lies
+// below, no command could name either.
+TEST_F(Listagem, AWalkEndsWhereAPathCanNoLongerBeOpened) {
+    criar("Pacientes/Ana/a.md");
+    constexpr int NIVEIS = PATH_MAX / 2 + 10;
+    std::vector<int> pastas{::open((cofre / "Pacientes" / "Ana").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    for (int i = 0; i < NIVEIS && pastas.back() >= 0; ++i) {
+        if (i == NIVEIS - 120) ::close(::openat(pastas.back(), "raso.md", O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+        ::mkdirat(pastas.back(), "d", 0700);
+        pastas.push_back(::openat(pastas.back(), "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    }
+    ASSERT_GE(pastas.back(), 0);
+    ::close(::openat(pastas.back(), "fundo.md", O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+
+    const auto achados = listar();
+    EXPECT_EQ(achados.size(), 2u);
+    EXPECT_TRUE(achados.back().ends_with("/d/raso.md")) << achados.back();
+    LimitesDaCaminhada limites;
+    EXPECT_FALSE(limites.entrar(std::filesystem::path(std::string(PATH_MAX, 'x'))));
+
+    ::unlinkat(pastas.back(), "fundo.md", 0);
+    for (std::size_t i = pastas.size() - 1; i > 0; --i) {
+        ::close(pastas[i]);
+        ::unlinkat(pastas[i - 1], "d", AT_REMOVEDIR);
+    }
+    ::close(pastas[0]);
 }
 
 }  // namespace
