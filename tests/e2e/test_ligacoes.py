@@ -12,13 +12,12 @@ import collections
 import json
 import os
 import pathlib
-import subprocess
 import sys
 import tempfile
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from test_formato_cofre import ARQUIVO_DE_SENHA, MAGICA, ROTEAR, abrir, desembrulhar  # noqa: E402
+from test_formato_cofre import ARQUIVO_DE_SENHA, MAGICA, abrir, desembrulhar, rotear_linhas  # noqa: E402
 
 SENHA = "senha das ligações 2024"
 DOCUMENTO = (".md", ".pdf", ".png", ".jpg", ".jpeg", ".webp", ".gif")
@@ -135,11 +134,7 @@ class Ligacoes(unittest.TestCase):
         return collections.Counter(textos)
 
     def rotear(self, *pedidos):
-        linhas = "".join(json.dumps({"comando": c, "args": a}) + "\n" for c, a in pedidos)
-        r = subprocess.run([str(ROTEAR), "--linhas"], input=linhas.encode(), capture_output=True,
-                           env=self.ambiente, timeout=120)
-        self.assertEqual(r.returncode, 0, r.stderr.decode("utf-8", "replace"))
-        return [json.loads(linha) for linha in r.stdout.decode().splitlines()]
+        return rotear_linhas(self.ambiente, *pedidos)
 
     def ok(self, respostas):
         for resposta in respostas:
