@@ -6,6 +6,7 @@
 #include "comum/utf8.hpp"
 
 #include <array>
+#include <climits>
 #include <sys/stat.h>
 
 namespace quintara {
@@ -105,26 +106,15 @@ bool tem_extensao_documento(const std::filesystem::path& caminho) {
     return tem_extensao_imagem(caminho) || iguais_sem_caixa_ascii(extensao, "md") || iguais_sem_caixa_ascii(extensao, "pdf");
 }
 
-LimitesDaCaminhada::LimitesDaCaminhada(const std::filesystem::path& pasta_cofre) {
-    std::error_code erro;
-    raiz_ = std::filesystem::canonical(pasta_cofre, erro);
-}
-
-bool LimitesDaCaminhada::pode_seguir(const std::filesystem::path& entrada) const {
-    std::error_code erro;
-    if (!std::filesystem::is_symlink(entrada, erro)) return true;
-    const std::filesystem::path alvo = std::filesystem::canonical(entrada, erro);
-    if (erro || raiz_.empty()) return false;
-    return std::mismatch(raiz_.begin(), raiz_.end(), alvo.begin(), alvo.end()).first == raiz_.end();
-}
-
 bool LimitesDaCaminhada::entrar(const std::filesystem::path& pasta) {
     struct stat atributos {};
-    return ::stat(pasta.c_str(), &atributos) == 0 && entrar(atributos.st_dev, atributos.st_ino);
+    return ::stat(pasta.c_str(), &atributos) == 0 && entrar(pasta, atributos);
 }
 
-bool LimitesDaCaminhada::entrar(dev_t dispositivo, ino_t inode) {
-    return visitadas_.insert({dispositivo, inode}).second;
+bool LimitesDaCaminhada::entrar(const std::filesystem::path& pasta, const struct stat& atributos) {
+    // Each level adds a name and a separator, so this also bounds the depth of every walk.
+    if (pasta.native().size() >= PATH_MAX) return false;
+    return S_ISDIR(atributos.st_mode) && visitadas_.insert({atributos.st_dev, atributos.st_ino}).second;
 }
 
 namespace {
@@ -138,11 +128,13 @@ void andar(LimitesDaCaminhada& limites, const std::filesystem::path& pasta, Esco
     std::filesystem::directory_iterator entradas(pasta, erro), fim;
     for (; !erro && entradas != fim; entradas.increment(erro)) {
         const std::filesystem::directory_entry& entrada = *entradas;
-        if (!limites.pode_seguir(entrada.path())) continue;
         std::error_code e;
-        if (entrada.is_directory(e)) {
+        const std::filesystem::file_status estado = entrada.status(e);  // links followed
+        if (e) continue;  // a link that leads nowhere
+        if (std::filesystem::is_directory(estado)) {
             andar(limites, entrada.path(), escolhe, achados);
-        } else if (!e && escolhe(entrada.path())) {
+        } else if (std::filesystem::is_regular_file(estado) && escolhe(entrada.path())) {
+            // A FIFO or a device named like a document holds nothing of the vault's.
             achados.push_back(entrada.path());
         }
     }
@@ -150,10 +142,11 @@ void andar(LimitesDaCaminhada& limites, const std::filesystem::path& pasta, Esco
 
 std::vector<std::filesystem::path> andar_pelo_cofre(const std::filesystem::path& pasta_cofre, Escolha escolhe) {
     std::vector<std::filesystem::path> achados;
-    LimitesDaCaminhada limites(pasta_cofre);
-    for (const char* area : {"Pacientes", "Encerrados", ".historico"}) {
-        if (limites.pode_seguir(pasta_cofre / area)) andar(limites, pasta_cofre / area, escolhe, achados);
-    }
+    LimitesDaCaminhada limites;
+    // The vault folder is being walked: a link back to it ends there, and never sweeps the
+    // password file, "LEIA-ME.md" or the templates into the pass.
+    if (!limites.entrar(pasta_cofre)) return achados;
+    for (const char* area : {"Pacientes", "Encerrados", ".historico"}) andar(limites, pasta_cofre / area, escolhe, achados);
     return achados;
 }
 

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <utility>
 #include <vector>
@@ -39,26 +40,27 @@ bool tem_extensao_imagem(const std::filesystem::path& caminho);
 // The images, md and pdf: the files the vault counts, lists, encrypts and decrypts.
 bool tem_extensao_documento(const std::filesystem::path& caminho);
 
-// What keeps a walk of the vault inside it and finite: links are followed only when they
-// resolve inside the vault, and no folder is entered twice (remembered by device and inode).
+// What keeps a walk of the vault finite. Links are followed wherever they lead, as a path given
+// by its text is: a folder reached through a link is walked like any other. No folder is entered
+// twice (remembered by device and inode), so a link back up the tree ends there, and no folder is
+// entered whose path is too long for the system to open: no command could name what lies below
+// it, and no walk goes deeper than PATH_MAX / 2 folders.
 class LimitesDaCaminhada {
 public:
-    explicit LimitesDaCaminhada(const std::filesystem::path& pasta_cofre);
-    // False for a link that leads out of the vault (or nowhere).
-    bool pode_seguir(const std::filesystem::path& entrada) const;
-    // False for a folder already entered, or one that cannot be read; remembers it otherwise.
+    // False for a folder already entered, one that cannot be read, or one too deep; remembers it
+    // otherwise.
     bool entrar(const std::filesystem::path& pasta);
-    // The same for a folder the caller has open, by its device and inode (from fstat).
-    bool entrar(dev_t dispositivo, ino_t inode);
+    // The same for a folder the caller has open, by its path and its attributes (from fstat).
+    bool entrar(const std::filesystem::path& pasta, const struct stat& atributos);
 
 private:
-    std::filesystem::path raiz_;
     std::set<std::pair<dev_t, ino_t>> visitadas_;
 };
 
 // Every managed file (documents and ".cofre.json") under "Pacientes", "Encerrados" and
-// ".historico", depth first in the order the system lists entries. Links are followed only
-// when they resolve inside the vault, and no folder is walked twice. Never fails.
+// ".historico", depth first in the order the system lists entries: regular files, links
+// followed, and folders also when reached through a link (the vault folder itself is not walked
+// again). Never fails.
 std::vector<std::filesystem::path> listar_arquivos_cofre(const std::filesystem::path& pasta_cofre);
 
 // The temporary files that interrupted atomic writes of those same files left behind

@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -22,19 +23,27 @@ std::mutex& trava_de_escrita() {
 }
 
 // A string or null; anything else fails the whole read.
-bool ler_texto(const Json& valor, std::optional<std::string>& campo) {
-    if (valor.is_null()) return true;
-    if (!valor.is_string()) return false;
-    campo = valor.get<std::string>();
+bool ler_texto(std::string_view texto, std::optional<std::string>& campo) {
+    const auto valor = ler_json_estrito(texto);
+    if (!valor || !(valor->is_string() || valor->is_null())) return false;
+    if (valor->is_string()) campo = valor->get<std::string>();
+    return true;
+}
+
+// true, false or null; anything else fails the whole read.
+bool ler_flag(std::string_view texto, std::optional<bool>& campo) {
+    const auto valor = ler_json_estrito(texto);
+    if (!valor || !(valor->is_boolean() || valor->is_null())) return false;
+    if (valor->is_boolean()) campo = valor->get<bool>();
     return true;
 }
 
 std::optional<Config> interpretar(std::string_view texto) {
-    // The reader refuses ill-formed UTF-8, a byte-order mark, repeated keys and trailing text.
-    const auto dados = ler_json_estrito(texto);
-    if (!dados || !dados->is_object()) return std::nullopt;
+    const auto membros = membros_json(texto);
+    if (!membros) return std::nullopt;
     Config config;
-    for (const auto& [chave, valor] : dados->items()) {
+    std::set<std::string_view> lidas;
+    for (const auto& [chave, valor] : *membros) {
         bool ok = true;
         if (chave == "pasta_cofre") {
             ok = ler_texto(valor, config.pasta_cofre);
@@ -43,13 +52,11 @@ std::optional<Config> interpretar(std::string_view texto) {
         } else if (chave == "profissional") {
             ok = ler_texto(valor, config.profissional);
         } else if (chave == "avisos") {
-            if (valor.is_boolean()) {
-                config.avisos = valor.get<bool>();
-            } else {
-                ok = valor.is_null();
-            }
+            ok = ler_flag(valor, config.avisos);
+        } else {
+            continue;  // another key goes with its value, whatever it holds and however often it appears
         }
-        if (!ok) return std::nullopt;
+        if (!ok || !lidas.insert(chave).second) return std::nullopt;
     }
     return config;
 }

@@ -7,34 +7,45 @@
 #include "comum/utf8.hpp"
 
 #include <cerrno>
+#include <set>
 #include <sys/stat.h>
 
 namespace quintara {
 
 namespace {
 
-bool ler_opcional(const Json& registro, const char* chave, std::optional<std::string>& campo) {
-    const auto valor = registro.find(chave);
-    if (valor == registro.end() || valor->is_null()) return true;
-    if (!valor->is_string()) return false;
-    campo = valor->get<std::string>();
+// A text, or null for an optional field; anything else fails the whole record.
+bool ler_campo(std::string_view texto, bool opcional, std::optional<std::string>& campo) {
+    const auto valor = ler_json_estrito(texto);
+    if (!valor || !(valor->is_string() || (opcional && valor->is_null()))) return false;
+    if (valor->is_string()) campo = valor->get<std::string>();
     return true;
 }
 
 }  // namespace
 
 std::optional<Controle> interpretar_controle(std::string_view texto) {
-    const auto registro = ler_json_estrito(texto);
-    if (!registro || !registro->is_object()) return std::nullopt;
-    const auto criado_em = registro->find("criado_em");
-    if (criado_em == registro->end() || !criado_em->is_string()) return std::nullopt;
+    const auto membros = membros_json(texto);
+    if (!membros) return std::nullopt;
+    std::optional<std::string> criado_em;
     Controle controle;
-    controle.criado_em = criado_em->get<std::string>();
-    if (!ler_opcional(*registro, "paciente_id", controle.paciente_id) ||
-        !ler_opcional(*registro, "encerrado_em", controle.encerrado_em) ||
-        !ler_opcional(*registro, "nome", controle.nome)) {
-        return std::nullopt;
+    std::set<std::string_view> lidas;
+    for (const auto& [chave, valor] : *membros) {
+        if (!lidas.insert(chave).second) return std::nullopt;  // any key given twice
+        bool ok = true;
+        if (chave == "criado_em") {
+            ok = ler_campo(valor, false, criado_em);
+        } else if (chave == "paciente_id") {
+            ok = ler_campo(valor, true, controle.paciente_id);
+        } else if (chave == "encerrado_em") {
+            ok = ler_campo(valor, true, controle.encerrado_em);
+        } else if (chave == "nome") {
+            ok = ler_campo(valor, true, controle.nome);
+        }  // another key goes with its value, whatever it holds
+        if (!ok) return std::nullopt;
     }
+    if (!criado_em) return std::nullopt;
+    controle.criado_em = std::move(*criado_em);
     return controle;
 }
 

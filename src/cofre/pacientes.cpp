@@ -25,16 +25,14 @@ bool oculto(const std::filesystem::path& caminho) {
 }
 
 // The patient folders of one area, in the order the system lists them.
-void listar_area(const std::filesystem::path& pasta_cofre, std::string_view area, const LimitesDaCaminhada& limites,
-                 std::vector<PastaPaciente>& pastas) {
+// Links are followed: an area or a patient folder may lie on another disk.
+void listar_area(const std::filesystem::path& pasta_cofre, std::string_view area, std::vector<PastaPaciente>& pastas) {
     std::error_code erro;
-    if (!limites.pode_seguir(pasta_cofre / area)) return;
     std::filesystem::directory_iterator entradas(pasta_cofre / area, erro), fim;
     for (; !erro && entradas != fim; entradas.increment(erro)) {
         const std::filesystem::directory_entry& entrada = *entradas;
         std::error_code e;
         if (oculto(entrada.path()) || !entrada.is_directory(e)) continue;
-        if (!limites.pode_seguir(entrada.path())) continue;  // the walk never goes there either
         pastas.push_back({std::string(area), entrada.path()});
     }
 }
@@ -47,8 +45,9 @@ std::uint64_t contar(LimitesDaCaminhada& limites, const std::filesystem::path& p
     for (; !erro && entradas != fim; entradas.increment(erro)) {
         const std::filesystem::directory_entry& entrada = *entradas;
         std::error_code e;
-        if (oculto(entrada.path()) || !limites.pode_seguir(entrada.path())) continue;
-        if (entrada.is_directory(e)) {
+        const std::filesystem::file_status estado = entrada.status(e);  // links followed
+        if (oculto(entrada.path()) || e) continue;
+        if (std::filesystem::is_directory(estado)) {
             total += contar(limites, entrada.path());
         } else if (tem_extensao_documento(entrada.path())) {
             ++total;
@@ -127,9 +126,8 @@ Json json_do_paciente(const PacienteCofre& paciente) {
 }
 
 std::vector<PastaPaciente> listar_pastas_pacientes(const std::filesystem::path& pasta_cofre) {
-    const LimitesDaCaminhada limites(pasta_cofre);
     std::vector<PastaPaciente> pastas;
-    for (std::string_view area : {AREA_PACIENTES, AREA_ENCERRADOS}) listar_area(pasta_cofre, area, limites, pastas);
+    for (std::string_view area : {AREA_PACIENTES, AREA_ENCERRADOS}) listar_area(pasta_cofre, area, pastas);
     return pastas;
 }
 
@@ -144,7 +142,7 @@ std::vector<PacienteCofre> listar_pacientes_cofre(const std::filesystem::path& p
         paciente.nome = (tem_senha && controle.nome) ? *controle.nome : texto_do_caminho(pasta.caminho.filename());
         paciente.paciente_id = controle.paciente_id;
         paciente.encerrado = pasta.area == AREA_ENCERRADOS;
-        paciente.documentos = contar_documentos(pasta_cofre, pasta.caminho);
+        paciente.documentos = contar_documentos(pasta.caminho);
         pacientes.push_back(std::move(paciente));
     }
     ordenar_pacientes(pacientes);
@@ -179,8 +177,8 @@ std::vector<std::size_t> ordem_dos_pacientes(const std::vector<PacienteCofre>& p
     return ordem;
 }
 
-std::uint64_t contar_documentos(const std::filesystem::path& pasta_cofre, const std::filesystem::path& pasta) {
-    LimitesDaCaminhada limites(pasta_cofre);
+std::uint64_t contar_documentos(const std::filesystem::path& pasta) {
+    LimitesDaCaminhada limites;
     return contar(limites, pasta);
 }
 

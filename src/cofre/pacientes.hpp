@@ -37,9 +37,9 @@ struct PacienteCofre {
 // documentos.
 Json json_do_paciente(const PacienteCofre& paciente);
 
-// Every patient folder, "Pacientes" first, each area in the order the system lists it. Links
-// count when they lead to a folder inside the vault. An area or entry that cannot be read is
-// skipped. Never fails.
+// Every patient folder, "Pacientes" first, each area in the order the system lists it. Links are
+// followed wherever they lead, for an area as for a folder. An area or entry that cannot be read
+// is skipped. Never fails.
 std::vector<PastaPaciente> listar_pastas_pacientes(const std::filesystem::path& pasta_cofre);
 
 // The display name of a patient folder: in a vault with a password (`tem_senha`) its record's
@@ -60,9 +60,9 @@ void ordenar_pacientes(std::vector<PacienteCofre>& pacientes);
 std::vector<std::size_t> ordem_dos_pacientes(const std::vector<PacienteCofre>& pacientes);
 
 // The documents below `pasta` (tem_extensao_documento), sub-folders included; names beginning
-// with "." are skipped. Links are followed only when they lead inside the vault, and no folder
-// is counted twice, so a link cycle ends. An unreadable folder counts 0. Never fails.
-std::uint64_t contar_documentos(const std::filesystem::path& pasta_cofre, const std::filesystem::path& pasta);
+// with "." are skipped. Links are followed (LimitesDaCaminhada), and no folder is counted twice,
+// so a link cycle ends. An unreadable folder counts 0. Never fails.
+std::uint64_t contar_documentos(const std::filesystem::path& pasta);
 
 // Carries the version history of a folder or document along when it moves: renames
 // ".historico/<antigo>" to ".historico/<novo>" (both vault-relative texts), creating the new

@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+
 namespace quintara {
 
 std::string codificar_base64(std::span<const std::uint8_t> bytes) {
@@ -12,7 +14,19 @@ std::string codificar_base64(std::span<const std::uint8_t> bytes) {
     return texto;
 }
 
+namespace {
+
+bool do_alfabeto(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/' ||
+           c == '=';
+}
+
+}  // namespace
+
 std::optional<std::vector<std::uint8_t>> decodificar_base64(std::string_view texto) {
+    // libsodium's decoder reads every byte from 0x80 up as a digit, so the alphabet is checked
+    // first; the decoder then checks the padding and the unused bits after the last byte.
+    if (!std::all_of(texto.begin(), texto.end(), do_alfabeto)) return std::nullopt;
     std::vector<std::uint8_t> bytes(texto.size() / 4 * 3 + 3);
     std::size_t tamanho = 0;
     const char* fim = nullptr;

@@ -10,13 +10,32 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quintara {
 
 using Json = nlohmann::ordered_json;
 
-// The value held in `texto`, or nullopt when it is not strictly valid JSON.
+// The value held in `texto`, or nullopt when it is not strictly valid JSON. "-0" reads as the
+// floating-point -0.0: no reader of whole numbers takes it for the 0 it is not written as.
 std::optional<Json> ler_json_estrito(std::string_view texto);
+
+// One member of an object: its key and the text of its value, not yet read.
+struct MembroJson {
+    std::string chave;
+    std::string_view valor;
+};
+
+// The members of the object that `texto` holds, in written order, or nullopt unless the text is
+// one JSON object followed by nothing but white space. Values are only checked as JSON, never
+// read, so a reader that skips a member skips it whatever it holds: a number too large for any
+// type, repeated keys inside it, any depth. Keys may repeat; each reader decides what that means.
+std::optional<std::vector<MembroJson>> membros_json(std::string_view texto);
+
+// The texts of the elements of the array that `texto` holds, in order, checked and left unread
+// as membros_json leaves values; nullopt unless the text is one JSON array followed by nothing
+// but white space.
+std::optional<std::vector<std::string_view>> elementos_json(std::string_view texto);
 
 // Pretty form: two-space indent, non-ASCII written as UTF-8, no final line break.
 std::string escrever_json(const Json& valor);

@@ -5,50 +5,59 @@
 #include "comum/json.hpp"
 #include "comum/utf8.hpp"
 
+#include <algorithm>
 #include <limits>
+#include <set>
 
 namespace quintara {
 
 namespace {
 
-std::optional<std::uint32_t> numero(const Json& valor) {
-    // Integers only: the parser gives fractions and exponent forms as floating point.
-    if (valor.is_number_unsigned()) {
-        const auto n = valor.get<std::uint64_t>();
-        if (n <= std::numeric_limits<std::uint32_t>::max()) return static_cast<std::uint32_t>(n);
-    } else if (valor.is_number_integer() && valor.get<std::int64_t>() == 0) {
-        return 0;  // "-0"
-    }
-    return std::nullopt;
+std::optional<std::uint32_t> numero(std::string_view escrito) {
+    // Integers without a sign only: the reader gives fractions, exponent forms and "-0" as
+    // floating point, and other numbers written with a minus sign as signed integers.
+    const auto valor = ler_json_estrito(escrito);
+    if (!valor || !valor->is_number_unsigned()) return std::nullopt;
+    const auto n = valor->get<std::uint64_t>();
+    if (n > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+    return static_cast<std::uint32_t>(n);
 }
 
-std::optional<std::string> texto(const Json& valor) {
-    if (!valor.is_string()) return std::nullopt;
-    return valor.get<std::string>();
+std::optional<std::string> texto(std::string_view escrito) {
+    const auto valor = ler_json_estrito(escrito);
+    if (!valor || !valor->is_string()) return std::nullopt;
+    return valor->get<std::string>();
 }
 
-// The values of a record's fields in declared order, from an object (by key, each required,
-// unknown keys ignored) or from an array of exactly that many values.
-std::optional<std::vector<const Json*>> campos(const Json& valor, std::initializer_list<const char*> nomes) {
-    std::vector<const Json*> achados;
-    if (valor.is_array()) {
-        if (valor.size() != nomes.size()) return std::nullopt;
-        for (const Json& item : valor) achados.push_back(&item);
-        return achados;
+// The texts of a record's fields in declared order: from an object by key (each required, no key
+// twice, other keys skipped whatever they hold) or from an array of exactly that many values.
+std::optional<std::vector<std::string_view>> campos(std::string_view escrito,
+                                                    std::initializer_list<std::string_view> nomes) {
+    if (auto lista = elementos_json(escrito)) {
+        if (lista->size() != nomes.size()) return std::nullopt;
+        return lista;
     }
-    if (!valor.is_object()) return std::nullopt;
-    for (const char* nome : nomes) {
-        const auto item = valor.find(nome);
-        if (item == valor.end()) return std::nullopt;
-        achados.push_back(&*item);
+    const auto membros = membros_json(escrito);
+    if (!membros) return std::nullopt;
+    std::vector<std::optional<std::string_view>> achados(nomes.size());
+    std::set<std::string_view> vistas;
+    for (const auto& [chave, valor] : *membros) {
+        if (!vistas.insert(chave).second) return std::nullopt;
+        const auto nome = std::find(nomes.begin(), nomes.end(), chave);
+        if (nome != nomes.end()) achados[static_cast<std::size_t>(nome - nomes.begin())] = valor;
     }
-    return achados;
+    std::vector<std::string_view> valores;
+    for (const auto& achado : achados) {
+        if (!achado) return std::nullopt;
+        valores.push_back(*achado);
+    }
+    return valores;
 }
 
-std::optional<Kdf> interpretar_kdf(const Json& valor) {
-    const auto lidos = campos(valor, {"m_kib", "t", "p"});
+std::optional<Kdf> interpretar_kdf(std::string_view escrito) {
+    const auto lidos = campos(escrito, {"m_kib", "t", "p"});
     if (!lidos) return std::nullopt;
-    const auto m = numero(*(*lidos)[0]), t = numero(*(*lidos)[1]), p = numero(*(*lidos)[2]);
+    const auto m = numero((*lidos)[0]), t = numero((*lidos)[1]), p = numero((*lidos)[2]);
     if (!m || !t || !p) return std::nullopt;
     return Kdf{*m, *t, *p};
 }
@@ -56,16 +65,13 @@ std::optional<Kdf> interpretar_kdf(const Json& valor) {
 }  // namespace
 
 std::optional<Cabecalho> interpretar_cabecalho(std::string_view conteudo) {
-    // The strict reader refuses a byte-order mark, repeated keys and trailing text.
-    const auto dados = ler_json_estrito(conteudo);
-    if (!dados) return std::nullopt;
-    const auto lidos = campos(*dados, {"versao", "kdf", "sal_senha", "chave_pela_senha", "sal_recuperacao",
-                                       "chave_pela_recuperacao"});
+    const auto lidos = campos(conteudo, {"versao", "kdf", "sal_senha", "chave_pela_senha", "sal_recuperacao",
+                                         "chave_pela_recuperacao"});
     if (!lidos) return std::nullopt;
-    const auto versao = numero(*(*lidos)[0]);
-    const auto kdf = interpretar_kdf(*(*lidos)[1]);
-    const auto sal_senha = texto(*(*lidos)[2]), chave_pela_senha = texto(*(*lidos)[3]);
-    const auto sal_recuperacao = texto(*(*lidos)[4]), chave_pela_recuperacao = texto(*(*lidos)[5]);
+    const auto versao = numero((*lidos)[0]);
+    const auto kdf = interpretar_kdf((*lidos)[1]);
+    const auto sal_senha = texto((*lidos)[2]), chave_pela_senha = texto((*lidos)[3]);
+    const auto sal_recuperacao = texto((*lidos)[4]), chave_pela_recuperacao = texto((*lidos)[5]);
     if (!versao || !kdf || !sal_senha || !chave_pela_senha || !sal_recuperacao || !chave_pela_recuperacao) {
         return std::nullopt;
     }

@@ -38,9 +38,10 @@ void gravar_cabecalho(const std::filesystem::path& pasta_cofre, const Cabecalho&
 // The file's bytes: two-space indent, the kdf keys indented by four, no final line break.
 std::string serializar_cabecalho(const Cabecalho& cabecalho);
 
-// The record in a text: one JSON object with the six keys (unknown keys ignored, none twice),
-// or the six values as an array in key order; `kdf` likewise an object or an array of three.
-// Numbers are integers from 0 to 4294967295, texts are strings. nullopt for anything else.
+// The record in a text: one JSON object with the six keys (no key twice; other keys skipped
+// whatever they hold), or the six values as an array in key order; `kdf` likewise an object or
+// an array of three. Numbers are integers from 0 to 4294967295 written without a sign, texts
+// are strings. nullopt for anything else.
 std::optional<Cabecalho> interpretar_cabecalho(std::string_view texto);
 
 }  // namespace quintara

@@ -111,7 +111,7 @@ Resposta encerrar_paciente(const Argumentos& argumentos) {
     const std::string relativo_novo = obter_caminho_relativo(cofre, destino);
     // From here on the old paths lead nowhere: a window left open would save into a folder that
     // no longer exists.
-    fechar_janelas_da_pasta_movida(cofre, destino, relativo_antigo);
+    fechar_janelas_da_pasta_movida(destino, relativo_antigo);
     mover_historico(cofre, relativo_antigo, relativo_novo);
 
     Controle controle = ler_controle_para_alterar(cofre, destino);

@@ -72,7 +72,8 @@ public:
         struct stat atributos {};
         std::vector<Entrada> entradas;
         // A folder entered before (a link back up the tree) is not walked again.
-        const bool entrou = ::fstat(fd, &atributos) == 0 && limites_.entrar(atributos.st_dev, atributos.st_ino) &&
+        const bool entrou = ::fstat(fd, &atributos) == 0 &&
+                            limites_.entrar(relativo.empty() ? pasta_ : pasta_ / relativo, atributos) &&
                             listar(fd, entradas);
         if (fechar) ::close(fd);
         if (!entrou) return;
@@ -80,8 +81,8 @@ public:
             std::string caminho = relativo.empty() ? entrada.nome : relativo + "/" + entrada.nome;
             bool e_pasta = entrada.tipo == DT_DIR;
             if (entrada.tipo == DT_LNK || entrada.tipo == DT_UNKNOWN) {
-                struct stat alvo {};
-                if (!limites_.pode_seguir(pasta_ / caminho) || ::fstatat(raiz_, caminho.c_str(), &alvo, 0) != 0) continue;
+                struct stat alvo {};  // links followed, wherever they lead
+                if (::fstatat(raiz_, caminho.c_str(), &alvo, 0) != 0) continue;
                 e_pasta = S_ISDIR(alvo.st_mode);
             }
             if (e_pasta) {
@@ -190,7 +191,9 @@ bool ler_para_busca(int pasta, const std::string& relativo, const Acesso& acesso
     const int fd = ::openat(pasta, relativo.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat atributos {};
-    bool lido = ::fstat(fd, &atributos) == 0 && static_cast<std::uint64_t>(atributos.st_size) <= MAIOR_TEXTO_DA_BUSCA;
+    // Only a regular file has a size to trust: a link may lead to a device that never ends.
+    bool lido = ::fstat(fd, &atributos) == 0 && S_ISREG(atributos.st_mode) &&
+                static_cast<std::uint64_t>(atributos.st_size) <= MAIOR_TEXTO_DA_BUSCA;
     if (lido) {
         const auto tamanho = static_cast<std::size_t>(atributos.st_size);
         texto.resize(tamanho + 1);
@@ -246,7 +249,7 @@ struct Memoria {
 class Busca {
 public:
     Busca(const std::filesystem::path& pasta_cofre, std::vector<Palavra> palavras, Acesso acesso)
-        : pasta_cofre_(pasta_cofre), palavras_(std::move(palavras)), acesso_(std::move(acesso)), limites_(pasta_cofre) {
+        : pasta_cofre_(pasta_cofre), palavras_(std::move(palavras)), acesso_(std::move(acesso)) {
         for (const Palavra& palavra : palavras_) textos_das_palavras_.push_back(palavra.texto);
     }
 
@@ -292,7 +295,7 @@ private:
         const int raiz = ::open(paciente.pasta.caminho.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (raiz < 0) return;
         std::vector<DocumentoRelativo> documentos;
-        LimitesDaCaminhada limites = limites_;  // this walk's own memory of folders entered
+        LimitesDaCaminhada limites;  // this walk's own memory of folders entered
         reunir(raiz, paciente.pasta.caminho, limites, std::nullopt, documentos);
         thread_local Memoria memoria;
         for (std::size_t i = 0; i < documentos.size(); ++i) {
@@ -372,7 +375,6 @@ private:
     std::vector<Palavra> palavras_;
     std::vector<std::string> textos_das_palavras_;
     Acesso acesso_;
-    LimitesDaCaminhada limites_;  // copied for each walk: the vault's real path is resolved once
     Selecao selecao_;
 };
 

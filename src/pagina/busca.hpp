@@ -51,8 +51,8 @@ struct DocumentoAchado {
 // sub-folders, depth first in the order the system lists entries, skipping names beginning
 // with "." and the folders "anexos". A folder directly under a folder named "Sessões" passes
 // the date at the head of its own name to everything below it; elsewhere `data` is passed on.
-// Links are followed only inside the vault and no folder is entered twice (`limites`). Folders
-// and entries that cannot be read are skipped. Never fails.
+// Links are followed wherever they lead, and no folder is entered twice (`limites`). Folders and
+// entries that cannot be read are skipped. Never fails.
 void reunir_documentos_paciente(LimitesDaCaminhada& limites, const std::filesystem::path& pasta,
                                 const std::optional<std::string>& data, std::vector<DocumentoAchado>& lista);
 

@@ -36,8 +36,8 @@ void listar_em(const std::filesystem::path& pasta_cofre, const std::filesystem::
     for (; !erro && entradas != fim; entradas.increment(erro)) {
         const std::filesystem::path& caminho = entradas->path();
         const std::string nome = texto_do_caminho(caminho.filename());
-        if (nome.starts_with('.') || !limites.pode_seguir(caminho)) continue;
-        if (::stat(caminho.c_str(), &atributos) != 0) continue;
+        if (nome.starts_with('.')) continue;
+        if (::stat(caminho.c_str(), &atributos) != 0) continue;  // links followed; one to nowhere is skipped
         if (S_ISDIR(atributos.st_mode)) {
             if (nome != "anexos" && nome != "Sessões") listar_em(pasta_cofre, caminho, lista, limites);
             continue;
@@ -125,7 +125,7 @@ void ordenar_versoes(std::vector<EntradaVersao>& versoes) {
 
 void listar_documentos(const std::filesystem::path& pasta_cofre, const std::filesystem::path& pasta,
                        std::vector<EntradaDocumento>& lista) {
-    LimitesDaCaminhada limites(pasta_cofre);
+    LimitesDaCaminhada limites;
     listar_em(pasta_cofre, pasta, lista, limites);
 }
 

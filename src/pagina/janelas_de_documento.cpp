@@ -30,8 +30,8 @@ void achar_abertas(const std::filesystem::path& pasta, const std::string& relati
     for (; !erro && entradas != fim; entradas.increment(erro)) {
         const std::filesystem::path& caminho = entradas->path();
         const std::string nome = texto_do_caminho(caminho.filename());
-        if (nome.starts_with('.') || !limites.pode_seguir(caminho)) continue;  // no window can name these
-        struct stat atributos {};
+        if (nome.starts_with('.')) continue;  // no window can name these
+        struct stat atributos {};  // links followed
         if (::stat(caminho.c_str(), &atributos) != 0) continue;
         if (S_ISDIR(atributos.st_mode)) {
             achar_abertas(caminho, relativo + "/" + nome, limites, abertas, achadas);
@@ -49,8 +49,7 @@ void fechar_janela_do_documento(std::string_view caminho) {
     pedir_para_fechar(*janelas, rotulo_janela_documento(caminho));
 }
 
-void fechar_janelas_da_pasta_movida(const std::filesystem::path& pasta_cofre, const std::filesystem::path& pasta_nova,
-                                    std::string_view relativo_antigo) {
+void fechar_janelas_da_pasta_movida(const std::filesystem::path& pasta_nova, std::string_view relativo_antigo) {
     Janelas* janelas = servicos().janelas;
     if (!janelas) return;
     std::set<std::string> abertas;
@@ -62,7 +61,7 @@ void fechar_janelas_da_pasta_movida(const std::filesystem::path& pasta_cofre, co
         return;
     }
     if (abertas.empty()) return;  // the common case: no walk at all
-    LimitesDaCaminhada limites(pasta_cofre);
+    LimitesDaCaminhada limites;
     std::vector<std::string> achadas;
     achar_abertas(pasta_nova, std::string(relativo_antigo), limites, abertas, achadas);
     for (const std::string& rotulo : achadas) pedir_para_fechar(*janelas, rotulo);

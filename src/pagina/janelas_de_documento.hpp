@@ -15,7 +15,6 @@ void fechar_janela_do_documento(std::string_view caminho);
 // After a folder moved from the vault-relative `relativo_antigo` to `pasta_nova`: asks the
 // window of every file now below `pasta_nova` to close, found by the file's old path. Never
 // fails.
-void fechar_janelas_da_pasta_movida(const std::filesystem::path& pasta_cofre, const std::filesystem::path& pasta_nova,
-                                    std::string_view relativo_antigo);
+void fechar_janelas_da_pasta_movida(const std::filesystem::path& pasta_nova, std::string_view relativo_antigo);
 
 }  // namespace quintara

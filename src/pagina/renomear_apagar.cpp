@@ -177,7 +177,7 @@ Resposta apagar_pasta(const Argumentos& argumentos) {
         !pasta_existente(resolvida)) {
         throw Erro("Pasta não encontrada.");
     }
-    if (contar_documentos(cofre, resolvida) > 0) {
+    if (contar_documentos(resolvida) > 0) {
         throw Erro(
             "A pasta tem documentos. Apague os documentos antes (documentos de atendimento devem ser guardados por no "
             "mínimo 5 anos).");

@@ -42,16 +42,15 @@ std::string quando(const struct stat& atributos) {
     }
 }
 
-std::vector<ItemSessao> itens_da_sessao(const std::filesystem::path& pasta_cofre, const LimitesDaCaminhada& limites,
-                                        const std::filesystem::path& sessao) {
+std::vector<ItemSessao> itens_da_sessao(const std::filesystem::path& pasta_cofre, const std::filesystem::path& sessao) {
     std::vector<ItemSessao> itens;
     std::error_code erro;
     std::filesystem::directory_iterator entradas(sessao, erro), fim;
     for (; !erro && entradas != fim; entradas.increment(erro)) {
         const std::filesystem::path& caminho = entradas->path();
         std::string nome = texto_do_caminho(caminho.filename());
-        if (oculto(nome) || !limites.pode_seguir(caminho)) continue;
-        struct stat atributos {};
+        if (oculto(nome)) continue;
+        struct stat atributos {};  // links followed
         if (::stat(caminho.c_str(), &atributos) != 0 || !S_ISREG(atributos.st_mode)) continue;
         std::string tipo = tipo_do_item(caminho);
         // Only Markdown documents are the user's documents here; other files keep their kinds.
@@ -109,16 +108,14 @@ std::filesystem::path exigir_pasta_sessao(const std::filesystem::path& pasta_cof
 }
 
 std::vector<Sessao> listar_sessoes(const std::filesystem::path& pasta_cofre, const std::filesystem::path& pasta_paciente) {
-    const LimitesDaCaminhada limites(pasta_cofre);
     std::vector<Sessao> lista;
     const std::filesystem::path pasta_sessoes = pasta_paciente / std::string(PASTA_SESSOES);
-    if (!limites.pode_seguir(pasta_sessoes)) return lista;
     std::error_code erro;
     std::filesystem::directory_iterator entradas(pasta_sessoes, erro), fim;
     for (; !erro && entradas != fim; entradas.increment(erro)) {
         const std::filesystem::path& caminho = entradas->path();
         const std::string nome = texto_do_caminho(caminho.filename());
-        if (oculto(nome) || !limites.pode_seguir(caminho) || !pasta_existente(caminho)) continue;
+        if (oculto(nome) || !pasta_existente(caminho)) continue;  // links followed
         Sessao sessao;
         sessao.caminho = obter_caminho_relativo(pasta_cofre, caminho);
         if (auto data = prefixo_de_data(nome)) {
@@ -127,7 +124,7 @@ std::vector<Sessao> listar_sessoes(const std::filesystem::path& pasta_cofre, con
         } else {
             sessao.rotulo = nome;
         }
-        sessao.itens = itens_da_sessao(pasta_cofre, limites, caminho);
+        sessao.itens = itens_da_sessao(pasta_cofre, caminho);
         lista.push_back(std::move(sessao));
     }
     // Newest first; undated sessions have the empty date and so come last.

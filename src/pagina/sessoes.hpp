@@ -48,7 +48,7 @@ std::filesystem::path exigir_pasta_sessao(const std::filesystem::path& pasta_cof
 
 // The sessions of a patient folder, newest first (date, then label, descending), each with its
 // files: the notes, then documents (".md" only), PDFs and images, each kind by name. Hidden
-// names, sub-folders and links out of the vault are left out. Never fails.
+// names and sub-folders are left out; links are followed wherever they lead. Never fails.
 std::vector<Sessao> listar_sessoes(const std::filesystem::path& pasta_cofre, const std::filesystem::path& pasta_paciente);
 
 // Claims a new session folder named `data` (today's local date when absent) under the patient

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace quintara {
 namespace {
@@ -143,22 +146,65 @@ TEST_F(Listagem, MissingAreasAndMissingVault) {
     EXPECT_TRUE(listar_arquivos_cofre(raiz.caminho() / "nao-existe").empty());
 }
 
-TEST_F(Listagem, LinksStayInsideTheVaultAndCyclesEnd) {
+TEST_F(Listagem, LinksAreFollowedWhereverTheyLeadAndCyclesEnd) {
     criar("Pacientes/Ana/a.md");
     criar("Encerrados/Bia/b.md");
+    criar("LEIA-ME.md");
     teste::escrever_arquivo(raiz.caminho() / "fora" / "segredo.md", "de fora");
-    // A cycle back to the patient's own folder, a link to another area, and links out.
+    teste::escrever_arquivo(raiz.caminho() / "outro.md", "de fora");
+    // A cycle back to the patient's own folder and one to the vault folder, a link to another
+    // area, links out of the vault, a link to a file inside and one that leads nowhere.
     std::filesystem::create_directory_symlink(cofre / "Pacientes" / "Ana", cofre / "Pacientes" / "Ana" / "volta");
+    std::filesystem::create_directory_symlink(cofre, cofre / "Pacientes" / "Ana" / "cofre");
     std::filesystem::create_directory_symlink(cofre / "Encerrados" / "Bia", cofre / "Pacientes" / "Ana" / "bia");
     std::filesystem::create_directory_symlink(raiz.caminho() / "fora", cofre / "Pacientes" / "Ana" / "fora");
-    std::filesystem::create_symlink(raiz.caminho() / "fora" / "segredo.md", cofre / "Pacientes" / "Ana" / "s.md");
+    std::filesystem::create_symlink(raiz.caminho() / "outro.md", cofre / "Pacientes" / "Ana" / "s.md");
     std::filesystem::create_symlink(cofre / "Pacientes" / "Ana" / "a.md", cofre / "Pacientes" / "Ana" / "alias.md");
+    std::filesystem::create_symlink(cofre / "sumiu.md", cofre / "Pacientes" / "Ana" / "quebrado.md");
+    std::filesystem::create_symlink("/dev/zero", cofre / "Pacientes" / "Ana" / "zero.md");  // not a file to read
     const auto achados = listar();
-    EXPECT_EQ(std::count_if(achados.begin(), achados.end(), [](const std::string& s) { return s.find("segredo") != std::string::npos || s.ends_with("/s.md"); }), 0);
-    EXPECT_NE(std::find(achados.begin(), achados.end(), "Pacientes/Ana/alias.md"), achados.end());
+    const auto quantos = [&](std::string_view fim) {
+        return std::count_if(achados.begin(), achados.end(), [&](const std::string& s) { return s.ends_with(fim); });
+    };
+    for (const char* caminho : {"Pacientes/Ana/a.md", "Pacientes/Ana/alias.md", "Pacientes/Ana/fora/segredo.md",
+                                "Pacientes/Ana/s.md"}) {
+        EXPECT_EQ(std::count(achados.begin(), achados.end(), caminho), 1) << caminho;
+    }
     // Bia's file is found once, through whichever road reached her folder first.
-    EXPECT_EQ(std::count_if(achados.begin(), achados.end(), [](const std::string& s) { return s.ends_with("b.md"); }), 1);
-    EXPECT_EQ(std::count_if(achados.begin(), achados.end(), [](const std::string& s) { return s.ends_with("/a.md"); }), 1);
+    EXPECT_EQ(quantos("/b.md"), 1);
+    EXPECT_EQ(quantos("/a.md"), 1) << "the cycle ends";
+    EXPECT_EQ(quantos("LEIA-ME.md"), 0) << "the vault folder is not walked again";
+    EXPECT_EQ(quantos("quebrado.md") + quantos("zero.md"), 0);
+    EXPECT_EQ(achados.size(), 5u);
+}
+
+// A chain of folders deeper than any path the system opens, made and removed through open
+// folders. The walk goes as deep as a path can name, and stops where a path stops: what lies
+// below, no command could name either.
+TEST_F(Listagem, AWalkEndsWhereAPathCanNoLongerBeOpened) {
+    criar("Pacientes/Ana/a.md");
+    constexpr int NIVEIS = PATH_MAX / 2 + 10;
+    std::vector<int> pastas{::open((cofre / "Pacientes" / "Ana").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    for (int i = 0; i < NIVEIS && pastas.back() >= 0; ++i) {
+        if (i == NIVEIS - 120) ::close(::openat(pastas.back(), "raso.md", O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+        ::mkdirat(pastas.back(), "d", 0700);
+        pastas.push_back(::openat(pastas.back(), "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    }
+    ASSERT_GE(pastas.back(), 0);
+    ::close(::openat(pastas.back(), "fundo.md", O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+
+    const auto achados = listar();
+    EXPECT_EQ(achados.size(), 2u);
+    EXPECT_TRUE(achados.back().ends_with("/d/raso.md")) << achados.back();
+    LimitesDaCaminhada limites;
+    EXPECT_FALSE(limites.entrar(std::filesystem::path(std::string(PATH_MAX, 'x'))));
+
+    ::unlinkat(pastas.back(), "fundo.md", 0);
+    for (std::size_t i = pastas.size() - 1; i > 0; --i) {
+        ::close(pastas[i]);
+        ::unlinkat(pastas[i - 1], "d", AT_REMOVEDIR);
+    }
+    ::close(pastas[0]);
 }
 
 }  // namespace

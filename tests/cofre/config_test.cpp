@@ -47,6 +47,11 @@ TEST_F(ConfigTest, BadFilesReadAsEveryFieldUnset) {
         "{}",
         "\xEF\xBB\xBF{\"pasta_cofre\": \"/a\"}",                  // byte-order mark
         "{\"pasta_cofre\": \"/a\", \"pasta_cofre\": \"/b\"}",    // key given twice
+        "{\"pasta_cofre\": \"/a\", \"avisos\": null, \"avisos\": null}",  // twice, even with one value
+        "{\"pasta_cofre\": \"/a\", \"pasta\\u005fcofre\": \"/a\"}",  // twice, once escaped
+        "{\"pasta_cofre\": \"/a\", \"extra\": [1,]}",             // malformed where skipped
+        "{\"pasta_cofre\": \"/a\", \"extra\": \"\xC3\x28\"}",      // invalid UTF-8 where skipped
+        "{\"pasta_cofre\": \"/a\", \"avisos\": 1e400}",           // a huge number where a flag goes
         "{\"pasta_cofre\": \"/a\", \"avisos\": \"true\"}",      // flag as a string
         "{\"pasta_cofre\": \"/a\"} x",                          // trailing text
         "{\"pasta_cofre\": \"/a\"}{}",                          // a second object
@@ -74,6 +79,29 @@ TEST_F(ConfigTest, ReadingAcceptsAnyOrderNullsWhiteSpaceAndUnknownKeys) {
     alterar_config([](Config& config) { config.profissional = "x"; });
     EXPECT_EQ(ler_arquivo(arquivo_config()).find("extra"), std::string::npos);
     EXPECT_EQ(ler_config().pasta_cofre, "/v");
+}
+
+TEST_F(ConfigTest, UnknownKeysGoWithTheirValuesWhateverTheyHold) {
+    const std::string enorme = "1" + std::string(400, '9');
+    const std::string extras[] = {
+        R"("extra": 1, "extra": 2)",
+        R"("extra": 1e400)",
+        "\"extra\": " + enorme,
+        "\"extra\": -" + enorme + ".5e-400",
+        R"("extra": -0)",
+        R"("extra": {"a": 1, "a": {"b": [], "b": null}})",
+        R"("extra": [{"a": 1, "a": 2}, 1e999])",
+        "\"extra\": " + std::string(5000, '[') + std::string(5000, ']'),
+        R"("extra": "\u00e7", "Pasta_cofre": 7, "pasta_cofre ": null)",
+    };
+    const Config esperado{.pasta_cofre = "/v", .servidor = "https://s.example", .profissional = std::nullopt,
+                          .avisos = false};
+    for (const std::string& extra : extras) {
+        escrever_arquivo(arquivo_config(),
+                         "{" + extra + R"(, "pasta_cofre": "/v", "servidor": "https://s.example", "avisos": false, )" +
+                             extra + "}");
+        EXPECT_EQ(ler_config(), esperado) << extra.substr(0, 80);
+    }
 }
 
 TEST_F(ConfigTest, MissingFileReadsAsUnset) {

@@ -102,7 +102,7 @@ TEST_F(ConteudoCifrado, RecognisesTheSealedFormByLengthAndMagic) {
     EXPECT_EQ(teste::ler_arquivo(cofre / "Pacientes/A/0.md").size(), 48u) << "an empty file seals to 48 bytes";
 }
 
-TEST_F(ConteudoCifrado, LinksAreFollowedOnlyInsideTheVault) {
+TEST_F(ConteudoCifrado, LinksAreFollowedWhereverTheyLead) {
     teste::PastaTemporaria fora;
     teste::escrever_arquivo(fora.caminho() / "alheio.md", "de outra pasta");
     teste::escrever_arquivo(fora.caminho() / "pasta/alheio.md", "de outra pasta");
@@ -110,12 +110,20 @@ TEST_F(ConteudoCifrado, LinksAreFollowedOnlyInsideTheVault) {
     std::filesystem::create_symlink(fora.caminho() / "alheio.md", cofre / "Pacientes/A/link.md");
     std::filesystem::create_directory_symlink(fora.caminho() / "pasta", cofre / "Pacientes/A/pasta-de-fora");
     std::filesystem::create_directory_symlink(cofre / "Pacientes", cofre / "Pacientes/A/ciclo");
+    std::filesystem::create_symlink(fora.caminho() / "nada.md", cofre / "Pacientes/A/quebrado.md");
 
-    cifrar_arquivos_cofre(cofre, chave);
+    EXPECT_EQ(cifrar_arquivos_cofre(cofre, chave), 3u) << "the cycle ends, the link to nowhere is skipped";
+    // A folder reached through a link is sealed where it lies; a file link is replaced, as a save
+    // through that path replaces it, by the sealed file, and what it pointed at is not written.
+    EXPECT_EQ(abrir_pelo_formato(chave, teste::ler_arquivo(fora.caminho() / "pasta/alheio.md")), "de outra pasta");
+    EXPECT_FALSE(std::filesystem::is_symlink(cofre / "Pacientes/A/link.md"));
+    EXPECT_EQ(abrir_pelo_formato(chave, teste::ler_arquivo(cofre / "Pacientes/A/link.md")), "de outra pasta");
     EXPECT_EQ(teste::ler_arquivo(fora.caminho() / "alheio.md"), "de outra pasta");
-    EXPECT_EQ(teste::ler_arquivo(fora.caminho() / "pasta/alheio.md"), "de outra pasta");
-    EXPECT_TRUE(std::filesystem::is_symlink(cofre / "Pacientes/A/link.md"));
     EXPECT_EQ(abrir_pelo_formato(chave, teste::ler_arquivo(cofre / "Pacientes/A/x.md")), "dentro");
+
+    decifrar_arquivos_cofre(cofre, chave);
+    EXPECT_EQ(teste::ler_arquivo(fora.caminho() / "pasta/alheio.md"), "de outra pasta");
+    EXPECT_EQ(teste::ler_arquivo(cofre / "Pacientes/A/link.md"), "de outra pasta");
 }
 
 // Sealings that go wrong, as the read-back check must catch them.

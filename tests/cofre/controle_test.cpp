@@ -54,6 +54,11 @@ TEST_F(ControleTeste, ReadingTable) {
         {R"({"criado_em": null})", vazio},
         {R"({"criado_em": "c", "paciente_id": 5})", vazio},
         {R"({"criado_em": "c", "criado_em": "d"})", vazio},
+        // Unknown keys go with their values, whatever those hold; only a repeated key fails.
+        {R"({"criado_em": "c", "extra": 1e400, "mais": {"a": 1, "a": 2}})", {std::nullopt, "c", std::nullopt, std::nullopt}},
+        {R"({"criado_em": "c", "extra": -0, "nome": "N"})", {std::nullopt, "c", std::nullopt, "N"}},
+        {R"({"criado_em": "c", "extra": 1, "extra": 2})", vazio},
+        {R"({"criado_em": "c", "extra": [1,]})", vazio},
         {R"({"criado_em": "c"} x)", vazio},
         {R"(["c"])", vazio},
         {"", vazio},

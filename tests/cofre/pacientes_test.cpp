@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace quintara {
 namespace {
 
@@ -76,27 +78,34 @@ TEST_F(PacientesTeste, FoldersOfBothAreas) {
     std::filesystem::create_directory_symlink(fora.caminho(), cofre / "Pacientes" / "Fora");
     std::filesystem::create_directory_symlink(cofre / "Encerrados" / "Bia (2023-01)", cofre / "Pacientes" / "Atalho");
 
-    std::vector<std::pair<std::string, std::string>> achadas;
-    for (const auto& p : listar_pastas_pacientes(cofre)) achadas.emplace_back(p.area, p.caminho.filename().string());
-    std::sort(achadas.begin(), achadas.begin() + 2);  // the system's order within an area
-    const std::vector<std::pair<std::string, std::string>> esperadas = {
-        {"Pacientes", "Ana (2024-05)"}, {"Pacientes", "Atalho"}, {"Encerrados", "Bia (2023-01)"}};
-    EXPECT_EQ(achadas, esperadas);
+    const auto listadas = [&] {
+        std::vector<std::pair<std::string, std::string>> achadas;
+        for (const auto& p : listar_pastas_pacientes(cofre)) achadas.emplace_back(p.area, p.caminho.filename().string());
+        // The system's order within an area.
+        const auto fim_de_pacientes = std::partition_point(achadas.begin(), achadas.end(),
+                                                           [](const auto& a) { return a.first == "Pacientes"; });
+        std::sort(achadas.begin(), fim_de_pacientes);
+        std::sort(fim_de_pacientes, achadas.end());
+        return achadas;
+    };
+    using Lista = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(listadas(), (Lista{{"Pacientes", "Ana (2024-05)"}, {"Pacientes", "Atalho"}, {"Pacientes", "Fora"},
+                                 {"Encerrados", "Bia (2023-01)"}}));
 
-    // An area that is a link out of the vault holds no patients the walk would ever reach.
+    // An area that is a link to another disk holds the patients found there.
     teste::PastaTemporaria area_fora;
     std::filesystem::create_directory(area_fora.caminho() / "Caio");
+    std::filesystem::create_directory(area_fora.caminho() / ".oculta");
     std::filesystem::rename(cofre / "Encerrados", cofre / "Encerrados.antes");
     std::filesystem::create_directory_symlink(area_fora.caminho(), cofre / "Encerrados");
-    const auto sem_area = listar_pastas_pacientes(cofre);
-    ASSERT_EQ(sem_area.size(), 1u) << "Caio is outside; Atalho's target moved away";
-    EXPECT_EQ(sem_area[0].caminho.filename(), "Ana (2024-05)");
+    EXPECT_EQ(listadas(), (Lista{{"Pacientes", "Ana (2024-05)"}, {"Pacientes", "Fora"}, {"Encerrados", "Caio"}}))
+        << "Atalho's target moved away: a link to nowhere is no folder";
     std::filesystem::remove(cofre / "Encerrados");
     std::filesystem::rename(cofre / "Encerrados.antes", cofre / "Encerrados");
 
     std::filesystem::remove_all(cofre / "Encerrados");
-    // An area that cannot be listed is skipped; the link into it now leads nowhere.
-    EXPECT_EQ(listar_pastas_pacientes(cofre).size(), 1u);
+    // An area that cannot be listed is skipped.
+    EXPECT_EQ(listadas(), (Lista{{"Pacientes", "Ana (2024-05)"}, {"Pacientes", "Fora"}}));
 }
 
 TEST_F(PacientesTeste, PlainVaultListShowsFolderNames) {
@@ -141,10 +150,11 @@ TEST_F(PacientesTeste, CountingDocuments) {
                              "Sessões/2024-05-02/Evolução.md"}) {
         teste::escrever_arquivo(ana / nome, "x");
     }
-    EXPECT_EQ(contar_documentos(cofre, ana), 3u);
+    EXPECT_EQ(contar_documentos(ana), 3u);
 
     // A link back to the folder being counted, and one to itself, end; one to another patient's
-    // folder counts that folder; one out of the vault is not followed.
+    // folder counts that folder; links out of the vault are followed too, and a link that leads
+    // nowhere counts nothing.
     std::filesystem::create_directory_symlink(ana, ana / "Sessões" / "volta");
     std::filesystem::create_directory_symlink(ana / "Sessões" / "2024-05-02", ana / "Sessões" / "2024-05-02" / "eu");
     const auto bia = paciente("Pacientes", "Bia");
@@ -154,9 +164,10 @@ TEST_F(PacientesTeste, CountingDocuments) {
     teste::escrever_arquivo(fora.caminho() / "fora.md", "x");
     std::filesystem::create_directory_symlink(fora.caminho(), ana / "externa");
     std::filesystem::create_symlink(fora.caminho() / "fora.md", ana / "arquivo_externo.md");
-    EXPECT_EQ(contar_documentos(cofre, ana), 4u);
+    std::filesystem::create_symlink(fora.caminho() / "nada.md", ana / "quebrado.md");
+    EXPECT_EQ(contar_documentos(ana), 6u);
 
-    EXPECT_EQ(contar_documentos(cofre, cofre / "Pacientes" / "falta"), 0u);
+    EXPECT_EQ(contar_documentos(cofre / "Pacientes" / "falta"), 0u);
 }
 
 TEST_F(PacientesTeste, MovingHistory) {

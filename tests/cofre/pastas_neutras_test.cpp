@@ -105,6 +105,33 @@ TEST_F(PastasNeutras, AReadableFolderGetsANeutralNameAndItsNameGoesIntoTheRecord
         << "the folder's contents move with it untouched";
 }
 
+// A patient folder that is a link: the link takes the neutral name and gives it back, the folder
+// it leads to keeps its own. An area that is a link: the folders are renamed where they lie.
+TEST_F(PastasNeutras, LinkedFoldersAndAreasAreRenamedWhereTheNameLies) {
+    teste::PastaTemporaria fora;
+    std::filesystem::create_directories(fora.caminho() / "Ana" / "Sessões");
+    std::filesystem::create_directories(fora.caminho() / "Encerrados" / "Bia (2023-02)");
+    std::filesystem::create_directories(cofre / "Pacientes");
+    std::filesystem::remove_all(cofre / "Encerrados");
+    std::filesystem::create_directory_symlink(fora.caminho() / "Ana", cofre / "Pacientes" / "Ana (2024-05)");
+    std::filesystem::create_directory_symlink(fora.caminho() / "Encerrados", cofre / "Encerrados");
+
+    neutralizar_pastas_pacientes(cofre, chave);
+    const auto ligacao = cofre / "Pacientes" / "Paciente 0001 (2024-05)";
+    EXPECT_TRUE(std::filesystem::is_symlink(ligacao));
+    EXPECT_EQ(std::filesystem::read_symlink(ligacao), fora.caminho() / "Ana");
+    EXPECT_EQ(registro("Pacientes/Paciente 0001 (2024-05)")->nome, "Ana");
+    EXPECT_TRUE(std::filesystem::exists(fora.caminho() / "Ana" / ".cofre.json"));
+    EXPECT_TRUE(std::filesystem::is_symlink(cofre / "Encerrados"));
+    EXPECT_TRUE(std::filesystem::is_directory(fora.caminho() / "Encerrados" / "Paciente 0002 (2023-02)"));
+    EXPECT_EQ(registro("Encerrados/Paciente 0002 (2023-02)")->nome, "Bia");
+
+    devolver_nomes_legiveis(cofre, chave);
+    EXPECT_EQ(std::filesystem::read_symlink(cofre / "Pacientes" / "Ana (2024-05)"), fora.caminho() / "Ana");
+    EXPECT_TRUE(std::filesystem::is_directory(fora.caminho() / "Encerrados" / "Bia (2023-02)"));
+    EXPECT_EQ(pastas_de("Pacientes"), std::vector<std::string>{"Ana (2024-05)"});
+}
+
 TEST_F(PastasNeutras, MonthCreationTimeAndNumbering) {
     criar("Pacientes/Sem Mês", Controle{});  // no suffix, empty criado_em
     criar("Pacientes/Paciente 0001 (2023-01)", Controle{{}, "2023-01-05T10:00:00-03:00", {}, "Já Neutra"});

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace quintara {
 namespace {
 
@@ -29,6 +31,85 @@ TEST(JsonEstrito, AcceptsValidDocuments) {
               "{\"a\":[1,{\"a\":2}],\"b\":{\"a\":3}}");
     EXPECT_EQ(*ler_json_estrito("\"ação\""), "ação");
     EXPECT_EQ(*ler_json_estrito("[{\"k\": 1}, {\"k\": 2}]"), Json::parse("[{\"k\":1},{\"k\":2}]"));
+}
+
+TEST(JsonEstrito, MinusZeroReadsAsTheFloatingPointZeroItIsWrittenAs) {
+    for (const char* texto : {"-0", "-0.0", "-0e0", "[-0]"}) {
+        const auto valor = ler_json_estrito(texto);
+        ASSERT_TRUE(valor.has_value()) << texto;
+        const Json& numero = valor->is_array() ? valor->at(0) : *valor;
+        EXPECT_TRUE(numero.is_number_float()) << texto;
+        EXPECT_TRUE(std::signbit(numero.get<double>())) << texto;
+    }
+    EXPECT_TRUE(ler_json_estrito("0")->is_number_unsigned());
+    EXPECT_EQ(ler_json_estrito("-1")->get<std::int64_t>(), -1);
+    EXPECT_TRUE(ler_json_estrito("-1")->is_number_integer());
+}
+
+// Members as (key, text of the value).
+using Membros = std::vector<std::pair<std::string, std::string>>;
+
+std::optional<Membros> membros(std::string_view texto) {
+    const auto lidos = membros_json(texto);
+    if (!lidos) return std::nullopt;
+    Membros pares;
+    for (const auto& [chave, valor] : *lidos) pares.emplace_back(chave, std::string(valor));
+    return pares;
+}
+
+TEST(MembrosJson, ValuesAreCheckedAsJsonButNeverRead) {
+    const std::string fundo = std::string(100000, '[') + std::string(100000, ']');
+    const std::string enorme = "1" + std::string(400, '0');
+    const std::pair<std::string, Membros> casos[] = {
+        {"{}", {}},
+        {" \t\r\n{ \"a\" :\n1 , \"b\":\"x\" }\n", {{"a", "1"}, {"b", "\"x\""}}},
+        {R"({"a": 1, "a": [2]})", {{"a", "1"}, {"a", "[2]"}}},
+        {R"({"a": 1e400, "b": -1e-400})", {{"a", "1e400"}, {"b", "-1e-400"}}},
+        {"{\"a\": " + enorme + "}", {{"a", enorme}}},
+        {R"({"a": {"x": 1, "x": {"y": [], "y": {}}}})", {{"a", R"({"x": 1, "x": {"y": [], "y": {}}})"}}},
+        {R"({"a": [true, false, null, -0, 0.5E+3, "\u00e7\ud83d\ude00", {}]})",
+         {{"a", R"([true, false, null, -0, 0.5E+3, "\u00e7\ud83d\ude00", {}])"}}},
+        {R"({"pasta\u005fcofre": "\/v"})", {{"pasta_cofre", R"("\/v")"}}},
+        {"{\"a\": " + fundo + "}", {{"a", fundo}}},
+        {"{\"ç\": \"ação\"}", {{"ç", "\"ação\""}}},
+    };
+    for (const auto& [texto, esperado] : casos) {
+        EXPECT_EQ(membros(texto), esperado) << texto.substr(0, 80);
+    }
+}
+
+TEST(MembrosJson, AnythingThatIsNotOneObjectIsRefused) {
+    const std::string ruins[] = {
+        "", " ", "[]", "null", "\"a\"", "{", "}", "{} {}", "{}x", "{},",
+        "\xEF\xBB\xBF{}",
+        R"({"a"})", R"({"a":})", R"({"a" 1})", R"({a: 1})", R"({'a': 1})", R"({"a": 1,})", R"({,"a": 1})",
+        R"({"a": 1 "b": 2})", R"({"a": [1,]})", R"({"a": [1 2]})", R"({"a": {"b"}})", R"({"a": {"b": 1,}})",
+        R"({"a": [})", R"({"a": {]})", R"({"a": [[[]]})",
+        R"({"a": 01})", R"({"a": 1.})", R"({"a": .5})", R"({"a": -})", R"({"a": +1})", R"({"a": 1e})",
+        R"({"a": 1e+})", R"({"a": 0x1})", R"({"a": NaN})", R"({"a": Infinity})", R"({"a": tru})",
+        R"({"a": truex})", R"({"a": nul})",
+        R"({"a": "\x"})", R"({"a": "\u12"})", R"({"a": "\ud800"})", R"({"a": "x)",
+        "{\"a\": \"\x01\"}",          // raw control character
+        "{\"a\": \"\xC3\x28\"}",      // ill-formed UTF-8 in a value
+        "{\"\xC0\xAF\": 1}",         // ill-formed UTF-8 in a key
+        "{\"a\": 1}\xC3\xA7",        // non-ASCII after the object
+        "{\"a\":\x0B1}",            // vertical tab is not JSON white space
+        std::string("{\"a\": 1}\0", 9),
+        "{\"a\": " + std::string(1000, '[') + "}",
+    };
+    for (const std::string& texto : ruins) {
+        EXPECT_FALSE(membros_json(texto).has_value()) << texto.substr(0, 80);
+    }
+}
+
+TEST(ElementosJson, ElementsAreCheckedAsJsonButNeverRead) {
+    const auto lidos = elementos_json(R"( [1e400, {"a": 1, "a": 2}, "x", []] )");
+    ASSERT_TRUE(lidos.has_value());
+    EXPECT_EQ(*lidos, (std::vector<std::string_view>{"1e400", R"({"a": 1, "a": 2})", "\"x\"", "[]"}));
+    EXPECT_EQ(elementos_json("[]"), std::vector<std::string_view>{});
+    for (const char* ruim : {"{}", "[1,]", "[1] 2", "[01]", "[", "\xEF\xBB\xBF[]"}) {
+        EXPECT_FALSE(elementos_json(ruim).has_value()) << ruim;
+    }
 }
 
 TEST(JsonEstrito, WritesTwoSpaceIndentInRecordOrderWithUtf8) {

@@ -46,7 +46,15 @@ TEST(Cabecalho, WrittenBytesAreTheDocumentedLayout) {
 TEST(Cabecalho, ReaderAcceptsWhatTheRecordAllows) {
     const Cabecalho esperado{1, {65536, 3, 1}, SAL, EMBRULHO, SAL, EMBRULHO};
     EXPECT_EQ(interpretar_cabecalho(arquivo_valido()), esperado);
-    EXPECT_EQ(interpretar_cabecalho(arquivo_valido(",\n  \"nota\": {\"qualquer\": [1, 2]}")), esperado);
+    // Other keys are skipped whatever they hold, in the record and in `kdf`.
+    const std::string notas[] = {R"({"qualquer": [1, 2]})", "1e400", "1" + std::string(400, '0'), "-0",
+                                 R"({"a": 1, "a": [2, {"b": 1, "b": 2}]})",
+                                 std::string(5000, '[') + std::string(5000, ']')};
+    for (const std::string& nota : notas) {
+        EXPECT_EQ(interpretar_cabecalho(arquivo_valido(",\n  \"nota\": " + nota)), esperado) << nota.substr(0, 80);
+        const std::string kdf = "{\"m_kib\": 65536, \"nota\": " + nota + ", \"t\": 3, \"p\": 1}";
+        EXPECT_EQ(interpretar_cabecalho(trocar(KDF_OBJETO, kdf)), esperado) << nota.substr(0, 80);
+    }
     auto com_versao = esperado;
     com_versao.versao = 7;
     EXPECT_EQ(interpretar_cabecalho(trocar("\"versao\": 1", "\"versao\": 7")), com_versao);
@@ -67,7 +75,13 @@ TEST(Cabecalho, ReaderRefusesWhatTheRecordDoesNot) {
         {"missing key", trocar("\"sal_recuperacao\"", "\"sal_recuperacao_\"")},
         {"key case", trocar("\"versao\"", "\"Versao\"")},
         {"repeated key", arquivo_valido(",\n  \"versao\": 1")},
+        {"repeated unknown key", arquivo_valido(",\n  \"nota\": 1,\n  \"nota\": 1")},
+        {"repeated kdf key", trocar(", \"p\": 1", ", \"p\": 1, \"p\": 1")},
         {"negative", trocar("\"versao\": 1", "\"versao\": -1")},
+        {"negative zero", trocar("\"versao\": 1", "\"versao\": -0")},
+        {"negative zero in kdf", trocar("\"t\": 3", "\"t\": -0")},
+        {"negative zero in the array form", trocar(KDF_OBJETO, "[65536, -0, 1]")},
+        {"huge number", trocar("\"versao\": 1", "\"versao\": 1e400")},
         {"fraction", trocar("\"versao\": 1", "\"versao\": 1.0")},
         {"exponent", trocar("\"m_kib\": 65536", "\"m_kib\": 6.5536e4")},
         {"too large", trocar("\"m_kib\": 65536", "\"m_kib\": 4294967296")},

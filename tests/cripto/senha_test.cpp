@@ -208,6 +208,9 @@ TEST(Senha, FailuresBeforeAnyWrappedKeyIsTried) {
               argon2_error_message(ARGON2_SALT_TOO_SHORT));
     EXPECT_EQ(gravar_com([](Cabecalho& c) { c.sal_senha = "AAECAwQFBgcICQoLDA0ODw"; }),
               "Sal em base64 inválido no arquivo da senha do cofre.");
+    // Two characters damaged into "ÿ" (two bytes, 0xC3 0xBF): still UTF-8, no longer base64.
+    EXPECT_EQ(gravar_com([](Cabecalho& c) { c.sal_senha.replace(8, 2, "\xC3\xBF"); }),
+              "Sal em base64 inválido no arquivo da senha do cofre.");
     EXPECT_EQ(gravar_com([](Cabecalho& c) { c.chave_pela_senha = c.chave_pela_recuperacao; }), "Senha incorreta.");
     EXPECT_EQ(gravar_com([](Cabecalho&) {}), "(sem erro)");
     EXPECT_EQ(gravar_com([](Cabecalho& c) { c.versao = 7; }), "(sem erro)");

@@ -107,25 +107,16 @@ class Cofre:
     def __init__(self, raiz):
         self.raiz = os.path.realpath(raiz)
 
-    def dentro(self, caminho):
-        alvo = os.path.realpath(caminho)
-        return alvo == self.raiz or alvo.startswith(self.raiz + os.sep)
-
-    def pode_seguir(self, caminho):
-        return not os.path.islink(caminho) or (os.path.exists(caminho) and self.dentro(caminho))
-
     def pacientes(self):
         lista = []
         for area in ("Pacientes", "Encerrados"):
             pasta = os.path.join(self.raiz, area)
-            if not self.pode_seguir(pasta):
-                continue
             try:
                 entradas = list(os.scandir(pasta))
             except OSError:
                 continue
             for entrada in entradas:
-                if entrada.name.startswith(".") or not self.pode_seguir(entrada.path):
+                if entrada.name.startswith("."):
                     continue
                 try:
                     if not entrada.is_dir():
@@ -150,7 +141,7 @@ class Cofre:
         de_sessoes = os.path.basename(pasta) == "Sessões"
         for entrada in entradas:
             nome = entrada.name
-            if nome.startswith(".") or nome == "anexos" or not self.pode_seguir(entrada.path):
+            if nome.startswith(".") or nome == "anexos":
                 continue
             try:
                 e_pasta = entrada.is_dir()

@@ -57,6 +57,10 @@ class Busca(unittest.TestCase):
         escrever(cls.cofre / "Encerrados" / "Ïvo (2020-01)" / "2020-01-02 Alta.md", "Alta após a sessão final.")
         (p / "José Araújo (2024-02)" / "Sessões" / "2024-03-01 2" / "sub" / "volta").symlink_to(
             p / "José Araújo (2024-02)")
+        # A folder on another disk, reached through a link, is searched like the patient's own.
+        fora = pathlib.Path(cls.pasta.name, "fora")
+        escrever(fora / "2024-04-01 Laudo externo.md", "tâmara trazida de fora")
+        (p / "José Araújo (2024-02)" / "externo").symlink_to(fora)
         cls.ambiente = dict(os.environ, XDG_CONFIG_HOME=str(pathlib.Path(cls.pasta.name, "config")),
                             COFRE_ROTEAR_PASTA=str(cls.cofre))
         r = subprocess.run([str(ROTEAR), "escolher_pasta"], capture_output=True, text=True, env=cls.ambiente,
@@ -92,7 +96,7 @@ class Busca(unittest.TestCase):
         jose = "Pacientes/José Araújo (2024-02)/"
         self.assertEqual(sorted(caminhos("tamara")), sorted([
             jose + "2024-02-10 Avaliação.md", jose + "Sessões/2024-03-01 2/sub/Evolução.md",
-            jose + "Sessões/2024-03-01 2/foto tâmara.png"]))
+            jose + "Sessões/2024-03-01 2/foto tâmara.png", jose + "externo/2024-04-01 Laudo externo.md"]))
         self.assertEqual(caminhos("jabuticaba"), [])  # that folder's name is refused: skipped
         self.assertEqual(caminhos("ΣΑΣ"), ["Pacientes/ΣΑΣ (2023-05)/nota.md"])
         self.assertEqual(caminhos("σας"), [])  # the final sigma is a letter of its own

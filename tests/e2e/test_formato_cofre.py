@@ -22,6 +22,17 @@ from nacl.bindings import (crypto_aead_xchacha20poly1305_ietf_decrypt,
 RAIZ = pathlib.Path(__file__).resolve().parents[2]
 CRIPTO = pathlib.Path(os.environ.get("COFRE_BUILD", RAIZ / "build")) / "cofre-cripto"
 ROTEAR = pathlib.Path(os.environ.get("COFRE_BUILD", RAIZ / "build")) / "cofre-rotear"
+
+
+def rotear_linhas(ambiente, *pedidos):
+    """Sends (command, arguments) pairs to one cofre-rotear process; its replies, in order."""
+    linhas = "".join(json.dumps({"comando": c, "args": a}) + "\n" for c, a in pedidos)
+    r = subprocess.run([str(ROTEAR), "--linhas"], input=linhas.encode(), capture_output=True, env=ambiente, timeout=120)
+    if r.returncode != 0:
+        raise AssertionError(r.stderr.decode("utf-8", "replace"))
+    return [json.loads(linha) for linha in r.stdout.decode().splitlines()]
+
+
 MAGICA = b"QNCOFRE1"
 ALFABETO = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789"
 ARQUIVO_DE_SENHA = ".cofre-trancado.json"
@@ -241,11 +252,7 @@ class ProtecaoPeloRoteador(unittest.TestCase):
         self.originais[relativo] = conteudo
 
     def rotear(self, *pedidos):
-        linhas = "".join(json.dumps({"comando": c, "args": a}) + "\n" for c, a in pedidos)
-        r = subprocess.run([str(ROTEAR), "--linhas"], input=linhas.encode(), capture_output=True,
-                           env=self.ambiente, timeout=120)
-        self.assertEqual(r.returncode, 0, r.stderr.decode("utf-8", "replace"))
-        return [json.loads(linha) for linha in r.stdout.decode().splitlines()]
+        return rotear_linhas(self.ambiente, *pedidos)
 
     def arquivos(self):
         return {str(p.relative_to(self.cofre)): p.read_bytes() for p in self.cofre.rglob("*") if p.is_file()}

@@ -61,6 +61,13 @@ TEST(Ponte, AJsonBodyReachesTheDispatcherAsTheArgumentObject) {
     EXPECT_EQ(texto(chamada.respostas[0].corpo), "null");
 }
 
+TEST(Ponte, MinusZeroReachesTheDispatcherAsTheNegativeZeroItIsWrittenAs) {
+    // Not as 0, which a whole-number argument would take.
+    auto chamada = chamar(post("definir_avisos", R"({"ligado":false,"n":-0})"), MAIN, Json(nullptr));
+    ASSERT_TRUE(chamada.requisicao);
+    EXPECT_EQ(std::get<Json>(chamada.requisicao->corpo).dump(), R"({"ligado":false,"n":-0.0})");
+}
+
 TEST(Ponte, AnEmptyBodyIsAnEmptyArgumentObject) {
     auto chamada = chamar(post("estado", ""), MAIN, Json::object());
     EXPECT_EQ(std::get<Json>(chamada.requisicao->corpo), Json::object());

@@ -1,6 +1,7 @@
 #include "apoio.hpp"
 
 #include "comum/erro.hpp"
+#include "comum/json.hpp"
 #include "lib/roteador.hpp"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,7 @@ std::vector<std::pair<Json, std::string>> invalidos(Tipo tipo) {
             return {{nullptr, "invalid type: null, expected u8"},
                     {256, "invalid value: integer `256`, expected u8"},
                     {-1, "invalid value: integer `-1`, expected u8"},
+                    {*ler_json_estrito("-0"), "invalid type: floating point `-0.0`, expected u8"},
                     {1.5, "invalid type: floating point `1.5`, expected u8"},
                     {"7", "invalid type: string \"7\", expected u8"}};
         case VALOR: return {};

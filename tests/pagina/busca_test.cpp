@@ -281,7 +281,7 @@ TEST_F(BuscaTest, TheWalkGivesDocumentsWithTheirSessionDates) {
                              "h.txt", "Sessões/2024-06-01/i.gif"}) {
         doc("Pacientes/Ana/" + std::string(nome));
     }
-    LimitesDaCaminhada limites(cofre);
+    LimitesDaCaminhada limites;
     std::vector<DocumentoAchado> lista;
     reunir_documentos_paciente(limites, ana, std::string("1999-01-01"), lista);
     std::map<std::string, std::string> obtidos;
@@ -350,7 +350,7 @@ TEST_F(BuscaTest, AFolderNameThePathRulesRefuseIsSkipped) {
     EXPECT_EQ(caminhos("alvo"), std::vector<std::string>{"Pacientes/Ana/nota.md"});
 }
 
-TEST_F(BuscaTest, LinksAreFollowedInsideTheVaultOnlyAndNeverInCircles) {
+TEST_F(BuscaTest, LinksAreFollowedWhereverTheyLeadAndNeverInCircles) {
     doc("Pacientes/Ana/Sessões/2024-05-01/nota.md", "alvo");
     doc("Pacientes/Bia/nota.md", "alvo");
     teste::escrever_arquivo(raiz.caminho() / "Fora" / "nota.md", "alvo");
@@ -360,10 +360,13 @@ TEST_F(BuscaTest, LinksAreFollowedInsideTheVaultOnlyAndNeverInCircles) {
     std::filesystem::create_symlink(cofre / "Pacientes/Bia/nota.md", cofre / "Pacientes/Ana/atalho.md");
     std::filesystem::create_symlink(raiz.caminho() / "Fora" / "nota.md", cofre / "Pacientes/Ana/de fora.md");
     std::filesystem::create_symlink(cofre / "sumiu.md", cofre / "Pacientes/Ana/quebrado alvo.md");
+    std::filesystem::create_symlink("/dev/zero", cofre / "Pacientes/Ana/zero alvo.md");  // found by its title, never read
     auto obtidos = caminhos("alvo");
     std::sort(obtidos.begin(), obtidos.end());
     EXPECT_EQ(obtidos, (std::vector<std::string>{"Pacientes/Ana/Sessões/2024-05-01/nota.md", "Pacientes/Ana/atalho.md",
-                                                 "Pacientes/Ana/da Bia/nota.md", "Pacientes/Bia/nota.md"}));
+                                                 "Pacientes/Ana/da Bia/nota.md", "Pacientes/Ana/de fora.md",
+                                                 "Pacientes/Ana/fora/nota.md", "Pacientes/Ana/zero alvo.md",
+                                                 "Pacientes/Bia/nota.md"}));
 }
 
 TEST_F(BuscaTest, NoVaultOrALockedOneFails) {

@@ -132,7 +132,7 @@ TEST_F(SessoesTest, SessionsNewestFirstWithDateAndLabel) {
         pasta(ana / "Sessões" / nome);
     }
     teste::escrever_arquivo(ana / "Sessões" / "2024-06-01", "um arquivo não é sessão");
-    pasta(raiz.caminho() / "Fora" / "2024-07-01");
+    pasta(raiz.caminho() / "Fora" / "2024-07-01");  // a session on another disk is a session all the same
     std::filesystem::create_directory_symlink(raiz.caminho() / "Fora" / "2024-07-01", ana / "Sessões" / "2024-07-01");
     std::filesystem::create_directory_symlink(ana / "Sessões" / "2024-04-30", ana / "Sessões" / "2024-03-03 link");
 
@@ -144,6 +144,7 @@ TEST_F(SessoesTest, SessionsNewestFirstWithDateAndLabel) {
     }
     const std::string s = "Pacientes/Ana/Sessões/";
     EXPECT_EQ(obtidas, (std::vector<std::tuple<std::string, std::string, std::string>>{
+                           {s + "2024-07-01", "2024-07-01", ""},
                            {s + "2024-05-01  extra ", "2024-05-01", "extra"},
                            {s + "2024-05-01 2", "2024-05-01", "2"},
                            {s + "2024-05-01 10", "2024-05-01", "10"},
@@ -153,8 +154,8 @@ TEST_F(SessoesTest, SessionsNewestFirstWithDateAndLabel) {
                            {s + "Primeira consulta", "", "Primeira consulta"},
                            {s + "2024-05-01_x", "", "2024-05-01_x"},
                        }));
-    ASSERT_FALSE(lista.empty());
-    EXPECT_EQ(lista[0].dump(), R"({"caminho":"Pacientes/Ana/Sessões/2024-05-01  extra ","data":"2024-05-01",)"
+    ASSERT_GE(lista.size(), 2u);
+    EXPECT_EQ(lista[1].dump(), R"({"caminho":"Pacientes/Ana/Sessões/2024-05-01  extra ","data":"2024-05-01",)"
                                R"("rotulo":"extra","itens":[]})");
 }
 
@@ -195,6 +196,7 @@ TEST_F(SessoesTest, ItemsFilteredAndOrderedByKindThenName) {
                          {"b.pdf", "pdf"},
                          {"Atalho.png", "imagem"},
                          {"Foto.png", "imagem"},
+                         {"fora.png", "imagem"},
                          {"scan.JPG", "imagem"},
                      }));
 }

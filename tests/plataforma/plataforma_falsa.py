@@ -1,0 +1,526 @@
+"""A stand-in for the clinic's platform, for every test that talks to it.
+
+Plain HTTP/1.1 on 127.0.0.2 (the client replaces "localhost" and "127.0.0.1" by the built-in
+platform on purpose), Python standard library only, many requests at once.
+
+From a test in another language, start it as a child with a pipe on standard input:
+
+    python3 tests/plataforma/plataforma_falsa.py [--host 127.0.0.2] [--porta 0]
+
+It prints one line, its origin ("http://127.0.0.2:<port>", the text to write as `servidor` in
+the settings file), and serves until SIGTERM/SIGINT or until its standard input closes, so a
+killed test never leaves it behind (started with standard input on /dev/null it ends at once).
+From Python: `with PlataformaFalsa() as p: ... p.endereco ...`, or `iniciar()` and `parar()`.
+
+The platform's own routes: GET /app/conectar (signs in at once and sends the browser to the
+loopback callback), POST /api/v1/app/trocar, POST /api/v1/app/sair, GET /api/v1/eu; anything
+else under /api/ is 404. Tests steer it through /__controle/ (JSON in, JSON out):
+
+    GET  /__controle/registro            every request so far, oldest first: {metodo, alvo,
+                                         cabecalhos: [[name, value], ...], corpo: base64}
+    POST /__controle/registro/limpar     empties the log
+    POST /__controle/resposta            queues an answer for a path: {caminho, metodo?, status,
+                                         corpo? | corpo_base64?, tipo?, atraso?,
+                                         fechar_apos_cabecalho?, sem_resposta?, vezes?}
+    POST /__controle/respostas/limpar    drops every queued answer
+    POST /__controle/usuario             any JSON: what GET /api/v1/eu answers from now on
+    POST /__controle/sessao              {token}: makes that token a valid session
+    POST /__controle/esquecer_sessao     {} ends every session, {token} that one
+    GET  /__controle/sessoes             the valid tokens
+    GET  /__controle/desafios            [{codigo, desafio, usado}] issued by /app/conectar
+
+Control requests are not logged; `alvo` is the request target byte for byte ("//api" stays).
+A queued answer replaces the route's own for requests to exactly that path (query ignored) and
+method; the oldest match wins; `status` defaults to 200; without `tipo` it has no content type.
+
+Strict where a client fault would hide: /app/conectar wants `porta` in decimal (1-65535, no
+leading zero), a non-empty `estado` and a `desafio` of 43 URL-safe base64 characters (else 400);
+a session is recognised only from exactly one header "Authorization: Bearer <token>".
+"""
+import argparse
+import base64
+import hashlib
+import http.server
+import json
+import re
+import secrets
+import signal
+import socket
+import socketserver
+import sys
+import threading
+import urllib.parse
+
+USUARIO_PADRAO = {
+    "login": {"nome": "Helena Prado Vasconcelos", "email": "helena.prado@clinica-exemplo.com.br"},
+    "acesso": {
+        "clinica_nome": "Clínica Exemplo de Psicologia",
+        "papel": "profissional",
+        "profissional_id": "5d0f7c1e-8a42-4b6e-9c3d-2f1a7e9b4c60",
+    },
+}
+
+CODIGO_INVALIDO = {"mensagem": "Código inválido ou expirado."}
+SESSAO_EXPIRADA = {"mensagem": "Sessão expirada."}
+ROTA_DESCONHECIDA = {"mensagem": "Rota desconhecida."}
+
+DESAFIO = re.compile(r"[A-Za-z0-9_-]{43}")
+PORTA = re.compile(r"[1-9][0-9]{0,4}")
+NUMERO = re.compile(r"[0-9]+")
+
+
+def desafio_de(verificador):
+    """URL-safe base64, without padding, of SHA-256 of the verifier's ASCII bytes."""
+    resumo = hashlib.sha256(verificador.encode("ascii")).digest()
+    return base64.urlsafe_b64encode(resumo).rstrip(b"=").decode("ascii")
+
+
+class Recusa(Exception):
+    """A control request that cannot be followed: answered 400 with this sentence."""
+
+
+# --- State shared by the request threads --------------------------------------------------------
+
+class Estado:
+    def __init__(self):
+        self.trava = threading.Lock()
+        self.registro = []
+        self.respostas = []
+        self.usuario = USUARIO_PADRAO
+        self.sessoes = []
+        self.desafios = []  # [{"codigo", "desafio", "usado"}], in the order issued
+
+    def registrar(self, pedido):
+        with self.trava:
+            self.registro.append(pedido)
+
+    def resposta_para(self, metodo, caminho):
+        """The oldest queued answer for this request, counted as used once; or None."""
+        with self.trava:
+            for resposta in self.respostas:
+                if resposta["caminho"] == caminho and resposta.get("metodo", metodo) == metodo:
+                    if "vezes" in resposta:
+                        resposta["vezes"] -= 1
+                        if resposta["vezes"] == 0:
+                            self.respostas.remove(resposta)
+                    return resposta
+        return None
+
+    def emitir_codigo(self, desafio):
+        codigo = secrets.token_urlsafe(24)
+        with self.trava:
+            self.desafios.append({"codigo": codigo, "desafio": desafio, "usado": False})
+        return codigo
+
+    def trocar(self, codigo, verificador):
+        """A new session token, or None. The code is spent by its first try either way."""
+        with self.trava:
+            emitido = next((d for d in self.desafios if d["codigo"] == codigo), None)
+            if emitido is None or emitido["usado"]:
+                return None
+            emitido["usado"] = True
+            if not verificador.isascii() or desafio_de(verificador) != emitido["desafio"]:
+                return None
+            token = secrets.token_urlsafe(32)
+            self.sessoes.append(token)
+            return token
+
+    def abrir_sessao(self, token):
+        with self.trava:
+            if token not in self.sessoes:
+                self.sessoes.append(token)
+
+    def sessao_valida(self, token):
+        with self.trava:
+            return token is not None and token in self.sessoes
+
+    def esquecer(self, token=None):
+        with self.trava:
+            self.sessoes = [] if token is None else [t for t in self.sessoes if t != token]
+
+
+# --- Reading control bodies ---------------------------------------------------------------------
+
+def ler_json(corpo):
+    try:
+        return json.loads(corpo.decode("utf-8"))
+    except (UnicodeDecodeError, ValueError) as erro:
+        raise Recusa(f"O corpo não é JSON: {erro}.") from None
+
+
+def ler_objeto(corpo):
+    valor = ler_json(corpo) if corpo.strip() else {}
+    if not isinstance(valor, dict):
+        raise Recusa("O corpo deve ser um objeto JSON.")
+    return valor
+
+
+def membro(objeto, nome, tipos, obrigatorio=False):
+    if nome not in objeto:
+        if obrigatorio:
+            raise Recusa(f"Falta o membro {nome}.")
+        return None
+    valor = objeto[nome]
+    if not isinstance(valor, tipos) or (isinstance(valor, bool) and bool not in tipos):
+        raise Recusa(f"O membro {nome} tem o tipo errado.")
+    return valor
+
+
+def ler_resposta(corpo):
+    """A queued answer from the body of POST /__controle/resposta, checked."""
+    pedido = ler_objeto(corpo)
+    resposta = {"caminho": membro(pedido, "caminho", (str,), obrigatorio=True)}
+    if not resposta["caminho"].startswith("/"):
+        raise Recusa("O caminho deve começar com /.")
+    metodo = membro(pedido, "metodo", (str,))
+    if metodo is not None:
+        resposta["metodo"] = metodo
+    status = membro(pedido, "status", (int,))
+    resposta["status"] = 200 if status is None else status
+    if not 100 <= resposta["status"] <= 599:
+        raise Recusa("O status deve ficar entre 100 e 599.")
+    texto = membro(pedido, "corpo", (str,))
+    em_base64 = membro(pedido, "corpo_base64", (str,))
+    if texto is not None and em_base64 is not None:
+        raise Recusa("Use corpo ou corpo_base64, não os dois.")
+    try:
+        resposta["corpo"] = (base64.b64decode(em_base64, validate=True) if em_base64 is not None
+                             else (texto or "").encode("utf-8"))
+    except ValueError:
+        raise Recusa("O corpo_base64 não é base64.") from None
+    resposta["tipo"] = membro(pedido, "tipo", (str,))
+    resposta["atraso"] = membro(pedido, "atraso", (int, float)) or 0
+    if resposta["atraso"] < 0:
+        raise Recusa("O atraso não pode ser negativo.")
+    resposta["fechar_apos_cabecalho"] = bool(membro(pedido, "fechar_apos_cabecalho", (bool,)))
+    resposta["sem_resposta"] = bool(membro(pedido, "sem_resposta", (bool,)))
+    vezes = membro(pedido, "vezes", (int,))
+    if vezes is not None:
+        if vezes < 1:
+            raise Recusa("vezes deve ser pelo menos 1.")
+        resposta["vezes"] = vezes
+    return resposta
+
+
+# --- One connection -----------------------------------------------------------------------------
+
+class Atendente(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def version_string(self):
+        return "PlataformaFalsa"
+
+    # Any method, custom ones included, reaches the same dispatcher.
+    def __getattr__(self, nome):
+        if nome.startswith("do_"):
+            return self.atender
+        raise AttributeError(nome)
+
+    def setup(self):
+        super().setup()
+        self.server.conexoes_abertas(self.connection, abrir=True)
+
+    def finish(self):
+        try:
+            super().finish()
+        finally:
+            self.server.conexoes_abertas(self.connection, abrir=False)
+
+    def log_message(self, formato, *args):
+        pass  # quiet: the request log is the record
+
+    def log_error(self, formato, *args):
+        sys.stderr.write(f"plataforma_falsa: {formato % args}\n")
+
+    @property
+    def estado(self):
+        return self.server.estado
+
+    def atender(self):
+        try:
+            corpo = self.ler_corpo()
+        except ValueError as erro:
+            self.close_connection = True
+            self.send_error(400, str(erro))
+            return
+        # The target exactly as sent: the library folds a leading "//" of self.path into "/".
+        alvo = self.requestline.split()[1]
+        caminho, _, consulta = alvo.partition("?")
+        try:
+            if caminho.startswith("/__controle/"):
+                self.controlar(caminho, corpo)
+                return
+            self.estado.registrar({
+                "metodo": self.command,
+                "alvo": alvo,
+                "cabecalhos": [[nome, valor] for nome, valor in self.headers.items()],
+                "corpo": base64.b64encode(corpo).decode("ascii"),
+            })
+            resposta = self.estado.resposta_para(self.command, caminho)
+            if resposta is not None:
+                self.responder_fila(resposta)
+            else:
+                self.rotear(caminho, consulta, corpo)
+        except ConnectionError:
+            self.close_connection = True  # the client went away; nothing to tell anyone
+
+    def ler_corpo(self):
+        if self.headers.get("Transfer-Encoding", "").lower() == "chunked":
+            partes = []
+            while True:
+                linha = self.rfile.readline(65537)
+                try:
+                    tamanho = int(linha.split(b";")[0], 16)
+                except ValueError:
+                    raise ValueError("Pedaço de corpo malformado.") from None
+                if tamanho == 0:
+                    while self.rfile.readline(65537) not in (b"\r\n", b"\n", b""):
+                        pass  # trailer fields
+                    return b"".join(partes)
+                partes.append(self.rfile.read(tamanho))
+                self.rfile.readline(3)
+        comprimento = self.headers.get("Content-Length")
+        if comprimento is None:
+            return b""
+        if not NUMERO.fullmatch(comprimento.strip()):
+            raise ValueError("Content-Length inválido.")
+        corpo = self.rfile.read(int(comprimento))
+        if len(corpo) != int(comprimento):
+            raise ValueError("O corpo acabou antes do anunciado.")
+        return corpo
+
+    # --- Writing answers ---
+
+    def enviar(self, status, corpo=b"", tipo=None, cabecalhos=()):
+        self.send_response(status)
+        if tipo is not None:
+            self.send_header("Content-Type", tipo)
+        for nome, valor in cabecalhos:
+            self.send_header(nome, valor)
+        self.send_header("Content-Length", str(len(corpo)))
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(corpo)
+
+    def enviar_json(self, status, valor):
+        self.enviar(status, json.dumps(valor, ensure_ascii=False).encode("utf-8"), "application/json")
+
+    def enviar_html(self, status, texto, cabecalhos=()):
+        self.enviar(status, f"<p>{texto}</p>".encode("utf-8"), "text/html; charset=utf-8", cabecalhos)
+
+    def responder_fila(self, resposta):
+        if resposta["atraso"]:
+            self.server.parando.wait(resposta["atraso"])
+        if resposta["sem_resposta"]:
+            self.close_connection = True
+            return
+        if not resposta["fechar_apos_cabecalho"]:
+            self.enviar(resposta["status"], resposta["corpo"], resposta["tipo"])
+            return
+        # The head promises a body that never comes.
+        self.close_connection = True
+        self.send_response(resposta["status"])
+        if resposta["tipo"] is not None:
+            self.send_header("Content-Type", resposta["tipo"])
+        self.send_header("Content-Length", str(len(resposta["corpo"]) + 1))
+        self.end_headers()
+        self.wfile.flush()
+
+    # --- The platform's routes ---
+
+    def rotear(self, caminho, consulta, corpo):
+        rota = (self.command, caminho)
+        if rota == ("GET", "/app/conectar"):
+            self.conectar(consulta)
+        elif rota == ("POST", "/api/v1/app/trocar"):
+            self.trocar(corpo)
+        elif rota == ("POST", "/api/v1/app/sair"):
+            token = self.token()
+            if token is not None:
+                self.estado.esquecer(token)
+            self.enviar_json(200, {})
+        elif rota == ("GET", "/api/v1/eu"):
+            if self.estado.sessao_valida(self.token()):
+                with self.estado.trava:
+                    usuario = self.estado.usuario
+                self.enviar_json(200, usuario)
+            else:
+                self.enviar_json(401, SESSAO_EXPIRADA)
+        else:
+            self.enviar_json(404, ROTA_DESCONHECIDA)
+
+    def token(self):
+        """The bearer token of the request, or None; only one authorization header counts."""
+        autorizacoes = self.headers.get_all("Authorization") or []
+        if len(autorizacoes) != 1 or not autorizacoes[0].startswith("Bearer "):
+            return None
+        return autorizacoes[0][len("Bearer "):]
+
+    def conectar(self, consulta):
+        membros = {}
+        for nome, valor in urllib.parse.parse_qsl(consulta, keep_blank_values=True):
+            membros.setdefault(nome, valor)
+        porta, estado, desafio = (membros.get(nome) for nome in ("porta", "estado", "desafio"))
+        if porta is None or not PORTA.fullmatch(porta) or int(porta) > 65535:
+            self.enviar_html(400, "Porta ausente ou inválida.")
+        elif not estado:
+            self.enviar_html(400, "Estado ausente.")
+        elif desafio is None or not DESAFIO.fullmatch(desafio):
+            self.enviar_html(400, "Desafio ausente ou inválido.")
+        else:
+            codigo = self.estado.emitir_codigo(desafio)
+            retorno = urllib.parse.urlencode([("estado", estado), ("codigo", codigo)])
+            destino = f"http://127.0.0.1:{porta}/retorno?{retorno}"
+            self.enviar_html(302, "Entrou. Voltando ao aplicativo…", [("Location", destino)])
+
+    def trocar(self, corpo):
+        try:
+            pedido = json.loads(corpo.decode("utf-8"))
+        except (UnicodeDecodeError, ValueError):
+            pedido = None
+        token = None
+        if isinstance(pedido, dict):
+            codigo, verificador = pedido.get("codigo"), pedido.get("verificador")
+            if isinstance(codigo, str) and isinstance(verificador, str):
+                token = self.estado.trocar(codigo, verificador)
+        if token is None:
+            self.enviar_json(400, CODIGO_INVALIDO)
+        else:
+            self.enviar_json(200, {"token": token})
+
+    # --- Control routes ---
+
+    def controlar(self, caminho, corpo):
+        estado = self.estado
+        rota = (self.command, caminho[len("/__controle"):])
+        try:
+            leituras = {
+                "/registro": lambda: list(estado.registro),
+                "/sessoes": lambda: list(estado.sessoes),
+                "/desafios": lambda: [dict(d) for d in estado.desafios],
+            }
+            if rota[0] == "GET" and rota[1] in leituras:
+                with estado.trava:
+                    valor = leituras[rota[1]]()
+                self.enviar_json(200, valor)
+                return
+            if rota == ("POST", "/registro/limpar"):
+                with estado.trava:
+                    estado.registro.clear()
+            elif rota == ("POST", "/resposta"):
+                resposta = ler_resposta(corpo)
+                with estado.trava:
+                    estado.respostas.append(resposta)
+            elif rota == ("POST", "/respostas/limpar"):
+                with estado.trava:
+                    estado.respostas.clear()
+            elif rota == ("POST", "/usuario"):
+                usuario = ler_json(corpo)
+                with estado.trava:
+                    estado.usuario = usuario
+            elif rota == ("POST", "/sessao"):
+                estado.abrir_sessao(membro(ler_objeto(corpo), "token", (str,), obrigatorio=True))
+            elif rota == ("POST", "/esquecer_sessao"):
+                estado.esquecer(membro(ler_objeto(corpo), "token", (str,)))
+            else:
+                self.enviar_json(404, ROTA_DESCONHECIDA)
+                return
+            self.enviar_json(200, {})
+        except Recusa as recusa:
+            self.enviar_json(400, {"mensagem": str(recusa)})
+
+
+# --- The server ---------------------------------------------------------------------------------
+
+class Servidor(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+    block_on_close = False  # a delayed or idle connection must not hold up stopping
+
+    def __init__(self, endereco):
+        self.estado = Estado()
+        self.parando = threading.Event()
+        self.trava_conexoes = threading.Lock()
+        self.conexoes = set()
+        super().__init__(endereco, Atendente)
+
+    def server_bind(self):
+        # HTTPServer's own would look the host's name up in DNS, which tests have no use for.
+        socketserver.TCPServer.server_bind(self)
+        self.server_name, self.server_port = self.server_address[:2]
+
+    def handle_error(self, pedido, endereco):
+        if not isinstance(sys.exc_info()[1], ConnectionError):  # a client that went away is no fault
+            super().handle_error(pedido, endereco)
+
+    def conexoes_abertas(self, conexao, abrir):
+        with self.trava_conexoes:
+            (self.conexoes.add if abrir else self.conexoes.discard)(conexao)
+
+    def cortar_conexoes(self):
+        with self.trava_conexoes:
+            conexoes = list(self.conexoes)
+        for conexao in conexoes:
+            try:
+                conexao.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+
+
+class PlataformaFalsa:
+    def __init__(self, host="127.0.0.2", porta=0):
+        self.host, self.porta = host, porta
+        self.servidor = None
+        self.linha = None
+
+    @property
+    def endereco(self):
+        """The origin, e.g. "http://127.0.0.2:41234": what a test writes as `servidor`."""
+        host, porta = self.servidor.server_address[:2]
+        return f"http://{host}:{porta}"
+
+    def iniciar(self):
+        self.servidor = Servidor((self.host, self.porta))
+        # A short poll keeps parar() quick: tests start and stop one per case.
+        self.linha = threading.Thread(target=self.servidor.serve_forever, args=(0.05,), daemon=True)
+        self.linha.start()
+        return self
+
+    def parar(self):
+        if self.servidor is None:
+            return
+        self.servidor.parando.set()
+        self.servidor.shutdown()
+        self.servidor.server_close()
+        self.servidor.cortar_conexoes()
+        self.linha.join()
+        self.servidor = None
+
+    def __enter__(self):
+        return self.iniciar()
+
+    def __exit__(self, *erro):
+        self.parar()
+
+
+def main():
+    argumentos = argparse.ArgumentParser(description="A stand-in for the clinic's platform.")
+    argumentos.add_argument("--host", default="127.0.0.2")
+    argumentos.add_argument("--porta", type=int, default=0)
+    opcoes = argumentos.parse_args()
+
+    def encerrar(*_):
+        raise SystemExit(0)
+
+    signal.signal(signal.SIGTERM, encerrar)
+    signal.signal(signal.SIGINT, encerrar)
+    plataforma = PlataformaFalsa(opcoes.host, opcoes.porta).iniciar()
+    try:
+        print(plataforma.endereco, flush=True)
+        while sys.stdin.buffer.read1(65536):
+            pass  # serve until the test that started us goes away
+    finally:
+        plataforma.parar()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,372 @@
+"""The fake platform itself: its sign-in, session routes, request log and queued answers, checked
+over real sockets with http.client, and the challenge rule against RFC 7636's own example."""
+import base64
+import http.client
+import json
+import pathlib
+import re
+import socket
+import subprocess
+import sys
+import threading
+import time
+import unittest
+import urllib.parse
+
+PASTA = pathlib.Path(__file__).resolve().parent
+sys.path.insert(0, str(PASTA))
+from plataforma_falsa import PlataformaFalsa  # noqa: E402
+
+# RFC 7636, Appendix B (also: printf %s VERIFICADOR | openssl dgst -sha256 -binary | base64).
+VERIFICADOR = "dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk"
+DESAFIO = "E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM"
+NADA = object()
+
+
+class Resposta:
+    def __init__(self, resposta):
+        self.status = resposta.status
+        self.cabecalhos = resposta.getheaders()
+        self.tipo = resposta.getheader("Content-Type")
+        self.corpo = resposta.read()
+
+    def json(self):
+        return json.loads(self.corpo.decode("utf-8"))
+
+
+class ComPlataforma(unittest.TestCase):
+    def setUp(self):
+        self.plataforma = PlataformaFalsa().iniciar()
+        self.addCleanup(self.plataforma.parar)
+        origem = urllib.parse.urlsplit(self.plataforma.endereco)
+        self.host, self.porta = origem.hostname, origem.port
+
+    def conexao(self):
+        conexao = http.client.HTTPConnection(self.host, self.porta, timeout=30)
+        self.addCleanup(conexao.close)
+        return conexao
+
+    def pedir(self, metodo, alvo, corpo=None, token=None, cabecalhos=None):
+        cabecalhos = dict(cabecalhos or {})
+        if token is not None:
+            cabecalhos["Authorization"] = "Bearer " + token
+        if isinstance(corpo, (dict, list)):
+            corpo = json.dumps(corpo).encode("utf-8")
+            cabecalhos["Content-Type"] = "application/json"
+        conexao = self.conexao()
+        conexao.request(metodo, alvo, body=corpo, headers=cabecalhos)
+        return Resposta(conexao.getresponse())
+
+    def controlar(self, rota, corpo=NADA):
+        if corpo is NADA:
+            resposta = self.pedir("GET", "/__controle/" + rota)
+        else:
+            resposta = self.pedir("POST", "/__controle/" + rota, json.dumps(corpo).encode("utf-8"))
+        self.assertEqual(resposta.status, 200, resposta.corpo)
+        return resposta.json()
+
+    def conectar(self, estado="e" * 32, desafio=DESAFIO, porta="54321"):
+        consulta = urllib.parse.urlencode({"porta": porta, "estado": estado, "desafio": desafio})
+        return self.pedir("GET", "/app/conectar?" + consulta)
+
+    def codigo_emitido(self, desafio=DESAFIO):
+        resposta = self.conectar(desafio=desafio)
+        self.assertEqual(resposta.status, 302)
+        return dict(urllib.parse.parse_qsl(urllib.parse.urlsplit(resposta_local(resposta)).query))["codigo"]
+
+    def trocar(self, codigo, verificador):
+        return self.pedir("POST", "/api/v1/app/trocar", {"codigo": codigo, "verificador": verificador})
+
+
+def resposta_local(resposta):
+    return dict((nome.lower(), valor) for nome, valor in resposta.cabecalhos)["location"]
+
+
+class Entrada(ComPlataforma):
+    def test_entrada_completa_com_o_exemplo_da_rfc_7636(self):
+        estado = "a b+c/ç&estado=x"  # every character that form encoding must carry
+        resposta = self.conectar(estado=estado)
+        self.assertEqual(resposta.status, 302)
+        destino = urllib.parse.urlsplit(resposta_local(resposta))
+        self.assertEqual((destino.scheme, destino.hostname, destino.port, destino.path),
+                         ("http", "127.0.0.1", 54321, "/retorno"))
+        membros = urllib.parse.parse_qsl(destino.query, keep_blank_values=True, strict_parsing=True)
+        self.assertEqual([nome for nome, _ in membros], ["estado", "codigo"])
+        self.assertEqual(membros[0][1], estado)
+        codigo = membros[1][1]
+        self.assertTrue(codigo)
+        self.assertEqual(self.controlar("desafios"), [{"codigo": codigo, "desafio": DESAFIO, "usado": False}])
+
+        troca = self.trocar(codigo, VERIFICADOR)
+        self.assertEqual(troca.status, 200)
+        self.assertEqual(troca.tipo, "application/json")
+        token = troca.json()["token"]
+        self.assertIsInstance(token, str)
+        self.assertEqual(self.controlar("sessoes"), [token])
+        self.assertEqual(self.controlar("desafios")[0]["usado"], True)
+
+        eu = self.pedir("GET", "/api/v1/eu", token=token)
+        self.assertEqual(eu.status, 200)
+        usuario = eu.json()
+        for ponteiro in ("login/nome", "login/email", "acesso/clinica_nome", "acesso/papel",
+                         "acesso/profissional_id"):
+            grupo, nome = ponteiro.split("/")
+            self.assertIsInstance(usuario[grupo][nome], str, ponteiro)
+
+    def test_cada_codigo_vale_uma_vez_e_so_com_o_verificador_certo(self):
+        recusa = {"mensagem": "Código inválido ou expirado."}
+        codigo = self.codigo_emitido()
+        self.assertEqual(self.trocar(codigo, VERIFICADOR).status, 200)
+        segunda = self.trocar(codigo, VERIFICADOR)
+        self.assertEqual((segunda.status, segunda.json()), (400, recusa))
+
+        # A wrong verifier spends the code too: the right one afterwards is refused.
+        codigo = self.codigo_emitido()
+        for verificador in (VERIFICADOR[:-1] + "N", VERIFICADOR):
+            resposta = self.trocar(codigo, verificador)
+            self.assertEqual((resposta.status, resposta.json()), (400, recusa), verificador)
+
+        # The verifier is hashed as sent, not as the challenge: sending the challenge back fails.
+        codigo = self.codigo_emitido()
+        self.assertEqual(self.trocar(codigo, DESAFIO).status, 400)
+        self.assertEqual(len(self.controlar("sessoes")), 1)
+
+    def test_trocas_malformadas_sao_recusadas(self):
+        codigo = self.codigo_emitido()
+        corpos = [b"", b"nao e json", b"[]", json.dumps({"codigo": codigo}).encode(),
+                  json.dumps({"codigo": 1, "verificador": VERIFICADOR}).encode(),
+                  json.dumps({"codigo": "desconhecido", "verificador": VERIFICADOR}).encode(),
+                  json.dumps({"codigo": codigo, "verificador": VERIFICADOR + "é"}).encode()]
+        for corpo in corpos:
+            resposta = self.pedir("POST", "/api/v1/app/trocar", corpo)
+            self.assertEqual((resposta.status, resposta.json()),
+                             (400, {"mensagem": "Código inválido ou expirado."}), corpo)
+        self.assertEqual(self.controlar("sessoes"), [])
+
+    def test_conectar_recusa_membros_ausentes_ou_malformados(self):
+        certo = {"porta": "8080", "estado": "e" * 32, "desafio": DESAFIO}
+        casos = [{"porta": None}, {"porta": ""}, {"porta": "0"}, {"porta": "65536"}, {"porta": "080"},
+                 {"porta": "80a"}, {"porta": "-1"}, {"estado": None}, {"estado": ""}, {"desafio": None},
+                 {"desafio": DESAFIO + "="}, {"desafio": DESAFIO[:-1]},
+                 {"desafio": DESAFIO[:-1] + "+"}, {"desafio": DESAFIO[:-1] + "/"}]
+        for caso in casos:
+            membros = {n: v for n, v in {**certo, **caso}.items() if v is not None}
+            resposta = self.pedir("GET", "/app/conectar?" + urllib.parse.urlencode(membros))
+            self.assertEqual(resposta.status, 400, caso)
+            self.assertEqual(resposta.tipo, "text/html; charset=utf-8", caso)
+        self.assertEqual(self.controlar("desafios"), [])
+        self.assertEqual(self.pedir("GET", "/app/conectar?" + urllib.parse.urlencode(certo)).status, 302)
+
+
+class Sessoes(ComPlataforma):
+    def test_eu_pede_uma_sessao_valida(self):
+        self.controlar("sessao", {"token": "tok-1"})
+        expirada = {"mensagem": "Sessão expirada."}
+        casos = [({}, 401), ({"Authorization": "Bearer outro"}, 401),
+                 ({"Authorization": "bearer tok-1"}, 401),
+                 ({"Authorization": "Basic tok-1"}, 401), ({"Authorization": "Bearer tok-1"}, 200)]
+        for cabecalhos, status in casos:
+            resposta = self.pedir("GET", "/api/v1/eu", cabecalhos=cabecalhos)
+            self.assertEqual(resposta.status, status, cabecalhos)
+            if status == 401:
+                self.assertEqual(resposta.json(), expirada)
+
+    def test_o_usuario_e_o_que_o_teste_mandou_em_utf8(self):
+        self.controlar("sessao", {"token": "tok"})
+        usuario = {"login": {"nome": "João Ñandú"}, "acesso": {"papel": "admin", "profissional_id": 7}}
+        self.controlar("usuario", usuario)
+        resposta = self.pedir("GET", "/api/v1/eu", token="tok")
+        self.assertIn("João Ñandú".encode("utf-8"), resposta.corpo)
+        self.assertEqual(resposta.json(), usuario)
+        self.controlar("usuario", None)
+        self.assertEqual(self.pedir("GET", "/api/v1/eu", token="tok").json(), None)
+
+    def test_sair_encerra_so_aquela_sessao(self):
+        for token in ("a", "b"):
+            self.controlar("sessao", {"token": token})
+        sair = self.pedir("POST", "/api/v1/app/sair", token="a")
+        self.assertEqual((sair.status, sair.json()), (200, {}))
+        self.assertEqual(self.pedir("GET", "/api/v1/eu", token="a").status, 401)
+        self.assertEqual(self.pedir("GET", "/api/v1/eu", token="b").status, 200)
+        for cabecalhos in ({"Authorization": "Bearer desconhecido"}, {}):
+            sair = self.pedir("POST", "/api/v1/app/sair", cabecalhos=cabecalhos)
+            self.assertEqual((sair.status, sair.json()), (200, {}))
+        self.assertEqual(self.controlar("sessoes"), ["b"])
+
+    def test_esquecer_uma_sessao_ou_todas(self):
+        for token in ("a", "b", "c"):
+            self.controlar("sessao", {"token": token})
+        self.controlar("esquecer_sessao", {"token": "b"})
+        self.assertEqual(self.controlar("sessoes"), ["a", "c"])
+        self.assertEqual(self.pedir("GET", "/api/v1/eu", token="b").status, 401)
+        self.controlar("esquecer_sessao", {})
+        self.assertEqual(self.controlar("sessoes"), [])
+        self.assertEqual(self.pedir("GET", "/api/v1/eu", token="a").status, 401)
+
+    def test_rotas_desconhecidas(self):
+        for metodo, alvo in (("GET", "/api/v1/nada"), ("GET", "/api/v1/app/sair"),
+                             ("POST", "/api/v1/eu"), ("GET", "/api/v1/app/trocar"), ("GET", "//api/v1/eu")):
+            resposta = self.pedir(metodo, alvo)
+            self.assertEqual((resposta.status, resposta.json()), (404, {"mensagem": "Rota desconhecida."}),
+                             (metodo, alvo))
+        self.assertEqual(self.pedir("GET", "/__controle/nada").status, 404)
+
+
+class Registro(ComPlataforma):
+    def test_registro_guarda_cada_pedido_como_veio(self):
+        corpo = b"a\x00b\xff\r\n\x00"
+        conexao = self.conexao()
+        conexao.putrequest("PATCH", "/api/v1/x?b=2&a=%20+1", skip_host=True, skip_accept_encoding=True)
+        cabecalhos = [["x-Zeta", "1"], ["Host", "exemplo"], ["authorization", "Bearer t"],
+                      ["X-Zeta", "2 com  espaços"], ["Content-Length", str(len(corpo))]]
+        for nome, valor in cabecalhos:
+            conexao.putheader(nome, valor)
+        conexao.endheaders(corpo)
+        self.assertEqual(json.loads(conexao.getresponse().read()), {"mensagem": "Rota desconhecida."})
+        # The same connection serves the next request, a custom method with a chunked body.
+        conexao.request("PROPFIND", "//duas/barras", body=iter([b"\x00um", b"dois"]), encode_chunked=True,
+                        headers={"Transfer-Encoding": "chunked"})
+        self.assertEqual(conexao.getresponse().status, 404)
+        self.controlar("sessoes")  # control requests stay out of the log
+
+        registro = self.controlar("registro")
+        self.assertEqual(registro[0], {"metodo": "PATCH", "alvo": "/api/v1/x?b=2&a=%20+1",
+                                       "cabecalhos": cabecalhos,
+                                       "corpo": base64.b64encode(corpo).decode()})
+        self.assertEqual((registro[1]["metodo"], registro[1]["alvo"]), ("PROPFIND", "//duas/barras"))
+        self.assertEqual(base64.b64decode(registro[1]["corpo"]), b"\x00umdois")
+        self.assertEqual(len(registro), 2)
+
+        self.controlar("registro/limpar", {})
+        self.assertEqual(self.controlar("registro"), [])
+
+
+class RespostasNaFila(ComPlataforma):
+    def enfileirar(self, **resposta):
+        self.assertEqual(self.controlar("resposta", resposta), {})
+
+    def test_status_corpo_e_tipo_no_lugar_da_rota(self):
+        self.controlar("sessao", {"token": "t"})
+        self.enfileirar(caminho="/api/v1/eu", status=500, corpo="<h1>Falhou</h1>", tipo="text/html")
+        self.enfileirar(caminho="/api/v1/outra", status=200,
+                        corpo_base64=base64.b64encode(b"\x00\xff").decode())
+        self.enfileirar(caminho="/api/v1/vazia", status=204)
+        resposta = self.pedir("GET", "/api/v1/eu?qualquer=1", token="t")  # the query does not matter
+        self.assertEqual((resposta.status, resposta.tipo, resposta.corpo),
+                         (500, "text/html", b"<h1>Falhou</h1>"))
+        resposta = self.pedir("DELETE", "/api/v1/outra")
+        self.assertEqual((resposta.status, resposta.tipo, resposta.corpo), (200, None, b"\x00\xff"))
+        resposta = self.pedir("GET", "/api/v1/vazia")
+        self.assertEqual((resposta.status, resposta.corpo), (204, b""))
+        self.assertEqual([p["alvo"] for p in self.controlar("registro")],
+                         ["/api/v1/eu?qualquer=1", "/api/v1/outra", "/api/v1/vazia"])
+
+    def test_metodo_vezes_ordem_e_limpeza(self):
+        self.enfileirar(caminho="/app/conectar", metodo="POST", status=418)
+        self.enfileirar(caminho="/api/v1/eu", status=503, vezes=2)
+        self.enfileirar(caminho="/api/v1/eu", status=502, vezes=1)
+        self.enfileirar(caminho="/api/v1/eu", status=500)
+        self.enfileirar(caminho="/api/v1/app/sair", status=500)
+        self.assertEqual([self.pedir("GET", "/api/v1/eu").status for _ in range(5)],
+                         [503, 503, 502, 500, 500])
+        self.assertEqual(self.conectar().status, 302)  # queued for POST only
+        self.assertEqual(self.pedir("POST", "/app/conectar").status, 418)
+        self.assertEqual(self.pedir("GET", "/api/v1/eux").status, 404)  # the path must match exactly
+        self.controlar("respostas/limpar", {})
+        self.assertEqual(self.pedir("GET", "/api/v1/eu").status, 401)
+        self.assertEqual(self.pedir("POST", "/api/v1/app/sair").status, 200)
+
+    def test_atraso_antes_do_cabecalho(self):
+        self.enfileirar(caminho="/api/v1/eu", status=200, corpo="{}", atraso=0.3)
+        inicio = time.monotonic()
+        resposta = self.pedir("GET", "/api/v1/eu")
+        self.assertGreaterEqual(time.monotonic() - inicio, 0.3)
+        self.assertEqual((resposta.status, resposta.corpo), (200, b"{}"))
+
+    def test_fechar_apos_o_cabecalho(self):
+        self.enfileirar(caminho="/api/v1/eu", status=200, corpo="{}", tipo="application/json",
+                        fechar_apos_cabecalho=True)
+        conexao = self.conexao()
+        conexao.request("GET", "/api/v1/eu")
+        resposta = conexao.getresponse()
+        self.assertEqual((resposta.status, resposta.getheader("Content-Type")), (200, "application/json"))
+        self.assertGreater(int(resposta.getheader("Content-Length")), 0)
+        with self.assertRaises(http.client.IncompleteRead):
+            resposta.read()
+
+    def test_sem_resposta_le_o_pedido_e_fecha_calado(self):
+        self.enfileirar(caminho="/api/v1/app/trocar", sem_resposta=True, atraso=0.2, vezes=1)
+        with socket.create_connection((self.host, self.porta), timeout=30) as conexao:
+            conexao.sendall(b"POST /api/v1/app/trocar HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\n{}\x00")
+            inicio = time.monotonic()
+            self.assertEqual(conexao.recv(1024), b"")
+            self.assertGreaterEqual(time.monotonic() - inicio, 0.2)
+        self.assertEqual(base64.b64decode(self.controlar("registro")[0]["corpo"]), b"{}\x00")
+
+    def test_um_pedido_parado_nao_segura_os_outros_nem_o_fim(self):
+        self.enfileirar(caminho="/lento", sem_resposta=True, atraso=600)
+        parado = socket.create_connection((self.host, self.porta), timeout=30)
+        self.addCleanup(parado.close)
+        parado.sendall(b"GET /lento HTTP/1.1\r\nHost: x\r\n\r\n")
+        ocioso = socket.create_connection((self.host, self.porta), timeout=30)  # keep-alive, never asks
+        self.addCleanup(ocioso.close)
+        self.assertEqual(self.pedir("GET", "/api/v1/eu").status, 401)
+        fim = threading.Thread(target=self.plataforma.parar)
+        fim.start()
+        fim.join(30)
+        self.assertFalse(fim.is_alive(), "parar() waited for the delayed answer")
+        self.assertEqual(parado.recv(1024), b"")
+        with self.assertRaises(ConnectionRefusedError):
+            socket.create_connection((self.host, self.porta), timeout=30)
+
+    def test_respostas_malformadas_sao_recusadas(self):
+        casos = [{}, {"caminho": "api/v1/eu"}, {"caminho": "/x", "status": 99},
+                 {"caminho": "/x", "status": "500"}, {"caminho": "/x", "corpo": "a", "corpo_base64": "YQ=="},
+                 {"caminho": "/x", "corpo_base64": "!!"},
+                 {"caminho": "/x", "atraso": -1}, {"caminho": "/x", "vezes": 0},
+                 {"caminho": "/x", "sem_resposta": 1}, []]
+        for caso in casos:
+            resposta = self.pedir("POST", "/__controle/resposta", caso)
+            self.assertEqual(resposta.status, 400, caso)
+            self.assertIsInstance(resposta.json()["mensagem"], str)
+        self.assertEqual(self.pedir("GET", "/x").status, 404)
+
+
+class LinhaDeComando(unittest.TestCase):
+    def iniciar(self):
+        processo = subprocess.Popen([sys.executable, str(PASTA / "plataforma_falsa.py")],
+                                    stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        self.addCleanup(lambda: processo.poll() is None and processo.kill())
+        self.addCleanup(processo.stdout.close)
+        origem = processo.stdout.readline().decode()
+        self.assertRegex(origem, r"^http://127\.0\.0\.2:[1-9][0-9]*\n$")
+        return processo, int(re.search(r":([0-9]+)\n", origem).group(1))
+
+    def test_escuta_so_em_127_0_0_2_e_acaba_quando_a_entrada_fecha(self):
+        processo, porta = self.iniciar()
+        conexao = http.client.HTTPConnection("127.0.0.2", porta, timeout=30)
+        conexao.request("GET", "/api/v1/eu")
+        self.assertEqual(conexao.getresponse().status, 401)
+        conexao.close()
+        with self.assertRaises(ConnectionRefusedError):
+            socket.create_connection(("127.0.0.1", porta), timeout=30)
+        processo.stdin.close()
+        self.assertEqual(processo.wait(30), 0)
+
+    def test_acaba_com_sigterm(self):
+        processo, _ = self.iniciar()
+        processo.terminate()
+        self.assertEqual(processo.wait(30), 0)
+        processo.stdin.close()
+
+    def test_gerenciador_de_contexto(self):
+        with PlataformaFalsa() as plataforma:
+            origem = urllib.parse.urlsplit(plataforma.endereco)
+            self.assertEqual(origem.hostname, "127.0.0.2")
+            socket.create_connection((origem.hostname, origem.port), timeout=30).close()
+        with self.assertRaises(ConnectionRefusedError):
+            socket.create_connection((origem.hostname, origem.port), timeout=30)
+
+
+if __name__ == "__main__":
+    unittest.main()
