@@ -96,8 +96,9 @@ export function janelasX() {
 // Starts the driver and, through it, the application. `config`: the settings file's record, if
 // the test wants one. `dialogos`: the answers the folder dialogs give, in order (a path, null for
 // a cancel, {erro: sentence} for a failure); more can be queued later with `app.responder`.
-// `disco`: the disk probe's raw answer.
-export async function iniciarApp({ config, dialogos = [], disco } = {}) {
+// `disco`: the disk probe's raw answer. `seguirNavegador`: the stand-in browser follows the
+// platform's sign-in page back to the application's callback, as a real one would.
+export async function iniciarApp({ config, dialogos = [], disco, seguirNavegador = false } = {}) {
   const pasta = fs.mkdtempSync(path.join(os.tmpdir(), 'cofre-e2e-'))
   const fila = path.join(pasta, 'dialogos.jsonl')
   const responder = (...respostas) => fs.appendFileSync(fila, respostas.map((r) => JSON.stringify(r) + '\n').join(''))
@@ -120,7 +121,7 @@ export async function iniciarApp({ config, dialogos = [], disco } = {}) {
     fs.mkdirSync(pastaApp, { recursive: true })
     fs.writeFileSync(path.join(pastaApp, 'config.json'), JSON.stringify(config, null, 2))
   }
-  const navegador = instalarNavegadorFalso(pasta, ambiente)
+  const navegador = instalarNavegadorFalso(pasta, ambiente, seguirNavegador)
 
   const porta = await portaLivre()
   const servico = spawn('WebKitWebDriver', [`--port=${porta}`], { env: ambiente, stdio: ['ignore', 'ignore', 'pipe'] })
@@ -183,11 +184,17 @@ export async function iniciarApp({ config, dialogos = [], disco } = {}) {
 }
 
 // A stand-in for the system browser: GIO's default handler of http and https for this test is a
-// script that writes each address it is given to a file.
-function instalarNavegadorFalso(pasta, ambiente) {
+// script that writes each address it is given to a file; when `seguir`, navegador_falso.py, which
+// also follows the address and notes the page it ends on (one JSON line).
+function instalarNavegadorFalso(pasta, ambiente, seguir) {
   const registro = path.join(pasta, 'navegador.txt')
-  const script = path.join(pasta, 'navegador.sh')
-  fs.writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${registro}'\n`, { mode: 0o755 })
+  let script = path.join(pasta, 'navegador.sh')
+  if (seguir) {
+    ambiente.NAVEGADOR_FALSO_REGISTRO = registro
+    script = `python3 ${path.join(RAIZ, 'tests', 'e2e', 'navegador_falso.py')}`
+  } else {
+    fs.writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${registro}'\n`, { mode: 0o755 })
+  }
   const aplicativos = path.join(ambiente.XDG_DATA_HOME, 'applications')
   fs.mkdirSync(aplicativos, { recursive: true })
   fs.writeFileSync(
@@ -198,8 +205,10 @@ function instalarNavegadorFalso(pasta, ambiente) {
     path.join(ambiente.XDG_CONFIG_HOME, 'mimeapps.list'),
     '[Default Applications]\nx-scheme-handler/http=navegador-falso.desktop\nx-scheme-handler/https=navegador-falso.desktop\n',
   )
+  const linhas = () => (fs.existsSync(registro) ? fs.readFileSync(registro, 'utf8').split('\n').filter(Boolean) : [])
   return {
-    abertos: () => (fs.existsSync(registro) ? fs.readFileSync(registro, 'utf8').split('\n').filter(Boolean) : []),
+    abertos: () => linhas().filter((l) => !l.startsWith('{')),
+    paginas: () => linhas().filter((l) => l.startsWith('{')).map((l) => JSON.parse(l)),
   }
 }
 
