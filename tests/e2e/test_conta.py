@@ -27,6 +27,7 @@ from plataforma_falsa import PlataformaFalsa  # noqa: E402
 ROTEAR = pathlib.Path(os.environ.get("COFRE_BUILD", RAIZ / "build")) / "cofre-rotear"
 APLICACAO = json.loads((RAIZ / "config" / "aplicacao.json").read_text(encoding="utf-8"))
 SERVICO = APLICACAO["identificador"]
+ESQUEMA = "org.freedesktop.Secret.Generic"
 SEM_CONEXAO = "Sem conexão com o painel. Os documentos continuam abrindo normalmente."
 PRONTO = "<h2 style='font-family:sans-serif'>Pronto! Pode voltar para o Ruzud Quintara e fechar esta aba.</h2>"
 INVALIDO = "<h2 style='font-family:sans-serif'>Pedido inválido. Volte ao app e clique em Entrar de novo.</h2>"
@@ -100,9 +101,11 @@ class Conta(unittest.TestCase):
                            capture_output=True, text=True, timeout=30)
         return r.stdout if r.returncode == 0 else None
 
-    def guardar_token(self, token):
-        subprocess.run(["secret-tool", "store", "--label=sessão de teste", "service", SERVICO,
-                        "user", self.servidor], input=token, text=True, check=True, timeout=30)
+    def guardar_token(self, token, servidor=None):
+        # With the schema attribute the application's own entries carry, so that its next store
+        # replaces this entry instead of adding one beside it.
+        subprocess.run(["secret-tool", "store", "--label=sessão de teste", "xdg:schema", ESQUEMA, "service", SERVICO,
+                        "user", servidor or self.servidor], input=token, text=True, check=True, timeout=30)
         self.controlar("sessao", {"token": token})
 
     def endereco_aberto(self, prazo=30):
@@ -163,6 +166,38 @@ class Conta(unittest.TestCase):
         eu = {nome.lower(): valor for nome, valor in registro[2]["cabecalhos"]}
         self.assertEqual(eu["authorization"], "Bearer " + sessoes[0])
         self.assertEqual(eu["user-agent"], "CofreQuintara/0.1.0")
+
+    def test_exchange_and_user_fetch_outcomes(self):
+        antigo = "tok-antigo"
+        casos = [
+            # (path, queued answer, error sentence, token stored afterwards: None, antigo or "novo")
+            ("/api/v1/app/trocar", {"status": 200, "corpo": ""}, "A resposta do painel ao login não traz a sessão.",
+             antigo),
+            ("/api/v1/app/trocar", {"status": 200, "corpo": '{"sessao":"x"}'},
+             "A resposta do painel ao login não traz a sessão.", antigo),
+            ("/api/v1/app/trocar", {"status": 401, "corpo": '{"mensagem":"Não autorizado."}'}, "Não autorizado.",
+             antigo),
+            ("/api/v1/app/trocar", {"status": 500, "corpo": "<h1>erro</h1>", "tipo": "text/html"},
+             "O painel recusou o login.", antigo),
+            ("/api/v1/app/trocar", {"sem_resposta": True}, "Sem conexão com o painel.", antigo),
+            # A token the platform does not know: the user fetch gets 401 and the new token goes.
+            ("/api/v1/app/trocar", {"status": 200, "corpo": '{"token":"desconhecido","outro":1}'}, "sem_sessao",
+             None),
+            ("/api/v1/eu", {"status": 500, "corpo": '{"mensagem":"Fora do ar."}'}, "Fora do ar.", "novo"),
+        ]
+        for caminho, resposta, frase, guardado in casos:
+            with self.subTest(caminho=caminho, resposta=resposta):
+                self.guardar_token(antigo)
+                self.controlar("respostas/limpar", {})
+                self.controlar("resposta", dict(resposta, caminho=caminho, vezes=1))
+                r = self.rotear("entrar")
+                self.assertEqual((r.returncode, r.stderr.strip()), (1, frase))
+                token = self.token_guardado()
+                if guardado == "novo":
+                    self.assertNotIn(token, (None, antigo))
+                    self.assertIn(token, self.controlar("sessoes"))
+                else:
+                    self.assertEqual(token, guardado)
 
     def test_the_listener_is_on_127_0_0_1_only_and_gone_afterwards(self):
         self.ambiente["NAVEGADOR_FALSO_MODO"] = "anotar"
@@ -290,8 +325,7 @@ class Conta(unittest.TestCase):
             livre.bind(("127.0.0.2", 0))
             porta = livre.getsockname()[1]
         fechado = f"http://127.0.0.2:{porta}"
-        subprocess.run(["secret-tool", "store", "--label=t", "service", SERVICO, "user", fechado],
-                       input="tok-3", text=True, check=True)
+        self.guardar_token("tok-3", fechado)
         self.usar_servidor(fechado)
         self.assertEqual(self.rotear("eu").stderr.strip(), SEM_CONEXAO)
         self.assertEqual(self.token_guardado(fechado), "tok-3")
