@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
     std::printf("  libcurl, one handle kept     %8.1f µs/request\n", reusado / n * 1e6);
     std::printf("  libcurl, new handle each     %8.1f µs/request\n", novo / n * 1e6);
     std::printf("  consultar_painel             %8.1f µs/request\n", painel / n * 1e6);
-    std::printf("  ratio to the kept connection: %.2fx; to a new handle each: %.2fx\n", painel / reusado, painel / novo);
+    std::printf("  ratio to the kept connection: %.2fx; to a new handle each: %.2fx\n", painel / reusado,
+                painel / novo);
     return 0;
 }

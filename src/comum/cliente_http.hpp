@@ -18,8 +18,8 @@ using CabecalhosHttp = std::vector<std::pair<std::string, std::string>>;
 struct PedidoHttp {
     std::string metodo = "GET";  // any token: GET, POST, PATCH, DELETE...
     std::string url;
-    CabecalhosHttp cabecalhos;          // sent in this order
-    std::optional<std::string> corpo;   // raw bytes (NUL included); nullopt sends no body
+    CabecalhosHttp cabecalhos;         // sent in this order
+    std::optional<std::string> corpo;  // raw bytes (NUL included); nullopt sends no body
 };
 
 struct RespostaRemota {

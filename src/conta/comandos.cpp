@@ -41,7 +41,8 @@ std::string trocar_codigo(const std::string& servidor, const std::string& codigo
     if (resposta.status < 200 || resposta.status > 299) {
         throw Erro(mensagem_do_painel(corpo_como_json(resposta)).value_or("O painel recusou o login."));
     }
-    if (resposta.falha_do_corpo) throw Erro("A resposta do painel ao login veio incompleta: " + *resposta.falha_do_corpo);
+    if (resposta.falha_do_corpo)
+        throw Erro("A resposta do painel ao login veio incompleta: " + *resposta.falha_do_corpo);
     const auto troca = ler_json_estrito(resposta.corpo);
     if (!troca || !troca->is_object() || !troca->contains("token") || !(*troca)["token"].is_string()) {
         throw Erro("A resposta do painel ao login não traz a sessão.");
@@ -94,7 +95,8 @@ Resposta sair(const Argumentos&) {
     const std::string servidor = resolver_servidor(ler_config());
     if (const auto token = ler_token_sessao(servidor)) {
         // The platform's answer changes nothing here: the token goes either way.
-        PedidoHttp pedido{.metodo = "POST", .url = servidor + "/api/v1/app/sair", .cabecalhos = {}, .corpo = std::nullopt};
+        PedidoHttp pedido{
+            .metodo = "POST", .url = servidor + "/api/v1/app/sair", .cabecalhos = {}, .corpo = std::nullopt};
         adicionar_autorizacao(pedido, *token);
         try {
             criar_cliente_http().enviar(pedido);

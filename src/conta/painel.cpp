@@ -22,7 +22,8 @@ OpcoesHttp& aplicar_agente_usuario(OpcoesHttp& opcoes) {
 }
 
 ClienteHttp criar_cliente_http() {
-    OpcoesHttp opcoes{.tempo_total = prazos().pedido_painel, .agente_usuario = {}, .cabecalhos_padrao = {{"accept", "*/*"}}};
+    OpcoesHttp opcoes{
+        .tempo_total = prazos().pedido_painel, .agente_usuario = {}, .cabecalhos_padrao = {{"accept", "*/*"}}};
     return ClienteHttp(aplicar_agente_usuario(opcoes));
 }
 

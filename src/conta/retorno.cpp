@@ -41,7 +41,8 @@ void fechar(int& descritor) {
 
 // An answer to a head that cannot be served, then the connection closes.
 void recusar(Conexao& conexao, std::string_view status) {
-    const std::string resposta = "HTTP/1.1 " + std::string(status) + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    const std::string resposta =
+        "HTTP/1.1 " + std::string(status) + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
     (void)::send(conexao.descritor, resposta.data(), resposta.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     fechar(conexao.descritor);
 }
@@ -85,7 +86,8 @@ std::string decodificar_formulario(std::string_view texto) {
 
 ServidorRetorno::ServidorRetorno() {
     escuta_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (escuta_ < 0) throw Erro("Não consegui abrir a porta local para o retorno do navegador: " + texto_do_sistema(errno));
+    if (escuta_ < 0)
+        throw Erro("Não consegui abrir a porta local para o retorno do navegador: " + texto_do_sistema(errno));
     sockaddr_in endereco{};
     endereco.sin_family = AF_INET;
     endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -224,7 +226,8 @@ std::optional<std::string> ler_parametro_consulta(const std::optional<Url>& url,
         if (!membro.empty()) {
             const size_t igual = membro.find('=');
             if (decodificar_formulario(membro.substr(0, igual)) == nome) {
-                return igual == std::string_view::npos ? std::string() : decodificar_formulario(membro.substr(igual + 1));
+                return igual == std::string_view::npos ? std::string()
+                                                       : decodificar_formulario(membro.substr(igual + 1));
             }
         }
         if (e == std::string_view::npos) return std::nullopt;

@@ -88,7 +88,8 @@ private:
 };
 
 ClienteHttp cliente(std::chrono::milliseconds tempo = std::chrono::seconds(5)) {
-    return ClienteHttp({.tempo_total = tempo, .agente_usuario = "Agente/1.0", .cabecalhos_padrao = {{"accept", "*/*"}}});
+    return ClienteHttp(
+        {.tempo_total = tempo, .agente_usuario = "Agente/1.0", .cabecalhos_padrao = {{"accept", "*/*"}}});
 }
 
 const std::string OK_VAZIO = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
@@ -100,9 +101,13 @@ TEST(ClienteHttp, SendsBodyBytesMethodAndHeadersAsGiven) {
         std::string corpo_enviado;
         bool com_tamanho;
     } casos[] = {
-        {{.metodo = "POST", .url = {}, .cabecalhos = {{"content-type", "application/octet-stream"}, {"x-b", "2"}},
+        {{.metodo = "POST",
+          .url = {},
+          .cabecalhos = {{"content-type", "application/octet-stream"}, {"x-b", "2"}},
           .corpo = std::string("a\0b\r\n\xff", 6)},
-         "POST /x HTTP/1.1", std::string("a\0b\r\n\xff", 6), true},
+         "POST /x HTTP/1.1",
+         std::string("a\0b\r\n\xff", 6),
+         true},
         {{.metodo = "PATCH", .url = {}, .cabecalhos = {}, .corpo = std::string("{}")}, "PATCH /x HTTP/1.1", "{}", true},
         {{.metodo = "POST", .url = {}, .cabecalhos = {}, .corpo = std::nullopt}, "POST /x HTTP/1.1", "", true},
         {{.metodo = "DELETE", .url = {}, .cabecalhos = {}, .corpo = std::nullopt}, "DELETE /x HTTP/1.1", "", false},
@@ -137,7 +142,8 @@ TEST(ClienteHttp, KeepsOnlyTheFinalHeadAndNeverFollowsARedirect) {
         servidor.responder(
             "HTTP/1.1 100 Continue\r\nX-Interino: 1\r\n\r\n"
             "HTTP/1.1 302 Found\r\nLocation: /outro\r\nContent-Length: 3\r\n\r\nabc");
-        const RespostaRemota resposta = cliente().enviar({.metodo = "GET", .url = servidor.url(), .cabecalhos = {}, .corpo = {}});
+        const RespostaRemota resposta =
+            cliente().enviar({.metodo = "GET", .url = servidor.url(), .cabecalhos = {}, .corpo = {}});
         EXPECT_EQ(resposta.status, 302);
         EXPECT_EQ(resposta.corpo, "abc");
         EXPECT_EQ(resposta.cabecalho("location"), "/outro");
@@ -151,7 +157,8 @@ TEST(ClienteHttp, TellsANoReplyHeadFromABodyCutShort) {
     {
         ServidorBruto servidor;
         servidor.responder("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc");
-        const RespostaRemota resposta = cliente().enviar({.metodo = "GET", .url = servidor.url(), .cabecalhos = {}, .corpo = {}});
+        const RespostaRemota resposta =
+            cliente().enviar({.metodo = "GET", .url = servidor.url(), .cabecalhos = {}, .corpo = {}});
         EXPECT_EQ(resposta.status, 200);
         EXPECT_EQ(resposta.corpo, "abc");
         EXPECT_TRUE(resposta.falha_do_corpo);
@@ -159,28 +166,36 @@ TEST(ClienteHttp, TellsANoReplyHeadFromABodyCutShort) {
     {
         ServidorBruto servidor;
         servidor.responder("");  // reads the request and closes without a head
-        EXPECT_THROW(cliente().enviar({.metodo = "GET", .url = servidor.url(), .cabecalhos = {}, .corpo = {}}), FalhaDeEnvio);
+        EXPECT_THROW(cliente().enviar({.metodo = "GET", .url = servidor.url(), .cabecalhos = {}, .corpo = {}}),
+                     FalhaDeEnvio);
     }
     {
         ServidorBruto servidor;  // listens but never accepts: the time-out ends the wait
-        EXPECT_THROW(cliente(std::chrono::milliseconds(300)).enviar({.metodo = "GET", .url = servidor.url(), .cabecalhos = {}, .corpo = {}}),
+        EXPECT_THROW(cliente(std::chrono::milliseconds(300))
+                         .enviar({.metodo = "GET", .url = servidor.url(), .cabecalhos = {}, .corpo = {}}),
                      FalhaDeEnvio);
     }
     EXPECT_THROW(cliente().enviar({.metodo = "GET", .url = "nem-url", .cabecalhos = {}, .corpo = {}}), FalhaDeEnvio);
-    EXPECT_THROW(cliente().enviar({.metodo = "GET", .url = "file:///etc/passwd", .cabecalhos = {}, .corpo = {}}), FalhaDeEnvio);
+    EXPECT_THROW(cliente().enviar({.metodo = "GET", .url = "file:///etc/passwd", .cabecalhos = {}, .corpo = {}}),
+                 FalhaDeEnvio);
 }
 
 TEST(ClienteHttp, RefusesControlBytesInHeadersAndUrlWithoutSending) {
     const std::string ruins[] = {"a\r\nX-Injetado: 1", "a\nb", "a\rb", std::string("a\0b", 3), "a\x7f", "a\x01"};
     for (const std::string& ruim : ruins) {
         ServidorBruto servidor;
-        EXPECT_THROW(cliente().enviar({.metodo = "GET", .url = servidor.url(), .cabecalhos = {{"authorization", "Bearer " + ruim}}, .corpo = {}}),
+        EXPECT_THROW(cliente().enviar({.metodo = "GET",
+                                       .url = servidor.url(),
+                                       .cabecalhos = {{"authorization", "Bearer " + ruim}},
+                                       .corpo = {}}),
                      FalhaDeEnvio);
-        EXPECT_THROW(cliente().enviar({.metodo = "GET", .url = servidor.url("/x" + ruim), .cabecalhos = {}, .corpo = {}}),
-                     FalhaDeEnvio);
-        EXPECT_THROW(ClienteHttp({.tempo_total = std::chrono::seconds(1), .agente_usuario = ruim, .cabecalhos_padrao = {}})
-                         .enviar({.metodo = "GET", .url = servidor.url(), .cabecalhos = {}, .corpo = {}}),
-                     FalhaDeEnvio);
+        EXPECT_THROW(
+            cliente().enviar({.metodo = "GET", .url = servidor.url("/x" + ruim), .cabecalhos = {}, .corpo = {}}),
+            FalhaDeEnvio);
+        EXPECT_THROW(
+            ClienteHttp({.tempo_total = std::chrono::seconds(1), .agente_usuario = ruim, .cabecalhos_padrao = {}})
+                .enviar({.metodo = "GET", .url = servidor.url(), .cabecalhos = {}, .corpo = {}}),
+            FalhaDeEnvio);
         EXPECT_EQ(servidor.conexoes(), 0);
     }
     EXPECT_TRUE(valor_de_cabecalho_valido("Bearer abc\tdef é"));

@@ -94,14 +94,19 @@ TEST_F(Retorno, AnswersEachRequestAndEndsOnTheCallback) {
     } casos[] = {
         {{}, "/retorno?estado=E1&codigo=C9", "C9", PRONTO},
         {{"/", "/favicon.ico", "/RETORNO?estado=E1&codigo=x", "/retorno/?estado=E1&codigo=x", "/retorno2"},
-         "/retorno?codigo=C1&estado=E1", "C1", PRONTO},
+         "/retorno?codigo=C1&estado=E1",
+         "C1",
+         PRONTO},
         {{}, "/retorno?estado=E2&codigo=C1", "erro: Resposta do navegador não confere. Tente de novo.", INVALIDO},
         {{}, "/retorno?codigo=C1", "erro: Resposta do navegador não confere. Tente de novo.", INVALIDO},
         {{}, "/retorno?estado=e1&codigo=C1", "erro: Resposta do navegador não confere. Tente de novo.", INVALIDO},
         {{}, "/retorno?estado=E1", "erro: Resposta sem código.", PRONTO},
         {{}, "/retorno?estado=E1&codigo=", "", PRONTO},
         {{}, "/retorno?estado=E1&estado=E2&codigo=A&codigo=B", "A", PRONTO},
-        {{}, "/retorno?estado=E2&estado=E1&codigo=A", "erro: Resposta do navegador não confere. Tente de novo.", INVALIDO},
+        {{},
+         "/retorno?estado=E2&estado=E1&codigo=A",
+         "erro: Resposta do navegador não confere. Tente de novo.",
+         INVALIDO},
         {{}, "/retorno?%65stado=%45%31&codigo=a+b%2Bc", "a b+c", PRONTO},
         // Bytes that are not UTF-8 arrive as U+FFFD, never as invalid text.
         {{}, "/retorno?estado=E1&codigo=%FF%C3x", "\xEF\xBF\xBD\xEF\xBF\xBDx", PRONTO},
@@ -160,11 +165,12 @@ TEST_F(Retorno, AStuckClientNeitherBlocksTheCallbackNorOutlivesItsDeadline) {
 TEST_F(Retorno, TurnsAwayOversizedAndMalformedHeads) {
     std::uint16_t porta = 0;
     auto resultado = esperar(porta);
-    const std::string longo = "GET /retorno?estado=E1&codigo=" + std::string(ServidorRetorno::LIMITE_DA_CABECA, 'a') +
-                              " HTTP/1.1\r\n\r\n";
+    const std::string longo =
+        "GET /retorno?estado=E1&codigo=" + std::string(ServidorRetorno::LIMITE_DA_CABECA, 'a') + " HTTP/1.1\r\n\r\n";
     EXPECT_TRUE(pedir(porta, longo).starts_with("HTTP/1.1 431")) << "cap";
     EXPECT_TRUE(pedir(porta, "LIXO\r\n\r\n").starts_with("HTTP/1.1 400"));
-    EXPECT_TRUE(pedir(porta, "POST /retorno?estado=E1&codigo=P HTTP/1.1\r\nContent-Length: 0\r\n\r\n").starts_with("HTTP/1.1 200"));
+    EXPECT_TRUE(pedir(porta, "POST /retorno?estado=E1&codigo=P HTTP/1.1\r\nContent-Length: 0\r\n\r\n")
+                    .starts_with("HTTP/1.1 200"));
     EXPECT_EQ(resultado.get(), "P");  // whatever the method
 }
 

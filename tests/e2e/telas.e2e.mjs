@@ -6,7 +6,7 @@ import assert from 'node:assert/strict'
 import fs from 'node:fs'
 import path from 'node:path'
 import { after, before, describe, it } from 'node:test'
-import { BUILD, achar, barraDeErro, esperar, existe, fotografar, iniciarApp } from './apoio.mjs'
+import { APLICACAO, BUILD, achar, barraDeErro, esperar, existe, fotografar, iniciarApp } from './apoio.mjs'
 
 const textoDe = (driver, seletor) =>
   driver.executeScript('return [...document.querySelectorAll(arguments[0])].map((e) => e.textContent)', seletor)
@@ -170,12 +170,18 @@ describe('the top bar and the settings', () => {
   const abrir = async () => (await achar(app.driver, '⚙')).click()
   const endereco = () => app.driver.executeScript("return document.getElementById('config-endereco')")
 
-  it('shows the product, the version and the sign-in; sign-in not built yet answers in the error bar', async () => {
+  it('shows the product, the version and the sign-in; signing in opens the platform in the browser and waits', async () => {
     const cabecalho = await app.driver.executeScript("return document.querySelector('#raiz header').textContent")
     assert.equal(cabecalho, 'Ruzud Quintaraprotótipo 0.1.0Entrar com a conta do painel⚙')
     await (await achar(app.driver, 'Entrar com a conta do painel')).click()
-    await esperar(async () => (await barraDeErro(app.driver)) === 'Ainda não disponível.', 'the sign-in failure')
-    await (await achar(app.driver, 'Fechar')).click()
+    // The stand-in browser only notes the address: the built-in platform is never reached, and
+    // the sign-in goes on waiting while the rest of the window stays usable.
+    const botao = await achar(app.driver, 'Esperando o navegador…')
+    assert.equal(await botao.isEnabled(), false)
+    const [aberto] = await esperar(async () => app.navegador.abertos().length > 0 && app.navegador.abertos(), 'the browser')
+    assert.match(aberto, /^https:\/\/[^/]+\/app\/conectar\?porta=[1-9][0-9]*&estado=[\w-]{32}&desafio=[\w-]{43}$/)
+    assert.ok(aberto.startsWith(APLICACAO.servidor_padrao + '/app/conectar?'))
+    assert.equal(await barraDeErro(app.driver), null)
   })
 
   it('the settings store an https address as its origin', async () => {
