@@ -206,6 +206,9 @@ def ler_resposta(corpo):
 
 class Atendente(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    # Head and body go out in separate writes; without this, Nagle meets the client's delayed
+    # ACK and every answer on a kept connection waits about 40 ms.
+    disable_nagle_algorithm = True
 
     def version_string(self):
         return "PlataformaFalsa"
