@@ -1,6 +1,7 @@
 #include "comum/url.hpp"
 
 #include "comum/caixa.hpp"
+#include "comum/utf8.hpp"
 
 #include <idn2.h>
 
@@ -891,6 +892,12 @@ std::string serializar_origem(const Url& url) {
     std::string origem = url.esquema + "://" + *url.host;
     if (url.porta) origem += ":" + std::to_string(*url.porta);
     return origem;
+}
+
+std::string decodificar_formulario(std::string_view texto) {
+    std::string sem_mais(texto);
+    std::replace(sem_mais.begin(), sem_mais.end(), '+', ' ');
+    return corrigir_utf8(decodificar_percentual(sem_mais));
 }
 
 std::string codificar_para_url(std::string_view texto) {

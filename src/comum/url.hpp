@@ -31,6 +31,11 @@ std::string serializar_origem(const Url& url);
 // (upper-case hexadecimal). A form-urlencoded parser gives the text back exactly.
 std::string codificar_para_url(std::string_view texto);
 
+// The application/x-www-form-urlencoded parser's decoding of one name or value: "+" is a space,
+// "%XX" a byte, a "%" without two hexadecimal digits stays; bytes that are not UTF-8 become
+// U+FFFD, so the text is always valid UTF-8.
+std::string decodificar_formulario(std::string_view texto);
+
 // True when `endereco` parses as an absolute http or https URL with a host: the only addresses
 // handed to the system browser.
 bool endereco_web(std::string_view endereco);

@@ -2,7 +2,6 @@
 
 #include "comum/erro.hpp"
 #include "comum/prazos.hpp"
-#include "comum/utf8.hpp"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -56,30 +55,6 @@ std::optional<std::string> alvo_da_linha(std::string_view cabeca) {
     if (segundo == std::string_view::npos || segundo == primeiro + 1) return std::nullopt;
     if (!linha.substr(segundo + 1).starts_with("HTTP/")) return std::nullopt;
     return std::string(linha.substr(primeiro + 1, segundo - primeiro - 1));
-}
-
-int valor_hex(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// Form-urlencoded decoding: "+" is a space, "%XX" a byte; a "%" without two hex digits stays.
-std::string decodificar_formulario(std::string_view texto) {
-    std::string bytes;
-    for (size_t i = 0; i < texto.size(); ++i) {
-        if (texto[i] == '+') {
-            bytes += ' ';
-        } else if (texto[i] == '%' && i + 2 < texto.size() && valor_hex(texto[i + 1]) >= 0 &&
-                   valor_hex(texto[i + 2]) >= 0) {
-            bytes += static_cast<char>(valor_hex(texto[i + 1]) * 16 + valor_hex(texto[i + 2]));
-            i += 2;
-        } else {
-            bytes += texto[i];
-        }
-    }
-    return corrigir_utf8(bytes);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "comum/erro.hpp"
 #include "comum/tarefas.hpp"
 #include "comum/tempo.hpp"
+#include "comum/url.hpp"
 #include "comum/utf8.hpp"
 #include "sistema/dialogos.hpp"
 #include "sistema/servicos.hpp"
@@ -47,13 +48,6 @@ std::optional<std::string> base_da_origem(const std::optional<std::string>& nome
     }
     if (aparar_espacos(base).empty()) return std::nullopt;
     return limpar_nome_arquivo(base);
-}
-
-int valor_hexadecimal(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 // A chosen file's bytes. A regular file over the limit is refused by its size, after the checks
@@ -122,21 +116,7 @@ std::string salvar_imagem(const std::filesystem::path& pasta_cofre, std::string_
 }
 
 std::string decodificar_destino(std::string_view valor) {
-    valor = valor.substr(0, valor.find('&'));
-    std::string bytes;
-    bytes.reserve(valor.size());
-    for (std::size_t i = 0; i < valor.size(); ++i) {
-        if (valor[i] == '+') {
-            bytes += ' ';
-        } else if (valor[i] == '%' && i + 2 < valor.size() && valor_hexadecimal(valor[i + 1]) >= 0 &&
-                   valor_hexadecimal(valor[i + 2]) >= 0) {
-            bytes += static_cast<char>(valor_hexadecimal(valor[i + 1]) * 16 + valor_hexadecimal(valor[i + 2]));
-            i += 2;
-        } else {
-            bytes += valor[i];
-        }
-    }
-    return corrigir_utf8(bytes);
+    return decodificar_formulario(valor.substr(0, valor.find('&')));
 }
 
 Resposta importar_imagens(const Argumentos& argumentos) {
