@@ -5,6 +5,7 @@
 #include "comum/prazos.hpp"
 #include "conta/painel.hpp"
 
+#include <algorithm>
 #include <array>
 #include <span>
 
@@ -58,6 +59,13 @@ bool tem_controle(std::string_view texto) {
         }
     }
     return false;
+}
+
+bool tem_byte_de_controle(std::string_view texto) {
+    return std::any_of(texto.begin(), texto.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7f;
+    });
 }
 
 // A reply header's value as the page may see it: only tab and visible ASCII, else none.
@@ -149,9 +157,10 @@ std::variant<RespostaPainel, std::string> enviar_ao_painel(const std::string& se
         http.corpo.emplace(bytes->begin(), bytes->end());
     }
 
-    // A type or token holding a control byte could split the request's head: refused as a request
-    // that cannot be sent, even when the type itself would not have been passed on.
-    if ((pedido.tipo && !valor_de_cabecalho_valido(*pedido.tipo)) || (token && !valor_de_cabecalho_valido(*token))) {
+    // A type or token holding a control byte (tab included) could split the request's head or
+    // smuggle something into it: refused as a request that cannot be sent, even when the type
+    // itself would not have been passed on.
+    if ((pedido.tipo && tem_byte_de_controle(*pedido.tipo)) || (token && tem_byte_de_controle(*token))) {
         return std::string(SEM_CONEXAO);
     }
     RespostaRemota remota;

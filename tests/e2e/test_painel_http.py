@@ -104,7 +104,8 @@ class PainelHttp(unittest.TestCase):
             ("/api/v1/x/%2E%2E/app/trocar", ENDERECO), ("/api/v1/x/.%2e/app/trocar", ENDERECO),
             ("/api/v1/%2fapp/x", ENDERECO), ("/api/v1/x%2F%2Fy", ENDERECO), ("/api/v1%2fapp/trocar", ENDERECO),
             ("/api/v1/app%2ftrocar", ENDERECO), ("/api/v1/./app/trocar", ENDERECO), ("/api/v1/x/.", ENDERECO),
-            ("/api/v1/%2e/app/trocar", ENDERECO), ("/api/v1/%2E/x", ENDERECO), ("/api/auth/x/%2e", ENDERECO), ("/api/v1/x%5c..%5capp", ENDERECO), ("/api/v1/x%5Cy", ENDERECO),
+            ("/api/v1/%2e/app/trocar", ENDERECO), ("/api/v1/%2E/x", ENDERECO), ("/api/auth/x/%2e", ENDERECO),
+            ("/api/v1/x/%2E?y", ENDERECO), ("/api/v1/x%5c..%5capp", ENDERECO), ("/api/v1/x%5Cy", ENDERECO),
             # backslash anywhere, query included
             ("/api/v1/x\\y", ENDERECO), ("/api/v1/x?a=b\\c", ENDERECO),
             # space and control characters anywhere, query included
@@ -126,6 +127,8 @@ class PainelHttp(unittest.TestCase):
             (pedido(metodo="POST", tipo="application/json\r\nX-Injetado: 1", corpo=""), SEM_CONEXAO),
             (pedido(metodo="POST", tipo="text/plain\nX-Injetado: 1", corpo=""), SEM_CONEXAO),
             (pedido(metodo="POST", tipo="application/json\x00", corpo=""), SEM_CONEXAO),
+            (pedido(metodo="POST", tipo="application/json;\tcharset=utf-8", corpo=""), SEM_CONEXAO),
+            (pedido(metodo="POST", tipo="application/json\x7f", corpo=""), SEM_CONEXAO),
             (pedido(metodo="POST", tipo="application/json\r\n", corpo="!"), CORPO),  # the body decides first
         ]
         self.guardar_token(TOKEN)
@@ -141,7 +144,8 @@ class PainelHttp(unittest.TestCase):
             "/api/v1/agenda?de=2025-03-10&ate=2025-03-16", "/api/auth/get-session", "/api/v1/app",
             "/api/v1/apps/x", "/api/v1/x?volta=//y", "/api/v1/x?a=..b", "/api/v1/x%20y", "/api/v1/pacientes/José",
             "/api/v1/x%2ey", "/api/v1/x?a=%2e%2e/app", "/api/v1/pacientes/Jos%C3%A9", "/api/v1/x%252e%252e/y",
-            "/api/v1/x.y/z.", "/api/v1/x#frag//..", "/api/auth/a%2fb",
+            "/api/v1/x.y/z.", "/api/v1/x#frag//..", "/api/auth/a%2fb", "/api/v1/x%2e", "/api/v1/x%",
+            "/api/v1/x%2", "/api/v1/x%2g%5", "/api/v1/.x/y.",
         ]
         respostas = self.repassar([pedido(c) for c in caminhos])
         for caminho, resposta in zip(caminhos, respostas):
@@ -199,7 +203,7 @@ class PainelHttp(unittest.TestCase):
             self.assertNotIn("content-length", [n.lower() for n, _ in enviado["cabecalhos"]])
 
     def test_token_com_byte_de_controle_nao_sai(self):
-        for token in ("abc\r\nX-Injetado: 1", "abc\x01"):
+        for token in ("abc\r\nX-Injetado: 1", "abc\x01", "abc\tdef", "abc\x7f"):
             with self.subTest(token=token):
                 self.guardar_token(token)
                 self.assertEqual(self.repassar_um(pedido()), {"erro": SEM_CONEXAO})
