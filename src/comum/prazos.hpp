@@ -9,6 +9,8 @@ namespace quintara {
 struct Prazos {
     // One request to the platform, from the start of the connection to the end of the body.
     std::chrono::milliseconds pedido_painel{20'000};
+    // One request the panel window relays through the core, likewise.
+    std::chrono::milliseconds repasse_painel{30'000};
     // The wait for the browser's return after the sign-in page was opened.
     std::chrono::milliseconds retorno_navegador{300'000};
     // How long one local connection to the sign-in callback may take to send its request head.

@@ -12,6 +12,7 @@
 #include "pagina/imagens.hpp"
 #include "pagina/renomear_apagar.hpp"
 #include "pagina/sessoes.hpp"
+#include "painel/painel_http.hpp"
 
 #include <array>
 #include <vector>
@@ -96,7 +97,7 @@ const std::vector<Comando>& comandos() {
         {"profissionais_painel", assinc, {}, nada},
         {"ficha_paciente", assinc, {{"id", texto}}, nada},
         {"salvar_ficha_paciente", assinc, {{"id", texto}, {"dados", valor}}, nada},
-        {"painel_http", assinc, {{"pedido", pedido}}, nada},
+        {"painel_http", assinc, {{"pedido", pedido}}, painel_http},
         {"painel_salvar_arquivo", assinc, {{"nome", texto}, {"corpo", texto}}, nada},
         {"nfse_certificado", assinc, {}, nada},
         {"nfse_escolher_certificado", assinc, {{"senha", texto}}, nada},

@@ -21,7 +21,8 @@ else under /api/ is 404. Tests steer it through /__controle/ (JSON in, JSON out)
     POST /__controle/registro/limpar     empties the log
     POST /__controle/resposta            queues an answer for a path: {caminho, metodo?, status,
                                          corpo? | corpo_base64?, tipo?, atraso?,
-                                         fechar_apos_cabecalho?, sem_resposta?, vezes?}
+                                         fechar_apos_cabecalho?, sem_resposta?, vezes?,
+                                         cabecalhos?, tamanho_binario?}
     POST /__controle/respostas/limpar    drops every queued answer
     POST /__controle/usuario             any JSON: what GET /api/v1/eu answers from now on
     POST /__controle/sessao              {token}: makes that token a valid session
@@ -199,7 +200,30 @@ def ler_resposta(corpo):
         if vezes < 1:
             raise Recusa("vezes deve ser pelo menos 1.")
         resposta["vezes"] = vezes
+    ler_extras_do_repasse(pedido, resposta)
     return resposta
+
+
+# --- Answers for the panel relay's tests: raw headers and large binary bodies -------------------
+
+def ler_extras_do_repasse(pedido, resposta):
+    """Two optional members of a queued answer:
+    `cabecalhos`: [[name, value], ...] sent after the content type, in this order, repeats kept;
+    each character of a value up to U+00FF goes out as that one byte, so "\u00e9" is the raw
+    byte 0xE9 that a non-ASCII file name would put on the wire.
+    `tamanho_binario`: N replaces the body by N bytes counting 0, 1, ... 255, 0, 1, ...
+    """
+    cabecalhos = membro(pedido, "cabecalhos", (list,)) or []
+    for par in cabecalhos:
+        if (not isinstance(par, list) or len(par) != 2 or not all(isinstance(t, str) for t in par)
+                or not all(ord(c) <= 0xFF for c in par[1]) or not par[0].isascii()):
+            raise Recusa("cabecalhos deve ser uma lista de [nome, valor] com valores até U+00FF.")
+    resposta["cabecalhos"] = [tuple(par) for par in cabecalhos]
+    tamanho = membro(pedido, "tamanho_binario", (int,))
+    if tamanho is not None:
+        if tamanho < 0:
+            raise Recusa("tamanho_binario não pode ser negativo.")
+        resposta["corpo"] = (bytes(range(256)) * (tamanho // 256 + 1))[:tamanho]
 
 
 # --- One connection -----------------------------------------------------------------------------
@@ -318,7 +342,7 @@ class Atendente(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
             return
         if not resposta["fechar_apos_cabecalho"]:
-            self.enviar(resposta["status"], resposta["corpo"], resposta["tipo"])
+            self.enviar(resposta["status"], resposta["corpo"], resposta["tipo"], resposta["cabecalhos"])
             return
         # The head promises a body that never comes.
         self.close_connection = True

@@ -370,3 +370,38 @@ class LinhaDeComando(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class RespostasDoRepasse(ComPlataforma):
+    """The queued answers' raw headers and generated binary bodies, read off the socket."""
+
+    def test_cabecalhos_crus_em_ordem_e_repetidos(self):
+        self.controlar("resposta", {"caminho": "/api/v1/arquivo", "tipo": "application/pdf", "cabecalhos": [
+            ["Content-Disposition", "attachment; filename=\"relat\u00f3rio.pdf\""],
+            ["Content-Disposition", "inline"], ["Location", "/api/v1/outro"]], "status": 302})
+        with socket.create_connection((self.host, self.porta), timeout=30) as conexao:
+            conexao.sendall(b"GET /api/v1/arquivo HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")
+            recebido = b""
+            while parte := conexao.recv(65536):
+                recebido += parte
+        cabeca = recebido.split(b"\r\n\r\n")[0].split(b"\r\n")
+        self.assertEqual(cabeca[0], b"HTTP/1.1 302 Found")
+        extras = [linha for linha in cabeca if linha.split(b":")[0] in (b"Content-Type", b"Content-Disposition",
+                                                                       b"Location")]
+        self.assertEqual(extras, [b"Content-Type: application/pdf",
+                                  b"Content-Disposition: attachment; filename=\"relat\xf3rio.pdf\"",
+                                  b"Content-Disposition: inline", b"Location: /api/v1/outro"])
+
+    def test_corpo_binario_do_tamanho_pedido(self):
+        self.controlar("resposta", {"caminho": "/api/v1/grande", "tamanho_binario": 1000})
+        self.controlar("resposta", {"caminho": "/api/v1/nada", "tamanho_binario": 0})
+        corpo = self.pedir("GET", "/api/v1/grande").corpo
+        self.assertEqual((len(corpo), corpo[:3], corpo[255:258], corpo[-1]), (1000, b"\x00\x01\x02", b"\xff\x00\x01",
+                                                                              999 % 256))
+        self.assertEqual(self.pedir("GET", "/api/v1/nada").corpo, b"")
+
+    def test_extras_malformados_sao_recusados(self):
+        for caso in [{"cabecalhos": "x"}, {"cabecalhos": [["a"]]}, {"cabecalhos": [["a", 1]]},
+                     {"cabecalhos": [["a", "\u0100"]]}, {"tamanho_binario": -1}, {"tamanho_binario": "1"}]:
+            resposta = self.pedir("POST", "/__controle/resposta", dict(caso, caminho="/x"))
+            self.assertEqual(resposta.status, 400, caso)

@@ -1,0 +1,180 @@
+#include "painel/repasse.hpp"
+
+#include "comum/base64.hpp"
+#include "comum/cliente_http.hpp"
+#include "comum/prazos.hpp"
+#include "conta/painel.hpp"
+
+#include <algorithm>
+#include <array>
+#include <span>
+
+namespace quintara {
+
+namespace {
+
+const char* const CAMINHO_RECUSADO = "Endereço não permitido.";
+const char* const METODO_RECUSADO = "Método não permitido.";
+const char* const CORPO_INVALIDO = "Corpo inválido.";
+const char* const SEM_CONEXAO = "Sem conexão com o painel. Verifique a internet.";
+
+std::optional<std::string> texto_ou_nulo(const Json& objeto, const char* chave) {
+    const auto achado = objeto.find(chave);
+    if (achado == objeto.end() || !achado->is_string()) return std::nullopt;
+    return achado->get<std::string>();
+}
+
+// The escapes a server reads as a dot, a slash or a backslash, in either case, turned into that
+// character; every other escape stays as written.
+std::string ler_escapes_de_caminho(std::string_view caminho) {
+    std::string lido;
+    lido.reserve(caminho.size());
+    for (size_t i = 0; i < caminho.size(); ++i) {
+        if (caminho[i] == '%' && i + 2 < caminho.size()) {
+            const char alto = caminho[i + 1];
+            const char baixo = static_cast<char>(caminho[i + 2] | 0x20);  // lower case for letters
+            const char* decodificado = alto == '2' && baixo == 'e'   ? "."
+                                       : alto == '2' && baixo == 'f' ? "/"
+                                       : alto == '5' && baixo == 'c' ? "\\"
+                                                                     : nullptr;
+            if (decodificado) {
+                lido += decodificado;
+                i += 2;
+                continue;
+            }
+        }
+        lido += caminho[i];
+    }
+    return lido;
+}
+
+// Space, C0 controls, DEL, or a C1 control (U+0080 to U+009F, "\xC2\x80" to "\xC2\x9F" in UTF-8).
+bool tem_controle(std::string_view texto) {
+    for (size_t i = 0; i < texto.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(texto[i]);
+        if (byte <= 0x20 || byte == 0x7f) return true;
+        if (byte == 0xc2 && i + 1 < texto.size()) {
+            const auto seguinte = static_cast<unsigned char>(texto[i + 1]);
+            if (seguinte >= 0x80 && seguinte <= 0x9f) return true;
+        }
+    }
+    return false;
+}
+
+bool tem_byte_de_controle(std::string_view texto) {
+    return std::any_of(texto.begin(), texto.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7f;
+    });
+}
+
+// A reply header's value as the page may see it: only tab and visible ASCII, else none.
+std::optional<std::string> cabecalho_visivel(const RespostaRemota& resposta, std::string_view nome) {
+    auto valor = resposta.cabecalho(nome);
+    if (!valor) return std::nullopt;
+    for (const char c : *valor) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte != '\t' && (byte < 0x20 || byte > 0x7e)) return std::nullopt;
+    }
+    return valor;
+}
+
+std::span<const std::uint8_t> como_bytes(std::string_view texto) {
+    return {reinterpret_cast<const std::uint8_t*>(texto.data()), texto.size()};
+}
+
+}  // namespace
+
+Pedido ler_pedido(const Json& valor) {
+    return Pedido{.metodo = valor.at("metodo").get<std::string>(),
+                  .caminho = valor.at("caminho").get<std::string>(),
+                  .tipo = texto_ou_nulo(valor, "tipo"),
+                  .corpo = texto_ou_nulo(valor, "corpo")};
+}
+
+Json serializar_resposta_painel(RespostaPainel resposta) {
+    Json objeto = Json::object();
+    objeto["status"] = resposta.status;
+    objeto["tipo"] = resposta.tipo ? Json(*resposta.tipo) : Json(nullptr);
+    objeto["disposicao"] = resposta.disposicao ? Json(*resposta.disposicao) : Json(nullptr);
+    objeto["corpo"] = std::move(resposta.corpo);  // a large download is not copied again
+    return objeto;
+}
+
+bool caminho_permitido(std::string_view caminho) {
+    if (tem_controle(caminho) || caminho.find('\\') != std::string_view::npos) return false;
+    // The path is judged as the server will read it, so that "/api/v1/x/%2e%2e/app/trocar" cannot
+    // climb into the refused area; the text sent stays as the page wrote it.
+    const std::string p = ler_escapes_de_caminho(caminho.substr(0, caminho.find_first_of("?#")));
+    const bool area_permitida =
+        (p.starts_with("/api/v1/") && !p.starts_with("/api/v1/app/")) || p.starts_with("/api/auth/");
+    // A lone "." segment would be dropped on the way (by the HTTP client or the server), which
+    // turns "/api/v1/./app/x" into "/api/v1/app/x": refused like "..".
+    const bool segmento_ponto = p.find("/./") != std::string::npos || p.ends_with("/.");
+    return area_permitida && !segmento_ponto && p.find("..") == std::string::npos &&
+           p.find("//") == std::string::npos && p.find('\\') == std::string::npos;
+}
+
+std::optional<std::string> metodo_permitido(std::string_view metodo) {
+    std::string maiusculo(metodo);
+    for (char& c : maiusculo) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    static constexpr std::array<std::string_view, 5> permitidos = {"GET", "POST", "PUT", "PATCH", "DELETE"};
+    for (const std::string_view permitido : permitidos) {
+        if (maiusculo == permitido) return maiusculo;
+    }
+    return std::nullopt;
+}
+
+std::variant<RespostaPainel, std::string> enviar_ao_painel(const std::string& servidor, const Pedido& pedido,
+                                                           const std::optional<std::string>& token) {
+    if (!caminho_permitido(pedido.caminho)) return std::string(CAMINHO_RECUSADO);
+    const auto metodo = metodo_permitido(pedido.metodo);
+    if (!metodo) return std::string(METODO_RECUSADO);
+
+    std::optional<ClienteHttp> cliente;
+    try {
+        OpcoesHttp opcoes{.tempo_total = prazos().repasse_painel, .agente_usuario = {}, .cabecalhos_padrao = {}};
+        cliente.emplace(aplicar_agente_usuario(opcoes));
+    } catch (const std::exception& falha) {
+        return std::string(falha.what());
+    }
+
+    PedidoHttp http{.metodo = *metodo, .url = servidor + pedido.caminho, .cabecalhos = {}, .corpo = std::nullopt};
+    http.cabecalhos.emplace_back("accept", "application/json");
+    http.cabecalhos.emplace_back("origin", servidor);
+    if (token) adicionar_autorizacao(http, *token);
+    // Only the two body types the platform reads are announced; any other body goes unlabelled.
+    if (pedido.tipo && (pedido.tipo->starts_with("application/json") ||
+                        pedido.tipo->starts_with("application/x-www-form-urlencoded"))) {
+        http.cabecalhos.emplace_back("content-type", *pedido.tipo);
+    }
+
+    if (pedido.corpo) {
+        const auto bytes = decodificar_base64(*pedido.corpo);
+        if (!bytes) return std::string(CORPO_INVALIDO);
+        http.corpo.emplace(bytes->begin(), bytes->end());
+    }
+
+    // A type or token holding a control byte (tab included) could split the request's head or
+    // smuggle something into it: refused as a request that cannot be sent, even when the type
+    // itself would not have been passed on.
+    if ((pedido.tipo && tem_byte_de_controle(*pedido.tipo)) || (token && tem_byte_de_controle(*token))) {
+        return std::string(SEM_CONEXAO);
+    }
+    RespostaRemota remota;
+    try {
+        remota = cliente->enviar(http);
+    } catch (const std::exception&) {
+        return std::string(SEM_CONEXAO);
+    }
+    if (remota.falha_do_corpo) return *remota.falha_do_corpo;
+
+    return RespostaPainel{.status = static_cast<std::uint16_t>(remota.status),
+                          .tipo = cabecalho_visivel(remota, "content-type"),
+                          .disposicao = cabecalho_visivel(remota, "content-disposition"),
+                          .corpo = codificar_base64(como_bytes(remota.corpo))};
+}
+
+}  // namespace quintara
