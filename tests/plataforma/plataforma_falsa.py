@@ -15,7 +15,8 @@ From Python: `with PlataformaFalsa() as p: ... p.endereco ...`, or `iniciar()` a
 The platform's own routes: GET /app/conectar (signs in at once and sends the browser to the
 loopback callback), POST /api/v1/app/trocar, POST /api/v1/app/sair, GET /api/v1/eu; with a
 session, GET /api/v1/pacientes[?profissional=<id>], GET /api/v1/profissionais and GET/PATCH
-/api/v1/pacientes/<id>; anything else under /api/ is 404. Tests steer it through /__controle/ (JSON in, JSON out):
+/api/v1/pacientes/<id> (a JSON object whose members replace the record's); anything else under
+/api/ is 404. Tests steer it through /__controle/ (JSON in, JSON out):
 
     GET  /__controle/registro            every request so far, oldest first: {metodo, alvo,
                                          cabecalhos: [[name, value], ...], corpo: base64}
