@@ -1,5 +1,6 @@
 #include "comum/json.hpp"
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -231,6 +232,23 @@ std::optional<std::vector<std::string_view>> elementos_json(std::string_view tex
 
 std::string escrever_json(const Json& valor) {
     return valor.dump(2, ' ', false, Json::error_handler_t::strict);
+}
+
+Json ordenar_chaves(const Json& valor) {
+    if (valor.is_array()) {
+        Json copia = Json::array();
+        for (const Json& elemento : valor) copia.push_back(ordenar_chaves(elemento));
+        return copia;
+    }
+    if (!valor.is_object()) return valor;
+    std::vector<Json::const_iterator> membros;
+    membros.reserve(valor.size());
+    for (auto membro = valor.begin(); membro != valor.end(); ++membro) membros.push_back(membro);
+    // std::string compares as unsigned bytes, which for UTF-8 is the order of the code points.
+    std::sort(membros.begin(), membros.end(), [](const auto& a, const auto& b) { return a.key() < b.key(); });
+    Json copia = Json::object();
+    for (const auto& membro : membros) copia[membro.key()] = ordenar_chaves(membro.value());
+    return copia;
 }
 
 std::string descrever_tipo_json(const Json& valor) {

@@ -46,6 +46,10 @@ Json json_ou_nulo(const std::optional<T>& campo) {
     return campo ? Json(*campo) : Json(nullptr);
 }
 
+// A copy of the value with the members of every object, at any depth, in ascending byte order of
+// their keys: the form in which a value passed through unmodelled is written again.
+Json ordenar_chaves(const Json& valor);
+
 // A short English name of a value's JSON type ("a string", "null"...), for mismatch messages.
 std::string descrever_tipo_json(const Json& valor);
 

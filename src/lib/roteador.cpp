@@ -12,6 +12,7 @@
 #include "pagina/imagens.hpp"
 #include "pagina/renomear_apagar.hpp"
 #include "pagina/sessoes.hpp"
+#include "painel/comandos_cadastro.hpp"
 #include "painel/painel_http.hpp"
 
 #include <array>
@@ -93,10 +94,10 @@ const std::vector<Comando>& comandos() {
         {"entrar", assinc, {}, entrar},
         {"sair", assinc, {}, sair},
         {"eu", assinc, {}, eu},
-        {"pacientes_painel", assinc, {}, nada},
-        {"profissionais_painel", assinc, {}, nada},
-        {"ficha_paciente", assinc, {{"id", texto}}, nada},
-        {"salvar_ficha_paciente", assinc, {{"id", texto}, {"dados", valor}}, nada},
+        {"pacientes_painel", assinc, {}, pacientes_painel},
+        {"profissionais_painel", assinc, {}, profissionais_painel},
+        {"ficha_paciente", assinc, {{"id", texto}}, ficha_paciente},
+        {"salvar_ficha_paciente", assinc, {{"id", texto}, {"dados", valor}}, salvar_ficha_paciente},
         {"painel_http", assinc, {{"pedido", pedido}}, painel_http},
         {"painel_salvar_arquivo", assinc, {{"nome", texto}, {"corpo", texto}}, nada},
         {"nfse_certificado", assinc, {}, nada},

@@ -119,5 +119,17 @@ TEST(JsonEstrito, WritesTwoSpaceIndentInRecordOrderWithUtf8) {
     EXPECT_EQ(escrever_json(registro), "{\n  \"z\": \"ç/\\\"\\\\\",\n  \"a\": [\n    1,\n    null\n  ]\n}");
 }
 
+
+TEST(OrdenarChaves, EveryObjectAtAnyDepthInByteOrderArraysAsTheyWere) {
+    // Expected as Python's json.dumps(sort_keys=True) writes it: code point order, which UTF-8
+    // byte order is; upper case before lower case, "é" after "z".
+    const Json valor = Json::parse(R"({"z":1,"é":{"b":[{"y":0,"x":null}],"a":true},"B":"", "a":[3,1,{"d":{},"c":[]}],"":-0.5})");
+    EXPECT_EQ(ordenar_chaves(valor).dump(),
+              R"({"":-0.5,"B":"","a":[3,1,{"c":[],"d":{}}],"z":1,"é":{"a":true,"b":[{"x":null,"y":0}]}})");
+    for (const char* simples : {"null", "[2,1]", R"("b")", "1.5"}) {
+        EXPECT_EQ(ordenar_chaves(Json::parse(simples)).dump(), simples);
+    }
+}
+
 }  // namespace
 }  // namespace quintara

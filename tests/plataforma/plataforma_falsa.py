@@ -13,8 +13,10 @@ killed test never leaves it behind (started with standard input on /dev/null it 
 From Python: `with PlataformaFalsa() as p: ... p.endereco ...`, or `iniciar()` and `parar()`.
 
 The platform's own routes: GET /app/conectar (signs in at once and sends the browser to the
-loopback callback), POST /api/v1/app/trocar, POST /api/v1/app/sair, GET /api/v1/eu; anything
-else under /api/ is 404. Tests steer it through /__controle/ (JSON in, JSON out):
+loopback callback), POST /api/v1/app/trocar, POST /api/v1/app/sair, GET /api/v1/eu; with a
+session, GET /api/v1/pacientes[?profissional=<id>], GET /api/v1/profissionais and GET/PATCH
+/api/v1/pacientes/<id> (a JSON object whose members replace the record's); anything else under
+/api/ is 404. Tests steer it through /__controle/ (JSON in, JSON out):
 
     GET  /__controle/registro            every request so far, oldest first: {metodo, alvo,
                                          cabecalhos: [[name, value], ...], corpo: base64}
@@ -29,6 +31,11 @@ else under /api/ is 404. Tests steer it through /__controle/ (JSON in, JSON out)
     POST /__controle/esquecer_sessao     {} ends every session, {token} that one
     GET  /__controle/sessoes             the valid tokens
     GET  /__controle/desafios            [{codigo, desafio, usado}] issued by /app/conectar
+    POST /__controle/pacientes           any JSON: the patient list (a list is filtered by the
+                                         elements' "profissional_id" when the query asks)
+    POST /__controle/profissionais       any JSON: what GET /api/v1/profissionais answers
+    POST /__controle/fichas              {id: any JSON}: the patients' records, replaced whole
+    GET  /__controle/fichas              the records as they are now (after PATCHes)
 
 Control requests are not logged; `alvo` is the request target byte for byte ("//api" stays).
 A queued answer replaces the route's own for requests to exactly that path (query ignored) and
@@ -64,6 +71,8 @@ USUARIO_PADRAO = {
 CODIGO_INVALIDO = {"mensagem": "Código inválido ou expirado."}
 SESSAO_EXPIRADA = {"mensagem": "Sessão expirada."}
 ROTA_DESCONHECIDA = {"mensagem": "Rota desconhecida."}
+PACIENTE_DESCONHECIDO = {"mensagem": "Paciente não encontrado."}
+NADA = object()  # a missing value, where None would be JSON null
 
 DESAFIO = re.compile(r"[A-Za-z0-9_-]{43}")
 PORTA = re.compile(r"[1-9][0-9]{0,4}")
@@ -90,6 +99,7 @@ class Estado:
         self.usuario = USUARIO_PADRAO
         self.sessoes = []
         self.desafios = []  # [{"codigo", "desafio", "usado"}], in the order issued
+        self.cadastro = Cadastro()
 
     def registrar(self, pedido):
         with self.trava:
@@ -138,6 +148,36 @@ class Estado:
     def esquecer(self, token=None):
         with self.trava:
             self.sessoes = [] if token is None else [t for t in self.sessoes if t != token]
+
+
+# --- Patients, professionals and patient records ------------------------------------------------
+
+class Cadastro:
+    """What the patient and professional routes answer, as a test set it (any JSON, so that a
+    test can hand the client malformed lists). Guarded by Estado.trava."""
+
+    def __init__(self):
+        self.pacientes = []
+        self.profissionais = []
+        self.fichas = {}
+
+
+def pacientes_de(pacientes, profissional):
+    """The patient list as GET /api/v1/pacientes answers it: a list asked for one professional
+    keeps only the elements whose "profissional_id" is that id; anything else comes as it was set."""
+    if profissional is None or not isinstance(pacientes, list):
+        return pacientes
+    return [p for p in pacientes if isinstance(p, dict) and p.get("profissional_id") == profissional]
+
+
+def profissional_da_consulta(consulta):
+    """None for no query, the id of "profissional=<id>", or Recusa for any other query."""
+    if not consulta:
+        return None
+    membros = urllib.parse.parse_qsl(consulta, keep_blank_values=True)
+    if len(membros) != 1 or membros[0][0] != "profissional" or not membros[0][1]:
+        raise Recusa("Consulta inválida.")
+    return membros[0][1]
 
 
 # --- Reading control bodies ---------------------------------------------------------------------
@@ -366,6 +406,8 @@ class Atendente(http.server.BaseHTTPRequestHandler):
             if token is not None:
                 self.estado.esquecer(token)
             self.enviar_json(200, {})
+        elif caminho in ("/api/v1/pacientes", "/api/v1/profissionais") or caminho.startswith("/api/v1/pacientes/"):
+            self.cadastro(caminho, consulta, corpo)
         elif rota == ("GET", "/api/v1/eu"):
             if self.estado.sessao_valida(self.token()):
                 with self.estado.trava:
@@ -382,6 +424,71 @@ class Atendente(http.server.BaseHTTPRequestHandler):
         if len(autorizacoes) != 1 or not autorizacoes[0].startswith("Bearer "):
             return None
         return autorizacoes[0][len("Bearer "):]
+
+    def cadastro(self, caminho, consulta, corpo):
+        """Patients, professionals and one patient's record; every one wants a session."""
+        if not self.estado.sessao_valida(self.token()):
+            self.enviar_json(401, SESSAO_EXPIRADA)
+            return
+        identificador = caminho[len("/api/v1/pacientes/"):] if caminho.startswith("/api/v1/pacientes/") else None
+        if identificador is not None:
+            if not identificador or "/" in identificador or consulta or self.command not in ("GET", "PATCH"):
+                self.enviar_json(404, ROTA_DESCONHECIDA)
+            elif self.command == "GET":
+                self.ler_ficha(identificador)
+            else:
+                self.mudar_ficha(identificador, corpo)
+            return
+        if self.command != "GET":
+            self.enviar_json(404, ROTA_DESCONHECIDA)
+            return
+        try:
+            profissional = profissional_da_consulta(consulta)
+            if profissional is not None and caminho == "/api/v1/profissionais":
+                raise Recusa("Consulta inválida.")
+        except Recusa as recusa:
+            self.enviar_json(400, {"mensagem": str(recusa)})
+            return
+        with self.estado.trava:
+            if caminho == "/api/v1/profissionais":
+                lista = self.estado.cadastro.profissionais
+            else:
+                lista = pacientes_de(self.estado.cadastro.pacientes, profissional)
+            resposta = json.dumps(lista, ensure_ascii=False).encode("utf-8")
+        self.enviar(200, resposta, "application/json")
+
+    def ler_ficha(self, identificador):
+        with self.estado.trava:
+            ficha = self.estado.cadastro.fichas.get(identificador, NADA)
+            resposta = None if ficha is NADA else json.dumps(ficha, ensure_ascii=False).encode("utf-8")
+        if resposta is None:
+            self.enviar_json(404, PACIENTE_DESCONHECIDO)
+        else:
+            self.enviar(200, resposta, "application/json")
+
+    def mudar_ficha(self, identificador, corpo):
+        """PATCH: a JSON object whose members replace the record's; answers the new record."""
+        tipo = self.headers.get("Content-Type", "")
+        try:
+            dados = json.loads(corpo.decode("utf-8")) if tipo == "application/json" else NADA
+        except (UnicodeDecodeError, ValueError):
+            dados = NADA
+        if dados is NADA:
+            self.enviar_json(400, {"mensagem": "O corpo não é JSON."})
+            return
+        if not isinstance(dados, dict):
+            self.enviar_json(422, {"mensagem": "Os dados da ficha devem ser um objeto."})
+            return
+        with self.estado.trava:
+            ficha = self.estado.cadastro.fichas.get(identificador, NADA)
+            if isinstance(ficha, dict):
+                ficha = self.estado.cadastro.fichas[identificador] = {**ficha, **dados}
+        if ficha is NADA:
+            self.enviar_json(404, PACIENTE_DESCONHECIDO)
+        elif not isinstance(ficha, dict):
+            self.enviar_json(409, {"mensagem": "A ficha guardada não é um objeto."})
+        else:
+            self.enviar_json(200, ficha)
 
     def conectar(self, consulta):
         membros = {}
@@ -426,6 +533,9 @@ class Atendente(http.server.BaseHTTPRequestHandler):
                 "/sessoes": lambda: list(estado.sessoes),
                 "/desafios": lambda: [dict(d) for d in estado.desafios],
             }
+            if rota[1] in ("/pacientes", "/profissionais", "/fichas"):
+                self.controlar_cadastro(rota, corpo)
+                return
             if rota[0] == "GET" and rota[1] in leituras:
                 with estado.trava:
                     valor = leituras[rota[1]]()
@@ -455,6 +565,24 @@ class Atendente(http.server.BaseHTTPRequestHandler):
             self.enviar_json(200, {})
         except Recusa as recusa:
             self.enviar_json(400, {"mensagem": str(recusa)})
+
+
+    def controlar_cadastro(self, rota, corpo):
+        cadastro, trava = self.estado.cadastro, self.estado.trava
+        if rota == ("GET", "/fichas"):
+            with trava:
+                fichas = json.loads(json.dumps(cadastro.fichas))
+            self.enviar_json(200, fichas)
+            return
+        if rota[0] != "POST":
+            self.enviar_json(404, ROTA_DESCONHECIDA)
+            return
+        valor = ler_json(corpo)
+        if rota[1] == "/fichas" and not isinstance(valor, dict):
+            raise Recusa("As fichas vão num objeto: {id: ficha}.")
+        with trava:
+            setattr(cadastro, rota[1][1:], valor)
+        self.enviar_json(200, {})
 
 
 # --- The server ---------------------------------------------------------------------------------

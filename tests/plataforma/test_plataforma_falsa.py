@@ -332,6 +332,81 @@ class RespostasNaFila(ComPlataforma):
         self.assertEqual(self.pedir("GET", "/x").status, 404)
 
 
+
+class Cadastro(ComPlataforma):
+    PACIENTES = [{"id": "a1", "nome": "Ana", "profissional_id": "p1"},
+                 {"id": "b2", "nome": "Bia", "profissional_id": "p2"},
+                 {"id": "c3", "nome": "Caio", "profissional_id": "p1"}, 7, None]
+
+    def setUp(self):
+        super().setUp()
+        self.controlar("sessao", {"token": "t"})
+
+    def test_listas_pedem_sessao_e_vem_como_foram_postas(self):
+        self.controlar("pacientes", self.PACIENTES)
+        profissionais = [{"id": "p1", "nome_exibicao": "Dra. Íris"}, {"id": 2}]
+        self.controlar("profissionais", profissionais)
+        for alvo in ("/api/v1/pacientes", "/api/v1/profissionais", "/api/v1/pacientes/a1"):
+            resposta = self.pedir("GET", alvo, token="outro")
+            self.assertEqual((resposta.status, resposta.json()), (401, {"mensagem": "Sessão expirada."}), alvo)
+        resposta = self.pedir("GET", "/api/v1/pacientes", token="t")
+        self.assertEqual((resposta.status, resposta.tipo, resposta.json()),
+                         (200, "application/json", self.PACIENTES))
+        self.assertEqual(self.pedir("GET", "/api/v1/profissionais", token="t").json(), profissionais)
+        # Not lists: answered as set, whatever the query.
+        self.controlar("pacientes", {"nao": "lista"})
+        self.assertEqual(self.pedir("GET", "/api/v1/pacientes?profissional=p1", token="t").json(), {"nao": "lista"})
+
+    def test_pacientes_de_um_profissional(self):
+        self.controlar("pacientes", self.PACIENTES)
+        casos = [("profissional=p1", 200, [self.PACIENTES[0], self.PACIENTES[2]]),
+                 ("profissional=p9", 200, []),
+                 ("profissional=", 400, {"mensagem": "Consulta inválida."}),
+                 ("profissional=p1&profissional=p2", 400, {"mensagem": "Consulta inválida."}),
+                 ("outro=p1", 400, {"mensagem": "Consulta inválida."})]
+        for consulta, status, corpo in casos:
+            resposta = self.pedir("GET", "/api/v1/pacientes?" + consulta, token="t")
+            self.assertEqual((resposta.status, resposta.json()), (status, corpo), consulta)
+        self.assertEqual(self.pedir("GET", "/api/v1/profissionais?profissional=p1", token="t").status, 400)
+
+    def test_ficha_lida_e_mudada(self):
+        self.controlar("fichas", {"a1": {"nome": "Ana", "telefone": "1"}, "l1": [1, 2]})
+        resposta = self.pedir("GET", "/api/v1/pacientes/a1", token="t")
+        self.assertEqual((resposta.status, resposta.json()), (200, {"nome": "Ana", "telefone": "1"}))
+        self.assertEqual(self.pedir("GET", "/api/v1/pacientes/l1", token="t").json(), [1, 2])
+
+        mudanca = self.pedir("PATCH", "/api/v1/pacientes/a1", {"telefone": "2", "cidade": "Crato"}, token="t")
+        novo = {"nome": "Ana", "telefone": "2", "cidade": "Crato"}
+        self.assertEqual((mudanca.status, mudanca.json()), (200, novo))
+        self.assertEqual(self.controlar("fichas")["a1"], novo)
+        self.assertEqual(self.pedir("GET", "/api/v1/pacientes/a1", token="t").json(), novo)
+
+        desconhecido = {"mensagem": "Paciente não encontrado."}
+        casos = [("GET", "/api/v1/pacientes/zz", None, {}, 404, desconhecido),
+                 ("PATCH", "/api/v1/pacientes/zz", {"a": 1}, {}, 404, desconhecido),
+                 ("PATCH", "/api/v1/pacientes/a1", [1], {}, 422, {"mensagem": "Os dados da ficha devem ser um objeto."}),
+                 ("PATCH", "/api/v1/pacientes/a1", b"{", {"Content-Type": "application/json"}, 400,
+                  {"mensagem": "O corpo não é JSON."}),
+                 ("PATCH", "/api/v1/pacientes/a1", b"{}", {"Content-Type": "text/plain"}, 400,
+                  {"mensagem": "O corpo não é JSON."}),
+                 ("PATCH", "/api/v1/pacientes/l1", {"a": 1}, {}, 409, {"mensagem": "A ficha guardada não é um objeto."}),
+                 ("DELETE", "/api/v1/pacientes/a1", None, {}, 404, {"mensagem": "Rota desconhecida."}),
+                 ("GET", "/api/v1/pacientes/a1/x", None, {}, 404, {"mensagem": "Rota desconhecida."}),
+                 ("GET", "/api/v1/pacientes/a1?x=1", None, {}, 404, {"mensagem": "Rota desconhecida."}),
+                 ("POST", "/api/v1/pacientes", {}, {}, 404, {"mensagem": "Rota desconhecida."})]
+        for metodo, alvo, corpo, cabecalhos, status, esperado in casos:
+            resposta = self.pedir(metodo, alvo, corpo, token="t", cabecalhos=cabecalhos)
+            self.assertEqual((resposta.status, resposta.json()), (status, esperado), (metodo, alvo, corpo))
+        self.assertEqual(self.controlar("fichas")["a1"], novo)
+
+    def test_controle_do_cadastro_recusa_o_que_nao_serve(self):
+        for rota, corpo in (("pacientes", b"{"), ("fichas", b"[]"), ("fichas", b"null")):
+            resposta = self.pedir("POST", "/__controle/" + rota, corpo)
+            self.assertEqual(resposta.status, 400, (rota, corpo))
+            self.assertIsInstance(resposta.json()["mensagem"], str)
+        self.assertEqual(self.pedir("GET", "/__controle/pacientes").status, 404)
+        self.assertEqual(self.controlar("fichas"), {})
+
 class LinhaDeComando(unittest.TestCase):
     def iniciar(self):
         processo = subprocess.Popen([sys.executable, str(PASTA / "plataforma_falsa.py")],
