@@ -142,8 +142,8 @@ class PainelHttp(unittest.TestCase):
     def test_caminhos_permitidos_vao_como_escritos(self):
         caminhos = [
             "/api/v1/agenda?de=2025-03-10&ate=2025-03-16", "/api/auth/get-session", "/api/v1/app",
-            "/api/v1/apps/x", "/api/v1/x?volta=//y", "/api/v1/x?a=..b", "/api/v1/x%20y", "/api/v1/pacientes/José",
-            "/api/v1/x%2ey", "/api/v1/x?a=%2e%2e/app", "/api/v1/pacientes/Jos%C3%A9", "/api/v1/x%252e%252e/y",
+            "/api/v1/apps/x", "/api/v1/x?volta=//y", "/api/v1/x?a=..b", "/api/v1/x%20y", "/api/v1/pessoas/José",
+            "/api/v1/x%2ey", "/api/v1/x?a=%2e%2e/app", "/api/v1/pessoas/Jos%C3%A9", "/api/v1/x%252e%252e/y",
             "/api/v1/x.y/z.", "/api/v1/x#frag//..", "/api/auth/a%2fb", "/api/v1/x%2e", "/api/v1/x%",
             "/api/v1/x%2", "/api/v1/x%2g%5", "/api/v1/.x/y.",
         ]
@@ -153,7 +153,7 @@ class PainelHttp(unittest.TestCase):
         # The fragment stays in the page; everything else goes byte for byte as written, but for
         # raw non-ASCII, which may not stand in a request line and goes percent-encoded.
         enviados = [(p["metodo"], p["alvo"]) for p in self.registro()]
-        self.assertEqual(enviados[7], ("GET", "/api/v1/pacientes/Jos%c3%a9"))
+        self.assertEqual(enviados[7], ("GET", "/api/v1/pessoas/Jos%c3%a9"))
         self.assertEqual(enviados[:7] + enviados[8:], [("GET", c.partition("#")[0]) for c in caminhos if c.isascii()])
 
     def test_metodos_em_qualquer_caixa(self):
