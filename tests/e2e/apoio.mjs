@@ -53,6 +53,12 @@ function filhosDe(pid) {
   return filhos
 }
 
+// Removal retries while WebKit's helper processes, which outlive the program by a moment, finish
+// with their files.
+export function removerPasta(pasta) {
+  fs.rmSync(pasta, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 })
+}
+
 export function vivo(pid) {
   try {
     const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8')
@@ -175,8 +181,9 @@ export async function iniciarApp({ config, dialogos = [], disco, seguirNavegador
       }
       if (pid && vivo(pid)) process.kill(pid, 'SIGTERM')
       servico.kill('SIGTERM')
-      // Removal retries while WebKit's helper processes finish with their other files.
-      fs.rmSync(pasta, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 })
+      // The program may still be writing into its folders while it ends.
+      if (pid) await esperar(() => !vivo(pid), 'the program to end', 100).catch(() => {})
+      removerPasta(pasta)
     },
     saidaDoServico: () => saidaDoServico,
   }

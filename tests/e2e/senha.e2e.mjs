@@ -7,7 +7,7 @@ import fs from 'node:fs'
 import path from 'node:path'
 import { after, before, describe, it } from 'node:test'
 import { Key } from 'selenium-webdriver'
-import { BUILD, achar, campo, esperar, existe, fotografar, iniciarApp } from './apoio.mjs'
+import { BUILD, achar, campo, esperar, existe, fotografar, iniciarApp, removerPasta } from './apoio.mjs'
 
 const FORMA_DO_CODIGO = /^([A-HJ-NP-Z2-9]{4}-){5}[A-HJ-NP-Z2-9]{4}$/
 const MAGICA = Buffer.from('QNCOFRE1')
@@ -70,7 +70,7 @@ describe('the vault password from the main window', () => {
   })
   after(async () => {
     await app?.encerrar()
-    fs.rmSync(raiz, { recursive: true, force: true })
+    removerPasta(raiz)
   })
 
   const trancar = async () => {
@@ -222,7 +222,7 @@ describe('a damaged patient record never keeps the user out', () => {
   })
   after(async () => {
     await app?.encerrar()
-    fs.rmSync(raiz, { recursive: true, force: true })
+    removerPasta(raiz)
   })
 
   it('the lock screen opens a vault with an unreadable record, which stays byte for byte', async () => {

@@ -10,7 +10,7 @@ import fs from 'node:fs'
 import os from 'node:os'
 import path from 'node:path'
 import { after, before, describe, it } from 'node:test'
-import { PONTE, iniciarApp } from './apoio.mjs'
+import { PONTE, iniciarApp, removerPasta } from './apoio.mjs'
 
 // A 1×1 PNG.
 const PNG = Buffer.from(
@@ -42,7 +42,7 @@ describe('sessions, images and the search through the real program', () => {
   })
   after(async () => {
     await app?.encerrar()
-    fs.rmSync(raiz, { recursive: true, force: true })
+    removerPasta(raiz)
   })
 
   const ok = async (comando, argumentos) => {

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict'
 import fs from 'node:fs'
 import path from 'node:path'
 import { after, before, describe, it } from 'node:test'
-import { APLICACAO, BUILD, achar, barraDeErro, esperar, existe, fotografar, iniciarApp } from './apoio.mjs'
+import { APLICACAO, BUILD, achar, barraDeErro, esperar, existe, fotografar, iniciarApp, removerPasta } from './apoio.mjs'
 
 const textoDe = (driver, seletor) =>
   driver.executeScript('return [...document.querySelectorAll(arguments[0])].map((e) => e.textContent)', seletor)
@@ -23,7 +23,7 @@ describe('first run', () => {
   })
   after(async () => {
     await app?.encerrar()
-    fs.rmSync(raiz, { recursive: true, force: true })
+    removerPasta(raiz)
   })
 
   it('shows the folder question with its texts under the top bar', async () => {
@@ -164,7 +164,7 @@ describe('the top bar and the settings', () => {
   })
   after(async () => {
     await app?.encerrar()
-    fs.rmSync(raiz, { recursive: true, force: true })
+    removerPasta(raiz)
   })
 
   const abrir = async () => (await achar(app.driver, '⚙')).click()
