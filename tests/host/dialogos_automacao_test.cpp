@@ -63,6 +63,26 @@ TEST(DialogosDeAutomacao, AMissingQueueOrAMalformedAnswerIsAFailureNotACancel) {
     }
 }
 
+TEST(DialogosDeAutomacao, SaveDialogsTakeTheSameQueueAsFolderDialogs) {
+    teste::PastaTemporaria raiz;
+    const auto fila = raiz.caminho() / "fila.jsonl";
+    teste::escrever_arquivo(fila, "\"/tmp/salvo.csv\"\nnull\n\"/tmp/pasta\"\n{\"erro\": \"Não é local\"}\n");
+    DialogosDeAutomacao dialogos(fila);
+    EXPECT_EQ(dialogos.salvar_arquivo("relatório.csv"), std::optional<std::filesystem::path>("/tmp/salvo.csv"));
+    EXPECT_EQ(dialogos.salvar_arquivo("relatório.csv"), std::nullopt);
+    EXPECT_EQ(escolher(dialogos), Resultado(std::optional<std::filesystem::path>("/tmp/pasta")));
+    EXPECT_THROW(
+        {
+            try {
+                dialogos.salvar_arquivo("x");
+            } catch (const Erro& falha) {
+                EXPECT_STREQ(falha.what(), "Não é local");
+                throw;
+            }
+        },
+        Erro);
+}
+
 TEST(DialogosDeAutomacao, OpenFilesAnswersAreListsOfPathsOrEntryFailures) {
     teste::PastaTemporaria raiz;
     const auto fila = raiz.caminho() / "fila.jsonl";
