@@ -28,8 +28,7 @@ void ao_responder(GtkNativeDialog* dialogo, gint resposta, gpointer dados) {
         espera->promessa.set_value(std::filesystem::path(nome));
         g_free(nome);
     } else {
-        espera->promessa.set_exception(
-            std::make_exception_ptr(Erro(espera->nao_local)));
+        espera->promessa.set_exception(std::make_exception_ptr(Erro(espera->nao_local)));
     }
     g_object_unref(dialogo);
 }

@@ -7,9 +7,9 @@
 #include "sistema/dialogos.hpp"
 #include "sistema/servicos.hpp"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace quintara {
 

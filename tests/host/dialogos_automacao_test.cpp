@@ -108,8 +108,8 @@ TEST(DialogosDeAutomacao, OpenFilesAnswersAreListsOfPathsOrEntryFailures) {
         }
     };
     using Obtido = std::variant<std::optional<Lista>, std::string>;
-    EXPECT_EQ(escolher_arquivos(), Obtido(std::optional<Lista>(Lista{{"/a/foto.png", ""}, {"", "Não é local."},
-                                                                     {"/b/scan ç.JPG", ""}})));
+    EXPECT_EQ(escolher_arquivos(),
+              Obtido(std::optional<Lista>(Lista{{"/a/foto.png", ""}, {"", "Não é local."}, {"/b/scan ç.JPG", ""}})));
     EXPECT_EQ(escolher_arquivos(), Obtido(std::optional<Lista>(Lista{})));
     EXPECT_EQ(escolher_arquivos(), Obtido(std::optional<Lista>()));
     EXPECT_EQ(escolher_arquivos(), Obtido(std::string("Portal indisponível")));
@@ -142,6 +142,21 @@ TEST(RespostasDeAutomacao, ExistOnlyUnderTheAutomationFlag) {
     ::unsetenv("COFRE_AUTOMACAO_DISCO");
     EXPECT_FALSE(respostas_de_automacao(true).fila_de_dialogos);
     EXPECT_FALSE(respostas_de_automacao(true).disco);
+}
+
+TEST(RespostasDeAutomacao, TheRemindersIntervalIsAPositiveNumberOfSecondsUnderTheFlagOnly) {
+    using std::chrono::milliseconds;
+    const std::pair<const char*, std::optional<milliseconds>> casos[] = {
+        {"2", milliseconds(2000)}, {"0.5", milliseconds(500)}, {"0", std::nullopt},   {"-1", std::nullopt},
+        {"2s", std::nullopt},      {"", std::nullopt},         {"nan", std::nullopt}, {"1e9", std::nullopt},
+    };
+    for (const auto& [texto, esperado] : casos) {
+        ::setenv("COFRE_AUTOMACAO_AVISOS_S", texto, 1);
+        EXPECT_EQ(respostas_de_automacao(true).intervalo_avisos, esperado) << texto;
+        EXPECT_FALSE(respostas_de_automacao(false).intervalo_avisos);
+    }
+    ::unsetenv("COFRE_AUTOMACAO_AVISOS_S");
+    EXPECT_FALSE(respostas_de_automacao(true).intervalo_avisos);
 }
 
 }  // namespace
