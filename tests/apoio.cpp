@@ -49,6 +49,10 @@ std::optional<std::filesystem::path> DialogosFalsos::escolher_pasta(const std::s
     return resposta;
 }
 
+std::optional<std::filesystem::path> DialogosFalsos::salvar_arquivo(const std::string& nome) {
+    return escolher_pasta(nome);
+}
+
 std::optional<std::vector<ArquivoEscolhido>> DialogosFalsos::escolher_arquivos(const std::string& titulo,
                                                                                 const FiltroDeArquivos& filtro) {
     titulos.push_back(titulo);

@@ -9,6 +9,13 @@ RespostasDeAutomacao respostas_de_automacao(bool automacao) {
     if (!automacao) return respostas;
     if (const char* fila = std::getenv("COFRE_AUTOMACAO_DIALOGOS"); fila && *fila) respostas.fila_de_dialogos = fila;
     if (const char* disco = std::getenv("COFRE_AUTOMACAO_DISCO")) respostas.disco = disco;
+    if (const char* segundos = std::getenv("COFRE_AUTOMACAO_AVISOS_S")) {
+        char* fim = nullptr;
+        const double valor = std::strtod(segundos, &fim);
+        if (fim != segundos && *fim == '\0' && valor > 0 && valor < 86400) {
+            respostas.intervalo_avisos = std::chrono::milliseconds(static_cast<long long>(valor * 1000));
+        }
+    }
     return respostas;
 }
 

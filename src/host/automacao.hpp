@@ -2,6 +2,7 @@
 // What an automated test may answer in place of the user and of the system. Read from the
 // environment only when the program was started with --automacao; otherwise none of it exists.
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -10,7 +11,10 @@ namespace quintara {
 
 struct RespostasDeAutomacao {
     std::optional<std::filesystem::path> fila_de_dialogos;  // COFRE_AUTOMACAO_DIALOGOS
-    std::optional<std::string> disco;                        // COFRE_AUTOMACAO_DISCO
+    std::optional<std::string> disco;                       // COFRE_AUTOMACAO_DISCO
+    // COFRE_AUTOMACAO_AVISOS_S: seconds between reminder passes (a positive number), so that a
+    // test sees several passes.
+    std::optional<std::chrono::milliseconds> intervalo_avisos;
 };
 
 RespostasDeAutomacao respostas_de_automacao(bool automacao);

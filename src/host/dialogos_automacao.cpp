@@ -39,6 +39,14 @@ bool caminho(const Json& valor) {
 }  // namespace
 
 std::optional<std::filesystem::path> DialogosDeAutomacao::escolher_pasta(const std::string&) {
+    return tirar_caminho();
+}
+
+std::optional<std::filesystem::path> DialogosDeAutomacao::salvar_arquivo(const std::string&) {
+    return tirar_caminho();
+}
+
+std::optional<std::filesystem::path> DialogosDeAutomacao::tirar_caminho() {
     const std::lock_guard<std::mutex> vez(vez_);
     const std::string linha = tirar_primeira_resposta(fila_);
     const auto resposta = ler_json_estrito(linha);

@@ -17,6 +17,7 @@ using Escolha = std::optional<std::filesystem::path>;
 
 struct Espera {
     std::promise<Escolha> promessa;
+    const char* nao_local;  // the failure when the choice has no local path
 };
 
 void ao_responder(GtkNativeDialog* dialogo, gint resposta, gpointer dados) {
@@ -27,8 +28,7 @@ void ao_responder(GtkNativeDialog* dialogo, gint resposta, gpointer dados) {
         espera->promessa.set_value(std::filesystem::path(nome));
         g_free(nome);
     } else {
-        espera->promessa.set_exception(
-            std::make_exception_ptr(Erro("A pasta escolhida não é uma pasta deste computador.")));
+        espera->promessa.set_exception(std::make_exception_ptr(Erro(espera->nao_local)));
     }
     g_object_unref(dialogo);
 }
@@ -92,11 +92,28 @@ std::optional<std::filesystem::path> DialogosGtk::escolher_pasta(const std::stri
     // On the main thread the loop could never deliver the answer this call waits for.
     if (principal::nesta_linha()) throw std::logic_error("escolher_pasta called on the main thread");
     auto espera = std::make_unique<Espera>();
+    espera->nao_local = "A pasta escolhida não é uma pasta deste computador.";
     std::future<Escolha> escolha = espera->promessa.get_future();
     principal::enviar([this, titulo, espera = espera.release()] {
         GtkFileChooserNative* dialogo = gtk_file_chooser_native_new(
             titulo.c_str(), pai_ ? pai_() : nullptr, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Escolher", "_Cancelar");
         gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialogo), TRUE);
+        g_signal_connect(dialogo, "response", G_CALLBACK(ao_responder), espera);
+        gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialogo));
+    });
+    return escolha.get();
+}
+
+std::optional<std::filesystem::path> DialogosGtk::salvar_arquivo(const std::string& nome) {
+    if (principal::nesta_linha()) throw std::logic_error("salvar_arquivo called on the main thread");
+    auto espera = std::make_unique<Espera>();
+    espera->nao_local = "O local escolhido não é um arquivo deste computador.";
+    std::future<Escolha> escolha = espera->promessa.get_future();
+    principal::enviar([nome, espera = espera.release()] {
+        GtkFileChooserNative* dialogo =
+            gtk_file_chooser_native_new(nullptr, nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
+        gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialogo), nome.c_str());
+        gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(dialogo), TRUE);
         g_signal_connect(dialogo, "response", G_CALLBACK(ao_responder), espera);
         gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialogo));
     });

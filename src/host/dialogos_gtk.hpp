@@ -1,5 +1,5 @@
 #pragma once
-// The native folder and open-files dialogs (GtkFileChooserNative: the desktop portal's dialogs
+// The native folder, open-files and save dialogs (GtkFileChooserNative: the desktop portal's dialogs
 // where there is one).
 
 #include "sistema/dialogos.hpp"
@@ -19,6 +19,8 @@ public:
     // Several files, with the filter's extensions as patterns in both letter cases.
     std::optional<std::vector<ArquivoEscolhido>> escolher_arquivos(const std::string& titulo,
                                                                    const FiltroDeArquivos& filtro) override;
+    // No parent window, title, folder or filter: the platform's defaults, with `nome` proposed.
+    std::optional<std::filesystem::path> salvar_arquivo(const std::string& nome) override;
 
 private:
     std::function<GtkWindow*()> pai_;

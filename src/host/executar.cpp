@@ -1,5 +1,6 @@
 #include "host/executar.hpp"
 
+#include "avisos/avisos.hpp"
 #include "comum/cliente_http.hpp"
 #include "comum/erro.hpp"
 #include "comum/linha.hpp"
@@ -79,6 +80,7 @@ public:
                 dialogos_gtk.emplace([&anfitriao] { return anfitriao.janela_principal(); });
             }
         }
+        if (respostas.intervalo_avisos) definir_intervalo_avisos(*respostas.intervalo_avisos);
         if (respostas.disco) substituir_sonda_do_disco([resposta = *respostas.disco] { return resposta; });
         Servicos servicos;
         servicos.credenciais = &credenciais_do_sistema();

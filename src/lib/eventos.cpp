@@ -1,8 +1,11 @@
 #include "lib/eventos.hpp"
 
+#include "avisos/avisos.hpp"
+#include "comum/tarefas.hpp"
 #include "sistema/janelas_da_aplicacao.hpp"
 
 #include <exception>
+#include <mutex>
 #include <string>
 
 namespace quintara {
@@ -20,7 +23,8 @@ void fechar_janelas_ao_fechar_main(Janelas& janelas, std::string_view rotulo, Ev
 }
 
 void iniciar_avisos() {
-    // The reminders loop belongs to the platform connection, which is not built yet.
+    static std::once_flag uma_vez;
+    std::call_once(uma_vez, [] { tarefas::iniciar(acompanhar_avisos); });
 }
 
 }  // namespace quintara

@@ -18,8 +18,7 @@ enum class EventoJanela {
 void fechar_janelas_ao_fechar_main(Janelas& janelas, std::string_view rotulo, EventoJanela evento);
 
 // The set-up hook, run once on the main thread when the event loop starts, right after "main"
-// is open. It is where the reminders task starts; until the platform connection is built it
-// starts nothing.
+// is open. It starts the reminders loop, detached, once however often it is called.
 void iniciar_avisos();
 
 }  // namespace quintara

@@ -8,6 +8,7 @@
 #include "lib/escolhas.hpp"
 #include "lib/status.hpp"
 #include "pagina/busca.hpp"
+#include "painel/salvar_arquivo.hpp"
 #include "pagina/documentos.hpp"
 #include "pagina/imagens.hpp"
 #include "pagina/renomear_apagar.hpp"
@@ -99,7 +100,7 @@ const std::vector<Comando>& comandos() {
         {"ficha_paciente", assinc, {{"id", texto}}, ficha_paciente},
         {"salvar_ficha_paciente", assinc, {{"id", texto}, {"dados", valor}}, salvar_ficha_paciente},
         {"painel_http", assinc, {{"pedido", pedido}}, painel_http},
-        {"painel_salvar_arquivo", assinc, {{"nome", texto}, {"corpo", texto}}, nada},
+        {"painel_salvar_arquivo", assinc, {{"nome", texto}, {"corpo", texto}}, painel_salvar_arquivo},
         {"nfse_certificado", assinc, {}, nada},
         {"nfse_escolher_certificado", assinc, {{"senha", texto}}, nada},
         {"nfse_esquecer_certificado", assinc, {}, nada},

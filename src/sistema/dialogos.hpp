@@ -33,6 +33,10 @@ public:
     // Several files to open, in the order the dialog gives them; nullopt when the user cancels.
     virtual std::optional<std::vector<ArquivoEscolhido>> escolher_arquivos(const std::string& titulo,
                                                                            const FiltroDeArquivos& filtro) = 0;
+    // Where to save a file, proposing `nome` as its name, with the platform's own title, folder
+    // and filters; nullopt when the user cancels; throws Erro with the facility's text (for
+    // example when the choice is not a local file).
+    virtual std::optional<std::filesystem::path> salvar_arquivo(const std::string& nome) = 0;
 };
 
 // A shell pattern for file names with `extensao` in any letter case, for dialog filters that

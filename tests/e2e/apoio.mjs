@@ -103,8 +103,10 @@ export function janelasX() {
 // the test wants one. `dialogos`: the answers the folder dialogs give, in order (a path, null for
 // a cancel, {erro: sentence} for a failure); more can be queued later with `app.responder`.
 // `disco`: the disk probe's raw answer. `seguirNavegador`: the stand-in browser follows the
-// platform's sign-in page back to the application's callback, as a real one would.
-export async function iniciarApp({ config, dialogos = [], disco, seguirNavegador = false } = {}) {
+// platform's sign-in page back to the application's callback, as a real one would. `ambiente`:
+// more environment variables for the application (automation settings such as
+// COFRE_AUTOMACAO_AVISOS_S).
+export async function iniciarApp({ config, dialogos = [], disco, seguirNavegador = false, ambiente: mais = {} } = {}) {
   const pasta = fs.mkdtempSync(path.join(os.tmpdir(), 'cofre-e2e-'))
   const fila = path.join(pasta, 'dialogos.jsonl')
   const responder = (...respostas) => fs.appendFileSync(fila, respostas.map((r) => JSON.stringify(r) + '\n').join(''))
@@ -120,6 +122,7 @@ export async function iniciarApp({ config, dialogos = [], disco, seguirNavegador
     MESA_SHADER_CACHE_DISABLE: 'true',
     COFRE_AUTOMACAO_DIALOGOS: fila,
     ...(disco === undefined ? {} : { COFRE_AUTOMACAO_DISCO: disco }),
+    ...mais,
   }
   fs.mkdirSync(ambiente.XDG_CONFIG_HOME, { recursive: true })
   if (config) {

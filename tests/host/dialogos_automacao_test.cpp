@@ -63,6 +63,26 @@ TEST(DialogosDeAutomacao, AMissingQueueOrAMalformedAnswerIsAFailureNotACancel) {
     }
 }
 
+TEST(DialogosDeAutomacao, SaveDialogsTakeTheSameQueueAsFolderDialogs) {
+    teste::PastaTemporaria raiz;
+    const auto fila = raiz.caminho() / "fila.jsonl";
+    teste::escrever_arquivo(fila, "\"/tmp/salvo.csv\"\nnull\n\"/tmp/pasta\"\n{\"erro\": \"Não é local\"}\n");
+    DialogosDeAutomacao dialogos(fila);
+    EXPECT_EQ(dialogos.salvar_arquivo("relatório.csv"), std::optional<std::filesystem::path>("/tmp/salvo.csv"));
+    EXPECT_EQ(dialogos.salvar_arquivo("relatório.csv"), std::nullopt);
+    EXPECT_EQ(escolher(dialogos), Resultado(std::optional<std::filesystem::path>("/tmp/pasta")));
+    EXPECT_THROW(
+        {
+            try {
+                dialogos.salvar_arquivo("x");
+            } catch (const Erro& falha) {
+                EXPECT_STREQ(falha.what(), "Não é local");
+                throw;
+            }
+        },
+        Erro);
+}
+
 TEST(DialogosDeAutomacao, OpenFilesAnswersAreListsOfPathsOrEntryFailures) {
     teste::PastaTemporaria raiz;
     const auto fila = raiz.caminho() / "fila.jsonl";
@@ -88,8 +108,8 @@ TEST(DialogosDeAutomacao, OpenFilesAnswersAreListsOfPathsOrEntryFailures) {
         }
     };
     using Obtido = std::variant<std::optional<Lista>, std::string>;
-    EXPECT_EQ(escolher_arquivos(), Obtido(std::optional<Lista>(Lista{{"/a/foto.png", ""}, {"", "Não é local."},
-                                                                     {"/b/scan ç.JPG", ""}})));
+    EXPECT_EQ(escolher_arquivos(),
+              Obtido(std::optional<Lista>(Lista{{"/a/foto.png", ""}, {"", "Não é local."}, {"/b/scan ç.JPG", ""}})));
     EXPECT_EQ(escolher_arquivos(), Obtido(std::optional<Lista>(Lista{})));
     EXPECT_EQ(escolher_arquivos(), Obtido(std::optional<Lista>()));
     EXPECT_EQ(escolher_arquivos(), Obtido(std::string("Portal indisponível")));
@@ -122,6 +142,21 @@ TEST(RespostasDeAutomacao, ExistOnlyUnderTheAutomationFlag) {
     ::unsetenv("COFRE_AUTOMACAO_DISCO");
     EXPECT_FALSE(respostas_de_automacao(true).fila_de_dialogos);
     EXPECT_FALSE(respostas_de_automacao(true).disco);
+}
+
+TEST(RespostasDeAutomacao, TheRemindersIntervalIsAPositiveNumberOfSecondsUnderTheFlagOnly) {
+    using std::chrono::milliseconds;
+    const std::pair<const char*, std::optional<milliseconds>> casos[] = {
+        {"2", milliseconds(2000)}, {"0.5", milliseconds(500)}, {"0", std::nullopt},   {"-1", std::nullopt},
+        {"2s", std::nullopt},      {"", std::nullopt},         {"nan", std::nullopt}, {"1e9", std::nullopt},
+    };
+    for (const auto& [texto, esperado] : casos) {
+        ::setenv("COFRE_AUTOMACAO_AVISOS_S", texto, 1);
+        EXPECT_EQ(respostas_de_automacao(true).intervalo_avisos, esperado) << texto;
+        EXPECT_FALSE(respostas_de_automacao(false).intervalo_avisos);
+    }
+    ::unsetenv("COFRE_AUTOMACAO_AVISOS_S");
+    EXPECT_FALSE(respostas_de_automacao(true).intervalo_avisos);
 }
 
 }  // namespace

@@ -36,6 +36,12 @@ session, GET /api/v1/pacientes[?profissional=<id>], GET /api/v1/profissionais an
     POST /__controle/profissionais       any JSON: what GET /api/v1/profissionais answers
     POST /__controle/fichas              {id: any JSON}: the patients' records, replaced whole
     GET  /__controle/fichas              the records as they are now (after PATCHes)
+    POST /__controle/novidades           [value, ...]: what the next GETs of /api/v1/app/novidades
+                                         answer, one value each, in order (appended to the queue)
+
+GET /api/v1/app/novidades?desde= (news for the reminders) wants a session and a non-empty
+`desde` (else 401 / 400). It answers the oldest queued value, any JSON; with an empty queue,
+{"agora": <now, UTC>, "consultas": [], "pendencias": <the last object's `pendencias`, else 0>}.
 
 Control requests are not logged; `alvo` is the request target byte for byte ("//api" stays).
 A queued answer replaces the route's own for requests to exactly that path (query ignored) and
@@ -47,6 +53,7 @@ a session is recognised only from exactly one header "Authorization: Bearer <tok
 """
 import argparse
 import base64
+import datetime
 import hashlib
 import http.server
 import json
@@ -100,6 +107,8 @@ class Estado:
         self.sessoes = []
         self.desafios = []  # [{"codigo", "desafio", "usado"}], in the order issued
         self.cadastro = Cadastro()
+        self.novidades = []  # the next answers of /api/v1/app/novidades, oldest first
+        self.pendencias = 0  # the last `pendencias` served, repeated once the queue is empty
 
     def registrar(self, pedido):
         with self.trava:
@@ -135,6 +144,16 @@ class Estado:
             token = secrets.token_urlsafe(32)
             self.sessoes.append(token)
             return token
+
+    def proximas_novidades(self):
+        with self.trava:
+            if self.novidades:
+                valor = self.novidades.pop(0)
+                if isinstance(valor, dict) and isinstance(valor.get("pendencias"), int):
+                    self.pendencias = valor["pendencias"]
+                return valor
+            agora = datetime.datetime.now(datetime.timezone.utc).isoformat(timespec="milliseconds")
+            return {"agora": agora.replace("+00:00", "Z"), "consultas": [], "pendencias": self.pendencias}
 
     def abrir_sessao(self, token):
         with self.trava:
@@ -406,6 +425,8 @@ class Atendente(http.server.BaseHTTPRequestHandler):
             if token is not None:
                 self.estado.esquecer(token)
             self.enviar_json(200, {})
+        elif rota == ("GET", "/api/v1/app/novidades"):
+            self.novidades(consulta)
         elif caminho in ("/api/v1/pacientes", "/api/v1/profissionais") or caminho.startswith("/api/v1/pacientes/"):
             self.cadastro(caminho, consulta, corpo)
         elif rota == ("GET", "/api/v1/eu"):
@@ -417,6 +438,16 @@ class Atendente(http.server.BaseHTTPRequestHandler):
                 self.enviar_json(401, SESSAO_EXPIRADA)
         else:
             self.enviar_json(404, ROTA_DESCONHECIDA)
+
+    def novidades(self, consulta):
+        if not self.estado.sessao_valida(self.token()):
+            self.enviar_json(401, SESSAO_EXPIRADA)
+            return
+        desde = dict(urllib.parse.parse_qsl(consulta, keep_blank_values=True)).get("desde")
+        if not desde:
+            self.enviar_json(400, {"mensagem": "Parâmetro desde ausente."})
+        else:
+            self.enviar_json(200, self.estado.proximas_novidades())
 
     def token(self):
         """The bearer token of the request, or None; only one authorization header counts."""
@@ -557,6 +588,12 @@ class Atendente(http.server.BaseHTTPRequestHandler):
                     estado.usuario = usuario
             elif rota == ("POST", "/sessao"):
                 estado.abrir_sessao(membro(ler_objeto(corpo), "token", (str,), obrigatorio=True))
+            elif rota == ("POST", "/novidades"):
+                novidades = ler_json(corpo)
+                if not isinstance(novidades, list):
+                    raise Recusa("Esperava uma lista de respostas.")
+                with estado.trava:
+                    estado.novidades.extend(novidades)
             elif rota == ("POST", "/esquecer_sessao"):
                 estado.esquecer(membro(ler_objeto(corpo), "token", (str,)))
             else:

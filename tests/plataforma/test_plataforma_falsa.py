@@ -406,6 +406,43 @@ class Cadastro(ComPlataforma):
             self.assertIsInstance(resposta.json()["mensagem"], str)
         self.assertEqual(self.pedir("GET", "/__controle/pacientes").status, 404)
         self.assertEqual(self.controlar("fichas"), {})
+class Novidades(ComPlataforma):
+    ALVO = "/api/v1/app/novidades?desde=2026-12-12T07%3A01%3A37.123Z"
+
+    def test_pede_sessao_e_desde(self):
+        self.assertEqual(self.pedir("GET", self.ALVO).status, 401)
+        self.assertEqual(self.pedir("GET", self.ALVO, token="tok").status, 401)
+        self.controlar("sessao", {"token": "tok"})
+        for alvo in ["/api/v1/app/novidades", "/api/v1/app/novidades?desde="]:
+            self.assertEqual(self.pedir("GET", alvo, token="tok").status, 400, alvo)
+        self.assertEqual(self.pedir("POST", self.ALVO, token="tok").status, 404)
+
+    def test_responde_a_fila_em_ordem_e_depois_repete_as_pendencias(self):
+        self.controlar("sessao", {"token": "tok"})
+        primeira = {"agora": "c1", "consultas": [{"inicio": "2025-03-14T09:30", "profissional": "Psicóloga Um"}],
+                    "pendencias": 3}
+        self.controlar("novidades", [primeira, "não é objeto"])
+        self.controlar("novidades", [{"pendencias": 7}])
+        respostas = [self.pedir("GET", self.ALVO, token="tok") for _ in range(4)]
+        self.assertEqual([r.status for r in respostas], [200] * 4)
+        self.assertEqual([r.json() for r in respostas[:3]], [primeira, "não é objeto", {"pendencias": 7}])
+        vazia = respostas[3].json()
+        self.assertEqual((vazia["consultas"], vazia["pendencias"]), ([], 7))
+        self.assertRegex(vazia["agora"], r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$")
+        self.assertEqual([p["alvo"] for p in self.controlar("registro")], [self.ALVO] * 4)
+
+    def test_uma_resposta_na_fila_geral_vem_antes_e_nao_gasta_as_novidades(self):
+        self.controlar("sessao", {"token": "tok"})
+        self.controlar("novidades", [{"pendencias": 1}])
+        self.controlar("resposta", {"caminho": "/api/v1/app/novidades", "status": 500, "corpo": "x", "vezes": 1})
+        self.assertEqual(self.pedir("GET", self.ALVO, token="tok").status, 500)
+        self.assertEqual(self.pedir("GET", self.ALVO, token="tok").json(), {"pendencias": 1})
+
+    def test_novidades_malformadas_sao_recusadas(self):
+        for corpo in [{"pendencias": 1}, "x", None]:
+            resposta = self.pedir("POST", "/__controle/novidades", json.dumps(corpo).encode("utf-8"))
+            self.assertEqual(resposta.status, 400, corpo)
+
 
 class LinhaDeComando(unittest.TestCase):
     def iniciar(self):

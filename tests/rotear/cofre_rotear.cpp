@@ -13,7 +13,8 @@
 //
 // Windows and dialogs are stand-ins: a folder dialog answers with $COFRE_ROTEAR_PASTA (a cancel
 // when unset), an open-files dialog with the lines of $COFRE_ROTEAR_ARQUIVOS, one path each (a
-// cancel when unset), and each dialog's title (with an open-files dialog's filter) is appended
+// cancel when unset), a save dialog with $COFRE_ROTEAR_SALVAR (a cancel when unset), and each
+// dialog's title (with an open-files dialog's filter; a save dialog's proposed name) is appended
 // to the file $COFRE_ROTEAR_REGISTRO when set.
 // The open windows are the labels listed in $COFRE_ROTEAR_JANELAS (separated by ","), plus those
 // opened meanwhile; each request to open or close one is appended to the same file.
@@ -64,6 +65,13 @@ public:
         const char* pasta = std::getenv("COFRE_ROTEAR_PASTA");
         if (!pasta) return std::nullopt;
         return std::filesystem::path(pasta);
+    }
+
+    std::optional<std::filesystem::path> salvar_arquivo(const std::string& nome) override {
+        registrar("salvar_arquivo: " + nome);
+        const char* arquivo = std::getenv("COFRE_ROTEAR_SALVAR");
+        if (!arquivo) return std::nullopt;
+        return std::filesystem::path(arquivo);
     }
 
     std::optional<std::vector<ArquivoEscolhido>> escolher_arquivos(const std::string& titulo,

@@ -1,0 +1,177 @@
+#include "avisos/avisos.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quintara {
+namespace {
+
+using namespace std::chrono_literals;
+using Notificacao = std::pair<std::string, std::string>;
+
+// 2026-12-12T07:01:37.123Z
+const std::chrono::system_clock::time_point MOMENTO =
+    std::chrono::sys_days(std::chrono::year(2026) / 12 / 12) + 7h + 1min + 37s + 123ms;
+
+TEST(Avisos, TheFirstDesdeIsUtcWithThreeDecimals) {
+    EXPECT_EQ(momento_utc(MOMENTO), "2026-12-12T07:01:37.123Z");
+    EXPECT_EQ(momento_utc(std::chrono::sys_days(std::chrono::year(2025) / 1 / 1) + 5ms), "2025-01-01T00:00:00.005Z");
+    EXPECT_EQ(momento_utc(std::chrono::sys_days(std::chrono::year(2025) / 1 / 1) + 999us), "2025-01-01T00:00:00.000Z");
+}
+
+TEST(Avisos, ConsultationTextShowsWeekdayDateAndTimeOrTheTextAsReceived) {
+    const std::pair<std::string, std::string> casos[] = {
+        {"2025-03-14T09:30", "sex, 14/03 às 09:30"},
+        {"2025-03-15T00:00", "sáb, 15/03 às 00:00"},
+        {"2025-03-16T23:59", "dom, 16/03 às 23:59"},
+        {"2025-03-17T12:05", "seg, 17/03 às 12:05"},
+        {"2025-03-18T08:00", "ter, 18/03 às 08:00"},
+        {"2025-03-19T08:00", "qua, 19/03 às 08:00"},
+        {"2025-03-20T08:00", "qui, 20/03 às 08:00"},
+        {"2024-02-29T10:00", "qui, 29/02 às 10:00"},
+        // Not the exact form, or not a real moment: shown as received.
+        {"2025-03-14T09:30:00", "2025-03-14T09:30:00"},
+        {"2025-03-14 09:30", "2025-03-14 09:30"},
+        {"2025-03-14T09:30Z", "2025-03-14T09:30Z"},
+        {"2025-02-29T10:00", "2025-02-29T10:00"},
+        {"2025-13-01T10:00", "2025-13-01T10:00"},
+        {"2025-03-14T24:00", "2025-03-14T24:00"},
+        {"2025-03-14T09:60", "2025-03-14T09:60"},
+        {"2025-3-14T09:30", "2025-3-14T09:30"},
+        {" 2025-03-14T09:3", " 2025-03-14T09:3"},
+        {"", ""},
+    };
+    for (const auto& [inicio, hora] : casos) {
+        EXPECT_EQ(texto_da_consulta(inicio, "Psicóloga Um"), hora + " \u00b7 Psicóloga Um") << inicio;
+    }
+}
+
+// A platform in memory: answers each pass from a list, records every path asked.
+struct Plataforma {
+    std::vector<ResultadoPainel> respostas;
+    std::vector<std::string> caminhos;
+    std::vector<Notificacao> mostradas;
+
+    void passo(EstadoAvisos& estado, std::chrono::system_clock::time_point agora = MOMENTO) {
+        passo_de_avisos(
+            estado, agora,
+            [this](const std::string& caminho) {
+                caminhos.push_back(caminho);
+                ResultadoPainel resposta = respostas.front();
+                respostas.erase(respostas.begin());
+                return resposta;
+            },
+            [this](const std::string& titulo, const std::string& corpo) { mostradas.emplace_back(titulo, corpo); });
+    }
+};
+
+ResultadoPainel ok(const char* json) {
+    return {.valor = Json::parse(json), .erro = {}};
+}
+ResultadoPainel falha() {
+    return {.valor = std::nullopt, .erro = ErroPainel{"Sem conexão com o painel."}};
+}
+
+TEST(Avisos, PendingNoticesOnlyWhenTheCountGrows) {
+    Plataforma plataforma;
+    for (const char* n : {"3", "5", "2", "4", "4"}) {
+        plataforma.respostas.push_back(ok((std::string(R"({"agora":"c","pendencias":)") + n + "}").c_str()));
+    }
+    EstadoAvisos estado;
+    for (int i = 0; i < 5; ++i) plataforma.passo(estado);
+    const std::vector<Notificacao> esperadas = {{"Pedidos e alertas", "5 pendência(s) no painel"},
+                                                {"Pedidos e alertas", "4 pendência(s) no painel"}};
+    EXPECT_EQ(plataforma.mostradas, esperadas);
+    EXPECT_EQ(estado.contagem_anterior, 4);
+}
+
+TEST(Avisos, ConsultationsInListOrderThenPendingAndBadElementsSkipped) {
+    Plataforma plataforma;
+    plataforma.respostas = {
+        ok(R"({"agora":"c1","pendencias":1})"),
+        ok(R"({"agora":"c2","pendencias":2,"consultas":[
+            {"inicio":"2025-03-14T09:30","profissional":"Psicóloga Um","extra":1},
+            {"inicio":"2025-03-14T09:30"},
+            {"inicio":5,"profissional":"X"},
+            "texto",
+            {"inicio":"amanhã","profissional":"Dois"},
+            {"inicio":"2025-03-17T12:05","profissional":"Três"}]})"),
+    };
+    EstadoAvisos estado;
+    plataforma.passo(estado);
+    plataforma.passo(estado);
+    const std::vector<Notificacao> esperadas = {
+        {"Consulta nova pelo WhatsApp", "sex, 14/03 às 09:30 · Psicóloga Um"},
+        {"Consulta nova pelo WhatsApp", "amanhã · Dois"},
+        {"Consulta nova pelo WhatsApp", "seg, 17/03 às 12:05 · Três"},
+        {"Pedidos e alertas", "2 pendência(s) no painel"},
+    };
+    EXPECT_EQ(plataforma.mostradas, esperadas);
+}
+
+TEST(Avisos, TheCursorIsAgoraElseTheDesdeSentAndSurvivesFailures) {
+    Plataforma plataforma;
+    plataforma.respostas = {falha(),
+                            falha(),
+                            ok(R"({"pendencias":7})"),
+                            ok(R"({"agora":"x y:z","pendencias":9})"),
+                            falha(),
+                            ok(R"({"agora":"","pendencias":1})"),
+                            ok("\"não é objeto\""),
+                            ok(R"({"agora":5})")};
+    EstadoAvisos estado;
+    // Failed first passes each ask from the moment of their own attempt.
+    plataforma.passo(estado, MOMENTO);
+    plataforma.passo(estado, MOMENTO + 2min);
+    EXPECT_EQ(estado.cursor, std::nullopt);
+    EXPECT_EQ(estado.contagem_anterior, std::nullopt);
+    plataforma.passo(estado, MOMENTO + 4min);  // no `agora`: the desde sent
+    plataforma.passo(estado);
+    plataforma.passo(estado);  // fails: nothing changes
+    EXPECT_EQ(estado.cursor, "x y:z");
+    EXPECT_EQ(estado.contagem_anterior, 9);
+    plataforma.passo(estado);  // an empty `agora` is still text
+    plataforma.passo(estado);  // not an object: no news, count 0, cursor kept
+    EXPECT_EQ(estado.cursor, "");
+    EXPECT_EQ(estado.contagem_anterior, 0);
+    plataforma.passo(estado);
+    const std::vector<std::string> caminhos = {
+        "/app/novidades?desde=2026-12-12T07%3A01%3A37.123Z",
+        "/app/novidades?desde=2026-12-12T07%3A03%3A37.123Z",
+        "/app/novidades?desde=2026-12-12T07%3A05%3A37.123Z",
+        "/app/novidades?desde=2026-12-12T07%3A05%3A37.123Z",
+        "/app/novidades?desde=x+y%3Az",
+        "/app/novidades?desde=x+y%3Az",
+        "/app/novidades?desde=",
+        "/app/novidades?desde=",
+    };
+    EXPECT_EQ(plataforma.caminhos, caminhos);
+    const std::vector<Notificacao> esperadas = {{"Pedidos e alertas", "9 pendência(s) no painel"}};
+    EXPECT_EQ(plataforma.mostradas, esperadas);
+}
+
+TEST(Avisos, PendenciasThatAreNotASigned64BitIntegerCountAsZero) {
+    const std::pair<const char*, std::int64_t> casos[] = {
+        {R"({"pendencias":9223372036854775807})", INT64_MAX},
+        {R"({"pendencias":-3})", -3},
+        {R"({"pendencias":9223372036854775808})", 0},
+        {R"({"pendencias":2.5})", 0},
+        {R"({"pendencias":"4"})", 0},
+        {R"({"pendencias":null})", 0},
+        {R"({})", 0},
+    };
+    for (const auto& [json, esperado] : casos) {
+        Plataforma plataforma;
+        plataforma.respostas = {ok(json)};
+        EstadoAvisos estado;
+        plataforma.passo(estado);
+        EXPECT_EQ(estado.contagem_anterior, esperado) << json;
+    }
+}
+
+}  // namespace
+}  // namespace quintara

@@ -1,0 +1,164 @@
+// Reminders in the real application: a short interval between passes (COFRE_AUTOMACAO_AVISOS_S),
+// the fake platform's news queue, and a stand-in desktop notification service on the private
+// session bus that records what GNotification sends it.
+
+import assert from 'node:assert/strict'
+import { execFileSync, spawn } from 'node:child_process'
+import fs from 'node:fs'
+import os from 'node:os'
+import path from 'node:path'
+import readline from 'node:readline'
+import { after, before, describe, it } from 'node:test'
+import { APLICACAO, RAIZ, esperar, iniciarApp } from './apoio.mjs'
+
+const TOKEN = 'token-dos-avisos'
+const NOVIDADES = '/api/v1/app/novidades'
+const UTC_CODIFICADO = /^\d{4}-\d\d-\d\dT\d\d%3A\d\d%3A\d\d\.\d{3}Z$/
+
+async function iniciarPlataforma() {
+  const processo = spawn('python3', [path.join(RAIZ, 'tests', 'plataforma', 'plataforma_falsa.py')], {
+    stdio: ['pipe', 'pipe', 'inherit'],
+  })
+  const [origem] = await readline.createInterface({ input: processo.stdout })[Symbol.asyncIterator]().next().then((r) => [r.value])
+  const controlar = async (rota, corpo) => {
+    const resposta = await fetch(`${origem}/__controle/${rota}`, corpo === undefined ? {} : { method: 'POST', body: JSON.stringify(corpo) })
+    assert.equal(resposta.status, 200, rota)
+    return resposta.json()
+  }
+  // The `desde` of every news request so far, as sent.
+  const pedidos = async () =>
+    (await controlar('registro')).filter((p) => p.alvo.startsWith(NOVIDADES)).map((p) => ({ ...p, desde: p.alvo.split('?desde=')[1] }))
+  return { origem, controlar, pedidos, parar: () => processo.stdin.end() }
+}
+
+// The stand-in notification service; its record is one JSON line per notification received.
+async function iniciarNotificacoes() {
+  const registro = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'avisos-')), 'notificacoes.jsonl')
+  const servico = spawn('/usr/bin/python3', [path.join(RAIZ, 'tests', 'e2e', 'notificacoes_falsas.py'), registro], {
+    stdio: ['ignore', 'pipe', 'inherit'],
+  })
+  const linhas = readline.createInterface({ input: servico.stdout })
+  const pronto = await Promise.race([
+    new Promise((resolve) => linhas.once('line', resolve)),
+    new Promise((_, reject) => servico.once('exit', () => reject(new Error('the stand-in notification service ended')))),
+  ])
+  assert.equal(pronto, 'pronto')
+  return {
+    recebidas: () => (fs.existsSync(registro) ? fs.readFileSync(registro, 'utf8').split('\n').filter(Boolean).map((l) => JSON.parse(l)) : []),
+    parar: () => {
+      servico.kill('SIGTERM')
+      fs.rmSync(path.dirname(registro), { recursive: true, force: true })
+    },
+  }
+}
+
+function guardarToken(servidor) {
+  execFileSync('secret-tool', ['store', '--label=sessão de teste', 'xdg:schema', 'org.freedesktop.Secret.Generic',
+    'service', APLICACAO.identificador, 'user', servidor], { input: TOKEN })
+}
+
+function apagarTokens() {
+  execFileSync('secret-tool', ['clear', 'service', APLICACAO.identificador])
+}
+
+const dormir = (ms) => new Promise((r) => setTimeout(r, ms))
+
+describe('reminders as desktop notifications', () => {
+  let plataforma
+  let notificacoes
+  let app
+  before(async () => {
+    plataforma = await iniciarPlataforma()
+    notificacoes = await iniciarNotificacoes()
+  })
+  after(async () => {
+    await app?.encerrar()
+    plataforma?.parar()
+    notificacoes?.parar()
+    apagarTokens()
+  })
+
+  it('notifies new consultations and a grown pending count, and a failed pass changes nothing', async () => {
+    await plataforma.controlar('sessao', { token: TOKEN })
+    guardarToken(plataforma.origem)
+    // The first pass fails; each first attempt asks from its own moment.
+    await plataforma.controlar('resposta', { caminho: NOVIDADES, status: 500, corpo: '{}', tipo: 'application/json', vezes: 1 })
+    await plataforma.controlar('novidades', [
+      { agora: 'c1', pendencias: 3 },
+      {
+        agora: 'c2 +/:',
+        pendencias: 5,
+        consultas: [
+          { inicio: '2025-03-14T09:30', profissional: 'Psicóloga Um' },
+          { inicio: '2025-03-14 09:30', profissional: 'Dois' },
+          { inicio: '2025-03-14T09:30' },
+        ],
+      },
+      { agora: 'c3', pendencias: 2 },
+      { agora: 'c4', pendencias: 4 },
+    ])
+    const antes = Date.now()
+    app = await iniciarApp({ config: { servidor: plataforma.origem }, ambiente: { COFRE_AUTOMACAO_AVISOS_S: '1.5' } })
+
+    // After the pass that brought 5, the next one fails.
+    await esperar(async () => (await plataforma.pedidos()).length >= 3, 'three passes')
+    await plataforma.controlar('resposta', { caminho: NOVIDADES, status: 503, corpo: 'fora', vezes: 1 })
+    await esperar(async () => (await plataforma.pedidos()).length >= 8, 'eight passes')
+    const depois = Date.now()
+
+    const pedidos = await plataforma.pedidos()
+    const desdes = pedidos.map((p) => p.desde)
+    assert.match(desdes[0], UTC_CODIFICADO)
+    assert.match(desdes[1], UTC_CODIFICADO)
+    assert.notEqual(desdes[0], desdes[1])
+    for (const desde of desdes.slice(0, 2)) {
+      const momento = Date.parse(decodeURIComponent(desde))
+      assert.ok(momento >= antes - 1000 && momento <= depois, desde)
+    }
+    assert.deepEqual(desdes.slice(2, 7), ['c1', 'c2+%2B%2F%3A', 'c2+%2B%2F%3A', 'c3', 'c4'])
+    for (const pedido of pedidos) {
+      assert.deepEqual(pedido.cabecalhos.filter(([nome]) => nome.toLowerCase() === 'authorization').map(([, v]) => v), [`Bearer ${TOKEN}`])
+    }
+
+    const esperadas = [
+      { summary: 'Consulta nova pelo WhatsApp', body: 'sex, 14/03 às 09:30 · Psicóloga Um' },
+      { summary: 'Consulta nova pelo WhatsApp', body: '2025-03-14 09:30 · Dois' },
+      { summary: 'Pedidos e alertas', body: '5 pendência(s) no painel' },
+      { summary: 'Pedidos e alertas', body: '4 pendência(s) no painel' },
+    ]
+    await esperar(async () => notificacoes.recebidas().length >= esperadas.length, 'four notifications')
+    await dormir(2000) // one more pass, with nothing new
+    assert.deepEqual(notificacoes.recebidas().map(({ summary, body }) => ({ summary, body })), esperadas)
+    // GNotification reached the desktop's service under the application's own name.
+    assert.deepEqual([...new Set(notificacoes.recebidas().map((n) => n.app_name))], [APLICACAO.produto])
+    await app.encerrar()
+    app = undefined
+  })
+
+  it('asks nothing while reminders are off or no session is stored, and starts when both change', async () => {
+    const inicio = notificacoes.recebidas().length
+    apagarTokens()
+    guardarToken(plataforma.origem)
+    await plataforma.controlar('registro/limpar', {})
+    await plataforma.controlar('novidades', [{ agora: 'x', pendencias: 1 }, { agora: 'y', pendencias: 9 }])
+    app = await iniciarApp({ config: { servidor: plataforma.origem, avisos: false }, ambiente: { COFRE_AUTOMACAO_AVISOS_S: '0.5' } })
+    await dormir(2500)
+    assert.deepEqual(await plataforma.pedidos(), [])
+
+    // Switched on, but signed out.
+    apagarTokens()
+    fs.writeFileSync(app.arquivoConfig, JSON.stringify({ servidor: plataforma.origem, avisos: true }))
+    await dormir(2500)
+    assert.deepEqual(await plataforma.pedidos(), [])
+    assert.equal(notificacoes.recebidas().length, inicio)
+
+    // Signed in again: the next pass asks, from the current moment.
+    guardarToken(plataforma.origem)
+    await esperar(async () => (await plataforma.pedidos()).length >= 2, 'passes after signing in')
+    assert.match((await plataforma.pedidos())[0].desde, UTC_CODIFICADO)
+    await esperar(async () => notificacoes.recebidas().length > inicio, 'the pending notification')
+    assert.deepEqual(notificacoes.recebidas().slice(inicio).map(({ summary, body }) => ({ summary, body })), [
+      { summary: 'Pedidos e alertas', body: '9 pendência(s) no painel' },
+    ])
+  })
+})
