@@ -9,6 +9,7 @@ import fs from 'node:fs'
 import net from 'node:net'
 import os from 'node:os'
 import path from 'node:path'
+import readline from 'node:readline'
 
 export const RAIZ = path.resolve(import.meta.dirname, '..', '..')
 export const BUILD = process.env.COFRE_BUILD ?? path.join(RAIZ, 'build')
@@ -51,6 +52,21 @@ function filhosDe(pid) {
     }
   }
   return filhos
+}
+
+// The fake platform as a child: it ends when its standard input closes. `controlar` posts a body
+// to one of its control routes (or, without one, reads it) and fails on any status but 200.
+export async function iniciarPlataforma() {
+  const processo = spawn('python3', [path.join(RAIZ, 'tests', 'plataforma', 'plataforma_falsa.py')], {
+    stdio: ['pipe', 'pipe', 'inherit'],
+  })
+  const [origem] = await readline.createInterface({ input: processo.stdout })[Symbol.asyncIterator]().next().then((r) => [r.value])
+  const controlar = async (rota, corpo) => {
+    const resposta = await fetch(`${origem}/__controle/${rota}`, corpo === undefined ? {} : { method: 'POST', body: JSON.stringify(corpo) })
+    if (resposta.status !== 200) throw new Error(`/__controle/${rota} answered ${resposta.status}`)
+    return resposta.json()
+  }
+  return { origem, controlar, parar: () => processo.stdin.end() }
 }
 
 // Removal retries while WebKit's helper processes, which outlive the program by a moment, finish

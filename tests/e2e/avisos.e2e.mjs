@@ -9,26 +9,20 @@ import os from 'node:os'
 import path from 'node:path'
 import readline from 'node:readline'
 import { after, before, describe, it } from 'node:test'
-import { APLICACAO, RAIZ, esperar, iniciarApp } from './apoio.mjs'
+import { APLICACAO, RAIZ, esperar, iniciarApp, iniciarPlataforma } from './apoio.mjs'
 
 const TOKEN = 'token-dos-avisos'
 const NOVIDADES = '/api/v1/app/novidades'
 const UTC_CODIFICADO = /^\d{4}-\d\d-\d\dT\d\d%3A\d\d%3A\d\d\.\d{3}Z$/
 
-async function iniciarPlataforma() {
-  const processo = spawn('python3', [path.join(RAIZ, 'tests', 'plataforma', 'plataforma_falsa.py')], {
-    stdio: ['pipe', 'pipe', 'inherit'],
-  })
-  const [origem] = await readline.createInterface({ input: processo.stdout })[Symbol.asyncIterator]().next().then((r) => [r.value])
-  const controlar = async (rota, corpo) => {
-    const resposta = await fetch(`${origem}/__controle/${rota}`, corpo === undefined ? {} : { method: 'POST', body: JSON.stringify(corpo) })
-    assert.equal(resposta.status, 200, rota)
-    return resposta.json()
-  }
+async function iniciarPlataformaDosAvisos() {
+  const plataforma = await iniciarPlataforma()
   // The `desde` of every news request so far, as sent.
   const pedidos = async () =>
-    (await controlar('registro')).filter((p) => p.alvo.startsWith(NOVIDADES)).map((p) => ({ ...p, desde: p.alvo.split('?desde=')[1] }))
-  return { origem, controlar, pedidos, parar: () => processo.stdin.end() }
+    (await plataforma.controlar('registro'))
+      .filter((p) => p.alvo.startsWith(NOVIDADES))
+      .map((p) => ({ ...p, desde: p.alvo.split('?desde=')[1] }))
+  return { ...plataforma, pedidos }
 }
 
 // The stand-in notification service; its record is one JSON line per notification received.
@@ -68,7 +62,7 @@ describe('reminders as desktop notifications', () => {
   let notificacoes
   let app
   before(async () => {
-    plataforma = await iniciarPlataforma()
+    plataforma = await iniciarPlataformaDosAvisos()
     notificacoes = await iniciarNotificacoes()
   })
   after(async () => {

@@ -3,24 +3,9 @@
 // follows the sign-in page back to the application's callback.
 
 import assert from 'node:assert/strict'
-import { execFileSync, spawn } from 'node:child_process'
-import path from 'node:path'
-import readline from 'node:readline'
+import { execFileSync } from 'node:child_process'
 import { after, before, describe, it } from 'node:test'
-import { APLICACAO, RAIZ, achar, esperar, existe, iniciarApp } from './apoio.mjs'
-
-// The fake platform as a child: it ends when its standard input closes.
-async function iniciarPlataforma() {
-  const processo = spawn('python3', [path.join(RAIZ, 'tests', 'plataforma', 'plataforma_falsa.py')], {
-    stdio: ['pipe', 'pipe', 'inherit'],
-  })
-  const [origem] = await readline.createInterface({ input: processo.stdout })[Symbol.asyncIterator]().next().then((r) => [r.value])
-  const controlar = async (rota, corpo) => {
-    const resposta = await fetch(`${origem}/__controle/${rota}`, corpo === undefined ? {} : { method: 'POST', body: JSON.stringify(corpo) })
-    return resposta.json()
-  }
-  return { origem, controlar, parar: () => processo.stdin.end() }
-}
+import { APLICACAO, achar, esperar, existe, iniciarApp, iniciarPlataforma } from './apoio.mjs'
 
 function tokenGuardado(servidor) {
   try {
