@@ -10,7 +10,6 @@ import hashlib
 import json
 import os
 import pathlib
-import re
 import socket
 import subprocess
 import sys
@@ -20,14 +19,10 @@ import unittest
 import urllib.parse
 import urllib.request
 
-RAIZ = pathlib.Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(RAIZ / "tests" / "plataforma"))
-from plataforma_falsa import PlataformaFalsa  # noqa: E402
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import plataforma_no_teste  # noqa: E402
+from plataforma_no_teste import APLICACAO, RAIZ, ROTEAR, SERVICO, PlataformaFalsa  # noqa: E402
 
-ROTEAR = pathlib.Path(os.environ.get("COFRE_BUILD", RAIZ / "build")) / "cofre-rotear"
-APLICACAO = json.loads((RAIZ / "config" / "aplicacao.json").read_text(encoding="utf-8"))
-SERVICO = APLICACAO["identificador"]
-ESQUEMA = "org.freedesktop.Secret.Generic"
 SEM_CONEXAO = "Sem conexão com o painel. Os documentos continuam abrindo normalmente."
 PRONTO = "<h2 style='font-family:sans-serif'>Pronto! Pode voltar para o Ruzud Quintara e fechar esta aba.</h2>"
 INVALIDO = "<h2 style='font-family:sans-serif'>Pedido inválido. Volte ao app e clique em Entrar de novo.</h2>"
@@ -72,9 +67,7 @@ class Conta(unittest.TestCase):
     # --- helpers -----------------------------------------------------------------------------
 
     def usar_servidor(self, servidor):
-        pasta = pathlib.Path(self.ambiente["XDG_CONFIG_HOME"]) / SERVICO
-        pasta.mkdir(parents=True, exist_ok=True)
-        (pasta / "config.json").write_text(json.dumps({"servidor": servidor}), encoding="utf-8")
+        plataforma_no_teste.escrever_config(self.ambiente["XDG_CONFIG_HOME"], servidor=servidor)
 
     def rotear(self, comando, timeout=60):
         return subprocess.run([str(ROTEAR), comando], capture_output=True, text=True, env=self.ambiente,
@@ -87,25 +80,16 @@ class Conta(unittest.TestCase):
         return processo
 
     def controlar(self, caminho, corpo=None):
-        dados = None if corpo is None else json.dumps(corpo).encode()
-        pedido = urllib.request.Request(self.servidor + "/__controle/" + caminho, data=dados,
-                                        headers={"Content-Type": "application/json"})
-        with SEM_PROXY.open(pedido, timeout=10) as resposta:
-            return json.loads(resposta.read())
+        return plataforma_no_teste.controlar(self.servidor, caminho, corpo)
 
     def registro(self):
         return self.controlar("registro")
 
     def token_guardado(self, servidor=None):
-        r = subprocess.run(["secret-tool", "lookup", "service", SERVICO, "user", servidor or self.servidor],
-                           capture_output=True, text=True, timeout=30)
-        return r.stdout if r.returncode == 0 else None
+        return plataforma_no_teste.token_guardado(servidor or self.servidor)
 
     def guardar_token(self, token, servidor=None):
-        # With the schema attribute the application's own entries carry, so that its next store
-        # replaces this entry instead of adding one beside it.
-        subprocess.run(["secret-tool", "store", "--label=sessão de teste", "xdg:schema", ESQUEMA, "service", SERVICO,
-                        "user", servidor or self.servidor], input=token, text=True, check=True, timeout=30)
+        plataforma_no_teste.guardar_token(servidor or self.servidor, token)
         self.controlar("sessao", {"token": token})
 
     def endereco_aberto(self, prazo=30):

@@ -14,19 +14,13 @@ import subprocess
 import sys
 import tempfile
 import unittest
-import urllib.request
 
-RAIZ = pathlib.Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(RAIZ / "tests" / "plataforma"))
-from plataforma_falsa import PlataformaFalsa  # noqa: E402
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import plataforma_no_teste  # noqa: E402
+from plataforma_no_teste import ROTEAR, SERVICO, PlataformaFalsa  # noqa: E402
 
-ROTEAR = pathlib.Path(os.environ.get("COFRE_BUILD", RAIZ / "build")) / "cofre-rotear"
-APLICACAO = json.loads((RAIZ / "config" / "aplicacao.json").read_text(encoding="utf-8"))
-SERVICO = APLICACAO["identificador"]
-ESQUEMA = "org.freedesktop.Secret.Generic"
 SEM_CONEXAO_GET = "Sem conexão com o painel. Os documentos continuam abrindo normalmente."
 SEM_CONEXAO_PATCH = "Sem conexão com o painel."
-SEM_PROXY = urllib.request.build_opener(urllib.request.ProxyHandler({}))
 
 PROPRIO = "5d0f7c1e-8a42-4b6e-9c3d-2f1a7e9b4c60"
 OUTRO = "0B5E9A2C-1D3F-4E6A-8B7C-9D0E1F2A3B4C"
@@ -61,9 +55,7 @@ class DadosDoPainel(unittest.TestCase):
 
     def ajustar(self, **campos):
         """Writes the settings file: this platform plus the given fields."""
-        pasta = pathlib.Path(self.pasta.name) / SERVICO
-        pasta.mkdir(parents=True, exist_ok=True)
-        (pasta / "config.json").write_text(json.dumps({"servidor": self.servidor, **campos}), encoding="utf-8")
+        plataforma_no_teste.escrever_config(self.pasta.name, servidor=self.servidor, **campos)
 
     def rotear(self, comando, argumentos=None, janela="main"):
         linha = [str(ROTEAR), "--janela", janela, comando]
@@ -73,11 +65,7 @@ class DadosDoPainel(unittest.TestCase):
         return (0, r.stdout.rstrip("\n")) if r.returncode == 0 else (r.returncode, r.stderr.rstrip("\n"))
 
     def controlar(self, caminho, corpo=None):
-        dados = None if corpo is None else json.dumps(corpo).encode()
-        pedido = urllib.request.Request(self.servidor + "/__controle/" + caminho, data=dados,
-                                        headers={"Content-Type": "application/json"})
-        with SEM_PROXY.open(pedido, timeout=10) as resposta:
-            return json.loads(resposta.read())
+        return plataforma_no_teste.controlar(self.servidor, caminho, corpo)
 
     def enfileirar(self, caminho, metodo="GET", **resposta):
         self.controlar("resposta", dict(resposta, caminho=caminho, metodo=metodo, vezes=1))
@@ -97,13 +85,10 @@ class DadosDoPainel(unittest.TestCase):
         return [(metodo, alvo) for metodo, alvo, *_ in self.registro()]
 
     def token_guardado(self):
-        r = subprocess.run(["secret-tool", "lookup", "service", SERVICO, "user", self.servidor],
-                           capture_output=True, text=True, timeout=30)
-        return r.stdout if r.returncode == 0 else None
+        return plataforma_no_teste.token_guardado(self.servidor)
 
     def entrar(self, token="tok-dados"):
-        subprocess.run(["secret-tool", "store", "--label=sessão de teste", "xdg:schema", ESQUEMA, "service", SERVICO,
-                        "user", self.servidor], input=token, text=True, check=True, timeout=30)
+        plataforma_no_teste.guardar_token(self.servidor, token)
         self.controlar("sessao", {"token": token})
         self.controlar("registro/limpar", {})
 
@@ -322,8 +307,7 @@ class DadosDoPainel(unittest.TestCase):
             livre.bind(("127.0.0.2", 0))
             self.servidor = f"http://127.0.0.2:{livre.getsockname()[1]}"
         self.ajustar()
-        subprocess.run(["secret-tool", "store", "--label=sessão de teste", "xdg:schema", ESQUEMA, "service", SERVICO,
-                        "user", self.servidor], input="tok-dados", text=True, check=True, timeout=30)
+        plataforma_no_teste.guardar_token(self.servidor, "tok-dados")
         self.assertEqual(self.rotear("salvar_ficha_paciente", {"id": PACIENTE, "dados": {}}), (1, SEM_CONEXAO_PATCH))
         self.assertEqual(self.rotear("ficha_paciente", {"id": PACIENTE}), (1, SEM_CONEXAO_GET))
         self.assertEqual(self.token_guardado(), "tok-dados")

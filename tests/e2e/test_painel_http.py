@@ -13,21 +13,16 @@ import subprocess
 import sys
 import tempfile
 import unittest
-import urllib.request
 
-RAIZ = pathlib.Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(RAIZ / "tests" / "plataforma"))
-from plataforma_falsa import PlataformaFalsa  # noqa: E402
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import plataforma_no_teste  # noqa: E402
+from plataforma_no_teste import RAIZ, ROTEAR, SERVICO, PlataformaFalsa  # noqa: E402
 
-ROTEAR = pathlib.Path(os.environ.get("COFRE_BUILD", RAIZ / "build")) / "cofre-rotear"
-SERVICO = json.loads((RAIZ / "config" / "aplicacao.json").read_text(encoding="utf-8"))["identificador"]
-ESQUEMA = "org.freedesktop.Secret.Generic"
 SEM_CONEXAO = "Sem conexão com o painel. Verifique a internet."
 ENDERECO = "Endereço não permitido."
 METODO = "Método não permitido."
 CORPO = "Corpo inválido."
 TOKEN = "token-do-painel"
-SEM_PROXY = urllib.request.build_opener(urllib.request.ProxyHandler({}))
 
 
 def b64(dados):
@@ -47,19 +42,13 @@ class PainelHttp(unittest.TestCase):
         self.plataforma = PlataformaFalsa().iniciar()
         self.addCleanup(self.plataforma.parar)
         self.servidor = self.plataforma.endereco
-        pasta = raiz / "config" / SERVICO
-        pasta.mkdir(parents=True)
-        (pasta / "config.json").write_text(json.dumps({"servidor": self.servidor}), encoding="utf-8")
+        plataforma_no_teste.escrever_config(raiz / "config", servidor=self.servidor)
         self.addCleanup(subprocess.run, ["secret-tool", "clear", "service", SERVICO], check=False)
 
     # --- helpers -----------------------------------------------------------------------------
 
     def controlar(self, caminho, corpo=None):
-        dados = None if corpo is None else json.dumps(corpo).encode()
-        requisicao = urllib.request.Request(self.servidor + "/__controle/" + caminho, data=dados,
-                                            headers={"Content-Type": "application/json"})
-        with SEM_PROXY.open(requisicao, timeout=10) as resposta:
-            return json.loads(resposta.read())
+        return plataforma_no_teste.controlar(self.servidor, caminho, corpo)
 
     def registro(self):
         return self.controlar("registro")
@@ -68,14 +57,10 @@ class PainelHttp(unittest.TestCase):
         self.controlar("registro/limpar", {})
 
     def guardar_token(self, token):
-        subprocess.run(["secret-tool", "store", "--label=sessão de teste", "xdg:schema", ESQUEMA, "service", SERVICO,
-                        "user", self.servidor], input=token, text=True, check=True, timeout=30)
+        plataforma_no_teste.guardar_token(self.servidor, token)
 
     def token_guardado(self):
-        # Bytes, so that a CR in the token is not folded away by newline translation.
-        r = subprocess.run(["secret-tool", "lookup", "service", SERVICO, "user", self.servidor],
-                           capture_output=True, timeout=30)
-        return r.stdout.decode("utf-8") if r.returncode == 0 else None
+        return plataforma_no_teste.token_guardado(self.servidor)
 
     def repassar(self, pedidos, janela="painel"):
         """Each pedido through painel_http in one cofre-rotear; the reply lines, in order."""
