@@ -4,10 +4,9 @@
 //
 //   medir-painel ORIGIN [N]     (bench/painel.sh starts the fake platform and runs it)
 
+#include "sessao_da_bancada.hpp"
 #include "comum/cliente_http.hpp"
 #include "conta/painel.hpp"
-#include "sistema/credenciais.hpp"
-#include "sistema/servicos.hpp"
 
 #include <curl/curl.h>
 
@@ -20,14 +19,7 @@ using namespace quintara;
 
 namespace {
 
-const std::string TOKEN = "token-da-bancada";
-
-class CredenciaisDaBancada final : public Credenciais {
-public:
-    std::optional<std::string> ler(const std::string&, const std::string&) override { return TOKEN; }
-    void gravar(const std::string&, const std::string&, const std::string&) override {}
-    void apagar(const std::string&, const std::string&) override {}
-};
+using bancada::TOKEN;
 
 size_t descartar(char*, size_t tamanho, size_t quantos, void*) {
     return tamanho * quantos;
@@ -72,10 +64,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     iniciar_http();
-    CredenciaisDaBancada credenciais;
-    Servicos servicos;
-    servicos.credenciais = &credenciais;
-    instalar_servicos(servicos);
+    bancada::instalar_sessao_da_bancada();
     const std::string origem = argv[1];
     const int n = argc > 2 ? std::stoi(argv[2]) : 2000;
     const std::string url = origem + "/api/v1/eu";

@@ -6,13 +6,12 @@
 //   medir-repasse ORIGIN [N] [MB]     (bench/repasse.sh starts the fake platform and runs it)
 // The settings file must name ORIGIN as `servidor` (the script sets XDG_CONFIG_HOME for that).
 
+#include "sessao_da_bancada.hpp"
 #include "comum/cliente_http.hpp"
 #include "comum/tarefas.hpp"
 #include "conta/painel.hpp"
 #include "lib/aplicacao.hpp"
 #include "lib/despacho.hpp"
-#include "sistema/credenciais.hpp"
-#include "sistema/servicos.hpp"
 
 #include <chrono>
 #include <cstdio>
@@ -24,14 +23,7 @@ using namespace quintara;
 
 namespace {
 
-const std::string TOKEN = "token-da-bancada";
-
-class CredenciaisDaBancada final : public Credenciais {
-public:
-    std::optional<std::string> ler(const std::string&, const std::string&) override { return TOKEN; }
-    void gravar(const std::string&, const std::string&, const std::string&) override {}
-    void apagar(const std::string&, const std::string&) override {}
-};
+using bancada::TOKEN;
 
 double segundos_desde(std::chrono::steady_clock::time_point inicio) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - inicio).count();
@@ -113,10 +105,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     iniciar_http();
-    CredenciaisDaBancada credenciais;
-    Servicos servicos;
-    servicos.credenciais = &credenciais;
-    instalar_servicos(servicos);
+    bancada::instalar_sessao_da_bancada();
     const ContextoAplicacao contexto = montar_contexto();
     const std::string origem = argv[1];
     const int n = argc > 2 ? std::stoi(argv[2]) : 1000;
