@@ -1,0 +1,4 @@
+import { Extension } from '@tiptap/core'
+
+// Placeholder until the letterhead lands.
+export const folha = Extension.create({ name: 'folha' })

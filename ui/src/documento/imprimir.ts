@@ -1,0 +1,4 @@
+// Placeholder until printing lands.
+export function imprimirElemento(_elemento?: HTMLElement | null): void {
+  window.print()
+}
