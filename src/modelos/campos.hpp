@@ -14,7 +14,7 @@
 namespace quintara {
 
 struct CamposDoPainel {
-    Campos campos;                // empty whenever `aviso` is set
+    Campos campos;  // empty whenever `aviso` is set
     std::optional<std::string> aviso;
 };
 

@@ -20,7 +20,8 @@ Resposta novo_de_modelo(const Argumentos& argumentos) {
     const Modelo* modelo = achar_modelo(lista, id);
     if (!modelo) throw Erro("Modelo não encontrado.");
     const CamposDoPainel dados = buscar_campos_do_painel(cofre, pasta);
-    const std::string caminho = criar_documento(cofre, pasta, modelo->titulo, preencher_modelo(modelo->texto, dados.campos));
+    const std::string caminho =
+        criar_documento(cofre, pasta, modelo->titulo, preencher_modelo(modelo->texto, dados.campos));
     Json resposta = Json::object();
     resposta["caminho"] = caminho;
     resposta["aviso"] = json_ou_nulo(dados.aviso);
@@ -33,7 +34,8 @@ Resposta dados_para_completar(const Argumentos& argumentos) {
     const CamposDoPainel dados = buscar_campos_do_painel(cofre, achar_pasta_paciente(cofre, caminho));
     Json resposta = Json::object();
     resposta["pares"] = Json::array();
-    for (const auto& [reservado, valor] : pares_para_completar(dados.campos)) resposta["pares"].push_back(Json::array({reservado, valor}));
+    for (const auto& [reservado, valor] : pares_para_completar(dados.campos))
+        resposta["pares"].push_back(Json::array({reservado, valor}));
     resposta["aviso"] = json_ou_nulo(dados.aviso);
     return resposta;
 }

@@ -9,11 +9,11 @@
 #include "comum/utf8.hpp"
 #include "modelos/lista.hpp"
 
-#include <cerrno>
 #include <fcntl.h>
+#include <unistd.h>
+#include <cerrno>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 
 namespace quintara {
 

@@ -15,7 +15,8 @@ protected:
     std::string ligar(const std::string& nome, std::optional<std::string> paciente_id) {
         const std::filesystem::path pasta = cofre / "Pacientes" / nome;
         std::filesystem::create_directories(pasta);
-        gravar_controle(cofre, pasta, {.paciente_id = std::move(paciente_id), .criado_em = "", .encerrado_em = {}, .nome = {}});
+        gravar_controle(cofre, pasta,
+                        {.paciente_id = std::move(paciente_id), .criado_em = "", .encerrado_em = {}, .nome = {}});
         return "Pacientes/" + nome;
     }
 };
@@ -28,7 +29,7 @@ TEST_F(CamposDoPainelNoCofre, NoticesGivenBeforeThePlatformIsAsked) {
         {"Pacientes/Sem registro", AVISO_NAO_LIGADA},
         {"Pacientes/Não existe", AVISO_NAO_LIGADA},
         {sem_id, AVISO_NAO_LIGADA},
-        {"", AVISO_NAO_LIGADA},  // the vault folder itself has no record
+        {"", AVISO_NAO_LIGADA},     // the vault folder itself has no record
         {ligada, AVISO_SEM_LOGIN},  // no session is stored in the test's credential store
     };
     for (const auto& [pasta, aviso] : casos) {
@@ -54,7 +55,8 @@ TEST(LerCampos, AnObjectOfTextsAndNullsElseWhatCameInstead) {
         std::optional<Campos> campos;
         const char* descricao;
     } casos[] = {
-        {R"({"campos": {"a": "1", "b": null, "c": ""}, "outro": 3})", Campos{{"a", "1"}, {"b", std::nullopt}, {"c", ""}}, ""},
+        {R"({"campos": {"a": "1", "b": null, "c": ""}, "outro": 3})",
+         Campos{{"a", "1"}, {"b", std::nullopt}, {"c", ""}}, ""},
         {R"({"campos": {}})", Campos{}, ""},
         {R"({})", std::nullopt, "invalid type: null, expected a map of strings and nulls."},
         {R"({"campos": null})", std::nullopt, "invalid type: null, expected a map of strings and nulls."},
@@ -64,7 +66,8 @@ TEST(LerCampos, AnObjectOfTextsAndNullsElseWhatCameInstead) {
          "invalid type: integer `2` at key \"b\", expected a map of strings and nulls."},
         {R"({"campos": {"a": true}})", std::nullopt,
          "invalid type: boolean `true` at key \"a\", expected a map of strings and nulls."},
-        {R"({"campos": {"a": {"b": "c"}}})", std::nullopt, "invalid type: map at key \"a\", expected a map of strings and nulls."},
+        {R"({"campos": {"a": {"b": "c"}}})", std::nullopt,
+         "invalid type: map at key \"a\", expected a map of strings and nulls."},
         {R"([{"campos": {}}])", std::nullopt, "invalid type: null, expected a map of strings and nulls."},
         {R"(null)", std::nullopt, "invalid type: null, expected a map of strings and nulls."},
     };

@@ -50,8 +50,9 @@ TEST_F(DocumentoDeModelo, VaultSideFailuresWriteNothing) {
         {{{"pasta", "Pacientes/Ana"}, {"modeloId", "Dec"}}, "Modelo não encontrado."},
         {{{"pasta", "../Ana"}, {"modeloId", "dec"}}, "Caminho não permitido."},
         {{{"pasta", "Pacientes/Bia"}, {"modeloId", "dec"}}, "Pasta do paciente não encontrada."},
-        {{{"pasta", "Pacientes/Ana"}}, "invalid args `modeloId` for command `novo_de_modelo`: command novo_de_modelo "
-                                       "missing required key modeloId"},
+        {{{"pasta", "Pacientes/Ana"}},
+         "invalid args `modeloId` for command `novo_de_modelo`: command novo_de_modelo "
+         "missing required key modeloId"},
     };
     for (const Caso& caso : casos) {
         EXPECT_EQ(teste::chamar("novo_de_modelo", caso.argumentos).erro, caso.erro) << caso.argumentos.dump();

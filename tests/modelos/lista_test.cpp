@@ -33,10 +33,9 @@ TEST_F(ListaDeModelos, OnlyPlainMdFilesWithAVisibleStemAreUserTemplates) {
     std::filesystem::create_symlink(meus() / "Nota.md", meus() / "Ligação.md");
     std::filesystem::create_symlink(meus() / "sumiu", meus() / "Quebrada.md");
 
-    EXPECT_EQ(listar_modelos(cofre),
-              (std::vector<Modelo>{{"meu:", "", "Meus modelos", "", "vazio"},
-                                   {"meu:Ligação", "Ligação", "Meus modelos", "", "# Nota\n"},
-                                   {"meu:Nota", "Nota", "Meus modelos", "", "# Nota\n"}}));
+    EXPECT_EQ(listar_modelos(cofre), (std::vector<Modelo>{{"meu:", "", "Meus modelos", "", "vazio"},
+                                                          {"meu:Ligação", "Ligação", "Meus modelos", "", "# Nota\n"},
+                                                          {"meu:Nota", "Nota", "Meus modelos", "", "# Nota\n"}}));
 }
 
 TEST_F(ListaDeModelos, ANameThatIsNotUtf8IsReadWithReplacementCharacters) {
@@ -59,8 +58,13 @@ TEST_F(ListaDeModelos, AnUnreadableCacheGivesNoPackageTemplates) {
     guardar_pacote(cofre, pacote);
     const std::string bom = teste::ler_arquivo(cache());
     const std::string casos[] = {
-        bom + "x", bom + "\n{}", "\xEF\xBB\xBF" + bom, "{\"versao\": \"\xC3\", \"modelos\": []}",
-        R"({"modelos": [{"id": "p", "titulo": "P", "id": "q"}]})", R"({"modelos": [{"id": "p"}]})", "",
+        bom + "x",
+        bom + "\n{}",
+        "\xEF\xBB\xBF" + bom,
+        "{\"versao\": \"\xC3\", \"modelos\": []}",
+        R"({"modelos": [{"id": "p", "titulo": "P", "id": "q"}]})",
+        R"({"modelos": [{"id": "p"}]})",
+        "",
     };
     for (const std::string& texto : casos) {
         teste::escrever_arquivo(cache(), texto);

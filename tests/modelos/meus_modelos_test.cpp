@@ -38,7 +38,8 @@ protected:
     std::set<std::string> nomes() const {
         std::set<std::string> nomes;
         std::error_code erro;
-        for (const auto& e : std::filesystem::directory_iterator(meus(), erro)) nomes.insert(e.path().filename().string());
+        for (const auto& e : std::filesystem::directory_iterator(meus(), erro))
+            nomes.insert(e.path().filename().string());
         return nomes;
     }
 };
@@ -83,12 +84,13 @@ TEST_F(MeusModelos, TwoCopiesAtOnceGetTwoFiles) {
 TEST_F(MeusModelos, TheStarterTextByteForByte) {
     std::string linha9;
     for (int i = 0; i < 30; ++i) linha9 += "\\_";
-    const std::string inicial = "# {{titulo}}\n\n"
-                                "Escreva aqui o seu modelo. Onde um dado do paciente ou seu deve entrar sozinho, use um "
-                                "campo entre chaves duplas, por exemplo:\n\n"
-                                "Declaro, para os devidos fins, que {{paciente.nome}} compareceu em {{hoje}}.\n\n"
-                                "{{clinica.cidade_data}}\n\n" +
-                                linha9 + "  \n{{profissional.nome}}  \n{{profissional.registro}}\n";
+    const std::string inicial =
+        "# {{titulo}}\n\n"
+        "Escreva aqui o seu modelo. Onde um dado do paciente ou seu deve entrar sozinho, use um "
+        "campo entre chaves duplas, por exemplo:\n\n"
+        "Declaro, para os devidos fins, que {{paciente.nome}} compareceu em {{hoje}}.\n\n"
+        "{{clinica.cidade_data}}\n\n" +
+        linha9 + "  \n{{profissional.nome}}  \n{{profissional.registro}}\n";
     EXPECT_EQ(TEXTO_INICIAL_DO_MODELO, inicial);
     EXPECT_EQ(TEXTO_INICIAL_DO_MODELO.size(), 358u);
 

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <sys/stat.h>
+#include <set>
 #include <thread>
 
 namespace quintara {
@@ -29,11 +29,12 @@ protected:
 
 TEST_F(PacoteDeModelos, StoresTheCacheAndOneFilePerTitle) {
     std::filesystem::remove_all(cofre / "Modelos");
-    const Pacote pacote{"3", {{"a", "Atestado", "", "", "texto A"},
-                              {"b", "Recibo?", "", "", "primeiro"},
-                              {"c", "Recibo", "", "", "segundo"},
-                              {"d", "", "", "", "sem título"},
-                              {"e", "a/b: c", "", "", ""}}};
+    const Pacote pacote{"3",
+                        {{"a", "Atestado", "", "", "texto A"},
+                         {"b", "Recibo?", "", "", "primeiro"},
+                         {"c", "Recibo", "", "", "segundo"},
+                         {"d", "", "", "", "sem título"},
+                         {"e", "a/b: c", "", "", ""}}};
     guardar_pacote(cofre, pacote);
     EXPECT_EQ(teste::ler_arquivo(cache()), escrever_pacote(pacote));
     EXPECT_EQ(nomes(), (std::set<std::string>{".modelos.json", "Atestado.md", "Recibo.md", "Sem nome.md", "a b c.md"}));
@@ -106,8 +107,9 @@ TEST_F(PacoteDeModelos, AFolderThatCannotBeMadeEndsWithTheSystemsText) {
 
 TEST_F(PacoteDeModelos, TheFirstFailedWriteStopsTheRest) {
     std::filesystem::create_directories(pasta() / "B.md");  // a folder where a template's file goes
-    const std::string erro =
-        teste::erro_de([&] { guardar_pacote(cofre, {"1", {{"a", "A", "", "", "a"}, {"b", "B", "", "", "b"}, {"c", "C", "", "", "c"}}}); });
+    const std::string erro = teste::erro_de([&] {
+        guardar_pacote(cofre, {"1", {{"a", "A", "", "", "a"}, {"b", "B", "", "", "b"}, {"c", "C", "", "", "c"}}});
+    });
     EXPECT_NE(erro.find("B.md"), std::string::npos) << erro;
     EXPECT_EQ(teste::ler_arquivo(pasta() / "A.md"), "a");
     EXPECT_FALSE(std::filesystem::exists(pasta() / "C.md"));

@@ -15,8 +15,7 @@ TEST(LerPacote, OptionalMembersDefaultAndUnknownKeysAreIgnored) {
         "versao": "7"
     })"));
     ASSERT_TRUE(pacote);
-    EXPECT_EQ(*pacote, (Pacote{"7",
-                               {{"d1", "Declaração", "", "", "# {{titulo}}"}, {"", "", "Clínica", "curta", ""}}}));
+    EXPECT_EQ(*pacote, (Pacote{"7", {{"d1", "Declaração", "", "", "# {{titulo}}"}, {"", "", "Clínica", "curta", ""}}}));
     EXPECT_EQ(ler_pacote(Json::object()), Pacote{});
     EXPECT_EQ(ler_pacote(Json::parse(R"({"modelos": []})")), Pacote{});
 }

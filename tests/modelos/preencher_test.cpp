@@ -23,21 +23,21 @@ TEST(PreencherModelo, FillsEachFieldByItsKey) {
         const char* esperado;
     } casos[] = {
         {"Nome: {{paciente.nome}}.", "Nome: ==Ana Souza==."},
-        {"{{finalidade}}", "==[preencher: finalidade]=="},                // null
-        {"a{{solicitante}}b", "ab"},                                       // empty value: the field disappears
-        {"{{escola}}", "==[preencher: escola]=="},                          // not sent
+        {"{{finalidade}}", "==[preencher: finalidade]=="},  // null
+        {"a{{solicitante}}b", "ab"},                        // empty value: the field disappears
+        {"{{escola}}", "==[preencher: escola]=="},          // not sent
         {"{{igual}}", "==a-=b=="},
-        {"{{tres}} {{quatro}}", "==x==y== ==x==y=="},                      // left to right, no overlap
-        {"{{espacos}}", "==  com espaços  =="},                            // the value is not trimmed
+        {"{{tres}} {{quatro}}", "==x==y== ==x==y=="},  // left to right, no overlap
+        {"{{espacos}}", "==  com espaços  =="},        // the value is not trimmed
         {"{{ paciente.nome\t}}", "==Ana Souza=="},
-        {"{{\u00a0paciente.nome\u2003}}", "==Ana Souza=="},                // Unicode white space
+        {"{{\u00a0paciente.nome\u2003}}", "==Ana Souza=="},                   // Unicode white space
         {"{{\u200bpaciente.nome}}", "==[preencher: \u200bpaciente.nome]=="},  // zero width space is not white space
         {"{{clinica.cidade\\_data}}", "==Recife, 2 de maio de 2024=="},
-        {"{{paciente\\\\_nome}}", "==[preencher: paciente\\_nome]=="},      // "\\_": one backslash stays
+        {"{{paciente\\\\_nome}}", "==[preencher: paciente\\_nome]=="},  // "\\_": one backslash stays
         {"{{nome da escola: escola do paciente}}", "==Escola Municipal=="},
         {"{{outra escola:  escola do paciente }}", "==[preencher: escola do paciente]=="},
         {"{{a:b:c}}", "==[preencher: b:c]=="},
-        {"{{}}", "==vazia preenchida=="},                                  // the empty key is a key too
+        {"{{}}", "==vazia preenchida=="},  // the empty key is a key too
         {"{{ }}", "==vazia preenchida=="},
         {"{{{paciente.nome}}}", "==[preencher: {paciente.nome]==}"},
         {"{{paciente.nome}} e {{paciente.nome", "==Ana Souza== e {{paciente.nome"},
@@ -88,7 +88,8 @@ TEST(DescreverCampo, KnownKeysThenTheTextAfterAColonThenTheKey) {
     for (const auto& [chave, descricao] : conhecidas) {
         EXPECT_EQ(descrever_campo(chave), descricao) << chave;
         // The placeholder of a known key names it by its description.
-        EXPECT_EQ(preencher_modelo(std::string("{{") + chave + "}}", {}), std::string("==[preencher: ") + descricao + "]==");
+        EXPECT_EQ(preencher_modelo(std::string("{{") + chave + "}}", {}),
+                  std::string("==[preencher: ") + descricao + "]==");
     }
     const std::pair<const char*, const char*> outras[] = {
         {" hoje", "hoje"},  // only an exact key is known; the rest is trimmed
@@ -119,14 +120,10 @@ TEST(ParParaCompletar, ThePlaceholderOfTheKeyAsSentAndTheTrimmedValue) {
 
 TEST(ParesParaCompletar, SortedByPlaceholderThenValueOnePerPlaceholder) {
     const Campos campos = {
-        {"hoje", "2024-05-02"},
-        {"data", "2024-05-01"},  // describes itself as "data", like hoje
-        {"valor", "b"},
-        {"x: valor", "a"},  // describes itself as "valor" too
-        {"paciente.nome", "Ana"},
-        {"finalidade", std::nullopt},
-        {"solicitante", "   "},
-        {"Zeta", "z"},
+        {"hoje", "2024-05-02"},   {"data", "2024-05-01"},  // describes itself as "data", like hoje
+        {"valor", "b"},           {"x: valor", "a"},       // describes itself as "valor" too
+        {"paciente.nome", "Ana"}, {"finalidade", std::nullopt},
+        {"solicitante", "   "},   {"Zeta", "z"},
     };
     const std::vector<std::pair<std::string, std::string>> esperado = {
         {"[preencher: Zeta]", "z"},  // bytes: upper case first
