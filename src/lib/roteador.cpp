@@ -8,6 +8,9 @@
 #include "lib/escolhas.hpp"
 #include "lib/ligacoes.hpp"
 #include "lib/status.hpp"
+#include "modelos/documento_de_modelo.hpp"
+#include "modelos/meus_modelos.hpp"
+#include "modelos/modelos.hpp"
 #include "pagina/busca.hpp"
 #include "painel/salvar_arquivo.hpp"
 #include "pagina/documentos.hpp"
@@ -77,8 +80,8 @@ const std::vector<Comando>& comandos() {
         {"apagar_sessao", sinc, {{"sessao", texto}}, apagar_sessao},
         {"ler_imagem", sinc, {{"caminho", texto}}, ler_imagem},
         {"colar_imagem", sinc, {}, colar_imagem},  // raw body; reads its header itself
-        {"copiar_modelo", sinc, {{"id", texto}}, nada},
-        {"novo_modelo", sinc, {{"titulo", texto}, {"texto", opcional}}, nada},
+        {"copiar_modelo", sinc, {{"id", texto}}, copiar_modelo},
+        {"novo_modelo", sinc, {{"titulo", texto}, {"texto", opcional}}, novo_modelo},
         {"escolher_pasta", assinc, {}, escolher_pasta},
         {"definir_servidor", assinc, {{"url", texto}}, definir_servidor},
         {"abrir_janela", assinc, {{"caminho", texto}}, abrir_janela},
@@ -90,9 +93,9 @@ const std::vector<Comando>& comandos() {
         {"remover_senha", assinc, {{"senha", texto}}, remover_senha},
         {"buscar", assinc, {{"termo", texto}}, buscar},
         {"importar_imagens", assinc, {{"destino", texto}}, importar_imagens},
-        {"modelos", assinc, {}, nada},
-        {"novo_de_modelo", assinc, {{"pasta", texto}, {"modeloId", texto}}, nada},
-        {"dados_para_completar", assinc, {{"caminho", texto}}, nada},
+        {"modelos", assinc, {}, modelos},
+        {"novo_de_modelo", assinc, {{"pasta", texto}, {"modeloId", texto}}, novo_de_modelo},
+        {"dados_para_completar", assinc, {{"caminho", texto}}, dados_para_completar},
         {"entrar", assinc, {}, entrar},
         {"sair", assinc, {}, sair},
         {"eu", assinc, {}, eu},

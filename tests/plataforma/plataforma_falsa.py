@@ -15,8 +15,9 @@ From Python: `with PlataformaFalsa() as p: ... p.endereco ...`, or `iniciar()` a
 The platform's own routes: GET /app/conectar (signs in at once and sends the browser to the
 loopback callback), POST /api/v1/app/trocar, POST /api/v1/app/sair, GET /api/v1/eu; with a
 session, GET /api/v1/pacientes[?profissional=<id>], GET /api/v1/profissionais and GET/PATCH
-/api/v1/pacientes/<id> (a JSON object whose members replace the record's); anything else under
-/api/ is 404. Tests steer it through /__controle/ (JSON in, JSON out):
+/api/v1/pacientes/<id> (a JSON object whose members replace the record's), GET /api/v1/app/modelos
+(the template package) and GET /api/v1/app/cabecalho/<patient id>[?profissional=<id>] (the fill
+data of one patient's documents, {"campos": ...}); anything else under /api/ is 404. Tests steer it through /__controle/ (JSON in, JSON out):
 
     GET  /__controle/registro            every request so far, oldest first: {metodo, alvo,
                                          cabecalhos: [[name, value], ...], corpo: base64}
@@ -38,6 +39,10 @@ session, GET /api/v1/pacientes[?profissional=<id>], GET /api/v1/profissionais an
     GET  /__controle/fichas              the records as they are now (after PATCHes)
     POST /__controle/novidades           [value, ...]: what the next GETs of /api/v1/app/novidades
                                          answer, one value each, in order (appended to the queue)
+    POST /__controle/modelos             any JSON: what GET /api/v1/app/modelos answers (default: an
+                                         empty package, {"versao": "", "modelos": []})
+    POST /__controle/cabecalhos          {patient id: any JSON}: the "campos" of each patient's fill
+                                         data, replaced whole; another patient is 404
 
 GET /api/v1/app/novidades?desde= (news for the reminders) wants a session and a non-empty
 `desde` (else 401 / 400). It answers the oldest queued value, any JSON; with an empty queue,
@@ -108,6 +113,7 @@ class Estado:
         self.desafios = []  # [{"codigo", "desafio", "usado"}], in the order issued
         self.cadastro = Cadastro()
         self.novidades = []  # the next answers of /api/v1/app/novidades, oldest first
+        self.modelos = ModelosDoPainel()
         self.pendencias = 0  # the last `pendencias` served, repeated once the queue is empty
 
     def registrar(self, pedido):
@@ -197,6 +203,17 @@ def profissional_da_consulta(consulta):
     if len(membros) != 1 or membros[0][0] != "profissional" or not membros[0][1]:
         raise Recusa("Consulta inválida.")
     return membros[0][1]
+
+
+# --- Templates and their fill data ---------------------------------------------------------------
+
+class ModelosDoPainel:
+    """The template package and each patient's fill data, as a test set them (any JSON, so that a
+    test can hand the client malformed ones). Guarded by Estado.trava."""
+
+    def __init__(self):
+        self.pacote = {"versao": "", "modelos": []}
+        self.cabecalhos = {}
 
 
 # --- Reading control bodies ---------------------------------------------------------------------
@@ -429,6 +446,8 @@ class Atendente(http.server.BaseHTTPRequestHandler):
             self.novidades(consulta)
         elif caminho in ("/api/v1/pacientes", "/api/v1/profissionais") or caminho.startswith("/api/v1/pacientes/"):
             self.cadastro(caminho, consulta, corpo)
+        elif caminho == "/api/v1/app/modelos" or caminho.startswith("/api/v1/app/cabecalho/"):
+            self.modelos(caminho, consulta)
         elif rota == ("GET", "/api/v1/eu"):
             if self.estado.sessao_valida(self.token()):
                 with self.estado.trava:
@@ -521,6 +540,32 @@ class Atendente(http.server.BaseHTTPRequestHandler):
         else:
             self.enviar_json(200, ficha)
 
+    def modelos(self, caminho, consulta):
+        """The template package, and one patient's fill data asked for in a professional's name or
+        in the session's own; both GET only and want a session."""
+        if not self.estado.sessao_valida(self.token()):
+            self.enviar_json(401, SESSAO_EXPIRADA)
+            return
+        paciente = caminho[len("/api/v1/app/cabecalho/"):] if caminho != "/api/v1/app/modelos" else None
+        if self.command != "GET" or paciente == "" or (paciente and "/" in paciente) or (paciente is None and consulta):
+            self.enviar_json(404, ROTA_DESCONHECIDA)
+            return
+        if paciente is not None:
+            try:
+                profissional_da_consulta(consulta)
+            except Recusa as recusa:
+                self.enviar_json(400, {"mensagem": str(recusa)})
+                return
+        with self.estado.trava:
+            modelos = self.estado.modelos
+            valor = modelos.pacote if paciente is None else modelos.cabecalhos.get(paciente, NADA)
+            resposta = None if valor is NADA else json.dumps(
+                valor if paciente is None else {"campos": valor}, ensure_ascii=False).encode("utf-8")
+        if resposta is None:
+            self.enviar_json(404, PACIENTE_DESCONHECIDO)
+        else:
+            self.enviar(200, resposta, "application/json")
+
     def conectar(self, consulta):
         membros = {}
         for nome, valor in urllib.parse.parse_qsl(consulta, keep_blank_values=True):
@@ -566,6 +611,20 @@ class Atendente(http.server.BaseHTTPRequestHandler):
             }
             if rota[1] in ("/pacientes", "/profissionais", "/fichas"):
                 self.controlar_cadastro(rota, corpo)
+                return
+            if rota == ("POST", "/modelos"):
+                pacote = ler_json(corpo)
+                with estado.trava:
+                    estado.modelos.pacote = pacote
+                self.enviar_json(200, {})
+                return
+            if rota == ("POST", "/cabecalhos"):
+                cabecalhos = ler_json(corpo)
+                if not isinstance(cabecalhos, dict):
+                    raise Recusa("Os dados vão num objeto: {id do paciente: campos}.")
+                with estado.trava:
+                    estado.modelos.cabecalhos = cabecalhos
+                self.enviar_json(200, {})
                 return
             if rota[0] == "GET" and rota[1] in leituras:
                 with estado.trava:

@@ -517,3 +517,49 @@ class RespostasDoRepasse(ComPlataforma):
                      {"cabecalhos": [["a", "\u0100"]]}, {"tamanho_binario": -1}, {"tamanho_binario": "1"}]:
             resposta = self.pedir("POST", "/__controle/resposta", dict(caso, caminho="/x"))
             self.assertEqual(resposta.status, 400, caso)
+
+
+class ModelosECabecalhos(ComPlataforma):
+    PACOTE = {"versao": "3", "modelos": [{"id": "d1", "titulo": "Declaração", "texto": "{{paciente.nome}}"}]}
+
+    def setUp(self):
+        super().setUp()
+        self.controlar("sessao", {"token": "t"})
+
+    def test_pedem_sessao(self):
+        self.controlar("cabecalhos", {"a1": {}})
+        for alvo in ("/api/v1/app/modelos", "/api/v1/app/cabecalho/a1", "/api/v1/app/cabecalho/a1?profissional=p1"):
+            for token in (None, "outro"):
+                resposta = self.pedir("GET", alvo, token=token)
+                self.assertEqual((resposta.status, resposta.json()), (401, {"mensagem": "Sessão expirada."}), alvo)
+
+    def test_pacote_como_foi_posto_e_vazio_antes(self):
+        self.assertEqual(self.pedir("GET", "/api/v1/app/modelos", token="t").json(), {"versao": "", "modelos": []})
+        self.controlar("modelos", self.PACOTE)
+        resposta = self.pedir("GET", "/api/v1/app/modelos", token="t")
+        self.assertEqual((resposta.status, resposta.tipo, resposta.json()), (200, "application/json", self.PACOTE))
+        self.controlar("modelos", [1, "não é pacote"])
+        self.assertEqual(self.pedir("GET", "/api/v1/app/modelos", token="t").json(), [1, "não é pacote"])
+
+    def test_cabecalho_de_cada_paciente(self):
+        self.controlar("cabecalhos", {"a1": {"paciente.nome": "Ana", "finalidade": None}, "b2": ["x"]})
+        casos = [("/api/v1/app/cabecalho/a1", 200, {"campos": {"paciente.nome": "Ana", "finalidade": None}}),
+                 ("/api/v1/app/cabecalho/a1?profissional=p1", 200, {"campos": {"paciente.nome": "Ana", "finalidade": None}}),
+                 ("/api/v1/app/cabecalho/b2", 200, {"campos": ["x"]}),
+                 ("/api/v1/app/cabecalho/zz", 404, {"mensagem": "Paciente não encontrado."}),
+                 ("/api/v1/app/cabecalho/a1?profissional=", 400, {"mensagem": "Consulta inválida."}),
+                 ("/api/v1/app/cabecalho/a1?outro=p1", 400, {"mensagem": "Consulta inválida."}),
+                 ("/api/v1/app/cabecalho/", 404, {"mensagem": "Rota desconhecida."}),
+                 ("/api/v1/app/cabecalho/a1/x", 404, {"mensagem": "Rota desconhecida."}),
+                 ("/api/v1/app/modelos?x=1", 404, {"mensagem": "Rota desconhecida."})]
+        for alvo, status, corpo in casos:
+            resposta = self.pedir("GET", alvo, token="t")
+            self.assertEqual((resposta.status, resposta.json()), (status, corpo), alvo)
+        for metodo, alvo in (("POST", "/api/v1/app/modelos"), ("PATCH", "/api/v1/app/cabecalho/a1")):
+            self.assertEqual(self.pedir(metodo, alvo, {}, token="t").status, 404, (metodo, alvo))
+
+    def test_controle_recusa_o_que_nao_serve(self):
+        for rota, corpo in (("modelos", b"{"), ("cabecalhos", b"[]"), ("cabecalhos", b"null")):
+            resposta = self.pedir("POST", "/__controle/" + rota, corpo)
+            self.assertEqual(resposta.status, 400, (rota, corpo))
+        self.assertEqual(self.pedir("GET", "/__controle/modelos").status, 404)
