@@ -95,7 +95,7 @@ TEST_F(AssinarXml, XmlsecVerifiesEverySignedDocumentAndRefusesAChangedByte) {
         std::string xml, elemento, dentro;  // `dentro`: a text inside the signed element to change
     } casos[] = {
         {montar_xml_dps(dados(1, "Sessão de psicoterapia"), "2026-03-10T08:59:00-03:00"), "infDPS", "Sessão"},
-        {montar_xml_dps(dados(2, "  Linha 1\r\nR&D <x>\n\n  ação \u201Cfinal\u201D  "), "2026-03-10T08:59:00-03:00"),
+        {montar_xml_dps(dados(2, "  Linha 1\r\nR&D <x>\n\n  ação \u201Cfinal\u201D\u0085\u007F fim  "), "2026-03-10T08:59:00-03:00"),
          "infDPS", "ação"},
         {evento(), "infPedReg", "prestado"},
     };
