@@ -70,6 +70,42 @@ describe('printing to the automation PDF', () => {
     if (pasta) removerPasta(pasta)
   })
 
+  it('shows the page sheet and the letter\'s parts on screen by the own rules, over the reset', async () => {
+    const medidas = await app.driver.executeScript(`
+      const area = document.createElement('div');
+      area.style.width = '1000px';
+      area.innerHTML = '<div class="editor"><div class="tiptap"><p class="folha-timbre">Clínica</p><h1>Título</h1>' +
+        '<p>Texto <mark>Ana</mark></p><ul><li><p>item</p></li></ul><p class="folha-local-data">Cidade</p>' +
+        '<p class="folha-assinatura">________ Nome</p></div></div>';
+      document.body.append(area);
+      const estilo = (seletor) => getComputedStyle(area.querySelector(seletor));
+      const folha = estilo('.tiptap'), timbre = estilo('.folha-timbre');
+      const resultado = {
+        folha: [area.querySelector('.tiptap').offsetWidth, folha.padding, folha.backgroundColor, folha.fontFamily, folha.fontSize, folha.lineHeight],
+        paragrafo: [estilo('p:not([class])').textAlign, estilo('p:not([class])').marginTop],
+        titulo: [estilo('h1').textTransform, estilo('h1').textAlign, estilo('h1').fontSize],
+        timbre: [timbre.textAlign, timbre.fontSize, timbre.marginTop, timbre.borderBottom],
+        localData: [estilo('.folha-local-data').textAlign, estilo('.folha-local-data').marginTop],
+        assinatura: [estilo('.folha-assinatura').maxWidth, estilo('.folha-assinatura').marginTop, estilo('.folha-assinatura').textAlign],
+        destaque: [estilo('mark').backgroundColor, estilo('mark').boxShadow],
+        lista: estilo('ul').listStyleType,
+        mesa: estilo('.editor').backgroundColor,
+      };
+      area.remove();
+      return resultado`)
+    assert.deepEqual(medidas, {
+      folha: [794, '64px 76px 72px', 'rgb(255, 255, 255)', 'Cambria, Georgia, "Times New Roman", serif', '15.5px', '26.35px'],
+      paragrafo: ['justify', '10px'],
+      titulo: ['uppercase', 'center', '18.4px'],
+      timbre: ['center', '12.5px', '0px', '2px solid rgb(31, 98, 92)'],
+      localData: ['right', '40px'],
+      assinatura: ['416px', '48px', 'center'],
+      destaque: ['rgb(254, 243, 198)', 'rgb(255, 210, 54) 0px -2px 0px 0px inset'],
+      lista: 'disc',
+      mesa: 'rgb(238, 240, 240)',
+    })
+  })
+
   it('writes an A4 PDF of the marked element only: its text, within the margins, without the highlight', async () => {
     // On screen the value is highlighted.
     assert.equal(await app.driver.executeScript(MONTAR, PARAGRAFOS), 'rgb(254, 243, 198)')
