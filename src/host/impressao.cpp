@@ -109,9 +109,8 @@ void ligar_impressao(WebKitWebView* vista, const std::optional<std::filesystem::
     g_signal_connect_data(conteudo, sinal.c_str(), G_CALLBACK(ao_pedir_impressao), impressao, esquecer_impressao,
                           GConnectFlags{});
     webkit_user_content_manager_register_script_message_handler(conteudo, CANAL_DE_IMPRESSAO);
-    WebKitUserScript* script =
-        webkit_user_script_new(PRINT_DA_AUTOMACAO, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    WebKitUserScript* script = webkit_user_script_new(PRINT_DA_AUTOMACAO, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(conteudo, script);
     webkit_user_script_unref(script);
 }

@@ -1,6 +1,7 @@
 // Printing in the real program: under automation, COFRE_AUTOMACAO_IMPRESSAO makes every print of
 // a page write that PDF file without a dialog. What the page marks for printing is checked in the
-// file with poppler's tools: the paper, the text, and the pixels.
+// file with poppler's tools: the paper, the text, and the pixels. The print is made in a document
+// window, one the program opens itself.
 
 import assert from 'node:assert/strict'
 import { execFileSync } from 'node:child_process'
@@ -8,7 +9,7 @@ import fs from 'node:fs'
 import os from 'node:os'
 import path from 'node:path'
 import { after, before, describe, it } from 'node:test'
-import { achar, esperar, iniciarApp, removerPasta } from './apoio.mjs'
+import { esperar, iniciarApp, removerPasta } from './apoio.mjs'
 
 const PARAGRAFOS = 40
 
@@ -59,11 +60,15 @@ describe('printing to the automation PDF', () => {
   let app
   let pasta
   let pdf
+  const documento = 'Pacientes/Ana Souza/Declaração.md'
   before(async () => {
     pasta = fs.mkdtempSync(path.join(os.tmpdir(), 'cofre-impressao-'))
     pdf = path.join(pasta, 'impressao.pdf')
-    app = await iniciarApp({ disco: '1', ambiente: { COFRE_AUTOMACAO_IMPRESSAO: pdf } })
-    await achar(app.driver, 'Escolher a pasta do cofre')
+    const cofre = path.join(pasta, 'Cofre')
+    fs.mkdirSync(path.join(cofre, path.dirname(documento)), { recursive: true })
+    fs.writeFileSync(path.join(cofre, documento), '# Declaração\n')
+    app = await iniciarApp({ config: { pasta_cofre: cofre }, disco: '1', ambiente: { COFRE_AUTOMACAO_IMPRESSAO: pdf } })
+    await esperar(() => app.driver.executeScript("return document.querySelector('#raiz header') !== null"), 'the main window')
   })
   after(async () => {
     await app?.encerrar()
@@ -107,6 +112,24 @@ describe('printing to the automation PDF', () => {
   })
 
   it('writes an A4 PDF of the marked element only: its text, within the margins, without the highlight', async () => {
+    assert.deepEqual((await app.invocar('abrir_janela', { caminho: documento })).ok, null)
+    await esperar(async () => {
+      for (const alca of await app.driver.getAllWindowHandles()) {
+        await app.driver.switchTo().window(alca)
+        if ((await app.driver.getCurrentUrl()).includes('?doc=')) return true
+      }
+      return false
+    }, 'the document window')
+    await esperar(
+      () => app.driver.executeScript(`return document.readyState === 'complete' && document.querySelector('#raiz').childElementCount > 0`),
+      'the document window\'s page',
+    )
+    // What the window shows of its own must not print either.
+    const daJanela = (await app.driver.executeScript("return document.querySelector('#raiz').innerText"))
+      .split('\n')
+      .map((linha) => linha.trim())
+      .filter(Boolean)
+    assert.ok(daJanela.length > 0)
     // On screen the value is highlighted.
     assert.equal(await app.driver.executeScript(MONTAR, PARAGRAFOS), 'rgb(254, 243, 198)')
     await app.driver.executeScript(IMPRIMIR)
@@ -126,7 +149,7 @@ describe('printing to the automation PDF', () => {
     for (const trecho of ['Clínica Ruzud', 'DECLARAÇÃO', 'Declaro que Ana Souza esteve', `Parágrafo ${PARAGRAFOS} do texto`, 'Beatriz Lima']) {
       assert.ok(texto.includes(trecho), `the PDF holds ${JSON.stringify(trecho)}`)
     }
-    for (const trecho of ['Imprimir', 'Salvar como modelo', 'Versões', 'Escolher a pasta do cofre']) {
+    for (const trecho of ['Imprimir', 'Salvar como modelo', 'Versões', ...daJanela]) {
       assert.ok(!texto.includes(trecho), `the PDF holds nothing of ${JSON.stringify(trecho)}`)
     }
 
