@@ -106,7 +106,13 @@ describe('DialogoSalvarModelo', () => {
     fireEvent.click(screen.getByRole('heading'))
     fireEvent.click(campo())
     expect(fechar).not.toHaveBeenCalled()
-    fireEvent.click(screen.getByRole('dialog').parentElement!)
+    // Pressed in the field, let go on the veil: the click lands on the veil but was not made there.
+    const veu = screen.getByRole('dialog').parentElement!
+    fireEvent.mouseDown(campo())
+    fireEvent.click(veu)
+    expect(fechar).not.toHaveBeenCalled()
+    fireEvent.mouseDown(veu)
+    fireEvent.click(veu)
     expect(fechar).toHaveBeenCalledTimes(1)
     fireEvent.click(screen.getByRole('button', { name: 'Cancelar' }))
     expect(fechar).toHaveBeenCalledTimes(2)

@@ -29,6 +29,7 @@ export default function DialogoSalvarModelo({ tituloInicial, texto, fechar }: Pr
   // A second Enter while the core is still answering must not make a second template.
   const salvando = useRef(false)
   const caixa = useRef<HTMLFormElement>(null)
+  const pressionadoNoVeu = useRef(false)
   usarFocoPreso(caixa)
   const podeSalvar = nome.trim() !== ''
 
@@ -49,8 +50,12 @@ export default function DialogoSalvarModelo({ tituloInicial, texto, fechar }: Pr
   return (
     <div
       className="fixed inset-0 z-50 bg-tinta-900/30"
+      onMouseDown={(evento) => {
+        pressionadoNoVeu.current = evento.target === evento.currentTarget
+      }}
       onClick={(evento) => {
-        if (evento.target === evento.currentTarget) fechar()
+        // Only a click made on the veil: selecting the name and letting go outside the form is not one.
+        if (pressionadoNoVeu.current && evento.target === evento.currentTarget) fechar()
       }}
     >
       <form
