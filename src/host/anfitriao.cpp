@@ -2,6 +2,7 @@
 
 #include "comum/erro.hpp"
 #include "host/esquemas.hpp"
+#include "host/impressao.hpp"
 #include "host/navegacao.hpp"
 #include "host/principal.hpp"
 #include "sistema/navegador.hpp"
@@ -114,6 +115,7 @@ void Anfitriao::abrir_aqui(const DescricaoJanela& descricao) {
     g_signal_connect(janela, "destroy", G_CALLBACK(ao_destruir), registro);
     g_signal_connect(vista, "close", G_CALLBACK(ao_fechar_vista), registro);
     g_signal_connect(vista, "decide-policy", G_CALLBACK(ao_decidir), registro);
+    ligar_impressao(vista, configuracao_.impressao_automatica);
 
     const std::string endereco = std::string(ORIGEM_DO_APLICATIVO) + "/" + descricao.endereco;
     webkit_web_view_load_uri(vista, endereco.c_str());

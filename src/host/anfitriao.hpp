@@ -9,8 +9,10 @@
 #include "lib/eventos.hpp"
 #include "sistema/janelas.hpp"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +34,7 @@ struct ConfiguracaoDoAnfitriao {
     Despachar despachar;                 // every command of every window
     Navegador* navegador = nullptr;      // where web links go; none: they go nowhere
     bool automacao = false;              // every view is created "controlled by automation"
+    std::optional<std::filesystem::path> impressao_automatica;  // prints go to this PDF, no dialog
 };
 
 class Anfitriao final : public Janelas {

@@ -8,6 +8,7 @@ RespostasDeAutomacao respostas_de_automacao(bool automacao) {
     RespostasDeAutomacao respostas;
     if (!automacao) return respostas;
     if (const char* fila = std::getenv("COFRE_AUTOMACAO_DIALOGOS"); fila && *fila) respostas.fila_de_dialogos = fila;
+    if (const char* pdf = std::getenv("COFRE_AUTOMACAO_IMPRESSAO"); pdf && *pdf) respostas.impressao = pdf;
     if (const char* disco = std::getenv("COFRE_AUTOMACAO_DISCO")) respostas.disco = disco;
     if (const char* segundos = std::getenv("COFRE_AUTOMACAO_AVISOS_S")) {
         char* fim = nullptr;

@@ -15,6 +15,8 @@ struct RespostasDeAutomacao {
     // COFRE_AUTOMACAO_AVISOS_S: seconds between reminder passes (a positive number), so that a
     // test sees several passes.
     std::optional<std::chrono::milliseconds> intervalo_avisos;
+    // COFRE_AUTOMACAO_IMPRESSAO: the PDF file every print writes to, without a dialog.
+    std::optional<std::filesystem::path> impressao;
 };
 
 RespostasDeAutomacao respostas_de_automacao(bool automacao);

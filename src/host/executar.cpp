@@ -54,6 +54,7 @@ public:
 
         NavegadorGtk navegador_gtk;
         Janelas* janelas = nullptr;
+        const RespostasDeAutomacao respostas = respostas_de_automacao(automacao);
         ConfiguracaoDoAnfitriao configuracao{
             .ao_evento = [this, &janelas](std::string_view rotulo, EventoJanela evento) {
                 if (manipulador_ && janelas) manipulador_(*janelas, rotulo, evento);
@@ -64,6 +65,7 @@ public:
             },
             .navegador = navegador_ ? &navegador_gtk : nullptr,
             .automacao = automacao,
+            .impressao_automatica = respostas.impressao,
         };
         Anfitriao anfitriao(contexto, std::move(configuracao));
         janelas = &anfitriao;
@@ -72,7 +74,6 @@ public:
         std::optional<DialogosGtk> dialogos_gtk;
         std::optional<DialogosDeAutomacao> dialogos_de_automacao;
         if (notificacoes_) notificacoes_gtk.emplace(G_APPLICATION(anfitriao.aplicacao()));
-        const RespostasDeAutomacao respostas = respostas_de_automacao(automacao);
         if (dialogos_) {
             if (respostas.fila_de_dialogos) {
                 dialogos_de_automacao.emplace(*respostas.fila_de_dialogos);
