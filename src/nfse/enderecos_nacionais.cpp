@@ -24,6 +24,10 @@ std::optional<std::string> raiz_de_teste;
 
 std::string base_nacional(std::uint8_t ambiente) {
     if (base_de_teste) return *base_de_teste;
+    return base_nacional_publicada(ambiente);
+}
+
+std::string base_nacional_publicada(std::uint8_t ambiente) {
     return ambiente == 1 ? PRODUCAO : PRODUCAO_RESTRITA;
 }
 

@@ -13,6 +13,9 @@ namespace quintara {
 // other value; both end in "/SefinNacional", without a slash.
 std::string base_nacional(std::uint8_t ambiente);
 
+// The published address `base_nacional` gives when no automated run replaced it.
+std::string base_nacional_publicada(std::uint8_t ambiente);
+
 // Only for the automated runs (--automacao, the test driver), before any request starts: both
 // base addresses become `base`, and the PEM certificate in `raiz` (when given) is trusted for it
 // besides the system's roots. Throws Erro when the file cannot be read or holds no certificate.

@@ -12,9 +12,11 @@
 
 Run as a program it makes them in the folder it is given, unless they are complete there already.
 """
+import os
 import pathlib
 import subprocess
 import sys
+import tempfile
 
 NOMES_DO_SERVIDOR = "subjectAltName=IP:127.0.0.3,DNS:localhost"
 
@@ -30,7 +32,7 @@ def _autoridade(nome, assunto, pasta, emissor=None):
     extensoes.write_text("basicConstraints=critical,CA:TRUE\nkeyUsage=critical,keyCertSign,cRLSign\n"
                          "subjectKeyIdentifier=hash\n")
     if emissor is None:
-        _openssl("x509", "-req", "-in", f"{nome}.csr", "-signkey", f"{nome}.key", "-days", "30", "-sha256",
+        _openssl("x509", "-req", "-in", f"{nome}.csr", "-signkey", f"{nome}.key", "-days", "3650", "-sha256",
                  "-extfile", extensoes.name, "-out", f"{nome}.pem", pasta=pasta)
     else:
         _folha(nome, None, pasta, emissor, extensoes_prontas=extensoes)
@@ -44,16 +46,31 @@ def _folha(nome, assunto, pasta, emissor, extensoes_texto="", extensoes_prontas=
     if extensoes_prontas is None:
         extensoes.write_text("basicConstraints=CA:FALSE\n" + extensoes_texto)
     _openssl("x509", "-req", "-in", f"{nome}.csr", "-CA", f"{emissor}.pem", "-CAkey", f"{emissor}.key",
-             "-CAcreateserial", "-days", "30", "-sha256", "-extfile", extensoes.name, "-out", f"{nome}.pem",
+             "-CAcreateserial", "-days", "3650", "-sha256", "-extfile", extensoes.name, "-out", f"{nome}.pem",
              pasta=pasta)
 
 
 def criar_pki(pasta):
-    """Makes the certificates in `pasta` unless they are there; returns the folder as a Path."""
+    """Makes the certificates in `pasta` unless they are there; returns the folder as a Path.
+    They are made in a folder beside it and renamed into place, so that several tests starting at
+    once share one complete set."""
     pasta = pathlib.Path(pasta)
-    pasta.mkdir(parents=True, exist_ok=True)
     if (pasta / "pronto").exists():
         return pasta
+    pasta.parent.mkdir(parents=True, exist_ok=True)
+    with tempfile.TemporaryDirectory(dir=pasta.parent, prefix=pasta.name + ".") as provisoria:
+        _criar_em(pathlib.Path(provisoria))
+        try:
+            os.rename(provisoria, pasta)
+        except OSError:
+            if not (pasta / "pronto").exists():
+                raise
+        else:
+            os.mkdir(provisoria)  # for the cleanup of the temporary folder
+    return pasta
+
+
+def _criar_em(pasta):
     _autoridade("outra_raiz", "/CN=Raiz que ninguem confia", pasta)
     _autoridade("raiz", "/CN=Raiz de Teste NFS-e", pasta)
     _autoridade("intermediaria", "/CN=AC Intermediaria de Teste", pasta, emissor="raiz")
@@ -66,7 +83,6 @@ def criar_pki(pasta):
     (pasta / "cadeia_cliente.pem").write_bytes((pasta / "cliente.pem").read_bytes()
                                                + (pasta / "intermediaria.pem").read_bytes())
     (pasta / "pronto").write_text("")  # last: the folder is complete
-    return pasta
 
 
 if __name__ == "__main__":

@@ -2,30 +2,19 @@
 
 #include "apoio.hpp"
 #include "comum/base64.hpp"
+#include "nacional_no_teste.hpp"
 
 #include <gtest/gtest.h>
 
 #include <zlib.h>
 
-#include <cstdio>
-#include <memory>
 
 namespace quintara {
 namespace {
 
 const std::string DECLARACAO = R"(<?xml version="1.0" encoding="UTF-8"?>)";
 
-// The standard output of a shell command (bytes), failing the test when it does not succeed.
-std::string saida_de(const std::string& comando) {
-    std::unique_ptr<FILE, int (*)(FILE*)> processo(::popen(comando.c_str(), "r"), ::pclose);
-    if (!processo) throw std::runtime_error("popen falhou");
-    std::string texto;
-    char bloco[4096];
-    while (const std::size_t n = std::fread(bloco, 1, sizeof bloco, processo.get())) texto.append(bloco, n);
-    const int status = ::pclose(processo.release());
-    if (status != 0) throw std::runtime_error("falhou: " + comando);
-    return texto;
-}
+using teste::saida_de;
 
 std::string base64_de(std::string_view bytes) {
     return codificar_base64(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
