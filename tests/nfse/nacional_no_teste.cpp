@@ -1,70 +1,27 @@
 #include "nacional_no_teste.hpp"
 
 #include "apoio.hpp"
-#include "comum/cliente_http.hpp"
 
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 
-#include <fcntl.h>
 #include <cstdio>
-#include <spawn.h>
 #include <stdexcept>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace quintara::teste {
 
-NacionalNoTeste::NacionalNoTeste() : pasta_(std::filesystem::path(COFRE_PKI_NFSE)) {
-    int para_filho[2];
-    int do_filho[2];
-    if (pipe2(para_filho, O_CLOEXEC) != 0 || pipe2(do_filho, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t acoes;
-    posix_spawn_file_actions_init(&acoes);
-    posix_spawn_file_actions_adddup2(&acoes, para_filho[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&acoes, do_filho[1], STDOUT_FILENO);
-    const std::string script = std::string(COFRE_RAIZ) + "/tests/nacional/nacional_falso.py";
-    const std::string pasta = pasta_.string();
-    const char* argumentos[] = {"/usr/bin/python3", script.c_str(), "--pasta", pasta.c_str(), nullptr};
-    const int erro = posix_spawn(&processo_, argumentos[0], &acoes, nullptr, const_cast<char* const*>(argumentos),
-                                 environ);
-    posix_spawn_file_actions_destroy(&acoes);
-    close(para_filho[0]);
-    close(do_filho[1]);
-    entrada_ = para_filho[1];
-    if (erro != 0) {
-        close(do_filho[0]);
-        throw std::runtime_error("não consegui iniciar o sistema nacional falso");
-    }
-    // The one line it prints when it is ready.
-    std::string linha;
-    char c = 0;
-    while (read(do_filho[0], &c, 1) == 1 && c != '\n') linha += c;
-    close(do_filho[0]);
-    const auto lida = ler_json_estrito(linha);
+NacionalNoTeste::NacionalNoTeste()
+    : pasta_(COFRE_PKI_NFSE),
+      filho_({"/usr/bin/python3", std::string(COFRE_RAIZ) + "/tests/nacional/nacional_falso.py", "--pasta",
+              pasta_.string()}) {
+    const auto lida = ler_json_estrito(filho_.primeira_linha());
     if (!lida || !lida->is_object()) throw std::runtime_error("o sistema nacional falso não disse onde está");
     base_ = lida->at("base").get<std::string>();
     controle_ = lida->at("controle").get<std::string>();
 }
 
-NacionalNoTeste::~NacionalNoTeste() {
-    close(entrada_);  // it ends when its standard input closes
-    int status = 0;
-    waitpid(processo_, &status, 0);
-}
-
 Json NacionalNoTeste::controlar(const std::string& rota, const std::optional<Json>& corpo) const {
-    ClienteHttp cliente(OpcoesHttp{.tempo_total = std::chrono::seconds(30), .agente_usuario = {}, .cabecalhos_padrao = {}});
-    PedidoHttp pedido{.metodo = corpo ? "POST" : "GET", .url = controle_ + rota, .cabecalhos = {}, .corpo = std::nullopt};
-    if (corpo) {
-        pedido.cabecalhos.emplace_back("content-type", "application/json");
-        pedido.corpo = corpo->dump();
-    }
-    const RespostaRemota resposta = cliente.enviar(pedido);
-    if (resposta.status != 200) throw std::runtime_error("controle recusado: " + rota + " " + resposta.corpo);
-    return Json::parse(resposta.corpo);
+    return pedir_controle(controle_ + rota, corpo);
 }
 
 std::string saida_de(const std::string& comando) {

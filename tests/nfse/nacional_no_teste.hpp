@@ -3,6 +3,7 @@
 // the test certificates it makes and its control routes.
 
 #include "comum/json.hpp"
+#include "filho_de_teste.hpp"
 
 #include <openssl/types.h>
 
@@ -10,7 +11,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace quintara::teste {
@@ -19,9 +19,6 @@ class NacionalNoTeste {
 public:
     // Starts it with the certificates in the build's shared test folder; ends it when destroyed.
     NacionalNoTeste();
-    ~NacionalNoTeste();
-    NacionalNoTeste(const NacionalNoTeste&) = delete;
-    NacionalNoTeste& operator=(const NacionalNoTeste&) = delete;
 
     const std::string& base() const { return base_; }  // https://127.0.0.3:<port>/SefinNacional
     const std::filesystem::path& pasta() const { return pasta_; }
@@ -30,11 +27,10 @@ public:
     Json controlar(const std::string& rota, const std::optional<Json>& corpo = std::nullopt) const;
 
 private:
-    pid_t processo_ = -1;
-    int entrada_ = -1;
+    std::filesystem::path pasta_;
+    FilhoDeTeste filho_;
     std::string base_;
     std::string controle_;
-    std::filesystem::path pasta_;
 };
 
 // The standard output of a shell command; throws when the command fails.
