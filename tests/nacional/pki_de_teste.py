@@ -6,6 +6,8 @@
     intermediaria.pem        an intermediate CA under the root
     cliente.pem, cliente.key the company's certificate (under the intermediate) and its RSA key
     cadeia_cliente.pem       cliente.pem then intermediaria.pem: the chain a client presents
+    cliente.pfx              the company's A1 file: PKCS#12 of the key, its certificate and the
+                             intermediate, password SENHA_PFX; the CN ends ":" and the CNPJ
     servidor.pem/.key        the stand-in's certificate for 127.0.0.3 and localhost, under the root
     estranho.pem/.key        a server certificate for the same names under a root nobody trusts
     intrusa.pem/.key         a client certificate under that other root
@@ -14,11 +16,15 @@ Run as a program it makes them in the folder it is given, unless they are comple
 """
 import os
 import pathlib
+import shutil
 import subprocess
 import sys
 import tempfile
 
 NOMES_DO_SERVIDOR = "subjectAltName=IP:127.0.0.3,DNS:localhost"
+CNPJ = "12345678000195"
+SENHA_PFX = "senha-de-teste"
+VERSAO = "2"  # written in the folder's "pronto"; a folder of another version is made again
 
 
 def _openssl(*argumentos, pasta):
@@ -55,15 +61,18 @@ def criar_pki(pasta):
     They are made in a folder beside it and renamed into place, so that several tests starting at
     once share one complete set."""
     pasta = pathlib.Path(pasta)
-    if (pasta / "pronto").exists():
+    pronto = pasta / "pronto"
+    if pronto.exists() and pronto.read_text() == VERSAO:
         return pasta
+    if pronto.exists():
+        shutil.rmtree(pasta, ignore_errors=True)
     pasta.parent.mkdir(parents=True, exist_ok=True)
     with tempfile.TemporaryDirectory(dir=pasta.parent, prefix=pasta.name + ".") as provisoria:
         _criar_em(pathlib.Path(provisoria))
         try:
             os.rename(provisoria, pasta)
         except OSError:
-            if not (pasta / "pronto").exists():
+            if not pronto.exists():
                 raise
         else:
             os.mkdir(provisoria)  # for the cleanup of the temporary folder
@@ -74,7 +83,7 @@ def _criar_em(pasta):
     _autoridade("outra_raiz", "/CN=Raiz que ninguem confia", pasta)
     _autoridade("raiz", "/CN=Raiz de Teste NFS-e", pasta)
     _autoridade("intermediaria", "/CN=AC Intermediaria de Teste", pasta, emissor="raiz")
-    _folha("cliente", "/CN=CLINICA EXEMPLO LTDA:12345678000195", pasta, "intermediaria",
+    _folha("cliente", f"/CN=CLINICA EXEMPLO LTDA:{CNPJ}", pasta, "intermediaria",
            "keyUsage=critical,digitalSignature,keyEncipherment\nextendedKeyUsage=clientAuth\n")
     _folha("servidor", "/CN=127.0.0.3", pasta, "raiz",
            f"extendedKeyUsage=serverAuth\n{NOMES_DO_SERVIDOR}\n")
@@ -82,7 +91,9 @@ def _criar_em(pasta):
     _folha("intrusa", "/CN=Empresa Intrusa", pasta, "outra_raiz", "extendedKeyUsage=clientAuth\n")
     (pasta / "cadeia_cliente.pem").write_bytes((pasta / "cliente.pem").read_bytes()
                                                + (pasta / "intermediaria.pem").read_bytes())
-    (pasta / "pronto").write_text("")  # last: the folder is complete
+    _openssl("pkcs12", "-export", "-inkey", "cliente.key", "-in", "cliente.pem", "-certfile", "intermediaria.pem",
+             "-passout", f"pass:{SENHA_PFX}", "-out", "cliente.pfx", pasta=pasta)
+    (pasta / "pronto").write_text(VERSAO)  # last: the folder is complete
 
 
 if __name__ == "__main__":
