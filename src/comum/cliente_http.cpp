@@ -87,6 +87,15 @@ std::string descrever(CURLcode codigo, const char* detalhe) {
     return detalhe[0] ? std::string(detalhe) : std::string(curl_easy_strerror(codigo));
 }
 
+CURLcode ao_contexto_tls(CURL*, void* contexto, void* usuario) {
+    try {
+        (*static_cast<const PreparoTls*>(usuario))(contexto);
+        return CURLE_OK;
+    } catch (...) {
+        return CURLE_SSL_CERTPROBLEM;
+    }
+}
+
 }  // namespace
 
 std::optional<std::string> RespostaRemota::cabecalho(std::string_view nome) const {
@@ -117,6 +126,10 @@ ClienteHttp::ClienteHttp(OpcoesHttp opcoes) : opcoes_(std::move(opcoes)), curl_(
 
 ClienteHttp::~ClienteHttp() {
     curl_easy_cleanup(como_curl(curl_));
+}
+
+void ClienteHttp::preparar_tls(PreparoTls preparo) {
+    preparo_tls_ = std::move(preparo);
 }
 
 RespostaRemota ClienteHttp::enviar(const PedidoHttp& pedido) {
@@ -164,6 +177,14 @@ RespostaRemota ClienteHttp::enviar(const PedidoHttp& pedido) {
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &coleta);
     if (!opcoes_.agente_usuario.empty()) curl_easy_setopt(curl, CURLOPT_USERAGENT, opcoes_.agente_usuario.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, cabecalhos.lista);
+    if (preparo_tls_) {
+        // Only the OpenSSL build of libcurl hands out its context; any other build is refused
+        // rather than connecting without what the caller asked for.
+        if (curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, ao_contexto_tls) != CURLE_OK) {
+            throw FalhaDeEnvio("Esta biblioteca de conexão não aceita certificado de cliente.");
+        }
+        curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &preparo_tls_);
+    }
     if (corpo) {
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(corpo->size()));
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, corpo->data());
@@ -177,7 +198,10 @@ RespostaRemota ClienteHttp::enviar(const PedidoHttp& pedido) {
     const CURLcode resultado = curl_easy_perform(curl);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
     if (resultado == CURLE_OK) return std::move(coleta.resposta);
-    if (!coleta.cabeca_completa) throw FalhaDeEnvio(descrever(resultado, detalhe));
+    if (!coleta.cabeca_completa) {
+        if (resultado == CURLE_OPERATION_TIMEDOUT) throw TempoEsgotado(descrever(resultado, detalhe));
+        throw FalhaDeEnvio(descrever(resultado, detalhe));
+    }
     coleta.resposta.falha_do_corpo = descrever(resultado, detalhe);
     return std::move(coleta.resposta);
 }

@@ -5,6 +5,7 @@
 // from the start of the connection to the end of the body.
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -41,6 +42,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The failure without a reply head was the client's own total time-out.
+class TempoEsgotado : public FalhaDeEnvio {
+public:
+    using FalhaDeEnvio::FalhaDeEnvio;
+};
+
+// Adjusts the TLS context of each new connection after libcurl has set it up (trust store
+// included): its argument is OpenSSL's SSL_CTX*. A throw refuses the connection.
+using PreparoTls = std::function<void(void* contexto_tls)>;
+
 struct OpcoesHttp {
     std::chrono::milliseconds tempo_total{20'000};
     std::string agente_usuario;
@@ -60,8 +71,13 @@ public:
     // client's next requests to the same origin.
     RespostaRemota enviar(const PedidoHttp& pedido);
 
+    // Every later connection's TLS context goes through `preparo` (a client identity, one more
+    // trusted root); verification of the server stays on whatever it does.
+    void preparar_tls(PreparoTls preparo);
+
 private:
     OpcoesHttp opcoes_;
+    PreparoTls preparo_tls_;
     void* curl_;
 };
 

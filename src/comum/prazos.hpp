@@ -1,5 +1,5 @@
 #pragma once
-// Every time-out of the platform connection in one place. The program uses the defaults; test
+// Every time-out of the platform and NFS-e connections in one place. The program uses the defaults; test
 // drivers shorten them so that waits of minutes can be checked in seconds.
 
 #include <chrono>
@@ -15,6 +15,8 @@ struct Prazos {
     std::chrono::milliseconds retorno_navegador{300'000};
     // How long one local connection to the sign-in callback may take to send its request head.
     std::chrono::milliseconds leitura_retorno{10'000};
+    // One request to the national NFS-e API, from the start of the connection to the end of the body.
+    std::chrono::milliseconds pedido_nacional{45'000};
 };
 
 // The time-outs in effect.

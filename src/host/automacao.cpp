@@ -17,6 +17,8 @@ RespostasDeAutomacao respostas_de_automacao(bool automacao) {
             respostas.intervalo_avisos = std::chrono::milliseconds(static_cast<long long>(valor * 1000));
         }
     }
+    if (const char* base = std::getenv("COFRE_AUTOMACAO_NFSE_BASE"); base && *base) respostas.base_nfse = base;
+    if (const char* raiz = std::getenv("COFRE_AUTOMACAO_NFSE_CA"); raiz && *raiz) respostas.raiz_nfse = raiz;
     return respostas;
 }
 

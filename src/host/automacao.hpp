@@ -17,6 +17,11 @@ struct RespostasDeAutomacao {
     std::optional<std::chrono::milliseconds> intervalo_avisos;
     // COFRE_AUTOMACAO_IMPRESSAO: the PDF file every print writes to, without a dialog.
     std::optional<std::filesystem::path> impressao;
+    // COFRE_AUTOMACAO_NFSE_BASE: a stand-in national NFS-e API's whole base address (scheme, host,
+    // port, the path ending "/SefinNacional") in place of both real ones; COFRE_AUTOMACAO_NFSE_CA:
+    // a PEM root trusted for it besides the system's. Server verification stays on.
+    std::optional<std::string> base_nfse;
+    std::optional<std::filesystem::path> raiz_nfse;
 };
 
 RespostasDeAutomacao respostas_de_automacao(bool automacao);

@@ -14,6 +14,7 @@
 #include "lib/despacho.hpp"
 #include "lib/eventos.hpp"
 #include "lib/status.hpp"
+#include "nfse/enderecos_nacionais.hpp"
 #include "sistema/credenciais.hpp"
 #include "sistema/gerenciador_de_arquivos.hpp"
 #include "sistema/lixeira.hpp"
@@ -83,6 +84,7 @@ public:
         }
         if (respostas.intervalo_avisos) definir_intervalo_avisos(*respostas.intervalo_avisos);
         if (respostas.disco) substituir_sonda_do_disco([resposta = *respostas.disco] { return resposta; });
+        if (respostas.base_nfse) usar_api_nacional_de_teste(*respostas.base_nfse, respostas.raiz_nfse);
         Servicos servicos;
         servicos.credenciais = &credenciais_do_sistema();
         servicos.janelas = &anfitriao;

@@ -159,5 +159,18 @@ TEST(RespostasDeAutomacao, TheRemindersIntervalIsAPositiveNumberOfSecondsUnderTh
     EXPECT_FALSE(respostas_de_automacao(true).intervalo_avisos);
 }
 
+TEST(RespostasDeAutomacao, TheNationalApiStandInUnderTheFlagOnly) {
+    ::setenv("COFRE_AUTOMACAO_NFSE_BASE", "https://127.0.0.3:4443/SefinNacional", 1);
+    ::setenv("COFRE_AUTOMACAO_NFSE_CA", "/tmp/raiz.pem", 1);
+    EXPECT_FALSE(respostas_de_automacao(false).base_nfse);
+    EXPECT_FALSE(respostas_de_automacao(false).raiz_nfse);
+    EXPECT_EQ(respostas_de_automacao(true).base_nfse, "https://127.0.0.3:4443/SefinNacional");
+    EXPECT_EQ(respostas_de_automacao(true).raiz_nfse, std::filesystem::path("/tmp/raiz.pem"));
+    ::unsetenv("COFRE_AUTOMACAO_NFSE_BASE");
+    ::unsetenv("COFRE_AUTOMACAO_NFSE_CA");
+    EXPECT_FALSE(respostas_de_automacao(true).base_nfse);
+    EXPECT_FALSE(respostas_de_automacao(true).raiz_nfse);
+}
+
 }  // namespace
 }  // namespace quintara

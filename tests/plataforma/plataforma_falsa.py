@@ -44,6 +44,16 @@ data of one patient's documents, {"campos": ...}); anything else under /api/ is 
     POST /__controle/cabecalhos          {patient id: any JSON}: the "campos" of each patient's fill
                                          data, replaced whole; another patient is 404
 
+The NFS-e calls, each with a session: POST /api/v1/nfse/dps/<cobranca> (no body) answers the
+invoice data a test set for that charge, else 404; GET /api/v1/nfse/<nota> the note a test set,
+else 404; PUT /api/v1/nfse/<id>/resultado (a JSON object, "Content-Type: application/json") and
+PUT /api/v1/nfse/<nota>/cancelada (no body) are recorded and answered 200 {}. Steered by:
+
+    POST /__controle/nfse                {"dps": {cobranca: any JSON}, "notas": {nota: any JSON}}:
+                                         added to what those routes answer (either member optional)
+    GET  /__controle/nfse                {"resultados": [{nfse_id, corpo: the JSON received,
+                                         bruto: its text}], "canceladas": [nota, ...]}, in order
+
 GET /api/v1/app/novidades?desde= (news for the reminders) wants a session and a non-empty
 `desde` (else 401 / 400). It answers the oldest queued value, any JSON; with an empty queue,
 {"agora": <now, UTC>, "consultas": [], "pendencias": <the last object's `pendencias`, else 0>}.
@@ -112,6 +122,7 @@ class Estado:
         self.sessoes = []
         self.desafios = []  # [{"codigo", "desafio", "usado"}], in the order issued
         self.cadastro = Cadastro()
+        self.nfse = Nfse()
         self.novidades = []  # the next answers of /api/v1/app/novidades, oldest first
         self.modelos = ModelosDoPainel()
         self.pendencias = 0  # the last `pendencias` served, repeated once the queue is empty
@@ -214,6 +225,25 @@ class ModelosDoPainel:
     def __init__(self):
         self.pacote = {"versao": "", "modelos": []}
         self.cabecalhos = {}
+
+
+# --- NFS-e data and results ---------------------------------------------------------------------
+
+class Nfse:
+    """What the NFS-e routes answer, as a test set it, and what they were told. Guarded by
+    Estado.trava."""
+
+    def __init__(self):
+        self.dps = {}  # charge id -> the invoice data (any JSON)
+        self.notas = {}  # note id -> the note (any JSON)
+        self.resultados = []  # [{"nfse_id", "corpo", "bruto"}], in arrival order
+        self.canceladas = []  # note ids told "/cancelada", in arrival order
+
+
+NFSE_DPS = re.compile(r"/api/v1/nfse/dps/([^/]+)")
+NFSE_NOTA = re.compile(r"/api/v1/nfse/([^/]+)")
+NFSE_RESULTADO = re.compile(r"/api/v1/nfse/([^/]+)/resultado")
+NFSE_CANCELADA = re.compile(r"/api/v1/nfse/([^/]+)/cancelada")
 
 
 # --- Reading control bodies ---------------------------------------------------------------------
@@ -444,6 +474,8 @@ class Atendente(http.server.BaseHTTPRequestHandler):
             self.enviar_json(200, {})
         elif rota == ("GET", "/api/v1/app/novidades"):
             self.novidades(consulta)
+        elif caminho.startswith("/api/v1/nfse/"):
+            self.nfse(caminho, consulta, corpo)
         elif caminho in ("/api/v1/pacientes", "/api/v1/profissionais") or caminho.startswith("/api/v1/pacientes/"):
             self.cadastro(caminho, consulta, corpo)
         elif caminho == "/api/v1/app/modelos" or caminho.startswith("/api/v1/app/cabecalho/"):
@@ -506,6 +538,57 @@ class Atendente(http.server.BaseHTTPRequestHandler):
                 lista = pacientes_de(self.estado.cadastro.pacientes, profissional)
             resposta = json.dumps(lista, ensure_ascii=False).encode("utf-8")
         self.enviar(200, resposta, "application/json")
+
+    def nfse(self, caminho, consulta, corpo):
+        """The NFS-e commands' calls: invoice data, a note, an issue result, a cancellation."""
+        if not self.estado.sessao_valida(self.token()):
+            self.enviar_json(401, SESSAO_EXPIRADA)
+            return
+        nfse, rota = self.estado.nfse, (self.command, caminho)
+        sem_corpo = not corpo and "Content-Type" not in self.headers
+        if consulta:
+            self.enviar_json(404, ROTA_DESCONHECIDA)
+        elif rota[0] == "POST" and NFSE_DPS.fullmatch(caminho):
+            with self.estado.trava:
+                dados = nfse.dps.get(NFSE_DPS.fullmatch(caminho).group(1), NADA)
+            if not sem_corpo:
+                self.enviar_json(400, {"mensagem": "Este pedido não leva corpo."})
+            elif dados is NADA:
+                self.enviar_json(404, {"mensagem": "Cobrança não encontrada."})
+            else:
+                self.enviar(200, json.dumps(dados, ensure_ascii=False).encode("utf-8"), "application/json")
+        elif rota[0] == "PUT" and NFSE_RESULTADO.fullmatch(caminho):
+            self.resultado_nfse(NFSE_RESULTADO.fullmatch(caminho).group(1), corpo)
+        elif rota[0] == "PUT" and NFSE_CANCELADA.fullmatch(caminho):
+            if not sem_corpo:
+                self.enviar_json(400, {"mensagem": "Este pedido não leva corpo."})
+                return
+            with self.estado.trava:
+                nfse.canceladas.append(NFSE_CANCELADA.fullmatch(caminho).group(1))
+            self.enviar_json(200, {})
+        elif rota[0] == "GET" and NFSE_NOTA.fullmatch(caminho):
+            with self.estado.trava:
+                nota = nfse.notas.get(NFSE_NOTA.fullmatch(caminho).group(1), NADA)
+            if nota is NADA:
+                self.enviar_json(404, {"mensagem": "Nota não encontrada."})
+            else:
+                self.enviar(200, json.dumps(nota, ensure_ascii=False).encode("utf-8"), "application/json")
+        else:
+            self.enviar_json(404, ROTA_DESCONHECIDA)
+
+    def resultado_nfse(self, nfse_id, corpo):
+        tipo = self.headers.get("Content-Type", "")
+        try:
+            texto = corpo.decode("utf-8")
+            resultado = json.loads(texto) if tipo == "application/json" else NADA
+        except (UnicodeDecodeError, ValueError):
+            resultado = NADA
+        if not isinstance(resultado, dict):
+            self.enviar_json(400, {"mensagem": "O resultado deve ser um objeto JSON."})
+            return
+        with self.estado.trava:
+            self.estado.nfse.resultados.append({"nfse_id": nfse_id, "corpo": resultado, "bruto": texto})
+        self.enviar_json(200, {})
 
     def ler_ficha(self, identificador):
         with self.estado.trava:
@@ -626,6 +709,9 @@ class Atendente(http.server.BaseHTTPRequestHandler):
                     estado.modelos.cabecalhos = cabecalhos
                 self.enviar_json(200, {})
                 return
+            if rota[1] == "/nfse":
+                self.controlar_nfse(rota[0], corpo)
+                return
             if rota[0] == "GET" and rota[1] in leituras:
                 with estado.trava:
                     valor = leituras[rota[1]]()
@@ -678,6 +764,23 @@ class Atendente(http.server.BaseHTTPRequestHandler):
             raise Recusa("As fichas vão num objeto: {id: ficha}.")
         with trava:
             setattr(cadastro, rota[1][1:], valor)
+        self.enviar_json(200, {})
+
+    def controlar_nfse(self, metodo, corpo):
+        nfse, trava = self.estado.nfse, self.estado.trava
+        if metodo == "GET":
+            with trava:
+                valor = json.loads(json.dumps({"resultados": nfse.resultados, "canceladas": nfse.canceladas}))
+            self.enviar_json(200, valor)
+            return
+        if metodo != "POST":
+            self.enviar_json(404, ROTA_DESCONHECIDA)
+            return
+        pedido = ler_objeto(corpo)
+        mudancas = {nome: membro(pedido, nome, (dict,)) or {} for nome in ("dps", "notas")}
+        with trava:
+            nfse.dps.update(mudancas["dps"])
+            nfse.notas.update(mudancas["notas"])
         self.enviar_json(200, {})
 
 

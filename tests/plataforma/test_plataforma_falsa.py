@@ -563,3 +563,63 @@ class ModelosECabecalhos(ComPlataforma):
             resposta = self.pedir("POST", "/__controle/" + rota, corpo)
             self.assertEqual(resposta.status, 400, (rota, corpo))
         self.assertEqual(self.pedir("GET", "/__controle/modelos").status, 404)
+
+
+class NfseDaPlataforma(ComPlataforma):
+    COBRANCA = "0f0e0d0c-0b0a-4909-8807-060504030201"
+    NOTA = "a1b2c3d4-e5f6-4a7b-8c9d-0e1f2a3b4c5d"
+    DADOS = {"nfse_id": "11111111-2222-4333-8444-555555555555", "ambiente": 2, "serie": "1", "ndps": 42}
+
+    def setUp(self):
+        super().setUp()
+        self.controlar("sessao", {"token": "t"})
+        self.controlar("nfse", {"dps": {self.COBRANCA: self.DADOS},
+                                "notas": {self.NOTA: {"chave_acesso": "1" * 50, "cnpj": "12.345.678/0001-95"}}})
+
+    def test_pedem_sessao(self):
+        for metodo, alvo in (("POST", f"/api/v1/nfse/dps/{self.COBRANCA}"), ("GET", f"/api/v1/nfse/{self.NOTA}"),
+                             ("PUT", f"/api/v1/nfse/{self.NOTA}/cancelada")):
+            resposta = self.pedir(metodo, alvo, token="outro")
+            self.assertEqual((resposta.status, resposta.json()), (401, {"mensagem": "Sessão expirada."}), alvo)
+        self.assertEqual(self.controlar("nfse"), {"resultados": [], "canceladas": []})
+
+    def test_dados_da_cobranca_e_da_nota(self):
+        resposta = self.pedir("POST", f"/api/v1/nfse/dps/{self.COBRANCA}", token="t")
+        self.assertEqual((resposta.status, resposta.tipo, resposta.json()), (200, "application/json", self.DADOS))
+        resposta = self.pedir("GET", f"/api/v1/nfse/{self.NOTA}", token="t")
+        self.assertEqual(resposta.json()["cnpj"], "12.345.678/0001-95")
+        casos = [("POST", "/api/v1/nfse/dps/outra", None, 404, "Cobrança não encontrada."),
+                 ("POST", f"/api/v1/nfse/dps/{self.COBRANCA}", {}, 400, "Este pedido não leva corpo."),
+                 ("GET", "/api/v1/nfse/outra", None, 404, "Nota não encontrada."),
+                 ("GET", f"/api/v1/nfse/{self.NOTA}?x=1", None, 404, "Rota desconhecida."),
+                 ("DELETE", f"/api/v1/nfse/{self.NOTA}", None, 404, "Rota desconhecida.")]
+        for metodo, alvo, corpo, status, mensagem in casos:
+            resposta = self.pedir(metodo, alvo, corpo, token="t")
+            self.assertEqual((resposta.status, resposta.json()), (status, {"mensagem": mensagem}), (metodo, alvo))
+
+    def test_resultado_e_cancelamento_ficam_registrados(self):
+        bruto = b'{"chave_acesso":"1","numero":null,"ok":true}'
+        resposta = self.pedir("PUT", f"/api/v1/nfse/{self.DADOS['nfse_id']}/resultado", bruto, token="t",
+                              cabecalhos={"Content-Type": "application/json"})
+        self.assertEqual((resposta.status, resposta.json()), (200, {}))
+        for corpo, tipo in ((b"[1]", "application/json"), (b"{", "application/json"), (bruto, "text/plain")):
+            resposta = self.pedir("PUT", "/api/v1/nfse/x/resultado", corpo, token="t", cabecalhos={"Content-Type": tipo})
+            self.assertEqual(resposta.status, 400, (corpo, tipo))
+        self.assertEqual(self.pedir("PUT", f"/api/v1/nfse/{self.NOTA}/cancelada", token="t").status, 200)
+        self.assertEqual(self.pedir("PUT", f"/api/v1/nfse/{self.NOTA}/cancelada", {}, token="t").status, 400)
+        self.assertEqual(self.controlar("nfse"), {
+            "resultados": [{"nfse_id": self.DADOS["nfse_id"], "corpo": {"chave_acesso": "1", "numero": None, "ok": True},
+                            "bruto": bruto.decode()}],
+            "canceladas": [self.NOTA]})
+
+    def test_uma_resposta_na_fila_derruba_o_relato_uma_vez(self):
+        alvo = f"/api/v1/nfse/{self.DADOS['nfse_id']}/resultado"
+        self.controlar("resposta", {"caminho": alvo, "status": 502, "vezes": 1})
+        primeira = self.pedir("PUT", alvo, {"ok": False, "erro": "x"}, token="t")
+        segunda = self.pedir("PUT", alvo, {"ok": False, "erro": "x"}, token="t")
+        self.assertEqual((primeira.status, segunda.status), (502, 200))
+        self.assertEqual(len(self.controlar("nfse")["resultados"]), 1)
+
+    def test_controle_recusa_o_que_nao_serve(self):
+        for corpo in (b"[]", b'{"dps": []}', b'{"notas": 1}'):
+            self.assertEqual(self.pedir("POST", "/__controle/nfse", corpo).status, 400, corpo)

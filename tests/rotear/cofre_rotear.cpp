@@ -21,7 +21,10 @@
 // Web addresses open with the system's real opener (GIO), so a test registers its own stand-in
 // browser as the desktop's handler of http. The platform time-outs may be shortened, in
 // milliseconds: $COFRE_ROTEAR_PRAZO_PEDIDO (one request), $COFRE_ROTEAR_PRAZO_ENTRAR (the wait
-// for the browser), $COFRE_ROTEAR_PRAZO_LEITURA (one local connection's request head).
+// for the browser), $COFRE_ROTEAR_PRAZO_LEITURA (one local connection's request head), and the
+// national NFS-e API's, $COFRE_ROTEAR_PRAZO_NACIONAL (one request). As under the program's
+// --automacao, $COFRE_AUTOMACAO_NFSE_BASE replaces both national base addresses by a stand-in's
+// and $COFRE_AUTOMACAO_NFSE_CA names a PEM root trusted for it besides the system's.
 
 #include "comum/base64.hpp"
 #include "comum/cliente_http.hpp"
@@ -29,6 +32,7 @@
 #include "comum/prazos.hpp"
 #include "lib/aplicacao.hpp"
 #include "lib/despacho.hpp"
+#include "nfse/enderecos_nacionais.hpp"
 #include "sistema/credenciais.hpp"
 #include "sistema/dialogos.hpp"
 #include "sistema/gerenciador_de_arquivos.hpp"
@@ -185,6 +189,7 @@ void encurtar_prazos() {
     ler("COFRE_ROTEAR_PRAZO_PEDIDO", novos.pedido_painel);
     ler("COFRE_ROTEAR_PRAZO_ENTRAR", novos.retorno_navegador);
     ler("COFRE_ROTEAR_PRAZO_LEITURA", novos.leitura_retorno);
+    ler("COFRE_ROTEAR_PRAZO_NACIONAL", novos.pedido_nacional);
     trocar_prazos(novos);
 }
 
@@ -193,6 +198,10 @@ void encurtar_prazos() {
 int main(int argc, char** argv) {
     iniciar_http();  // before any thread starts
     encurtar_prazos();
+    if (const char* base = std::getenv("COFRE_AUTOMACAO_NFSE_BASE"); base && *base) {
+        const char* raiz = std::getenv("COFRE_AUTOMACAO_NFSE_CA");
+        usar_api_nacional_de_teste(base, raiz && *raiz ? std::optional<std::filesystem::path>(raiz) : std::nullopt);
+    }
     DialogosDeTeste dialogos;
     JanelasDeTeste janelas;
     Servicos servicos;
