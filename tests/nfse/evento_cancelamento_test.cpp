@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <functional>
+#include <locale>
 
 namespace quintara {
 namespace {
@@ -68,6 +70,20 @@ TEST(MontarXmlCancelamento, EveryCaseByteForByte) {
         EXPECT_TRUE(teste::bem_formado(xml)) << caso.nome;
         EXPECT_EQ(teste::forma_canonica(xml), xml) << caso.nome;
     }
+}
+
+// GTK sets the user's locale; numbers in the event must not follow it.
+TEST(MontarXmlCancelamento, TheBrazilianLocaleChangesNothing) {
+    const std::string anterior = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "pt_BR.UTF-8"), nullptr) << "scripts/bootstrap generates pt_BR.UTF-8";
+    const std::locale global = std::locale::global(std::locale("pt_BR.UTF-8"));
+    EventoCancelamento evento = base();
+    evento.ambiente = 1;
+    evento.motivo = 9;
+    EXPECT_EQ(montar_xml_cancelamento(evento, "2026-03-10T08:59:00-03:00"),
+              base_com("<tpAmb>2", "<tpAmb>1").replace(BASE.find("<cMotivo>1"), 10, "<cMotivo>9"));
+    std::locale::global(global);
+    std::setlocale(LC_ALL, anterior.c_str());
 }
 
 TEST(MontarXmlCancelamento, TheIdIsPreTheKeyAndTheEventType) {
