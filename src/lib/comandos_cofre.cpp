@@ -7,6 +7,7 @@
 #include "cofre/pacientes.hpp"
 #include "cofre/senha_do_cofre.hpp"
 #include "comum/arquivo.hpp"
+#include "comum/caixa.hpp"
 #include "comum/erro.hpp"
 #include "comum/tempo.hpp"
 #include "pagina/documentos.hpp"
@@ -119,6 +120,14 @@ Resposta encerrar_paciente(const Argumentos& argumentos) {
     if (controle.criado_em.empty()) controle.criado_em = formatar_rfc3339_local(agora());
     gravar_controle(cofre, destino, controle);
     return Json(relativo_novo);
+}
+
+Resposta ler_pdf(const Argumentos& argumentos) {
+    const std::filesystem::path cofre = exigir_pasta_cofre();
+    const std::filesystem::path caminho = resolver_caminho_cofre(cofre, argumentos.texto("caminho"));
+    if (!iguais_sem_caixa_ascii(extensao_de(caminho), "pdf")) throw Erro("Não é um PDF.");
+    const std::string bytes = ler_arquivo_cofre(cofre, caminho);
+    return Bytes(bytes.begin(), bytes.end());
 }
 
 }  // namespace quintara

@@ -1,6 +1,6 @@
 #pragma once
 // The vault commands the router answers itself: the patient list, a folder's documents, a
-// document's text, its versions and one version's text, and closing or reopening a patient.
+// document's text or a PDF's bytes, its versions and one version's text, and closing or reopening a patient.
 
 #include "lib/roteador.hpp"
 
@@ -19,6 +19,9 @@ Resposta ler_documento(const Argumentos& argumentos);
 // `caminho`: the document's versions ({id, quando}), newest first; the empty list when it has
 // none. Only names are read, so a locked vault lists them too.
 Resposta versoes(const Argumentos& argumentos);
+
+// `caminho`: the bytes of a PDF (extension "pdf" in any case), decrypted when sealed.
+Resposta ler_pdf(const Argumentos& argumentos);
 
 // `caminho`, `id`: the text of one version, `id` being a plain ".md" name of its history.
 Resposta ler_versao(const Argumentos& argumentos);

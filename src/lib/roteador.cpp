@@ -6,6 +6,7 @@
 #include "lib/comandos_janelas.hpp"
 #include "lib/comandos_senha.hpp"
 #include "lib/escolhas.hpp"
+#include "lib/ligacoes.hpp"
 #include "lib/status.hpp"
 #include "pagina/busca.hpp"
 #include "painel/salvar_arquivo.hpp"
@@ -58,10 +59,10 @@ const std::vector<Comando>& comandos() {
         {"ler_versao", sinc, {{"caminho", texto}, {"id", texto}}, ler_versao},
         {"encerrar_paciente", sinc, {{"caminho", texto}, {"encerrar", flag}}, encerrar_paciente},
         {"janela_aberta", sinc, {{"caminho", texto}}, janela_aberta},
-        {"definir_profissional", sinc, {{"id", opcional}}, nada},
-        {"ligar_paciente", sinc, {{"pasta", texto}, {"pacienteId", opcional}}, nada},
-        {"abrir_painel", sinc, {{"tela", texto}}, nada},
-        {"ler_pdf", sinc, {{"caminho", texto}}, nada},
+        {"definir_profissional", sinc, {{"id", opcional}}, definir_profissional},
+        {"ligar_paciente", sinc, {{"pasta", texto}, {"pacienteId", opcional}}, ligar_paciente},
+        {"abrir_painel", sinc, {{"tela", texto}}, abrir_painel},
+        {"ler_pdf", sinc, {{"caminho", texto}}, ler_pdf},
         {"trancar_agora", sinc, {}, trancar_agora},
         {"criar_paciente", sinc, {{"nome", texto}, {"pacienteId", opcional}}, criar_paciente},
         {"novo_documento", sinc, {{"pasta", texto}, {"titulo", texto}}, novo_documento},

@@ -364,6 +364,15 @@ class Conta(unittest.TestCase):
         self.assertEqual(self.rotear("eu").stderr.strip(), "sem_sessao")
         self.assertEqual(self.registro(), [])
 
+    def test_abrir_painel_hands_the_platform_page_to_the_browser(self):
+        self.ambiente["NAVEGADOR_FALSO_MODO"] = "anotar"
+        r = subprocess.run([str(ROTEAR), "abrir_painel", json.dumps({"tela": "novo_paciente"})], capture_output=True,
+                           text=True, env=self.ambiente, timeout=60)
+        self.assertEqual((r.returncode, r.stdout.strip()), (0, "null"), r.stderr)
+        self.assertEqual(self.endereco_aberto(), self.servidor + "/pacientes?novo=1")
+        # Only the browser was asked: the platform itself saw nothing.
+        self.assertEqual(self.registro(), [])
+
 
 if __name__ == "__main__":
     unittest.main()

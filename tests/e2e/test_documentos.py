@@ -1,20 +1,25 @@
-"""Patients, documents, versions, renaming and deleting end to end through cofre-rotear, with the
+"""Patients, documents, PDFs, versions, renaming and deleting end to end through cofre-rotear, with the
 real desktop trash (a throw-away XDG_DATA_HOME per test) and a stand-in file manager on the
 private session bus.
 
 Run with the system's Python inside tests/e2e/com_sessao.sh; COFRE_BUILD names the build folder.
 """
+import base64
 import datetime
 import filecmp
 import json
 import os
 import pathlib
 import subprocess
+import sys
 import tempfile
 import unittest
 import urllib.parse
 
 RAIZ = pathlib.Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(RAIZ / "tests" / "e2e"))
+from test_formato_cofre import MAGICA, rotear_linhas  # noqa: E402
+
 ROTEAR = pathlib.Path(os.environ.get("COFRE_BUILD", RAIZ / "build")) / "cofre-rotear"
 DOURADOS = RAIZ / "tests" / "e2e" / "dourados"
 FUSO = "America/Sao_Paulo"  # -03:00 all year since 2019
@@ -191,6 +196,31 @@ class Documentos(unittest.TestCase):
             with self.subTest(nome=entrada["nome"]):
                 lido = self.date("-d", entrada["alterado_em"], "+%s%N")
                 self.assertEqual(int(lido), (self.cofre / entrada["caminho"]).stat().st_mtime_ns)
+
+    def test_a_pdf_of_a_protected_vault_reads_back_as_its_original_bytes(self):
+        original = pathlib.Path(self.pasta.name, "original.pdf")
+        original.write_bytes(b"%PDF-1.7\n" + bytes(range(256)) * 40 + b"\n%%EOF\n")
+        ana = self.cofre / "Pacientes" / "Ana (2024-05)"
+        ana.mkdir(parents=True)
+        (ana / "Exame.PDF").write_bytes(original.read_bytes())
+        (ana / "Exame.pdfx").write_bytes(original.read_bytes())
+        respostas = rotear_linhas(self.ambiente, ("escolher_pasta", {}),
+                                  ("proteger_com_senha", {"senha": "senha do pdf 2024"}),
+                                  ("pacientes_cofre", {}))
+        self.assertEqual([r.keys() for r in respostas], [{"ok"}] * 3, respostas)
+        pasta = respostas[2]["ok"][0]["caminho"]  # the folder's neutral name once protected
+        guardado = self.cofre / pasta / "Exame.PDF"
+        self.assertTrue(guardado.read_bytes().startswith(MAGICA))
+        lidas = rotear_linhas(self.ambiente, ("abrir_cofre", {"senha": "senha do pdf 2024"}),
+                              ("ler_pdf", {"caminho": pasta + "/Exame.PDF"}),
+                              ("ler_pdf", {"caminho": pasta + "/Exame.pdfx"}))
+        self.assertEqual(lidas[2], {"erro": "Não é um PDF."})
+        lido = pathlib.Path(self.pasta.name, "lido.pdf")
+        lido.write_bytes(base64.b64decode(lidas[1]["bytes"]))
+        self.assertEqual(subprocess.run(["cmp", str(original), str(lido)]).returncode, 0)
+        # A new process starts locked: the sealed file is not handed out.
+        self.assertEqual(self.erro("ler_pdf", {"caminho": pasta + "/Exame.PDF"}),
+                         "O cofre está trancado. Digite a senha para abrir.")
 
     def test_show_in_folder_asks_the_file_manager_on_the_bus(self):
         registro = pathlib.Path(self.pasta.name, "mostrados.jsonl")
