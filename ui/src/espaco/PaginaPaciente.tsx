@@ -163,7 +163,7 @@ export default function PaginaPaciente({ pasta }: { pasta: string }) {
               role="tab"
               aria-selected={aba === id}
               className={
-                '-mb-px border-b-2 px-1 pb-2 ' +
+                '-mb-px border-b-2 px-1 pb-2 whitespace-nowrap ' +
                 (aba === id ? 'border-marca-600 font-medium text-marca-800' : 'border-transparent text-tinta-600')
               }
               onClick={() => setAba(id)}
