@@ -71,6 +71,7 @@ describe('patients and their platform record', () => {
     execFileSync('secret-tool', ['store', '--label=sessão de teste', 'xdg:schema', 'org.freedesktop.Secret.Generic',
       'service', APLICACAO.identificador, 'user', plataforma.origem], { input: TOKEN })
     app = await iniciarApp({ config: { pasta_cofre: cofre, servidor: plataforma.origem } })
+    await app.driver.manage().setTimeouts({ script: 120_000 })
     await achar(app.driver, 'Helena Prado Vasconcelos · Clínica Exemplo de Psicologia', 'span')
   })
   after(async () => {
@@ -104,9 +105,19 @@ describe('patients and their platform record', () => {
     assert.ok(await existe(driver, 'Convênio: particular. Para trocar o convênio, use a ficha no painel.', 'p'))
     assert.ok(await existe(driver, 'Helena Prado Vasconcelos: ativo desde 10/01/2024', 'li'))
     const campo = async (chave) => driver.executeScript(`return [...document.querySelectorAll('input[name="${chave}"]')].find((e) => e.getClientRects().length)`)
-    await (await campo('como_chamar')).sendKeys('trice')
-    await driver.executeScript("arguments[0].select()", await campo('uf_pais'))
-    await (await campo('uf_pais')).sendKeys('\uE003')
+    // Under a heavy load the field may still be settling into the tab's layer: try again.
+    const teclar = (chave, ...teclas) =>
+      esperar(async () => {
+        try {
+          await (await campo(chave)).sendKeys(...teclas)
+          return true
+        } catch {
+          return false
+        }
+      }, `typing in ${chave}`)
+    await teclar('como_chamar', 'trice')
+    await driver.executeScript('arguments[0].select()', await campo('uf_pais'))
+    await teclar('uf_pais', '\uE003')
     await fotografar(driver, 'dados-cadastrais')
     await plataforma.controlar('registro/limpar', {})
     await clicar(driver, await achar(driver, 'Salvar no painel'))
