@@ -59,7 +59,7 @@ const PDF = `const [pronto] = arguments
   }
   olhar()`
 
-const pacientes = fs.readdirSync(path.join(cofre, 'Pacientes'))
+const pacientes = ['Pacientes', 'Encerrados'].flatMap((area) => fs.readdirSync(path.join(cofre, area)))
 // A folder of its own that the list shows first, holding the 50-page PDF.
 const pastaDoPdf = path.join(cofre, 'Pacientes', 'AAA Bancada do PDF (2024-01)')
 fs.mkdirSync(pastaDoPdf, { recursive: true })
