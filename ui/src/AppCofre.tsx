@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from 'react'
-import AreaDeTrabalho from './AreaDeTrabalho'
+import AreaDeTrabalho from './espaco/AreaDeTrabalho'
 import AvisoDisco from './AvisoDisco'
 import BarraSuperior from './BarraSuperior'
 import TelaEscolherPasta from './TelaEscolherPasta'

@@ -1,0 +1,257 @@
+// The workspace in the real program on a generated vault: the search with its marks and count,
+// a late reply that must not win, the patient page and its timeline, sessions, notes and images,
+// rename and delete reaching the disk, closing a patient, the dialogs, and the tab area's split.
+// Screenshots go to build/e2e.
+
+import assert from 'node:assert/strict'
+import { execFileSync } from 'node:child_process'
+import fs from 'node:fs'
+import os from 'node:os'
+import path from 'node:path'
+import { after, before, describe, it } from 'node:test'
+import { Key } from 'selenium-webdriver'
+import { RAIZ, achar, barraDeErro, esperar, existe, fotografar, iniciarApp, removerPasta } from './apoio.mjs'
+import { pdfDePaginas } from './pdf_de_teste.mjs'
+
+// A 1×1 PNG.
+const PNG = Buffer.from(
+  '89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c4890000000d4944415478da63f8ffff3f0005fe02fea7d6a4a40000000049454e44ae426082',
+  'hex',
+)
+const hoje = () => execFileSync('date', ['+%F'], { encoding: 'utf8' }).trim()
+const br = (iso) => `${iso.slice(8, 10)}/${iso.slice(5, 7)}/${iso.slice(0, 4)}`
+
+const PACIENTE = 'Ana Teste (2024-05)'
+const PASTA = `Pacientes/${PACIENTE}`
+
+// The texts of the elements of `seletor`, visible ones only.
+const textos = (driver, seletor) =>
+  driver.executeScript(
+    'return [...document.querySelectorAll(arguments[0])].filter((e) => e.getClientRects().length > 0).map((e) => e.textContent.trim())',
+    seletor,
+  )
+const clicarPorScript = (driver, seletor) =>
+  driver.executeScript('const e = document.querySelector(arguments[0]); e.click(); return !!e', seletor)
+const digitarNaBusca = async (driver, texto) => {
+  const campo = await driver.executeScript(`return document.querySelector('[placeholder="Buscar paciente ou documento"]')`)
+  // Escape empties the field; the driver's own clearing is not an input event React sees.
+  await campo.sendKeys(Key.ESCAPE)
+  if (texto) await campo.sendKeys(texto)
+}
+const titulosDasAbas = (driver) => textos(driver, '.dv-tab .dv-default-tab-content')
+// A button of the patient page whose heading is `nome` (hidden tabs stay rendered).
+const botaoDaPagina = (driver, nome, texto) =>
+  esperar(
+    () =>
+      driver.executeScript(
+        `const h = [...document.querySelectorAll('h1')].find((e) => e.textContent === arguments[0])
+         return h && [...h.parentElement.querySelectorAll('button')].find((b) => b.textContent === arguments[1])`,
+        nome,
+        texto,
+      ),
+    `${texto} on the page of ${nome}`,
+  )
+const grupos = (driver) => driver.executeScript("return document.querySelectorAll('.dv-groupview').length")
+
+describe('the workspace on a generated vault', () => {
+  let app
+  let raiz
+  let cofre
+  before(async () => {
+    raiz = fs.mkdtempSync(path.join(os.tmpdir(), 'cofre-espaco-'))
+    cofre = path.join(raiz, 'Cofre')
+    execFileSync('python3', [path.join(RAIZ, 'bench', 'gerar_cofre.py'), cofre, '--pacientes', '40', '--documentos', '1400'])
+    const pasta = path.join(cofre, PASTA)
+    fs.mkdirSync(path.join(pasta, 'Sessões', '2024-05-01'), { recursive: true })
+    fs.mkdirSync(path.join(pasta, 'Sessões', 'Supervisão'), { recursive: true })
+    fs.writeFileSync(path.join(pasta, 'Sessões', '2024-05-01', 'Evolução.md'), '# Evolução · 01/05/2024\n\nPrimeira escuta.\n')
+    fs.writeFileSync(path.join(pasta, 'Sessões', '2024-05-01', 'foto.png'), PNG)
+    fs.writeFileSync(path.join(pasta, '2024-05-02 Declaração.md'), '# Declaração\n\nDeclaro.\n')
+    fs.writeFileSync(path.join(pasta, 'Relatório.md'), '# Relatório\n')
+    fs.utimesSync(path.join(pasta, 'Relatório.md'), new Date('2024-05-03T12:00:00'), new Date('2024-05-03T12:00:00'))
+    fs.writeFileSync(path.join(pasta, '2024-03-01 Exame.pdf'), pdfDePaginas([[595, 842]]))
+    fs.writeFileSync(path.join(raiz, 'importada.png'), PNG)
+    app = await iniciarApp({ config: { pasta_cofre: cofre } })
+    await achar(app.driver, 'Nenhum documento aberto', 'p')
+  })
+  after(async () => {
+    await app?.encerrar()
+    removerPasta(raiz)
+  })
+
+  it('searching "evolucao" marks "Evolução" and counts "(200+)"', async () => {
+    const { driver } = app
+    await digitarNaBusca(driver, 'evolucao')
+    await achar(driver, 'Nos documentos (200+)', 'h3')
+    const marcas = await textos(driver, 'mark')
+    assert.ok(marcas.length > 0)
+    assert.ok(marcas.every((m) => m.normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase() === 'evolucao'), marcas.join())
+    assert.ok(marcas.includes('Evolução'))
+    await fotografar(driver, 'espaco-busca')
+  })
+
+  it('a late reply for an earlier text does not replace the newer hits', async () => {
+    const { driver } = app
+    await digitarNaBusca(driver, '')
+    // The page's own fetch holds back the reply for "declaracao" by two seconds.
+    await driver.executeScript(`
+      if (!window.__buscaLenta) {
+        window.__buscaLenta = true
+        const original = window.fetch
+        window.fetch = async (url, init) => {
+          const resposta = await original(url, init)
+          if (String(url).endsWith('/buscar') && JSON.parse(init.body).termo === 'declaracao') {
+            await new Promise((r) => setTimeout(r, 2000))
+          }
+          return resposta
+        }
+      }`)
+    await digitarNaBusca(driver, 'declaracao')
+    await driver.sleep(600) // sent, reply held back
+    await digitarNaBusca(driver, 'primeira escuta')
+    await esperar(async () => (await textos(driver, 'mark')).includes('Primeira'), 'the newer hits')
+    await driver.sleep(2500)
+    assert.ok(await existe(driver, 'Nos documentos (1)', 'h3'))
+    assert.deepEqual(await textos(driver, 'mark'), ['Primeira', 'escuta'])
+    await digitarNaBusca(driver, '')
+  })
+
+  it('opens a patient: the page, its timeline in order, and the filters', async () => {
+    const { driver } = app
+    await digitarNaBusca(driver, 'ana teste')
+    await (await achar(driver, 'Ana Teste', 'span')).click()
+    await achar(driver, '👤 Ana Teste', '.dv-tab .dv-default-tab-content')
+    await achar(driver, 'Ana Teste', 'h1')
+    const entradas = async () => textos(driver, 'ol > li h3, ol > li > button')
+    await esperar(async () => (await entradas()).length === 5, 'five timeline entries')
+    assert.deepEqual(
+      (await entradas()).map((t) => t.replace(/\s+/g, ' ')),
+      [
+        'DocumentoRelatório03/05/2024',
+        'DocumentoDeclaração02/05/2024',
+        'Sessão · 01/05/2024',
+        'PDFExame01/03/2024',
+        'Sessão · Supervisão',
+      ],
+    )
+    assert.deepEqual(await textos(driver, 'button.rounded-full'), ['Tudo', 'Evolução 1', 'Anotação 0', 'Documento 2', 'PDF 1', 'Imagem 1'])
+    await (await achar(driver, 'Imagem 1')).click()
+    await esperar(async () => (await entradas()).length === 1, 'the image filter')
+    assert.deepEqual(await entradas(), ['Sessão · 01/05/2024'])
+    await (await achar(driver, 'Imagem 1')).click()
+    await esperar(async () => (await entradas()).length === 5, 'all entries again')
+    await digitarNaBusca(driver, '')
+    await fotografar(driver, 'espaco-paciente')
+  })
+
+  it('a new session, its progress note in a tab, and an image imported into it', async () => {
+    const { driver } = app
+    await (await achar(driver, '+ Sessão')).click()
+    await (await achar(driver, 'Criar')).click()
+    const sessao = path.join(cofre, PASTA, 'Sessões', hoje())
+    await esperar(() => fs.existsSync(sessao), 'the session folder')
+    await achar(driver, `Sessão · ${br(hoje())}`, 'h3')
+    const botaoDaSessao = (texto) =>
+      driver.executeScript(
+        `const h = [...document.querySelectorAll('ol > li h3')].find((e) => e.textContent === arguments[0])
+         return [...h.parentElement.querySelectorAll('button')].find((b) => b.textContent === arguments[1])`,
+        `Sessão · ${br(hoje())}`,
+        texto,
+      )
+    await (await botaoDaSessao('+ Evolução')).click()
+    await esperar(() => fs.existsSync(path.join(sessao, 'Evolução.md')), 'the note on disk')
+    await achar(driver, `Evolução ${br(hoje()).slice(0, 5)} · Ana Teste`, '.dv-tab .dv-default-tab-content')
+    await fotografar(driver, 'espaco-documento')
+    await (await achar(driver, '👤 Ana Teste', '.dv-tab .dv-default-tab-content')).click()
+    assert.equal(await botaoDaSessao('+ Evolução'), null)
+    app.responder([path.join(raiz, 'importada.png')])
+    await (await botaoDaSessao('+ Imagem')).click()
+    await esperar(() => fs.existsSync(path.join(sessao, 'importada.png')), 'the imported image')
+    await esperar(
+      () => driver.executeScript("return !!document.querySelector('button[title=\"importada.png\"] img')"),
+      'the thumbnail',
+    )
+  })
+
+  it('rename and delete from the list change the disk', async () => {
+    const { driver } = app
+    const pasta = path.join(cofre, PASTA)
+    await esperar(() => driver.executeScript(`return !!document.querySelector('[aria-label="Renomear Declaração"]')`), 'the unfolded folder')
+    await clicarPorScript(driver, '[aria-label="Renomear Declaração"]')
+    // The field opens focused with its title selected: the keys go to it as they come.
+    assert.equal(
+      await driver.executeScript(`const e = document.activeElement; return e.getAttribute('aria-label') + '|' + e.value.slice(e.selectionStart, e.selectionEnd)`),
+      'Novo nome do documento|Declaração',
+    )
+    await driver.actions().sendKeys('Atestado de comparecimento', Key.ENTER).perform()
+    await esperar(() => fs.existsSync(path.join(pasta, '2024-05-02 Atestado de comparecimento.md')), 'the renamed file')
+    assert.equal(fs.existsSync(path.join(pasta, '2024-05-02 Declaração.md')), false)
+    await esperar(() => driver.executeScript(`return !!document.querySelector('[aria-label="Apagar Relatório"]')`), 'the row')
+    await clicarPorScript(driver, '[aria-label="Apagar Relatório"]')
+    await achar(driver, 'Apagar documento?', 'h2')
+    await fotografar(driver, 'dialogo-confirmacao')
+    await (await achar(driver, 'Apagar', '[role="dialog"] button')).click()
+    await esperar(() => !fs.existsSync(path.join(pasta, 'Relatório.md')), 'the deleted file to go')
+    assert.equal(await barraDeErro(driver), null)
+  })
+
+  it('the dialogs: a new patient without sign-in, and a blank new document that opens in a tab', async () => {
+    const { driver } = app
+    await (await achar(driver, '+ Paciente')).click()
+    await achar(driver, 'Novo paciente no cofre', 'h2')
+    const campo = await driver.executeScript(`return document.querySelector('[placeholder="Nome do paciente"]')`)
+    await campo.sendKeys('Bruno Sem Painel')
+    await fotografar(driver, 'dialogo-novo-paciente')
+    await (await achar(driver, 'Criar só com o nome')).click()
+    await achar(driver, '👤 Bruno Sem Painel', '.dv-tab .dv-default-tab-content')
+    const criada = fs.readdirSync(path.join(cofre, 'Pacientes')).find((n) => n.startsWith('Bruno Sem Painel ('))
+    assert.ok(criada)
+    assert.equal(JSON.parse(fs.readFileSync(path.join(cofre, 'Pacientes', criada, '.cofre.json'), 'utf8')).paciente_id, null)
+    await (await botaoDaPagina(driver, 'Bruno Sem Painel', '+ Documento')).click()
+    await achar(driver, 'Novo documento', 'h2')
+    await achar(driver, 'Meus modelos', 'h3')
+    await fotografar(driver, 'dialogo-novo-documento')
+    await (await achar(driver, 'Documento em branco')).click()
+    await achar(driver, 'Anotações · Bruno Sem Painel', '.dv-tab .dv-default-tab-content')
+    assert.ok(fs.existsSync(path.join(cofre, 'Pacientes', criada, `${hoje()} Anotações.md`)))
+  })
+
+  it('a tab dragged to the right side of its group splits the area', async () => {
+    const { driver } = app
+    assert.equal(await grupos(driver), 1)
+    const partiu = await driver.executeScript(`
+      const aba = [...document.querySelectorAll('.dv-tab')].find((t) => t.textContent.includes('Anotações · Bruno Sem Painel'))
+      const conteudo = aba.closest('.dv-groupview').querySelector('.dv-content-container')
+      const caixa = conteudo.getBoundingClientRect()
+      const x = caixa.right - 10, y = caixa.top + caixa.height / 2
+      const dados = new DataTransfer()
+      const evento = (tipo, alvo, cx, cy) => alvo.dispatchEvent(new DragEvent(tipo, { bubbles: true, cancelable: true, dataTransfer: dados, clientX: cx, clientY: cy }))
+      evento('dragstart', aba, 10, 10)
+      evento('dragenter', conteudo, x, y)
+      evento('dragover', conteudo, x, y)
+      evento('dragover', conteudo, x, y)
+      evento('drop', conteudo, x, y)
+      evento('dragend', aba, x, y)
+      return true`)
+    assert.ok(partiu)
+    await esperar(async () => (await grupos(driver)) === 2, 'two groups side by side')
+    await fotografar(driver, 'espaco-dividido')
+  })
+
+  it('closing a patient moves the folder to "Encerrados" and reopens its page there', async () => {
+    const { driver } = app
+    await (await achar(driver, '👤 Ana Teste', '.dv-tab .dv-default-tab-content')).click()
+    await driver.executeScript('arguments[0].click()', await botaoDaPagina(driver, 'Ana Teste', 'Inativar'))
+    await achar(driver, 'Inativar paciente?', 'h2')
+    await (await achar(driver, 'Inativar', '[role="dialog"] button')).click()
+    await esperar(() => fs.existsSync(path.join(cofre, 'Encerrados', PACIENTE)), 'the folder under Encerrados')
+    assert.equal(fs.existsSync(path.join(cofre, PASTA)), false, 'old folder')
+    await achar(driver, 'Inativo', 'span')
+    const titulos = await titulosDasAbas(driver)
+    assert.ok(titulos.includes('👤 Ana Teste'), titulos.join())
+    assert.ok(!titulos.some((t) => t.startsWith('Evolução')), titulos.join())
+    const inativos = fs.readdirSync(path.join(cofre, 'Encerrados')).length
+    assert.ok(await existe(driver, `▸ Inativos (${inativos})`, 'button'), `${inativos} closed`)
+    await fotografar(driver, 'espaco')
+  })
+})

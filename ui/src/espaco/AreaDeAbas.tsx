@@ -1,0 +1,90 @@
+// The tab area: patient pages and vault documents as tabs of a dockview layout. A document is in
+// a tab or in a window of its own, never in both.
+import { DockviewReact, type DockviewApi, type IDockviewPanelProps } from 'dockview-react'
+import { themeLight } from 'dockview'
+import { Suspense, createContext, lazy, useContext } from 'react'
+import EditorDocumento from '../documento/EditorDocumento'
+import { comandos, textoDoErro } from '../ponte'
+import PaginaPaciente from './PaginaPaciente'
+import VisorImagemDaAba from './VisorImagemDaAba'
+
+const Pdf = lazy(() => import('../pdf/Pdf'))
+
+// Called after each successful save of a document in a tab; the workspace reloads that patient's
+// document list. Outside a workspace it does nothing.
+export const DocumentoSalvo = createContext<(caminho: string) => void>(() => {})
+
+export interface ParametrosDocumento {
+  caminho: string
+  tipo: 'md' | 'pdf' | 'imagem'
+  aviso?: string
+}
+
+function AbaDocumento({ params, api }: IDockviewPanelProps<ParametrosDocumento>) {
+  const salvo = useContext(DocumentoSalvo)
+  const { caminho, tipo, aviso } = params
+  const separar = () => {
+    comandos.abrirJanela(caminho).then(
+      () => api.close(),
+      (falha) => window.alert(textoDoErro(falha)),
+    )
+  }
+  if (tipo === 'imagem') return <VisorImagemDaAba caminho={caminho} />
+  if (tipo === 'pdf') {
+    return (
+      <Suspense fallback={<p className="p-8 text-sm text-tinta-500">Abrindo o PDF…</p>}>
+        <Pdf caminho={caminho} aoSepararJanela={separar} />
+      </Suspense>
+    )
+  }
+  return <EditorDocumento caminho={caminho} aviso={aviso} aoSalvar={() => salvo(caminho)} aoSepararJanela={separar} />
+}
+
+function AbaPaciente({ params }: IDockviewPanelProps<{ pasta: string }>) {
+  return <PaginaPaciente pasta={params.pasta} />
+}
+
+export function NenhumDocumento() {
+  return (
+    <div className="flex h-full items-center justify-center">
+      <div className="max-w-sm space-y-2 text-center text-sm text-tinta-500">
+        <p className="font-medium text-tinta-700">Nenhum documento aberto</p>
+        <p>Escolha um documento na lista à esquerda. Cada um abre numa aba.</p>
+        <p>
+          Para ver dois ao mesmo tempo, use o botão <b>⧉</b> ao lado do documento ou arraste uma aba para a direita ou
+          para baixo.
+        </p>
+        <p>
+          Com dois monitores, use <b>Nova janela</b> na barra do documento.
+        </p>
+      </div>
+    </div>
+  )
+}
+
+const componentes = { documento: AbaDocumento, paciente: AbaPaciente } as Record<
+  string,
+  React.FunctionComponent<IDockviewPanelProps>
+>
+
+interface Props {
+  aoPronto: (api: DockviewApi) => void
+  aoMudarAtiva: (id: string | undefined) => void
+}
+
+export default function AreaDeAbas({ aoPronto, aoMudarAtiva }: Props) {
+  return (
+    <main className="cofre-abas h-full min-w-0 flex-1">
+      <DockviewReact
+        components={componentes}
+        watermarkComponent={NenhumDocumento}
+        theme={themeLight}
+        defaultRenderer="always"
+        onReady={(evento) => {
+          aoPronto(evento.api)
+          evento.api.onDidActivePanelChange((e) => aoMudarAtiva(e.panel?.id))
+        }}
+      />
+    </main>
+  )
+}

@@ -1,0 +1,98 @@
+// @vitest-environment jsdom
+import { cleanup, fireEvent, render, screen } from '@testing-library/react'
+import { afterEach, describe, expect, it, vi } from 'vitest'
+import { esperarRespostas } from '../teste/tela'
+import { instalarNucleoFalso } from '../teste/nucleoFalso'
+import AreaDeTrabalho from './AreaDeTrabalho'
+
+// The editor is another module's: here it only shows what the tab hands it.
+vi.mock('../documento/EditorDocumento', () => ({
+  default: ({ caminho, aviso }: { caminho: string; aviso?: string }) => (
+    <div data-testid="editor">
+      {caminho}|{aviso ?? 'sem aviso'}
+    </div>
+  ),
+}))
+const descarregados: string[] = []
+vi.mock('../documento/descarregar', () => ({
+  descarregar: async (caminho: string) => {
+    descarregados.push(caminho)
+  },
+}))
+
+afterEach(() => {
+  cleanup()
+  vi.unstubAllGlobals()
+  descarregados.splice(0)
+})
+
+const PASTA = 'Pacientes/Ana Souza (2024-05)'
+const paciente = { caminho: PASTA, nome: 'Ana Souza (2024-05)', paciente_id: null, encerrado: false, documentos: 0 }
+const AVISO =
+  'Esta pasta não está ligada a um paciente do painel. Use "Ligar ao painel" na pasta do paciente para os dados entrarem sozinhos.'
+
+function nucleo(mais: Record<string, (a: Record<string, unknown>) => unknown> = {}) {
+  let docs: { caminho: string; nome: string; tipo: string; alterado_em: string }[] = []
+  return instalarNucleoFalso({
+    pacientes_cofre: () => [{ ...paciente, documentos: docs.length }],
+    documentos: () => docs,
+    sessoes: () => [],
+    janela_aberta: () => false,
+    modelos: () => [{ id: 'q-declaracao', titulo: 'Declaração', base: 'CFP', nota: '', texto: '' }],
+    novo_de_modelo: () => {
+      const caminho = `${PASTA}/2024-05-02 Declaração.md`
+      docs = [{ caminho, nome: '2024-05-02 Declaração.md', tipo: 'md', alterado_em: '' }]
+      return { caminho, aviso: AVISO }
+    },
+    apagar_documento: () => {
+      docs = []
+      return null
+    },
+    ...mais,
+  })
+}
+
+describe('the workspace with a stand-in core', () => {
+  it('a new document from a template opens in a tab with the core’s warning for the fill-in bar', async () => {
+    const n = nucleo()
+    render(<AreaDeTrabalho conectado={false} setErro={() => {}} />)
+    await esperarRespostas()
+    fireEvent.click(screen.getByLabelText('Mostrar documentos'))
+    await esperarRespostas()
+    expect(screen.getByText('Sem documentos.')).toBeTruthy()
+    fireEvent.click(screen.getByText('+ Documento'))
+    await esperarRespostas()
+    fireEvent.click(screen.getByText('Declaração'))
+    await esperarRespostas()
+    await esperarRespostas()
+    expect(n.enviados.find((e) => e.comando === 'novo_de_modelo')?.argumentos).toEqual({
+      pasta: PASTA,
+      modeloId: 'q-declaracao',
+    })
+    expect(screen.queryByText('Novo documento')).toBeNull()
+    expect(screen.getByTestId('editor').textContent).toBe(`${PASTA}/2024-05-02 Declaração.md|${AVISO}`)
+  })
+
+  it('deleting a document with an open tab lets its editor save first, then closes the tab, then deletes', async () => {
+    const n = nucleo()
+    render(<AreaDeTrabalho conectado={false} setErro={() => {}} />)
+    await esperarRespostas()
+    fireEvent.click(screen.getByLabelText('Mostrar documentos'))
+    fireEvent.click(screen.getByText('+ Documento'))
+    await esperarRespostas()
+    fireEvent.click(screen.getByText('Declaração'))
+    await esperarRespostas()
+    await esperarRespostas()
+    const caminho = `${PASTA}/2024-05-02 Declaração.md`
+    n.esquecer()
+    fireEvent.click(screen.getByLabelText('Apagar Declaração'))
+    expect(screen.getByText('"Declaração" vai para a Lixeira do computador, junto com as versões anteriores. Dá para recuperar de lá enquanto a Lixeira não for esvaziada.')).toBeTruthy()
+    fireEvent.click(screen.getByText('Apagar'))
+    await esperarRespostas()
+    await esperarRespostas()
+    expect(descarregados).toEqual([caminho])
+    expect(screen.queryByTestId('editor')).toBeNull()
+    expect(n.nomes()[0]).toBe('apagar_documento')
+    expect(screen.getByText('Sem documentos.')).toBeTruthy()
+  })
+})
