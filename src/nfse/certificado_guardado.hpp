@@ -29,9 +29,9 @@ std::filesystem::path pasta_dados_aplicativo();
 class SenhaCertificado {
 public:
     explicit SenhaCertificado(Credenciais& loja) : loja_(loja) {}
-    std::optional<std::string> ler();           // nullopt when there is no entry
-    void gravar(const std::string& senha);      // stores or replaces it
-    void apagar();                              // a missing entry is no failure
+    std::optional<std::string> ler();       // nullopt when there is no entry
+    void gravar(const std::string& senha);  // stores or replaces it
+    void apagar();                          // a missing entry is no failure
 
 private:
     Credenciais& loja_;

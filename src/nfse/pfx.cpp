@@ -112,8 +112,8 @@ void visitar_bolsas(const STACK_OF(PKCS12_SAFEBAG) * bolsas, const Senha& senha,
                 // One that does not decode is kept: paired with a key, it makes the certificate
                 // invalid rather than missing.
                 CertificadoX509 x509(PKCS12_SAFEBAG_get1_cert(bolsa));
-                conteudo.certificados.push_back({x509 ? der_de(x509.get()) : std::string(), std::move(x509),
-                                                 id_local_de(bolsa)});
+                conteudo.certificados.push_back(
+                    {x509 ? der_de(x509.get()) : std::string(), std::move(x509), id_local_de(bolsa)});
                 break;
             }
             case NID_safeContentsBag:
@@ -134,14 +134,9 @@ Conteudo ler_conteudo(PKCS12* arquivo, const Senha& senha) {
         PKCS7* cofre = sk_PKCS7_value(cofres.get(), i);
         Bolsas bolsas;
         switch (OBJ_obj2nid(cofre->type)) {
-            case NID_pkcs7_data:
-                bolsas.reset(PKCS12_unpack_p7data(cofre));
-                break;
-            case NID_pkcs7_encrypted:
-                bolsas.reset(PKCS12_unpack_p7encdata(cofre, senha.bytes, senha.tamanho));
-                break;
-            default:
-                throw NaoAbriu{};
+            case NID_pkcs7_data: bolsas.reset(PKCS12_unpack_p7data(cofre)); break;
+            case NID_pkcs7_encrypted: bolsas.reset(PKCS12_unpack_p7encdata(cofre, senha.bytes, senha.tamanho)); break;
+            default: throw NaoAbriu{};
         }
         if (!bolsas) throw NaoAbriu{};
         visitar_bolsas(bolsas.get(), senha, conteudo, 0);
@@ -197,8 +192,8 @@ std::string nome_em_texto(const X509_NAME* nome) {
 
 struct EntradaDeChave {
     std::string nome;
-    std::size_t chave;                    // index in Conteudo::chaves
-    std::optional<std::size_t> pareado;   // index in Conteudo::certificados
+    std::size_t chave;                   // index in Conteudo::chaves
+    std::optional<std::size_t> pareado;  // index in Conteudo::certificados
 };
 
 // The key entries: every key with a localKeyId, paired with the first certificate of the same
@@ -287,8 +282,7 @@ std::string nome_comum(X509* certificado) {
                 std::string texto = bytes_de(valor);
                 return texto_utf8_valido(texto) ? texto : std::string();
             }
-            default:
-                return {};
+            default: return {};
         }
     }
     return {};
@@ -333,8 +327,7 @@ std::string_view bytes_do_valor(const ASN1_TYPE* valor) {
     switch (valor->type) {
         case V_ASN1_BOOLEAN:
         case V_ASN1_NULL:
-        case V_ASN1_OBJECT:
-            return {};
+        case V_ASN1_OBJECT: return {};
         default:
             if (!valor->value.asn1_string) return {};
             return {reinterpret_cast<const char*>(ASN1_STRING_get0_data(valor->value.asn1_string)),
@@ -417,8 +410,9 @@ std::variant<CertificadoA1, std::string> abrir_pfx(std::string_view bytes, const
     if (!conteudo) return std::string(PFX_NAO_ABRIU);
 
     std::vector<EntradaDeChave> entradas = entradas_de_chave(*conteudo);
-    const auto primeira = std::min_element(entradas.begin(), entradas.end(),
-                                           [](const EntradaDeChave& a, const EntradaDeChave& b) { return a.nome < b.nome; });
+    const auto primeira =
+        std::min_element(entradas.begin(), entradas.end(),
+                         [](const EntradaDeChave& a, const EntradaDeChave& b) { return a.nome < b.nome; });
     if (primeira == entradas.end()) return std::string(PFX_SEM_CHAVE);
     if (!primeira->pareado) return std::string(PFX_SEM_CERTIFICADO);
 

@@ -146,7 +146,8 @@ TEST_F(CertificadoGuardado, TheCheckBeforeUseLooksAtTheDayAndTheCompany) {
         {"", std::string(CERTIFICADO_DE_OUTRO_CNPJ)},
     };
     for (const auto& caso : casos) {
-        EXPECT_EQ(erro_de([&] { verificar_certificado_para_emitir(pasta, caso.cnpj_empresa, "2030-01-01"); }), caso.frase)
+        EXPECT_EQ(erro_de([&] { verificar_certificado_para_emitir(pasta, caso.cnpj_empresa, "2030-01-01"); }),
+                  caso.frase)
             << caso.cnpj_empresa;
     }
     // A certificate that reveals no CNPJ passes for any company.

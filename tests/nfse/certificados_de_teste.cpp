@@ -67,9 +67,11 @@ std::string saida_de(const std::string& comando) {
     if (!processo) throw std::runtime_error("popen failed: " + comando);
     std::string saida;
     std::array<char, 4096> bloco;
-    while (const std::size_t lidos = std::fread(bloco.data(), 1, bloco.size(), processo)) saida.append(bloco.data(), lidos);
+    while (const std::size_t lidos = std::fread(bloco.data(), 1, bloco.size(), processo))
+        saida.append(bloco.data(), lidos);
     const int estado = ::pclose(processo);
-    if (estado != 0) throw std::runtime_error("command failed (" + std::to_string(estado) + "): " + comando + "\n" + saida);
+    if (estado != 0)
+        throw std::runtime_error("command failed (" + std::to_string(estado) + "): " + comando + "\n" + saida);
     return saida;
 }
 
@@ -121,7 +123,8 @@ std::string montar_pfx(const std::vector<Bolsa>& bolsas, const std::string& senh
         }
         if (bolsa.id) {
             std::string id = *bolsa.id;
-            if (!PKCS12_add_localkeyid(feita, reinterpret_cast<unsigned char*>(id.data()), static_cast<int>(id.size()))) {
+            if (!PKCS12_add_localkeyid(feita, reinterpret_cast<unsigned char*>(id.data()),
+                                       static_cast<int>(id.size()))) {
                 throw std::runtime_error("localKeyId");
             }
         }

@@ -26,11 +26,11 @@ ChavePrivada ler_chave_pem(const std::filesystem::path& caminho);
 
 // One bag of a PKCS#12 file put together by montar_pfx.
 struct Bolsa {
-    EVP_PKEY* chave = nullptr;  // a key bag (3DES-encrypted), or
-    X509* certificado = nullptr;  // a certificate bag (none with `estragar`)
+    EVP_PKEY* chave = nullptr;             // a key bag (3DES-encrypted), or
+    X509* certificado = nullptr;           // a certificate bag (none with `estragar`)
     std::optional<std::string> nome = {};  // friendlyName
     std::optional<std::string> id = {};    // localKeyId
-    bool estragar = false;            // a certificate bag holding bytes that are no certificate
+    bool estragar = false;                 // a certificate bag holding bytes that are no certificate
 };
 
 // The bags in this order, in one plain safe, with a MAC under `senha`.

@@ -48,7 +48,8 @@ TEST_F(ComandosCertificado, ChooseShowAndForget) {
     std::filesystem::copy_file(certificado("moderno.pfx"), escolhido);
     const std::string resumo = R"({"titular":"EMPRESA TESTE LTDA","cnpj":"11222333000181","validade":"2099-12-31"})";
     EXPECT_EQ(texto(escolher(escolhido, "segredo")), resumo);
-    EXPECT_TRUE(ler_arquivo_inteiro(pasta_dados_aplicativo() / "nfse-certificado.pfx") == ler_arquivo_inteiro(escolhido));
+    EXPECT_TRUE(ler_arquivo_inteiro(pasta_dados_aplicativo() / "nfse-certificado.pfx") ==
+                ler_arquivo_inteiro(escolhido));
     EXPECT_EQ(texto(chamar(nfse_certificado, "nfse_certificado")), resumo);
 
     // An empty password still opens the dialog; a protected file then does not open.

@@ -82,8 +82,9 @@ void conferir(const Caso& caso, const std::string& bytes) {
     ASSERT_TRUE(std::holds_alternative<CertificadoA1>(aberto)) << erro_de(aberto);
     const CertificadoA1& certificado = std::get<CertificadoA1>(aberto);
     const DitoPeloOpenssl dito = dito_pelo_openssl(em(caso.folha + ".pem"));
-    EXPECT_EQ(resumir(certificado),
-              (ResumoCertificado{.titular = caso.esperado.titular, .cnpj = caso.esperado.cnpj, .validade = dito.validade}));
+    EXPECT_EQ(
+        resumir(certificado),
+        (ResumoCertificado{.titular = caso.esperado.titular, .cnpj = caso.esperado.cnpj, .validade = dito.validade}));
     EXPECT_NE(dito.sujeito.find(caso.esperado.titular), std::string::npos) << dito.sujeito;
     ASSERT_FALSE(certificado.cadeia.empty());
     EXPECT_EQ(certificado.cadeia.front(), der_do_pem(caso.folha + ".pem"));
@@ -211,8 +212,9 @@ TEST_F(ArquivoMontado, TheChainFollowsIssuersWhateverTheFileOrder) {
                          {.certificado = intermediaria.get()},  // a copy is not added twice
                          {.chave = chave.get(), .id = "\x01"}});
     ASSERT_TRUE(std::holds_alternative<CertificadoA1>(aberto)) << erro_de(aberto);
-    EXPECT_EQ(std::get<CertificadoA1>(aberto).cadeia,
-              (std::vector<std::string>{der_do_pem("folha.pem"), der_do_pem("intermediaria.pem"), der_do_pem("raiz.pem")}));
+    EXPECT_EQ(
+        std::get<CertificadoA1>(aberto).cadeia,
+        (std::vector<std::string>{der_do_pem("folha.pem"), der_do_pem("intermediaria.pem"), der_do_pem("raiz.pem")}));
 
     // Without the root the chain ends at the intermediate; a self-signed leaf is alone.
     aberto = abrir({{.certificado = folha.get(), .id = "\x01"},
@@ -288,8 +290,7 @@ TEST_F(ArquivoMontado, KeysAndCertificatesThatCannotServeGiveTheirSentence) {
     // The certificate is decoded before the key is judged.
     EXPECT_EQ(titular(abrir({{.certificado = folha_ec.get(), .id = "1"}, {.chave = chave_ec.get(), .id = "1"}})),
               PFX_CHAVE_NAO_RSA);
-    EXPECT_EQ(titular(abrir({{.id = "1", .estragar = true},
-                             {.chave = chave_ec.get(), .id = "1"}})),
+    EXPECT_EQ(titular(abrir({{.id = "1", .estragar = true}, {.chave = chave_ec.get(), .id = "1"}})),
               PFX_CERTIFICADO_INVALIDO);
     // A certificate that does not match its key is still the one paired with it.
     EXPECT_EQ(titular(abrir({{.certificado = outra.get(), .id = "1"}, {.chave = chave.get(), .id = "1"}})),
@@ -322,9 +323,10 @@ TEST_F(ArquivoMontado, TwoSubjectAltNameExtensionsGiveNoCnpjAndTheCommonNameIsTr
 }
 
 TEST(ResumoCertificado, JsonHasItsKeysInOrderAndNullForWhatIsAbsent) {
-    EXPECT_EQ(json_do_resumo(ResumoCertificado{.titular = "Clínica", .cnpj = "11222333000181", .validade = "2030-01-02"})
-                  .dump(),
-              R"({"titular":"Clínica","cnpj":"11222333000181","validade":"2030-01-02"})");
+    EXPECT_EQ(
+        json_do_resumo(ResumoCertificado{.titular = "Clínica", .cnpj = "11222333000181", .validade = "2030-01-02"})
+            .dump(),
+        R"({"titular":"Clínica","cnpj":"11222333000181","validade":"2030-01-02"})");
     EXPECT_EQ(json_do_resumo(ResumoCertificado{.titular = "", .cnpj = std::nullopt, .validade = "2030-01-02"}).dump(),
               R"({"titular":"","cnpj":null,"validade":"2030-01-02"})");
     EXPECT_EQ(json_do_resumo(std::nullopt).dump(), "null");
