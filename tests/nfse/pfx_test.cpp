@@ -322,6 +322,68 @@ TEST_F(ArquivoMontado, TwoSubjectAltNameExtensionsGiveNoCnpjAndTheCommonNameIsTr
     EXPECT_EQ(std::get<CertificadoA1>(aberto).cnpj, "44555666000177");
 }
 
+// A certificate named `sujeito`, issued by `emissor`, for `chave`'s public key (signed with it too:
+// the chain is built from names, never from signatures).
+CertificadoX509 emitir(const std::string& sujeito, const std::string& emissor, EVP_PKEY* chave) {
+    CertificadoX509 certificado(X509_new());
+    X509_set_version(certificado.get(), 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(certificado.get()), 1);
+    auto nome = [](const std::string& cn) {
+        X509_NAME* feito = X509_NAME_new();
+        X509_NAME_add_entry_by_txt(feito, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>(cn.c_str()), -1,
+                                   -1, 0);
+        return feito;
+    };
+    X509_NAME* do_sujeito = nome(sujeito);
+    X509_NAME* do_emissor = nome(emissor);
+    X509_set_subject_name(certificado.get(), do_sujeito);
+    X509_set_issuer_name(certificado.get(), do_emissor);
+    X509_NAME_free(do_sujeito);
+    X509_NAME_free(do_emissor);
+    X509_gmtime_adj(X509_getm_notBefore(certificado.get()), 0);
+    X509_gmtime_adj(X509_getm_notAfter(certificado.get()), 86400L * 365);
+    X509_set_pubkey(certificado.get(), chave);
+    if (X509_sign(certificado.get(), chave, EVP_sha256()) <= 0) throw std::runtime_error("X509_sign failed");
+    return certificado;
+}
+
+TEST_F(ArquivoMontado, ACertificateWithTheLeafsSubjectIsWalkedThroughButNotAdded) {
+    CertificadoX509 folha_s = emitir("S:11222333000181", "I", chave.get());
+    CertificadoX509 renovada = emitir("S:11222333000181", "R", chave.get());  // the leaf's subject, another issuer
+    CertificadoX509 emissora = emitir("I", "S:11222333000181", chave.get());  // issued by the leaf's subject
+    CertificadoX509 raiz_r = emitir("R", "R", chave.get());
+    auto cadeia = [&](const std::vector<teste::Bolsa>& bolsas) {
+        auto aberto = abrir(bolsas);
+        std::vector<std::string> ders;
+        if (auto* certificado = std::get_if<CertificadoA1>(&aberto)) ders = certificado->cadeia;
+        return ders;
+    };
+    const std::string s = teste::der_de(folha_s.get()), i = teste::der_de(emissora.get()),
+                      r = teste::der_de(raiz_r.get());
+    // From "I" the walk meets the renewed copy first (passed), follows its issuer "R" and stops
+    // after that self-signed root.
+    EXPECT_EQ(cadeia({{.certificado = renovada.get()},
+                      {.certificado = folha_s.get(), .id = "1"},
+                      {.certificado = emissora.get()},
+                      {.certificado = raiz_r.get()},
+                      {.chave = chave.get(), .id = "1"}}),
+              (std::vector<std::string>{s, i, r}));
+    // When "S" leads back to the leaf itself, the walk ends there.
+    EXPECT_EQ(cadeia({{.certificado = folha_s.get(), .id = "1"},
+                      {.certificado = renovada.get()},
+                      {.certificado = emissora.get()},
+                      {.certificado = raiz_r.get()},
+                      {.chave = chave.get(), .id = "1"}}),
+              (std::vector<std::string>{s, i}));
+    // A passed copy issued by "I" leads back to a certificate already in the chain: the end.
+    CertificadoX509 copia_i = emitir("S:11222333000181", "I", chave_outra.get());
+    EXPECT_EQ(cadeia({{.certificado = copia_i.get()},
+                      {.certificado = folha_s.get(), .id = "1"},
+                      {.certificado = emissora.get()},
+                      {.chave = chave.get(), .id = "1"}}),
+              (std::vector<std::string>{s, i}));
+}
+
 TEST(ResumoCertificado, JsonHasItsKeysInOrderAndNullForWhatIsAbsent) {
     EXPECT_EQ(
         json_do_resumo(ResumoCertificado{.titular = "Clínica", .cnpj = "11222333000181", .validade = "2030-01-02"})
