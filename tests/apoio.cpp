@@ -49,6 +49,11 @@ std::optional<std::filesystem::path> DialogosFalsos::escolher_pasta(const std::s
     return resposta;
 }
 
+std::optional<std::filesystem::path> DialogosFalsos::abrir_arquivo(const FiltroDeArquivos& filtro) {
+    filtros.push_back(filtro);
+    return escolher_pasta("");
+}
+
 std::optional<std::filesystem::path> DialogosFalsos::salvar_arquivo(const std::string& nome) {
     return escolher_pasta(nome);
 }

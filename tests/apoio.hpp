@@ -52,6 +52,8 @@ public:
     std::optional<std::filesystem::path> escolher_pasta(const std::string& titulo) override;
     std::optional<std::vector<ArquivoEscolhido>> escolher_arquivos(const std::string& titulo,
                                                                    const FiltroDeArquivos& filtro) override;
+    // Answers from `respostas` too; the filter is recorded in `filtros` and "" in `titulos`.
+    std::optional<std::filesystem::path> abrir_arquivo(const FiltroDeArquivos& filtro) override;
     // Answers from `respostas` too; the proposed name is recorded in `titulos`.
     std::optional<std::filesystem::path> salvar_arquivo(const std::string& nome) override;
 

@@ -42,6 +42,10 @@ std::optional<std::filesystem::path> DialogosDeAutomacao::escolher_pasta(const s
     return tirar_caminho();
 }
 
+std::optional<std::filesystem::path> DialogosDeAutomacao::abrir_arquivo(const FiltroDeArquivos&) {
+    return tirar_caminho();
+}
+
 std::optional<std::filesystem::path> DialogosDeAutomacao::salvar_arquivo(const std::string&) {
     return tirar_caminho();
 }

@@ -2,7 +2,8 @@
 // File dialogs answered by an automated test instead of the user. Exists only in a program
 // started with --automacao and given a queue: the file named by COFRE_AUTOMACAO_DIALOGOS holds
 // one answer per line, each a JSON value, taken from the top:
-//   "/some/folder"          the folder chosen (a folder dialog), or the file (a save dialog)
+//   "/some/folder"          the folder chosen (a folder dialog), or the file (a save or
+//                           open-file dialog)
 //   ["/a.png", …]           the files chosen, in order (an open-files dialog); an element
 //                           {"erro": "sentence"} is an entry that is not a local file
 //   null                    the user cancelled
@@ -24,10 +25,11 @@ public:
     std::optional<std::filesystem::path> escolher_pasta(const std::string& titulo) override;
     std::optional<std::vector<ArquivoEscolhido>> escolher_arquivos(const std::string& titulo,
                                                                    const FiltroDeArquivos& filtro) override;
+    std::optional<std::filesystem::path> abrir_arquivo(const FiltroDeArquivos& filtro) override;
     std::optional<std::filesystem::path> salvar_arquivo(const std::string& nome) override;
 
 private:
-    // A path answer (folder or save dialog): null, a path or {"erro": …}.
+    // A path answer (folder, open-file or save dialog): null, a path or {"erro": …}.
     std::optional<std::filesystem::path> tirar_caminho();
     std::filesystem::path fila_;
     std::mutex vez_;  // dialogs come from worker threads

@@ -88,6 +88,27 @@ std::optional<std::vector<ArquivoEscolhido>> DialogosGtk::escolher_arquivos(cons
     return escolha.get();
 }
 
+std::optional<std::filesystem::path> DialogosGtk::abrir_arquivo(const FiltroDeArquivos& filtro) {
+    if (principal::nesta_linha()) throw std::logic_error("abrir_arquivo called on the main thread");
+    auto espera = std::make_unique<Espera>();
+    espera->nao_local = "O arquivo escolhido não é um arquivo deste computador.";
+    std::future<Escolha> escolha = espera->promessa.get_future();
+    principal::enviar([this, filtro, espera = espera.release()] {
+        GtkFileChooserNative* dialogo = gtk_file_chooser_native_new(nullptr, pai_ ? pai_() : nullptr,
+                                                                    GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
+        gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialogo), TRUE);
+        GtkFileFilter* tipos = gtk_file_filter_new();
+        gtk_file_filter_set_name(tipos, filtro.nome.c_str());
+        for (const std::string& extensao : filtro.extensoes) {
+            gtk_file_filter_add_pattern(tipos, padrao_sem_caixa(extensao).c_str());
+        }
+        gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialogo), tipos);  // takes the filter
+        g_signal_connect(dialogo, "response", G_CALLBACK(ao_responder), espera);
+        gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialogo));
+    });
+    return escolha.get();
+}
+
 std::optional<std::filesystem::path> DialogosGtk::escolher_pasta(const std::string& titulo) {
     // On the main thread the loop could never deliver the answer this call waits for.
     if (principal::nesta_linha()) throw std::logic_error("escolher_pasta called on the main thread");

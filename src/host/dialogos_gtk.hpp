@@ -19,6 +19,8 @@ public:
     // Several files, with the filter's extensions as patterns in both letter cases.
     std::optional<std::vector<ArquivoEscolhido>> escolher_arquivos(const std::string& titulo,
                                                                    const FiltroDeArquivos& filtro) override;
+    // One file, no title of its own, with the filter's extensions in both letter cases.
+    std::optional<std::filesystem::path> abrir_arquivo(const FiltroDeArquivos& filtro) override;
     // No parent window, title, folder or filter: the platform's defaults, with `nome` proposed.
     std::optional<std::filesystem::path> salvar_arquivo(const std::string& nome) override;
 

@@ -11,6 +11,7 @@
 #include "modelos/documento_de_modelo.hpp"
 #include "modelos/meus_modelos.hpp"
 #include "modelos/modelos.hpp"
+#include "nfse/comandos_certificado.hpp"
 #include "pagina/busca.hpp"
 #include "painel/salvar_arquivo.hpp"
 #include "pagina/documentos.hpp"
@@ -105,9 +106,9 @@ const std::vector<Comando>& comandos() {
         {"salvar_ficha_paciente", assinc, {{"id", texto}, {"dados", valor}}, salvar_ficha_paciente},
         {"painel_http", assinc, {{"pedido", pedido}}, painel_http},
         {"painel_salvar_arquivo", assinc, {{"nome", texto}, {"corpo", texto}}, painel_salvar_arquivo},
-        {"nfse_certificado", assinc, {}, nada},
-        {"nfse_escolher_certificado", assinc, {{"senha", texto}}, nada},
-        {"nfse_esquecer_certificado", assinc, {}, nada},
+        {"nfse_certificado", assinc, {}, nfse_certificado},
+        {"nfse_escolher_certificado", assinc, {{"senha", texto}}, nfse_escolher_certificado},
+        {"nfse_esquecer_certificado", assinc, {}, nfse_esquecer_certificado},
         {"nfse_emitir", assinc, {{"cobranca", texto}}, nada},
         {"nfse_cancelar", assinc, {{"nota", texto}, {"motivo", numero}, {"justificativa", texto}}, nada},
     };

@@ -72,7 +72,7 @@ std::string signed_info(std::string_view id, std::string_view resumo) {
 
 // RSASSA-PKCS1-v1_5 with SHA-1 over the text, in base64.
 std::string assinar_rsa_sha1(EVP_PKEY* chave, std::string_view texto) {
-    const DonoOpenssl<EVP_MD_CTX> contexto(EVP_MD_CTX_new());
+    const ContextoDeResumo contexto(EVP_MD_CTX_new());
     std::size_t tamanho = 0;
     const auto dados = reinterpret_cast<const unsigned char*>(texto.data());
     if (!contexto || EVP_DigestSignInit(contexto.get(), nullptr, EVP_sha1(), nullptr, chave) != 1 ||

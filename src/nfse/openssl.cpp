@@ -1,21 +1,21 @@
 #include "nfse/openssl.hpp"
 
 #include <openssl/err.h>
-#include <openssl/evp.h>
-#include <openssl/x509.h>
+#include <openssl/provider.h>
 
 namespace quintara {
 
-void LiberarOpenssl::operator()(EVP_PKEY* chave) const {
-    EVP_PKEY_free(chave);
-}
-
-void LiberarOpenssl::operator()(EVP_MD_CTX* contexto) const {
-    EVP_MD_CTX_free(contexto);
-}
-
-void LiberarOpenssl::operator()(X509* certificado) const {
-    X509_free(certificado);
+void carregar_provedores_openssl() {
+    // Loading any provider by hand stops the default one from loading by itself, so both go.
+    // They stay loaded until the process ends.
+    static OSSL_PROVIDER* const padrao = OSSL_PROVIDER_load(nullptr, "default");
+    static OSSL_PROVIDER* const legado = [] {
+        OSSL_PROVIDER* carregado = OSSL_PROVIDER_load(nullptr, "legacy");
+        ERR_clear_error();
+        return carregado;
+    }();
+    (void)padrao;
+    (void)legado;
 }
 
 std::string erro_openssl() {

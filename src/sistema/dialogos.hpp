@@ -33,6 +33,10 @@ public:
     // Several files to open, in the order the dialog gives them; nullopt when the user cancels.
     virtual std::optional<std::vector<ArquivoEscolhido>> escolher_arquivos(const std::string& titulo,
                                                                            const FiltroDeArquivos& filtro) = 0;
+    // One file to open, shown with `filtro` and no title, folder or name of the caller's own;
+    // nullopt when the user cancels; throws Erro with the facility's text (for example when the
+    // choice is not a local file).
+    virtual std::optional<std::filesystem::path> abrir_arquivo(const FiltroDeArquivos& filtro) = 0;
     // Where to save a file, proposing `nome` as its name, with the platform's own title, folder
     // and filters; nullopt when the user cancels; throws Erro with the facility's text (for
     // example when the choice is not a local file).

@@ -83,6 +83,19 @@ TEST(DialogosDeAutomacao, SaveDialogsTakeTheSameQueueAsFolderDialogs) {
         Erro);
 }
 
+TEST(DialogosDeAutomacao, AnOpenFileDialogTakesOnePathFromTheQueue) {
+    teste::PastaTemporaria raiz;
+    const auto fila = raiz.caminho() / "fila.jsonl";
+    teste::escrever_arquivo(fila, "\"/a/Certificado.P12\"\nnull\n[\"/a.pfx\"]\n{\"erro\": \"Não é local\"}\n");
+    DialogosDeAutomacao dialogos(fila);
+    const FiltroDeArquivos filtro{.nome = "Certificado A1", .extensoes = {"pfx", "p12"}};
+    EXPECT_EQ(dialogos.abrir_arquivo(filtro), std::optional<std::filesystem::path>("/a/Certificado.P12"));
+    EXPECT_EQ(dialogos.abrir_arquivo(filtro), std::nullopt);
+    EXPECT_EQ(teste::erro_de([&] { dialogos.abrir_arquivo(filtro); }),
+              "Resposta de diálogo inválida na fila: [\"/a.pfx\"]");  // a list answers an open-files dialog
+    EXPECT_EQ(teste::erro_de([&] { dialogos.abrir_arquivo(filtro); }), "Não é local");
+}
+
 TEST(DialogosDeAutomacao, OpenFilesAnswersAreListsOfPathsOrEntryFailures) {
     teste::PastaTemporaria raiz;
     const auto fila = raiz.caminho() / "fila.jsonl";

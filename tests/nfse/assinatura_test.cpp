@@ -157,7 +157,7 @@ TEST_F(AssinarXml, TheSignatureFollowsTheElementWithTheTextsAsTheyStand) {
 
 TEST_F(AssinarXml, FailuresInTheOrderOfTheSteps) {
     const std::string bom = "<r xmlns=\"" + NS + "\"><infDPS Id=\"X\"><a>1</a></infDPS></r>";
-    const DonoOpenssl<EVP_PKEY> curva(EVP_EC_gen("P-256"));
+    const ChavePrivada curva(EVP_EC_gen("P-256"));
     ASSERT_TRUE(curva);
     struct Caso {
         const char* nome;
@@ -184,7 +184,7 @@ TEST_F(AssinarXml, FailuresInTheOrderOfTheSteps) {
 TEST_F(AssinarXml, AKeyWithoutItsPrivatePartFailsWithOpensslsReason) {
     const std::unique_ptr<FILE, int (*)(FILE*)> arquivo(std::fopen(chaves_->certificado_pem.c_str(), "r"),
                                                          std::fclose);
-    const DonoOpenssl<X509> certificado(PEM_read_X509(arquivo.get(), nullptr, nullptr, nullptr));
+    const CertificadoX509 certificado(PEM_read_X509(arquivo.get(), nullptr, nullptr, nullptr));
     ASSERT_TRUE(certificado);
     EVP_PKEY* publica = X509_get0_pubkey(certificado.get());
     const std::string erro =

@@ -29,8 +29,8 @@ bool bem_formado(const std::string& xml);
 struct ChavesDeTeste {
     PastaTemporaria pasta;
     std::filesystem::path raiz_pem, chave_pem, certificado_pem;
-    DonoOpenssl<EVP_PKEY> chave;
-    DonoOpenssl<X509> certificado;
+    ChavePrivada chave;
+    CertificadoX509 certificado;
 };
 std::unique_ptr<ChavesDeTeste> criar_chaves_de_teste();
 

@@ -13,8 +13,10 @@
 //
 // Windows and dialogs are stand-ins: a folder dialog answers with $COFRE_ROTEAR_PASTA (a cancel
 // when unset), an open-files dialog with the lines of $COFRE_ROTEAR_ARQUIVOS, one path each (a
-// cancel when unset), a save dialog with $COFRE_ROTEAR_SALVAR (a cancel when unset), and each
-// dialog's title (with an open-files dialog's filter; a save dialog's proposed name) is appended
+// cancel when unset), an open-file dialog with $COFRE_ROTEAR_ARQUIVOS too (a cancel when unset,
+// a failure unless it holds exactly one path), a save dialog with $COFRE_ROTEAR_SALVAR (a cancel when unset), and each
+// dialog's title (with an open-files dialog's filter; an open-file dialog's filter; a save
+// dialog's proposed name) is appended
 // to the file $COFRE_ROTEAR_REGISTRO when set.
 // The open windows are the labels listed in $COFRE_ROTEAR_JANELAS (separated by ","), plus those
 // opened meanwhile; each request to open or close one is appended to the same file.
@@ -76,6 +78,19 @@ public:
         const char* arquivo = std::getenv("COFRE_ROTEAR_SALVAR");
         if (!arquivo) return std::nullopt;
         return std::filesystem::path(arquivo);
+    }
+
+    std::optional<std::filesystem::path> abrir_arquivo(const FiltroDeArquivos& filtro) override {
+        std::string linha = "abrir_arquivo: " + filtro.nome + ":";
+        for (const std::string& extensao : filtro.extensoes) linha += " " + padrao_sem_caixa(extensao);
+        registrar(linha);
+        const char* arquivo = std::getenv("COFRE_ROTEAR_ARQUIVOS");
+        if (!arquivo) return std::nullopt;
+        const std::string_view caminho(arquivo);
+        if (caminho.empty() || caminho.find('\n') != std::string_view::npos) {
+            throw std::runtime_error("COFRE_ROTEAR_ARQUIVOS must hold one path for an open-file dialog");
+        }
+        return std::filesystem::path(caminho);
     }
 
     std::optional<std::vector<ArquivoEscolhido>> escolher_arquivos(const std::string& titulo,
