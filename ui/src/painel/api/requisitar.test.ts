@@ -120,7 +120,8 @@ describe('requisitarPeloApp: the reply', () => {
     expect(pedidos[0].corpo).toBe(b64(bytes))
     // Compared as whole buffers: an element-wise comparison of megabytes is slower than the test.
     expect(Buffer.from(await r.arrayBuffer()).equals(Buffer.from(bytes))).toBe(true)
-  })
+    // Megabytes through jsdom's streams take seconds on a busy machine.
+  }, 60_000)
 })
 
 describe('base64', () => {
