@@ -1,0 +1,25 @@
+#include "host/area_de_transferencia.hpp"
+
+#include <webkit2/webkit2.h>
+
+namespace quintara {
+
+namespace {
+
+// A page that asks to read the clipboard is refused; any other request keeps WebKit's default.
+gboolean ao_pedir_permissao(WebKitWebView*, WebKitPermissionRequest* pedido, gpointer) {
+    if (!WEBKIT_IS_CLIPBOARD_PERMISSION_REQUEST(pedido)) return FALSE;
+    webkit_permission_request_deny(pedido);
+    return TRUE;
+}
+
+}  // namespace
+
+void permitir_copiar(WebKitWebView* vista) {
+    // Writes then need no click in progress (a copy after the platform answered still works);
+    // reading goes through the permission request below.
+    webkit_settings_set_javascript_can_access_clipboard(webkit_web_view_get_settings(vista), TRUE);
+    g_signal_connect(vista, "permission-request", G_CALLBACK(ao_pedir_permissao), nullptr);
+}
+
+}  // namespace quintara
