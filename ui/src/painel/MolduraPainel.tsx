@@ -27,7 +27,7 @@ function Menu({ aoSeguir }: { aoSeguir: () => void }) {
             href={preso ? '/seguranca' : entrada.caminho}
             aria-current={atual ? 'page' : undefined}
             onClick={aoSeguir}
-            className={`flex items-center justify-between rounded-lg px-3 py-2 text-sm ${
+            className={`flex items-center justify-between rounded-lg px-3 py-1.5 text-sm ${
               atual ? 'bg-marca-50 font-medium text-marca-800' : 'text-tinta-700 hover:bg-tinta-100'
             } ${preso ? 'opacity-50' : ''}`}
           >
