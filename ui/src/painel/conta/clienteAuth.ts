@@ -22,6 +22,9 @@ function criar() {
     basePath: '/api/auth',
     plugins: [twoFactorClient()],
     fetchOptions: { customFetchImpl: transporteDaApi() },
+    // The library's default plugins would follow a "redirect" member of a reply by navigating the
+    // window; the panel window never navigates itself.
+    disableDefaultFetchPlugins: true,
   })
 }
 
