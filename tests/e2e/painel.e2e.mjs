@@ -135,7 +135,6 @@ describe('the panel window', () => {
     // 70,000 bytes counting 0..255 over and over, as the fake platform sends them.
     fs.writeFileSync(esperado, Buffer.from(Array.from({ length: 70000 }, (_, i) => i % 256)))
     await plataforma.controlar('resposta', { caminho: '/api/v1/relatorios/arquivo', tamanho_binario: 70000, tipo: 'application/octet-stream', vezes: 1 })
-    app.responder(destino)
     await driver.executeAsyncScript(
       `const [ponte, pronto] = arguments;
        import(ponte).then(async ({ invocar }) => {
@@ -147,8 +146,14 @@ describe('the panel window', () => {
        });`,
       (await import('./apoio.mjs')).PONTE,
     )
+    // A cancelled dialog saves nothing; the next click asks again.
+    app.responder(null)
+    await driver.findElement({ id: 'baixar' }).click()
+    await esperar(() => app.respostasPendentes() === 0, 'the cancelled dialog')
+    app.responder(destino)
     await driver.findElement({ id: 'baixar' }).click()
     await esperar(() => fs.existsSync(destino) && fs.statSync(destino).size === 70000, 'the saved file')
+    assert.deepEqual(fs.readdirSync(app.pasta).filter((n) => n.startsWith('relat')), ['relatório salvo.bin'])
     assert.equal(app.respostasPendentes(), 0)
     execFileSync('cmp', [esperado, destino])
     assert.equal(await driver.getCurrentUrl(), 'app://localhost/index.html?painel=1')
