@@ -16,9 +16,9 @@ gboolean ao_pedir_permissao(WebKitWebView*, WebKitPermissionRequest* pedido, gpo
 }  // namespace
 
 void permitir_copiar(WebKitWebView* vista) {
-    // Writes then need no click in progress (a copy after the platform answered still works);
-    // reading goes through the permission request below.
-    webkit_settings_set_javascript_can_access_clipboard(webkit_web_view_get_settings(vista), TRUE);
+    // Writes follow WebKit's own rule: during a click or a key press. The setting that would let
+    // any script use the clipboard stays off, since it lets a page read it without asking.
+    webkit_settings_set_javascript_can_access_clipboard(webkit_web_view_get_settings(vista), FALSE);
     g_signal_connect(vista, "permission-request", G_CALLBACK(ao_pedir_permissao), nullptr);
 }
 

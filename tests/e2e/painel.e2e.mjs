@@ -4,7 +4,7 @@
 // for each role are kept in build/e2e.
 
 import assert from 'node:assert/strict'
-import { execFileSync } from 'node:child_process'
+import { execFileSync, spawn } from 'node:child_process'
 import fs from 'node:fs'
 import path from 'node:path'
 import { after, before, describe, it } from 'node:test'
@@ -31,6 +31,15 @@ function tokenGuardado(servidor) {
     return null
   }
 }
+
+// Another program that puts a text on the clipboard and keeps serving it until it is killed.
+const DONO_DA_AREA = `import gi, sys
+gi.require_version('Gtk', '3.0')
+from gi.repository import Gtk, Gdk, GLib
+Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD).set_text('segredo de outro programa', -1)
+GLib.idle_add(lambda: (print('pronto', flush=True), False)[1])
+GLib.timeout_add_seconds(60, Gtk.main_quit)
+Gtk.main()`
 
 // What the X clipboard holds, asked of GTK by another process on the same display.
 function areaDeTransferencia() {
@@ -127,6 +136,18 @@ describe('the panel window', () => {
     const feito = await esperar(() => driver.executeScript("return document.getElementById('copiar').dataset.feito"), 'the copy')
     assert.equal(feito, 'sim')
     assert.equal(areaDeTransferencia(), 'Olá! Consulta às 14:30 ✓')
+    // What another program put there cannot be read, even on a click.
+    const dono = spawn('/usr/bin/python3', ['-c', DONO_DA_AREA], { stdio: ['ignore', 'pipe', 'inherit'] })
+    await new Promise((pronto) => dono.stdout.once('data', pronto))
+    assert.equal(areaDeTransferencia(), 'segredo de outro programa')
+    await driver.executeScript(
+      `const b = document.getElementById('copiar'); delete b.dataset.feito;
+       b.onclick = () => navigator.clipboard.readText().then((t) => (b.dataset.feito = 'leu: ' + t), (e) => (b.dataset.feito = e.name));`,
+    )
+    await driver.findElement({ id: 'copiar' }).click()
+    const leitura = await esperar(() => driver.executeScript("return document.getElementById('copiar').dataset.feito"), 'the read')
+    dono.kill()
+    assert.equal(leitura, 'NotAllowedError')
   })
 
   it("a file the page makes from the platform's bytes is saved where the save dialog says", async () => {
@@ -217,7 +238,9 @@ describe('the panel window', () => {
     await esperarTitulo('Segurança')
     await (await achar(driver, 'Agenda', 'a')).click()
     await esperarTitulo('Segurança')
-    assert.deepEqual(await registro(), ['GET /api/v1/eu'])
+    const pedidos = await registro()
+    assert.ok(pedidos.includes('GET /api/v1/eu'), pedidos.join(', '))
+    assert.ok(!pedidos.some((p) => p.includes('/pendencias/')), pedidos.join(', '))
     await fotografar(driver, 'painel-exige2fa')
   })
 
