@@ -17,8 +17,8 @@ gboolean ao_pedir_permissao(WebKitWebView*, WebKitPermissionRequest* pedido, gpo
 
 void permitir_copiar(WebKitWebView* vista) {
     // Writes follow WebKit's own rule: during a click or a key press. The setting that would let
-    // any script use the clipboard stays off, since it lets a page read it without asking.
-    webkit_settings_set_javascript_can_access_clipboard(webkit_web_view_get_settings(vista), FALSE);
+    // any script use the clipboard (javascript-can-access-clipboard) stays off, since it lets a
+    // page read it without asking.
     g_signal_connect(vista, "permission-request", G_CALLBACK(ao_pedir_permissao), nullptr);
 }
 
