@@ -1,10 +1,13 @@
 #include "host/anfitriao.hpp"
 
 #include "comum/erro.hpp"
+#include "host/area_de_transferencia.hpp"
+#include "host/baixar.hpp"
 #include "host/esquemas.hpp"
 #include "host/impressao.hpp"
 #include "host/navegacao.hpp"
 #include "host/principal.hpp"
+#include "sistema/janelas_da_aplicacao.hpp"
 #include "sistema/navegador.hpp"
 
 #include <gtk/gtk.h>
@@ -49,6 +52,7 @@ Anfitriao::~Anfitriao() {
 void Anfitriao::preparar_contexto_web() {
     contexto_web_ = webkit_web_context_new();
     registrar_esquemas(contexto_web_, *this);
+    atender_downloads(contexto_web_);
     if (!configuracao_.automacao) return;
     webkit_web_context_set_automation_allowed(contexto_web_, TRUE);
     g_signal_connect(
@@ -108,6 +112,7 @@ void Anfitriao::abrir_aqui(const DescricaoJanela& descricao) {
                                                "is-controlled-by-automation", configuracao_.automacao ? TRUE : FALSE,
                                                nullptr));
     gtk_container_add(GTK_CONTAINER(janela), GTK_WIDGET(vista));
+    permitir_copiar(vista);
 
     janelas_.push_back(std::make_unique<JanelaGtk>(JanelaGtk{this, descricao.rotulo, janela, vista}));
     JanelaGtk* registro = janelas_.back().get();
@@ -205,9 +210,13 @@ gboolean ao_decidir(WebKitWebView*, WebKitPolicyDecision* decisao, WebKitPolicyD
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decisao));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(acao));
     const std::string endereco = uri ? uri : "";
-    switch (decidir_navegacao(endereco, tipo == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)) {
+    switch (decidir_navegacao(endereco, tipo == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION,
+                              janela->rotulo == ROTULO_PAINEL)) {
         case DestinoDaNavegacao::nesta_janela:
             webkit_policy_decision_use(decisao);
+            return TRUE;
+        case DestinoDaNavegacao::baixar:
+            webkit_policy_decision_download(decisao);
             return TRUE;
         case DestinoDaNavegacao::navegador_do_sistema:
             if (Navegador* navegador = janela->anfitriao->configuracao().navegador) {

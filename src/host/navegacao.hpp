@@ -1,15 +1,17 @@
 #pragma once
 // Where a navigation of a window's page may go: only to the application's own pages. Web
-// addresses go to the system browser instead; anything else goes nowhere.
+// addresses go to the system browser instead; a file the page made itself (a blob: address of the
+// application's pages) is saved as a download; anything else goes nowhere.
 
 #include <string_view>
 
 namespace quintara {
 
-enum class DestinoDaNavegacao { nesta_janela, navegador_do_sistema, recusada };
+enum class DestinoDaNavegacao { nesta_janela, navegador_do_sistema, baixar, recusada };
 
 // `nova_janela`: the page asked for a new window (window.open, target=_blank), which the
-// application never opens for a page.
-DestinoDaNavegacao decidir_navegacao(std::string_view endereco, bool nova_janela);
+// application never opens for a page. `so_https`: the window shows the platform's data, whose
+// outside links go to the browser only when they are https.
+DestinoDaNavegacao decidir_navegacao(std::string_view endereco, bool nova_janela, bool so_https = false);
 
 }  // namespace quintara

@@ -24,7 +24,10 @@ TEST(Navegacao, OnlyTheAppsPagesOpenInAWindowAndOnlyWebAddressesGoToTheBrowser) 
         {"data:text/html,<script>1</script>", false, D::recusada},
         {"file:///etc/passwd", false, D::recusada},
         {"javascript:alert(1)", true, D::recusada},
-        {"blob:app://localhost/123", false, D::recusada},
+        {"blob:app://localhost/123", false, D::baixar},
+        {"blob:app://localhost/123", true, D::baixar},
+        {"blob:https://exemplo.com/123", false, D::recusada},
+        {"blob:null/123", false, D::recusada},
         {"about:blank", false, D::recusada},
         {"mailto:a@b.com", false, D::recusada},
         {"ipc://localhost/estado", false, D::recusada},
@@ -34,6 +37,17 @@ TEST(Navegacao, OnlyTheAppsPagesOpenInAWindowAndOnlyWebAddressesGoToTheBrowser) 
     for (const Caso& caso : casos) {
         EXPECT_EQ(decidir_navegacao(caso.endereco, caso.nova_janela), caso.destino) << caso.endereco;
     }
+}
+
+// The panel window shows the platform's data, links included: only https leaves it.
+TEST(Navegacao, ThePanelSendsOnlyHttpsToTheBrowser) {
+    using D = DestinoDaNavegacao;
+    EXPECT_EQ(decidir_navegacao("https://wa.me/5585999990000?text=Ol%C3%A1", true, true), D::navegador_do_sistema);
+    EXPECT_EQ(decidir_navegacao("HTTPS://www.gov.br/nfse", false, true), D::navegador_do_sistema);
+    EXPECT_EQ(decidir_navegacao("http://exemplo.com/nova", true, true), D::recusada);
+    EXPECT_EQ(decidir_navegacao("app://localhost/index.html?painel=1", false, true), D::nesta_janela);
+    EXPECT_EQ(decidir_navegacao("blob:app://localhost/9f2c", false, true), D::baixar);
+    EXPECT_EQ(decidir_navegacao("javascript:alert(1)", false, true), D::recusada);
 }
 
 }  // namespace

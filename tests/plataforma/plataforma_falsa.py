@@ -54,6 +54,14 @@ PUT /api/v1/nfse/<nota>/cancelada (no body) are recorded and answered 200 {}. St
     GET  /__controle/nfse                {"resultados": [{nfse_id, corpo: the JSON received,
                                          bruto: its text}], "canceladas": [nota, ...]}, in order
 
+The panel window's shell, each with a session (else 401): GET /api/v1/pendencias/contagem
+answers {"total": <the count set>}; POST /api/v1/eu/clinica {"clinica_id"} switches the user set
+through /__controle/usuario to that clinic when its "acessos" list holds it (its `acesso` takes
+that clinic's id and name; else 403, a body without a text clinica_id is 400), answering {};
+POST /api/auth/sign-out ends the bearer's session and answers {"success": true} (also with none).
+
+    POST /__controle/painel              {"pendencias": N}: the pending count (default 0)
+
 GET /api/v1/app/novidades?desde= (news for the reminders) wants a session and a non-empty
 `desde` (else 401 / 400). It answers the oldest queued value, any JSON; with an empty queue,
 {"agora": <now, UTC>, "consultas": [], "pendencias": <the last object's `pendencias`, else 0>}.
@@ -96,6 +104,13 @@ ROTA_DESCONHECIDA = {"mensagem": "Rota desconhecida."}
 PACIENTE_DESCONHECIDO = {"mensagem": "Paciente não encontrado."}
 NADA = object()  # a missing value, where None would be JSON null
 
+# The panel window's shell: (method, path) -> the Atendente method that answers it.
+ROTAS_DO_PAINEL = {
+    ("GET", "/api/v1/pendencias/contagem"): "contar_pendencias",
+    ("POST", "/api/v1/eu/clinica"): "trocar_clinica",
+    ("POST", "/api/auth/sign-out"): "sair_da_autenticacao",
+}
+
 DESAFIO = re.compile(r"[A-Za-z0-9_-]{43}")
 PORTA = re.compile(r"[1-9][0-9]{0,4}")
 NUMERO = re.compile(r"[0-9]+")
@@ -126,6 +141,7 @@ class Estado:
         self.novidades = []  # the next answers of /api/v1/app/novidades, oldest first
         self.modelos = ModelosDoPainel()
         self.pendencias = 0  # the last `pendencias` served, repeated once the queue is empty
+        self.pendentes_no_painel = 0  # what GET /api/v1/pendencias/contagem counts
 
     def registrar(self, pedido):
         with self.trava:
@@ -476,6 +492,8 @@ class Atendente(http.server.BaseHTTPRequestHandler):
             self.novidades(consulta)
         elif caminho.startswith("/api/v1/nfse/"):
             self.nfse(caminho, consulta, corpo)
+        elif rota in ROTAS_DO_PAINEL:
+            getattr(self, ROTAS_DO_PAINEL[rota])(corpo)
         elif caminho in ("/api/v1/pacientes", "/api/v1/profissionais") or caminho.startswith("/api/v1/pacientes/"):
             self.cadastro(caminho, consulta, corpo)
         elif caminho == "/api/v1/app/modelos" or caminho.startswith("/api/v1/app/cabecalho/"):
@@ -681,6 +699,56 @@ class Atendente(http.server.BaseHTTPRequestHandler):
         else:
             self.enviar_json(200, {"token": token})
 
+    # --- The panel window's shell ---
+
+    def contar_pendencias(self, _corpo):
+        if not self.estado.sessao_valida(self.token()):
+            self.enviar_json(401, SESSAO_EXPIRADA)
+            return
+        with self.estado.trava:
+            total = self.estado.pendentes_no_painel
+        self.enviar_json(200, {"total": total})
+
+    def trocar_clinica(self, corpo):
+        """The user's access moves to another of its clinics; the next GET /eu shows it."""
+        if not self.estado.sessao_valida(self.token()):
+            self.enviar_json(401, SESSAO_EXPIRADA)
+            return
+        try:
+            pedido = json.loads(corpo.decode("utf-8"))
+        except (UnicodeDecodeError, ValueError):
+            pedido = None
+        clinica = pedido.get("clinica_id") if isinstance(pedido, dict) else None
+        if not isinstance(clinica, str):
+            self.enviar_json(400, {"mensagem": "Falta a clínica."})
+            return
+        with self.estado.trava:
+            usuario = self.estado.usuario
+            acessos = usuario.get("acessos") if isinstance(usuario, dict) else None
+            escolhida = next((a for a in acessos or [] if isinstance(a, dict) and a.get("clinica_id") == clinica), None)
+            if escolhida is not None:
+                acesso = dict(usuario.get("acesso") or {}, clinica_id=clinica, clinica_nome=escolhida.get("clinica_nome"))
+                self.estado.usuario = dict(usuario, acesso=acesso)
+        if escolhida is None:
+            self.enviar_json(403, {"mensagem": "Sem acesso a esta clínica."})
+        else:
+            self.enviar_json(200, {})
+
+    def sair_da_autenticacao(self, _corpo):
+        token = self.token()
+        if token is not None:
+            self.estado.esquecer(token)
+        self.enviar_json(200, {"success": True})
+
+    def controlar_painel(self, corpo):
+        pendencias = membro(ler_objeto(corpo), "pendencias", (int,))
+        if pendencias is not None:
+            if pendencias < 0:
+                raise Recusa("pendencias não pode ser negativo.")
+            with self.estado.trava:
+                self.estado.pendentes_no_painel = pendencias
+        self.enviar_json(200, {})
+
     # --- Control routes ---
 
     def controlar(self, caminho, corpo):
@@ -711,6 +779,9 @@ class Atendente(http.server.BaseHTTPRequestHandler):
                 return
             if rota[1] == "/nfse":
                 self.controlar_nfse(rota[0], corpo)
+                return
+            if rota == ("POST", "/painel"):
+                self.controlar_painel(corpo)
                 return
             if rota[0] == "GET" and rota[1] in leituras:
                 with estado.trava:

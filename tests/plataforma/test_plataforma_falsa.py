@@ -623,3 +623,51 @@ class NfseDaPlataforma(ComPlataforma):
     def test_controle_recusa_o_que_nao_serve(self):
         for corpo in (b"[]", b'{"dps": []}', b'{"notas": 1}'):
             self.assertEqual(self.pedir("POST", "/__controle/nfse", corpo).status, 400, corpo)
+
+
+
+class PainelDaJanela(ComPlataforma):
+    """The routes of the panel window's shell."""
+
+    USUARIO = {
+        "login": {"nome": "Ana", "email": "ana@exemplo.com.br", "doisFatores": True},
+        "acesso": {"usuario_id": "u1", "nome": "Ana", "papel": "responsavel", "profissional_id": None,
+                   "clinica_id": "c1", "clinica_nome": "Aurora"},
+        "acessos": [{"clinica_id": "c1", "clinica_nome": "Aurora"}, {"clinica_id": "c2", "clinica_nome": "Sol"}],
+        "exige2fa": False,
+    }
+
+    def setUp(self):
+        super().setUp()
+        self.controlar("sessao", {"token": "tok"})
+        self.controlar("usuario", self.USUARIO)
+
+    def test_cada_rota_pede_sessao(self):
+        for metodo, alvo, corpo in (("GET", "/api/v1/pendencias/contagem", None),
+                                    ("POST", "/api/v1/eu/clinica", {"clinica_id": "c2"})):
+            resposta = self.pedir(metodo, alvo, corpo, token="outro")
+            self.assertEqual((resposta.status, resposta.json()), (401, {"mensagem": "Sessão expirada."}), alvo)
+
+    def test_contagem_de_pendencias(self):
+        self.assertEqual(self.pedir("GET", "/api/v1/pendencias/contagem", token="tok").json(), {"total": 0})
+        self.controlar("painel", {"pendencias": 7})
+        self.assertEqual(self.pedir("GET", "/api/v1/pendencias/contagem", token="tok").json(), {"total": 7})
+        recusa = self.pedir("POST", "/__controle/painel", json.dumps({"pendencias": -1}).encode())
+        self.assertEqual(recusa.status, 400)
+
+    def test_trocar_de_clinica_so_para_uma_dos_acessos(self):
+        casos = [({"clinica_id": "c9"}, 403), ({"clinica": "c2"}, 400), (["c2"], 400), ({"clinica_id": "c2"}, 200)]
+        for corpo, status in casos:
+            self.assertEqual(self.pedir("POST", "/api/v1/eu/clinica", corpo, token="tok").status, status, corpo)
+        eu = self.pedir("GET", "/api/v1/eu", token="tok").json()
+        self.assertEqual((eu["acesso"]["clinica_id"], eu["acesso"]["clinica_nome"]), ("c2", "Sol"))
+        self.assertEqual(eu["acesso"]["papel"], "responsavel")
+        self.assertEqual(eu["acessos"], self.USUARIO["acessos"])
+
+    def test_sair_da_autenticacao_encerra_a_sessao_do_portador(self):
+        self.controlar("sessao", {"token": "outra"})
+        resposta = self.pedir("POST", "/api/auth/sign-out", {}, token="tok")
+        self.assertEqual((resposta.status, resposta.json()), (200, {"success": True}))
+        self.assertEqual(self.controlar("sessoes"), ["outra"])
+        self.assertEqual(self.pedir("POST", "/api/auth/sign-out", {}).status, 200)
+        self.assertEqual(self.pedir("GET", "/api/auth/sign-out").status, 404)

@@ -1,0 +1,65 @@
+#include "host/baixar.hpp"
+
+#include "cofre/nome_arquivo.hpp"
+#include "host/principal.hpp"
+#include "sistema/dialogos.hpp"
+#include "sistema/servicos.hpp"
+
+#include <webkit2/webkit2.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace quintara {
+
+namespace {
+
+// On the main thread, with the user's answer; drops the reference the wait held.
+void concluir(WebKitDownload* download, const std::optional<std::filesystem::path>& destino) {
+    gchar* uri = destino ? g_filename_to_uri(destino->c_str(), nullptr, nullptr) : nullptr;
+    if (uri) {
+        // The dialog has already asked before replacing a file.
+        webkit_download_set_allow_overwrite(download, TRUE);
+        webkit_download_set_destination(download, uri);
+        g_free(uri);
+    } else {
+        webkit_download_cancel(download);
+    }
+    g_object_unref(download);
+}
+
+gboolean ao_decidir_destino(WebKitDownload* download, const gchar* sugerido, gpointer) {
+    Dialogos* dialogos = servicos().dialogos;
+    if (!dialogos) {
+        webkit_download_cancel(download);
+        return TRUE;
+    }
+    const std::string nome = limpar_nome_arquivo(sugerido ? sugerido : "");
+    g_object_ref(download);
+    // The dialog blocks whoever asks for it until the user answers, and it must not be the main
+    // thread, whose loop runs the dialog.
+    std::thread([download, nome, dialogos] {
+        std::optional<std::filesystem::path> destino;
+        try {
+            destino = dialogos->salvar_arquivo(nome);
+        } catch (const std::exception&) {
+            // No dialog could be shown: nothing is saved.
+        }
+        principal::enviar([download, destino] { concluir(download, destino); });
+    }).detach();
+    return TRUE;
+}
+
+void ao_comecar(WebKitWebContext*, WebKitDownload* download, gpointer) {
+    g_signal_connect(download, "decide-destination", G_CALLBACK(ao_decidir_destino), nullptr);
+}
+
+}  // namespace
+
+void atender_downloads(WebKitWebContext* contexto) {
+    g_signal_connect(contexto, "download-started", G_CALLBACK(ao_comecar), nullptr);
+}
+
+}  // namespace quintara

@@ -1,0 +1,70 @@
+import { useId, useState, type InputHTMLAttributes, type ReactNode } from 'react'
+import { MolduraCampo, primeiroErro, type ErroDeCampo } from './campos'
+import { completarHora, horaValida, mascararHora } from './formatos'
+
+type Resto = Omit<InputHTMLAttributes<HTMLInputElement>, 'value' | 'onChange' | 'type'>
+
+export interface PropsEntradaHora extends Resto {
+  valor: string
+  aoMudar: (valor: string) => void
+}
+
+// A time typed as HH:MM; leaving the field completes a short entry (9 → 09:00, 930 → 09:30).
+export function EntradaHora({ valor, aoMudar, className = '', onBlur, ...resto }: PropsEntradaHora) {
+  const [texto, setTexto] = useState(valor)
+  const [invalido, setInvalido] = useState(false)
+  const [conhecido, setConhecido] = useState(valor)
+
+  if (valor !== conhecido) {
+    setConhecido(valor)
+    setTexto(valor)
+    setInvalido(false)
+  }
+
+  const informar = (novo: string) => {
+    setConhecido(novo)
+    aoMudar(novo)
+  }
+
+  const digitado = (bruto: string) => {
+    const mascarado = mascararHora(bruto)
+    setTexto(mascarado)
+    if (mascarado === '') {
+      setInvalido(false)
+      informar('')
+    } else if (horaValida(mascarado)) {
+      setInvalido(false)
+      informar(mascarado)
+    }
+  }
+
+  return (
+    <input
+      {...resto}
+      type="text"
+      inputMode="numeric"
+      autoComplete="off"
+      placeholder="hh:mm"
+      value={texto}
+      aria-invalid={invalido || resto['aria-invalid'] || undefined}
+      onChange={(e) => digitado(e.target.value)}
+      onBlur={(e) => {
+        const completo = completarHora(texto)
+        if (completo !== texto && horaValida(completo)) digitado(completo)
+        else if (texto !== '' && !horaValida(texto)) setInvalido(true)
+        onBlur?.(e)
+      }}
+      className={`campo ${invalido ? 'border-red-500' : ''} ${className}`}
+    />
+  )
+}
+
+export function CampoHora({ rotulo, ajuda, erro, id, ...resto }: PropsEntradaHora & { rotulo?: ReactNode; ajuda?: ReactNode; erro?: ErroDeCampo }) {
+  const proprio = useId()
+  const chave = id ?? proprio
+  return (
+    <MolduraCampo id={chave} rotulo={rotulo} ajuda={ajuda} erro={erro}>
+      <EntradaHora id={chave} aria-invalid={primeiroErro(erro) !== undefined || undefined} {...resto} />
+    </MolduraCampo>
+  )
+}

@@ -1,0 +1,200 @@
+import { describe, expect, it } from 'vitest'
+import {
+  agoraNoFuso, dataCurta, dataDe, dataHoraLonga, diaDaSemana, diaEMes, formatarData, hojeNoFuso, horaDe,
+  horaDeMinutos, idade, inicioDaSemana, minutosDoDia, somarDias,
+} from './datas'
+import { completarHora, formatarDinheiro, formatarTelefone, horaValida, lerData, mascararData, mascararHora, mostrarData } from './formatos'
+import { coresProfissionais, corDoProfissional } from './rotulos'
+
+const NBSP = '\u00a0'
+
+describe('money', () => {
+  it.each([
+    [1234.5, `R$${NBSP}1.234,50`],
+    [0, `R$${NBSP}0,00`],
+    [0.1 + 0.2, `R$${NBSP}0,30`],
+    [1_000_000, `R$${NBSP}1.000.000,00`],
+    [-42.05, `-R$${NBSP}42,05`],
+    [null, ''],
+    [undefined, ''],
+  ])('%s → %j', (valor, texto) => {
+    expect(formatarDinheiro(valor)).toBe(texto)
+  })
+})
+
+describe('phones', () => {
+  it.each([
+    ['(85) 99876-5432', '(85) 99876-5432'],
+    ['85998765432', '(85) 99876-5432'],
+    ['+55 85 99876-5432', '(85) 99876-5432'],
+    ['5585998765432', '(85) 99876-5432'],
+    ['558532345678', '(85) 3234-5678'],
+    ['8532345678', '(85) 3234-5678'],
+    // 55 is an area code too: an 11-digit number starting with it keeps it.
+    ['55998765432', '(55) 99876-5432'],
+    ['998765432', '998765432'],
+    ['ramal 12', 'ramal 12'],
+    ['', ''],
+    [null, ''],
+  ])('%j → %j', (telefone, texto) => {
+    expect(formatarTelefone(telefone)).toBe(texto)
+  })
+})
+
+describe('the typed date', () => {
+  it.each([
+    ['1', '1'],
+    ['12', '12'],
+    ['123', '12/3'],
+    ['1203', '12/03'],
+    ['12032', '12/03/2'],
+    ['1203202', '12/03/202'],
+    ['12032025', '12/03/2025'],
+    ['120320259', '12/03/2025'],
+    ['ab1c2/0x3', '12/03'],
+    ['12/03/2025', '12/03/2025'],
+    ['', ''],
+  ])('mascararData %j → %j', (texto, mascarado) => {
+    expect(mascararData(texto)).toBe(mascarado)
+  })
+
+  it.each([
+    ['12/03/2025', '2025-03-12'],
+    ['29/02/2024', '2024-02-29'],
+    ['29/02/2025', null],
+    ['31/02/2025', null],
+    ['31/04/2025', null],
+    ['00/01/2025', null],
+    ['01/13/2025', null],
+    ['01/01/0000', null],
+    ['1/1/2025', null],
+    ['12/03/202', null],
+    ['', null],
+  ])('lerData %j → %j', (texto, data) => {
+    expect(lerData(texto)).toBe(data)
+  })
+
+  it.each([
+    ['2025-03-12', '12/03/2025'],
+    ['', ''],
+    [null, ''],
+  ])('mostrarData %j → %j', (data, texto) => {
+    expect(mostrarData(data)).toBe(texto)
+  })
+})
+
+describe('the typed time', () => {
+  it.each([
+    ['9', '9'],
+    ['23', '23'],
+    ['235', '23:5'],
+    ['2359', '23:59'],
+    ['23591', '23:59'],
+    ['a1b2:3c', '12:3'],
+  ])('mascararHora %j → %j', (texto, mascarado) => {
+    expect(mascararHora(texto)).toBe(mascarado)
+  })
+
+  it.each([
+    ['00:00', true],
+    ['23:59', true],
+    ['24:00', false],
+    ['12:60', false],
+    ['9:00', false],
+    ['', false],
+  ])('horaValida %j → %s', (texto, valida) => {
+    expect(horaValida(texto)).toBe(valida)
+  })
+
+  it.each([
+    ['9', '09:00'],
+    ['14', '14:00'],
+    ['25', '25:00'],
+    ['93:0', '09:30'],
+    ['14:30', '14:30'],
+    ['', ''],
+  ])('completarHora %j → %j', (texto, completo) => {
+    expect(completarHora(texto)).toBe(completo)
+  })
+})
+
+describe('calendar', () => {
+  it.each([
+    ['2024-02-28', 2, '2024-03-01'],
+    ['2025-01-01', -1, '2024-12-31'],
+    ['2024-12-31', 60, '2025-03-01'],
+    ['2025-03-10T14:30', 0, '2025-03-10'],
+  ])('somarDias(%s, %i) → %s', (data, n, resultado) => {
+    expect(somarDias(data, n)).toBe(resultado)
+  })
+
+  it.each([
+    ['2025-03-09', 0, '2025-03-03'],
+    ['2025-03-10', 1, '2025-03-10'],
+    ['2024-02-29', 4, '2024-02-26'],
+    ['2000-01-01', 6, '1999-12-27'],
+  ])('%s: weekday %i, week from %s', (data, dia, inicio) => {
+    expect(diaDaSemana(data)).toBe(dia)
+    expect(inicioDaSemana(data)).toBe(inicio)
+  })
+
+  it.each([
+    ['00:00', 0],
+    ['09:30', 570],
+    ['23:59', 1439],
+  ])('%s is minute %i of the day, and back', (hora, minutos) => {
+    expect(minutosDoDia(hora)).toBe(minutos)
+    expect(horaDeMinutos(minutos)).toBe(hora)
+  })
+})
+
+describe('date formats', () => {
+  it.each([
+    [formatarData, '2025-03-05T09:00', '05/03/2025'],
+    [formatarData, '', ''],
+    [dataCurta, '2029-03-05', 'seg, 05/03'],
+    [dataCurta, '2025-03-09', 'dom, 09/03'],
+    [diaEMes, '2029-03-05', '5 de mar'],
+    [diaEMes, '2025-12-31', '31 de dez'],
+    [dataHoraLonga, '2025-03-12T09:05', 'quarta, 12/03 às 09:05'],
+    [dataHoraLonga, '2025-03-15T18:00:00-03:00', 'sábado, 15/03 às 18:00'],
+    [dataDe, '2025-03-12T09:05', '2025-03-12'],
+    [horaDe, '2025-03-12T09:05', '09:05'],
+  ])('%o(%j) → %j', (formatar, valor, texto) => {
+    expect(formatar(valor)).toBe(texto)
+  })
+
+  it.each([
+    ['2000-03-10', '2025-03-10', 25],
+    ['2000-03-10', '2025-03-09', 24],
+    ['2000-02-29', '2025-02-28', 24],
+    ['2000-02-29', '2025-03-01', 25],
+    ['', '2025-03-01', undefined],
+    [null, '2025-03-01', undefined],
+  ])('idade(%j) on %s → %s', (nascimento, referencia, anos) => {
+    expect(idade(nascimento, referencia)).toBe(anos)
+  })
+
+  it("today and now are the zone's wall clock, whatever the computer's zone", () => {
+    // 02:30 UTC on the 1st is still the evening of the day before in Fortaleza (UTC-3).
+    const instante = new Date(Date.UTC(2025, 2, 1, 2, 30))
+    expect(hojeNoFuso(undefined, instante)).toBe('2025-02-28')
+    expect(agoraNoFuso(undefined, instante)).toBe('2025-02-28T23:30')
+    expect(agoraNoFuso('Asia/Tokyo', instante)).toBe('2025-03-01T11:30')
+    expect(agoraNoFuso('UTC', new Date(Date.UTC(2025, 0, 1, 0, 5)))).toBe('2025-01-01T00:05')
+  })
+})
+
+describe('professional colours', () => {
+  const lista = Array.from({ length: 10 }, (_, i) => ({ id: `p${i}` }))
+  it.each([
+    ['p0', 0],
+    ['p3', 3],
+    ['p8', 0],
+    ['p9', 1],
+    ['desconhecido', 0],
+    [null, 0],
+  ])('%s takes set %i', (id, conjunto) => {
+    expect(corDoProfissional(lista, id)).toBe(coresProfissionais[conjunto])
+  })
+})

@@ -1,0 +1,66 @@
+// How phones, money, and the typed date and time fields are written and read.
+
+export function formatarTelefone(telefone: string | null | undefined): string {
+  if (!telefone) return ''
+  let digitos = telefone.replace(/\D/g, '')
+  // The country code goes only where it leaves a whole number behind: 55 is also a Brazilian
+  // area code, whose numbers would otherwise lose their first two digits.
+  if (digitos.startsWith('55') && (digitos.length === 12 || digitos.length === 13)) digitos = digitos.slice(2)
+  if (digitos.length === 11) return `(${digitos.slice(0, 2)}) ${digitos.slice(2, 7)}-${digitos.slice(7)}`
+  if (digitos.length === 10) return `(${digitos.slice(0, 2)}) ${digitos.slice(2, 6)}-${digitos.slice(6)}`
+  return telefone
+}
+
+const REAIS = new Intl.NumberFormat('pt-BR', { style: 'currency', currency: 'BRL' })
+
+// "R$ 1.234,50", with the locale's no-break space after the symbol.
+export function formatarDinheiro(valor: number | null | undefined): string {
+  if (valor === null || valor === undefined) return ''
+  return REAIS.format(valor)
+}
+
+// Digits only, at most 8, with "/" after the day and after the month once more digits follow.
+export function mascararData(texto: string): string {
+  const d = texto.replace(/\D/g, '').slice(0, 8)
+  if (d.length <= 2) return d
+  if (d.length <= 4) return `${d.slice(0, 2)}/${d.slice(2)}`
+  return `${d.slice(0, 2)}/${d.slice(2, 4)}/${d.slice(4)}`
+}
+
+// DD/MM/YYYY of a day that exists, as YYYY-MM-DD; null for anything else.
+export function lerData(texto: string): string | null {
+  const achado = /^(\d{2})\/(\d{2})\/(\d{4})$/.exec(texto)
+  if (!achado) return null
+  const [, dia, mes, ano] = achado
+  const data = new Date(Date.UTC(Number(ano), Number(mes) - 1, Number(dia)))
+  const existe =
+    data.getUTCFullYear() === Number(ano) && data.getUTCMonth() === Number(mes) - 1 && data.getUTCDate() === Number(dia)
+  return existe && Number(ano) >= 1 ? `${ano}-${mes}-${dia}` : null
+}
+
+// YYYY-MM-DD as DD/MM/YYYY; "" for no date.
+export function mostrarData(data: string | null | undefined): string {
+  if (!data) return ''
+  return `${data.slice(8, 10)}/${data.slice(5, 7)}/${data.slice(0, 4)}`
+}
+
+// Digits only, at most 4, with ":" after the hours once more digits follow.
+export function mascararHora(texto: string): string {
+  const d = texto.replace(/\D/g, '').slice(0, 4)
+  return d.length <= 2 ? d : `${d.slice(0, 2)}:${d.slice(2)}`
+}
+
+export function horaValida(texto: string): boolean {
+  const achado = /^(\d{2}):(\d{2})$/.exec(texto)
+  return achado !== null && Number(achado[1]) < 24 && Number(achado[2]) < 60
+}
+
+// A short time completed from its digits when the field is left: 9 → 09:00, 14 → 14:00,
+// 930 → 09:30; four digits stay as typed.
+export function completarHora(texto: string): string {
+  const d = texto.replace(/\D/g, '')
+  if (d.length === 1) return `0${d}:00`
+  if (d.length === 2) return `${d}:00`
+  if (d.length === 3) return `0${d[0]}:${d.slice(1)}`
+  return texto
+}

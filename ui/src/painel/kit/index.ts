@@ -1,0 +1,12 @@
+// The panel's UI kit: every screen is built from these pieces and helpers.
+export * from './Botao'
+export * from './campos'
+export * from './blocos'
+export * from './Dialogo'
+export * from './EntradaData'
+export * from './EntradaHora'
+export * from './BuscaPaciente'
+export * from './SeletorProfissional'
+export * from './datas'
+export * from './formatos'
+export * from './rotulos'
