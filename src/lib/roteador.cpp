@@ -62,7 +62,7 @@ const std::vector<Comando>& comandos() {
         {"ligar_paciente", sinc, {{"pasta", texto}, {"pacienteId", opcional}}, nada},
         {"abrir_painel", sinc, {{"tela", texto}}, nada},
         {"ler_pdf", sinc, {{"caminho", texto}}, nada},
-        {"trancar_agora", sinc, {}, trancar_agora},
+        {"trancar_agora", assinc, {}, trancar_agora},
         {"criar_paciente", sinc, {{"nome", texto}, {"pacienteId", opcional}}, criar_paciente},
         {"novo_documento", sinc, {{"pasta", texto}, {"titulo", texto}}, novo_documento},
         {"salvar_documento", sinc, {{"caminho", texto}, {"conteudo", texto}}, salvar_documento},
