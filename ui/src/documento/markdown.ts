@@ -1,7 +1,7 @@
 // The editor's extension set and the stored form of a document: the Markdown that this set reads
 // and writes, always ending in one line break (an empty document is the empty text).
 
-import type { Editor } from '@tiptap/core'
+import { type Editor, Extension } from '@tiptap/core'
 import Highlight from '@tiptap/extension-highlight'
 import { Markdown } from '@tiptap/markdown'
 import Paragraph from '@tiptap/extension-paragraph'
@@ -34,6 +34,21 @@ const ParagrafoFiel = Paragraph.extend({
   },
 })
 
+// A table has no place in this editor; rather than lose its text, it is kept as a paragraph of
+// its lines, which reads back as the same table.
+const TabelaComoTexto = Extension.create({
+  name: 'tabelaComoTexto',
+  markdownTokenName: 'table',
+  parseMarkdown: (token, h) => {
+    const linhas = String(token.raw ?? '').replace(/\n+$/, '').split('\n').map((linha) => linha.trimEnd())
+    const conteudo = linhas.flatMap((linha, i) => [
+      ...(i > 0 ? [{ type: 'hardBreak' }] : []),
+      ...(linha ? [{ type: 'text', text: linha }] : []),
+    ])
+    return h.createNode('paragraph', undefined, conteudo)
+  },
+})
+
 export function extensoesDoEditor(pastaAtual: () => string) {
   return [
     StarterKit.configure({ link: false, underline: false, paragraph: false }),
@@ -42,6 +57,7 @@ export function extensoesDoEditor(pastaAtual: () => string) {
     Markdown,
     folha,
     imagemDoCofre(pastaAtual),
+    TabelaComoTexto,
   ]
 }
 
