@@ -89,6 +89,9 @@ describe('the stored Markdown', () => {
       ['- - -', '\\- - -'],
       ['==', '\\=='],
       ['==destaque==', '==destaque=='],
+      ['   # x', '   \\# x'],
+      ['  - x', '  \\- x'],
+      ['    # x', '    # x'],
     ]
     for (const [linha, escrita] of casos) expect(escaparInicioDeLinha(linha), linha).toBe(escrita)
   })

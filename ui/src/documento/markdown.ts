@@ -13,17 +13,17 @@ import { imagemDoCofre } from './imagemDoCofre'
 // no "Alterações não salvas", no autosave.
 export const SEM_MUDANCA = 'cofreSemMudanca'
 
-// Text at the start of a line that would read back as another block: a heading, a list item, a
-// rule or a heading's underline. The library escapes only the inline syntax.
-const INICIO_DE_BLOCO = /^(#{1,6}(?=[ \t]|$)|[-+](?=[ \t]|$)|\d{1,9}(?=[.)](?:[ \t]|$))|-(?=[ \t]*-[ \t]*-)|=+[ \t]*$)/
+// Text at the start of a line (after up to three blanks) that would read back as another block: a
+// heading, a list item, a rule or a heading's underline. The library escapes only inline syntax.
+const INICIO_DE_BLOCO = /^([ \t]{0,3})(#{1,6}(?=[ \t]|$)|[-+](?=[ \t]|$)|\d{1,9}(?=[.)](?:[ \t]|$))|-(?=[ \t]*-[ \t]*-)|=+[ \t]*$)/
 
 export function escaparInicioDeLinha(linha: string): string {
   const achado = INICIO_DE_BLOCO.exec(linha)
   if (!achado) return linha
-  const inicio = achado[0]
+  const [inteiro, recuo, inicio] = achado
   // A number is escaped at its "." or ")", everything else before its first character.
-  if (/^\d/.test(inicio)) return inicio + '\\' + linha.slice(inicio.length)
-  return '\\' + linha
+  if (/^\d/.test(inicio)) return inteiro + '\\' + linha.slice(inteiro.length)
+  return recuo + '\\' + linha.slice(recuo.length)
 }
 
 // The paragraph of the StarterKit, writing its lines so that each reads back as the same text.
