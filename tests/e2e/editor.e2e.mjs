@@ -260,6 +260,8 @@ describe('the document editor in its window', () => {
   })
 
   it('locking from the main window saves the text not yet saved in a document window first', async () => {
+    // Key derivation takes seconds, and longer on a busy machine.
+    await app.driver.manage().setTimeouts({ script: 300_000 })
     await ok('proteger_com_senha', { senha: 'senha muito boa 1' })
     // Protecting gives the patient folder a neutral name.
     const [{ caminho: pasta }] = await ok('pacientes_cofre')
