@@ -87,14 +87,6 @@ describe('the document editor in its window', () => {
     await esperar(async () => (await app.driver.getAllWindowHandles()).length < antes, 'the window to close')
   }
 
-  // The X server's windows, asked again when one went away while they were listed.
-  const janelas = () => esperar(() => {
-    try {
-      return janelasX()
-    } catch {
-      return null
-    }
-  }, 'a stable window list')
 
   const salvos = () => app.driver.executeScript('return window.salvos')
   const status = () =>
@@ -238,12 +230,12 @@ describe('the document editor in its window', () => {
     fs.writeFileSync(arquivo(relativo), '# Atestado\n\nTexto.\n')
     await abrir(relativo)
     const rotulo = rotuloPorSha256sum(relativo)
-    assert.deepEqual((await janelas()).filter((j) => j.rotulo === rotulo), [
+    assert.deepEqual(janelasX().filter((j) => j.rotulo === rotulo), [
       { titulo: '2024-05-07 Atestado · Ruzud Quintara', rotulo, largura: 860, altura: 900 },
     ])
     await app.driver.manage().window().setRect({ width: 300, height: 200 })
-    await esperar(async () => (await janelas()).find((j) => j.rotulo === rotulo)?.largura === 480, 'the minimum size')
-    assert.equal((await janelas()).find((j) => j.rotulo === rotulo).altura, 400)
+    await esperar(async () => janelasX().find((j) => j.rotulo === rotulo)?.largura === 480, 'the minimum size')
+    assert.equal(janelasX().find((j) => j.rotulo === rotulo).altura, 400)
     const esta = await app.driver.getWindowHandle()
     await app.driver.switchTo().window(principal)
     await ok('abrir_janela', { caminho: relativo })
@@ -255,7 +247,7 @@ describe('the document editor in its window', () => {
     await digitar(' Assinado.')
     await app.driver.close()
     await app.driver.switchTo().window(principal)
-    await esperar(async () => !(await janelas()).some((j) => j.rotulo === rotulo), 'the window to close')
+    await esperar(async () => !janelasX().some((j) => j.rotulo === rotulo), 'the window to close')
     assert.equal(fs.readFileSync(arquivo(relativo), 'utf8'), '# Atestado\n\nTexto. Assinado.\n')
   })
 
