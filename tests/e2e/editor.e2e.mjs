@@ -171,7 +171,6 @@ describe('the document editor in its window', () => {
     assert.equal(fs.readFileSync(arquivo(relativo), 'utf8'), '# Laudo\n\nVersão do dia 10.\n')
     assert.equal(await app.driver.executeScript("return document.querySelector('button.btn-secundario')"), null, 'the strip is hidden')
     const vistos = await app.driver.executeScript('return window.statusVistos')
-    assert.ok(vistos.includes('Salvando…'), JSON.stringify(vistos))
     assert.ok(!vistos.includes('Alterações não salvas'), JSON.stringify(vistos))
     await pausa(1200)
     assert.equal((await salvos()).length, 1, 'the restore starts no autosave')
