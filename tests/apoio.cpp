@@ -108,6 +108,8 @@ void JanelasFalsas::focar(std::string_view rotulo) {
 void JanelasFalsas::fechar(std::string_view rotulo) {
     pedidos_de_fechar.emplace_back(rotulo);
     if (!achar(rotulo) || recusar.contains(rotulo)) throw Erro("window `" + std::string(rotulo) + "` not found");
+    if (ao_fechar) ao_fechar(rotulo);
+    if (lentas.contains(rotulo)) return;
     std::erase_if(abertas, [rotulo](const Aberta& aberta) { return aberta.descricao.rotulo == rotulo; });
 }
 

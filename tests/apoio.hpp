@@ -92,6 +92,9 @@ public:
     std::vector<Aberta> abertas;
     std::vector<std::string> pedidos_de_fechar;  // every label asked to close, refused ones too
     std::set<std::string, std::less<>> recusar;
+    // Runs when a window is asked to close, before it goes: a document window's page saving.
+    std::function<void(std::string_view)> ao_fechar;
+    std::set<std::string, std::less<>> lentas;  // asked to close, they stay open (a page still saving)
     std::function<void()> antes_de_abrir;  // runs first in abrir: another request racing this one
 };
 

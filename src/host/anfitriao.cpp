@@ -4,6 +4,7 @@
 #include "host/area_de_transferencia.hpp"
 #include "host/baixar.hpp"
 #include "host/esquemas.hpp"
+#include "host/fechar_documento.hpp"
 #include "host/impressao.hpp"
 #include "host/navegacao.hpp"
 #include "host/principal.hpp"
@@ -22,6 +23,9 @@ struct Anfitriao::JanelaGtk {
     std::string rotulo;
     GtkWindow* janela;
     WebKitWebView* vista;
+    std::uint64_t serie;         // tells this window from a later one of the same label
+    bool salvou = false;         // a document window closes only after its page saved (or gave up)
+    bool salvando = false;
 };
 
 namespace {
@@ -114,7 +118,7 @@ void Anfitriao::abrir_aqui(const DescricaoJanela& descricao) {
     gtk_container_add(GTK_CONTAINER(janela), GTK_WIDGET(vista));
     permitir_copiar(vista);
 
-    janelas_.push_back(std::make_unique<JanelaGtk>(JanelaGtk{this, descricao.rotulo, janela, vista}));
+    janelas_.push_back(std::make_unique<JanelaGtk>(JanelaGtk{this, descricao.rotulo, janela, vista, ++series_}));
     JanelaGtk* registro = janelas_.back().get();
     g_signal_connect(janela, "delete-event", G_CALLBACK(ao_pedir_fechar), registro);
     g_signal_connect(janela, "destroy", G_CALLBACK(ao_destruir), registro);
@@ -180,10 +184,37 @@ void Anfitriao::fechar(std::string_view rotulo) {
     principal::executar([&] { gtk_window_close(exigir(rotulo).janela); });
 }
 
+void Anfitriao::descartar(std::string_view rotulo) {
+    principal::executar([&] {
+        JanelaGtk& janela = exigir(rotulo);
+        janela.salvou = true;
+        gtk_window_close(janela.janela);
+    });
+}
+
+Anfitriao::JanelaGtk* Anfitriao::achar_serie(std::uint64_t serie) const {
+    for (const auto& janela : janelas_) {
+        if (janela->serie == serie) return janela.get();
+    }
+    return nullptr;
+}
+
 namespace {
 
 gboolean ao_pedir_fechar(GtkWidget*, GdkEvent*, gpointer dados) {
     auto* janela = static_cast<Anfitriao::JanelaGtk*>(dados);
+    if (janela->rotulo.starts_with(PREFIXO_DOCUMENTO) && !janela->salvou) {
+        if (!janela->salvando) {
+            janela->salvando = true;
+            salvar_antes_de_fechar(janela->vista, [anfitriao = janela->anfitriao, serie = janela->serie] {
+                if (Anfitriao::JanelaGtk* ainda = anfitriao->achar_serie(serie)) {
+                    ainda->salvou = true;
+                    gtk_window_close(ainda->janela);
+                }
+            });
+        }
+        return TRUE;  // closed once the page has saved
+    }
     const auto& ao_evento = janela->anfitriao->configuracao().ao_evento;
     if (ao_evento) ao_evento(std::string(janela->rotulo), EventoJanela::pedido_de_fechar);
     return FALSE;  // the window closes as usual

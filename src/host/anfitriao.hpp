@@ -9,6 +9,7 @@
 #include "lib/eventos.hpp"
 #include "sistema/janelas.hpp"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -53,6 +54,7 @@ public:
     void restaurar(std::string_view rotulo) override;
     void focar(std::string_view rotulo) override;
     void fechar(std::string_view rotulo) override;
+    void descartar(std::string_view rotulo) override;
 
     // Main thread only.
     GtkApplication* aplicacao() const { return aplicacao_; }
@@ -65,6 +67,7 @@ public:
     // One open window; its signal handlers hold a pointer to it until the window is destroyed.
     struct JanelaGtk;
     void esquecer_janela(JanelaGtk* janela);
+    JanelaGtk* achar_serie(std::uint64_t serie) const;
 
 private:
 
@@ -80,6 +83,7 @@ private:
     WebKitWebContext* contexto_web_ = nullptr;
     std::vector<std::unique_ptr<JanelaGtk>> janelas_;  // in opening order
     bool iniciado_ = false;
+    std::uint64_t series_ = 0;
 };
 
 }  // namespace quintara

@@ -8,17 +8,24 @@
 #include "sistema/janelas_da_aplicacao.hpp"
 #include "sistema/servicos.hpp"
 
+#include <chrono>
 #include <exception>
 
 namespace quintara {
 
 namespace {
 
-// Asks the document windows to close and never fails: the host handles the requests later, and
-// a host that cannot even list its windows must not keep the vault from locking.
+// How long the document windows get to save their text and close; a window that takes longer
+// does not keep the vault open.
+constexpr std::chrono::milliseconds PRAZO_PARA_FECHAR{3000};
+
+// Asks the document windows to close and waits until they have, or until the time is up. Each
+// saves its text as it closes, through the main thread, so this runs on a worker thread. Never
+// fails: a host that cannot even list its windows must not keep the vault from locking.
 void fechar_documentos() {
     try {
-        fechar_janelas_documento(janelas());
+        Janelas& todas = janelas();
+        esperar_fecharem(todas, fechar_janelas_documento(todas), PRAZO_PARA_FECHAR);
     } catch (const std::exception&) {
     }
 }
@@ -66,9 +73,10 @@ Resposta remover_senha(const Argumentos& argumentos) {
     return Json(nullptr);
 }
 
+// The key is wiped only after the document windows have saved what was typed in them and closed.
 Resposta trancar_agora(const Argumentos&) {
-    trancar_cofre();
     fechar_documentos();
+    trancar_cofre();
     return Json(nullptr);
 }
 

@@ -18,10 +18,11 @@ Resposta abrir_com_codigo(const Argumentos& argumentos);
 // `atual`, `nova` → null.
 Resposta trocar_senha(const Argumentos& argumentos);
 
-// `senha` → null. The document windows are closed first, whatever the outcome.
+// `senha` → null. The document windows are closed (and have saved) first, whatever the outcome.
 Resposta remover_senha(const Argumentos& argumentos);
 
-// Empties the key store and closes the document windows; always null.
+// Closes the document windows, each saving its text first (waiting a bounded time), then empties
+// the key store; always null.
 Resposta trancar_agora(const Argumentos& argumentos);
 
 }  // namespace quintara

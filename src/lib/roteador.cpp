@@ -67,7 +67,7 @@ const std::vector<Comando>& comandos() {
         {"ligar_paciente", sinc, {{"pasta", texto}, {"pacienteId", opcional}}, ligar_paciente},
         {"abrir_painel", sinc, {{"tela", texto}}, abrir_painel},
         {"ler_pdf", sinc, {{"caminho", texto}}, ler_pdf},
-        {"trancar_agora", sinc, {}, trancar_agora},
+        {"trancar_agora", assinc, {}, trancar_agora},
         {"criar_paciente", sinc, {{"nome", texto}, {"pacienteId", opcional}}, criar_paciente},
         {"novo_documento", sinc, {{"pasta", texto}, {"titulo", texto}}, novo_documento},
         {"salvar_documento", sinc, {{"caminho", texto}, {"conteudo", texto}}, salvar_documento},

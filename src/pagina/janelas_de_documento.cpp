@@ -12,9 +12,10 @@ namespace quintara {
 
 namespace {
 
+// Without the window's closing save: the document is no longer at the path the window names.
 void pedir_para_fechar(Janelas& janelas, const std::string& rotulo) {
     try {
-        if (const auto janela = achar_janela(janelas, rotulo)) janela->fechar();
+        if (const auto janela = achar_janela(janelas, rotulo)) janela->descartar();
     } catch (const std::exception&) {
         // Gone meanwhile, or refusing: nothing of the command depends on it.
     }

@@ -30,8 +30,13 @@ public:
     virtual void restaurar(std::string_view rotulo) = 0;
     // Brings the window to the front with the keyboard focus; throws Erro when there is none.
     virtual void focar(std::string_view rotulo) = 0;
-    // Asks the window to close, as its close button does; throws Erro when there is none.
+    // Asks the window to close, as its close button does (a document window saves its text
+    // first); throws Erro when there is none.
     virtual void fechar(std::string_view rotulo) = 0;
+    // Closes the window without the save a document window makes when it closes: its document
+    // was renamed, deleted or moved, and a save would bring it back at the old path. Throws
+    // Erro when there is none.
+    virtual void descartar(std::string_view rotulo) { fechar(rotulo); }
 };
 
 }  // namespace quintara

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <thread>
 
 namespace quintara {
 
@@ -26,14 +27,30 @@ std::optional<JanelaAberta> achar_janela(Janelas& janelas, std::string_view rotu
     return JanelaAberta(janelas, std::string(rotulo));
 }
 
-void fechar_janelas_documento(Janelas& janelas) {
+std::vector<std::string> fechar_janelas_documento(Janelas& janelas) {
+    std::vector<std::string> pedidas;
     for (const std::string& rotulo : janelas.rotulos()) {
         if (!rotulo.starts_with(PREFIXO_DOCUMENTO)) continue;
         try {
             janelas.fechar(rotulo);
+            pedidas.push_back(rotulo);
         } catch (const std::exception&) {
             // Already gone or refusing: the remaining windows are still asked.
         }
+    }
+    return pedidas;
+}
+
+bool esperar_fecharem(Janelas& janelas, const std::vector<std::string>& rotulos, std::chrono::milliseconds limite) {
+    const auto fim = std::chrono::steady_clock::now() + limite;
+    for (;;) {
+        const std::vector<std::string> abertas = janelas.rotulos();
+        const bool alguma = std::any_of(rotulos.begin(), rotulos.end(), [&](const std::string& rotulo) {
+            return std::find(abertas.begin(), abertas.end(), rotulo) != abertas.end();
+        });
+        if (!alguma) return true;
+        if (std::chrono::steady_clock::now() >= fim) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
 

@@ -5,9 +5,11 @@
 
 #include "sistema/janelas.hpp"
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quintara {
 
@@ -28,6 +30,7 @@ public:
     void restaurar() const { janelas_->restaurar(rotulo_); }
     void focar() const { janelas_->focar(rotulo_); }
     void fechar() const { janelas_->fechar(rotulo_); }
+    void descartar() const { janelas_->descartar(rotulo_); }
 
 private:
     Janelas* janelas_;
@@ -37,7 +40,11 @@ private:
 std::optional<JanelaAberta> achar_janela(Janelas& janelas, std::string_view rotulo);
 
 // Asks every document window to close (locking the vault, removing its password). A window that
-// fails to close does not stop the others.
-void fechar_janelas_documento(Janelas& janelas);
+// fails to close does not stop the others. Answers the labels of the windows that were asked.
+std::vector<std::string> fechar_janelas_documento(Janelas& janelas);
+
+// Waits until none of the windows `rotulos` is open any more, at most `limite`; answers whether
+// they all closed. A document window saves its text before it closes, which takes a moment.
+bool esperar_fecharem(Janelas& janelas, const std::vector<std::string>& rotulos, std::chrono::milliseconds limite);
 
 }  // namespace quintara

@@ -547,6 +547,27 @@ TEST_F(Protecao, LockingClosesEveryDocumentWindowAndNoOther) {
     EXPECT_EQ(janelas_falsas.pedidos_de_fechar, std::vector<std::string>{"doc-0123456789abcdef"});
 }
 
+// A document window saves its text as it closes: the key must still be there then. One that never
+// finishes closing keeps the vault open only for a bounded time.
+TEST_F(Protecao, LockingWipesTheKeyOnlyAfterTheDocumentWindowsHaveClosed) {
+    abrir_janela_falsa("main");
+    abrir_janela_falsa("doc-0123456789abcdef");
+    abrir_janela_falsa("doc-fedcba9876543210");
+    definir_chave_sessao(teste::chave_de(1));
+    std::vector<bool> chave_ao_fechar;
+    janelas_falsas.ao_fechar = [&](std::string_view) { chave_ao_fechar.push_back(tem_chave_sessao()); };
+    EXPECT_EQ(pedir("trancar_agora"), "null");
+    EXPECT_EQ(chave_ao_fechar, (std::vector<bool>{true, true}));
+    EXPECT_FALSE(tem_chave_sessao());
+
+    abrir_janela_falsa("doc-1111111111111111");
+    janelas_falsas.lentas.insert("doc-1111111111111111");
+    definir_chave_sessao(teste::chave_de(2));
+    EXPECT_EQ(pedir("trancar_agora"), "null");
+    EXPECT_FALSE(tem_chave_sessao()) << "a window that does not close does not keep the vault open";
+    EXPECT_EQ(janelas_falsas.rotulos(), (std::vector<std::string>{"main", "doc-1111111111111111"}));
+}
+
 // Removal closes the document windows before it checks the password, whatever the outcome; but
 // not when there is no vault folder.
 TEST_F(Protecao, RemovalClosesTheDocumentWindowsFirst) {

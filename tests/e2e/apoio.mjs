@@ -102,9 +102,17 @@ export function janelasX() {
   for (const linha of arvore.split('\n')) {
     const m = linha.match(/^\s+(0x[0-9a-f]+) "(.*)": \("cofre-quintara" "Cofre-quintara"\)\s+(\d+)x(\d+)/)
     if (!m) continue
-    const estado = execFileSync('xwininfo', ['-id', m[1], '-stats'], { encoding: 'utf8' })
-    if (!/Map State: IsViewable/.test(estado)) continue
-    const papel = execFileSync('xprop', ['-id', m[1], 'WM_WINDOW_ROLE'], { encoding: 'utf8' })
+    // A window may go between the listing and these questions (a closing document window saves
+    // first, then goes): it is no longer there.
+    let estado
+    let papel
+    try {
+      estado = execFileSync('xwininfo', ['-id', m[1], '-stats'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] })
+      if (!/Map State: IsViewable/.test(estado)) continue
+      papel = execFileSync('xprop', ['-id', m[1], 'WM_WINDOW_ROLE'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] })
+    } catch {
+      continue
+    }
     janelas.push({
       titulo: m[2],
       rotulo: (papel.match(/= "(.*)"/) ?? [])[1] ?? null,

@@ -39,7 +39,7 @@ const std::vector<Esperado> TABELA = {
     {"ligar_paciente", false, {{"pasta", T}, {"pacienteId", OPC}}},
     {"abrir_painel", false, {{"tela", T}}},
     {"ler_pdf", false, {{"caminho", T}}},
-    {"trancar_agora", false, {}},
+    {"trancar_agora", true, {}},
     {"criar_paciente", false, {{"nome", T}, {"pacienteId", OPC}}},
     {"novo_documento", false, {{"pasta", T}, {"titulo", T}}},
     {"salvar_documento", false, {{"caminho", T}, {"conteudo", T}}},

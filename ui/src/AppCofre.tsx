@@ -5,6 +5,7 @@ import BarraSuperior from './BarraSuperior'
 import TelaEscolherPasta from './TelaEscolherPasta'
 import TelaTrancada from './TelaTrancada'
 import { CofreEscondido, usarOcioso } from './comum/ocioso'
+import { usarSemUsoNasJanelas } from './comum/usoEntreJanelas'
 import { comandos } from './ponte'
 import { trancarCofre } from './trancar'
 import type { EstadoApp, ProtecaoDisco, Usuario } from './tipos'
@@ -13,6 +14,8 @@ import type { EstadoApp, ProtecaoDisco, Usuario } from './tipos'
 // lock screen or the workspace by its answer; it never derives the state itself.
 export default function AppCofre() {
   const ocioso = usarOcioso(10)
+  // Locking waits for ten minutes without input in any window: typing in a document window is use.
+  const semUso = usarSemUsoNasJanelas(10)
   const [estado, setEstado] = useState<EstadoApp>()
   const [disco, setDisco] = useState<ProtecaoDisco>()
   const [eu, setEu] = useState<Usuario | null>(null)
@@ -47,7 +50,7 @@ export default function AppCofre() {
   const senha = estado?.senha
   const trancouNestePeriodo = useRef(false)
   useEffect(() => {
-    if (!ocioso) {
+    if (!semUso) {
       trancouNestePeriodo.current = false
       return
     }
@@ -56,7 +59,7 @@ export default function AppCofre() {
     trancarCofre()
       .then(recarregar)
       .catch(() => {})
-  }, [ocioso, senha, recarregar])
+  }, [semUso, senha, recarregar])
 
   if (!estado) return null
 

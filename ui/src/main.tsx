@@ -2,7 +2,7 @@ import { StrictMode, Suspense, lazy } from 'react'
 import { createRoot } from 'react-dom/client'
 import './estilo.css'
 import AppCofre from './AppCofre'
-import JanelaDocumento from './JanelaDocumento'
+import JanelaDocumento from './documento/JanelaDocumento'
 import { detalheDoErro, escolherJanela, mostrarFalha } from './entrada'
 
 window.addEventListener('error', (evento) => {

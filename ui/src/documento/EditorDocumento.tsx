@@ -1,4 +1,28 @@
-// Placeholder until the editor lands: the workspace and the document window already render it.
+// The editor of one Markdown document of the vault: it reads the text once, shows it on the page
+// sheet and writes it back one second after the last change, on Ctrl+S, before printing, before
+// moving to a window of its own, after a version is restored, and once more when it closes.
+
+import type { Editor } from '@tiptap/core'
+import type { Transaction } from '@tiptap/pm/state'
+import { EditorContent, useEditor } from '@tiptap/react'
+import { useCallback, useEffect, useRef, useState } from 'react'
+import { comandos, textoDoErro } from '../ponte'
+import { salvarAntesDeTrancar } from '../trancar'
+import BarraFormatacao from './BarraFormatacao'
+import BarraPreencher from './BarraPreencher'
+import { registrarEditor } from './descarregar'
+import DialogoSalvarModelo from './DialogoSalvarModelo'
+import {
+  arquivosDeImagem,
+  enviarImagem,
+  fonteDoAnexo,
+  imagemColadaDaWeb,
+  pastaDoCaminho,
+  redesenharImagem,
+} from './imagens'
+import { imprimirElemento } from './imprimir'
+import { SEM_MUDANCA, extensoesDoEditor, markdownDoEditor, porMarkdown } from './markdown'
+
 export interface PropsEditorDocumento {
   caminho: string
   aviso?: string
@@ -6,6 +30,309 @@ export interface PropsEditorDocumento {
   aoSepararJanela?: () => void
 }
 
-export default function EditorDocumento({ caminho }: PropsEditorDocumento) {
-  return <div className="editor">{caminho}</div>
+export interface EntradaVersao {
+  id: string
+  quando: string
+}
+
+type StatusSalvar =
+  | { tipo: 'salvo'; quando: Date }
+  | { tipo: 'salvando' }
+  | { tipo: 'pendente' }
+  | { tipo: 'erro'; msg: string }
+
+const ESPERA_MS = 1000
+const VERSOES_OFERECIDAS = 12
+
+// The proposed name of a template made of this document: the file name less ".md" and less a
+// leading date.
+function tituloDoModelo(caminho: string): string {
+  const nome = caminho.slice(caminho.lastIndexOf('/') + 1)
+  return nome.replace(/\.md$/, '').replace(/^\d{4}-\d{2}-\d{2}\s+/, '')
+}
+
+function hora(quando: Date): string {
+  return quando.toLocaleTimeString('pt-BR', { hour: '2-digit', minute: '2-digit' })
+}
+
+export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJanela }: PropsEditorDocumento) {
+  const modelo = caminho.startsWith('Modelos/')
+  const [status, setStatus] = useState<StatusSalvar>(() => ({ tipo: 'salvo', quando: new Date() }))
+  const [erroCarga, setErroCarga] = useState<string>()
+  const [versoes, setVersoes] = useState<EntradaVersao[] | null>(null)
+  const [dialogo, setDialogo] = useState(false)
+  const area = useRef<HTMLDivElement>(null)
+
+  // What the timer, Ctrl+S and the closing save use: always the current values.
+  const atual = useRef({ caminho, aoSalvar, modelo })
+  atual.current = { caminho, aoSalvar, modelo }
+  const vivo = useRef(true)
+  const carregando = useRef(true)
+  const relogio = useRef<ReturnType<typeof setTimeout> | undefined>(undefined)
+  const mudou = useRef(false) // changed at least once since the load: the closing save is due
+  const pendente = useRef(false) // a change not yet in any save that succeeded or is under way
+  const desarmado = useRef(false) // `descarregar` has run: no closing save until the next change
+  const emVoo = useRef<Promise<void>>(Promise.resolve())
+  const editorRef = useRef<Editor | null>(null)
+  const mostrar = useCallback((novo: StatusSalvar) => {
+    if (vivo.current) setStatus(novo)
+  }, [])
+
+  const salvarAgora = useCallback(async (): Promise<void> => {
+    const editor = editorRef.current
+    if (carregando.current || !editor || editor.isDestroyed) return
+    clearTimeout(relogio.current)
+    mostrar({ tipo: 'salvando' })
+    const conteudo = markdownDoEditor(editor)
+    pendente.current = false
+    const { caminho: destino, aoSalvar: depois } = atual.current
+    const salvando = comandos.salvarDocumento(destino, conteudo).then(
+      () => {
+        mostrar({ tipo: 'salvo', quando: new Date() })
+        depois()
+      },
+      (falha: unknown) => {
+        pendente.current = true
+        mostrar({ tipo: 'erro', msg: textoDoErro(falha) })
+      },
+    )
+    emVoo.current = Promise.all([emVoo.current, salvando]).then(() => {})
+    await salvando
+  }, [mostrar])
+
+  const falhou = useCallback((falha: unknown) => mostrar({ tipo: 'erro', msg: textoDoErro(falha) }), [mostrar])
+
+  const inserirCaminhos = useCallback((caminhos: string[]) => {
+    const editor = editorRef.current
+    if (!editor || editor.isDestroyed) return
+    for (const guardado of caminhos) {
+      const nome = guardado.slice(guardado.lastIndexOf('/') + 1)
+      editor.chain().focus().setImage({ src: fonteDoAnexo(nome), alt: '' }).run()
+    }
+  }, [])
+
+  const inserirImagens = useCallback(
+    async (origem: 'escolher' | File[]) => {
+      const destino = pastaDoCaminho(atual.current.caminho) + '/anexos'
+      try {
+        const caminhos =
+          origem === 'escolher'
+            ? ((await comandos.importarImagens(destino)) as string[])
+            : await Promise.all(origem.map((arquivo) => enviarImagem(arquivo, destino)))
+        inserirCaminhos(caminhos)
+      } catch (falha) {
+        falhou(falha)
+      }
+    },
+    [inserirCaminhos, falhou],
+  )
+
+  // The editor's options are made once: its handlers reach the current operations through `acoes`.
+  const acoes = useRef({ inserirImagens, salvarAgora, mostrar })
+  acoes.current = { inserirImagens, salvarAgora, mostrar }
+  const [opcoes] = useState(() => ({
+    extensions: extensoesDoEditor(() => pastaDoCaminho(atual.current.caminho)),
+    content: '',
+    editorProps: {
+      attributes: { spellcheck: 'true', lang: 'pt-BR' },
+      handlePaste: (_view: unknown, evento: ClipboardEvent) => {
+        if (atual.current.modelo) return false
+        const arquivos = arquivosDeImagem(evento.clipboardData)
+        if (arquivos.length > 0) {
+          void acoes.current.inserirImagens(arquivos)
+          return true
+        }
+        const daWeb = imagemColadaDaWeb(evento.clipboardData?.getData('text/html') ?? '')
+        if (daWeb === null) return false
+        void redesenharImagem(daWeb).then((arquivo) => arquivo && acoes.current.inserirImagens([arquivo]))
+        return true
+      },
+      handleDrop: (_view: unknown, evento: DragEvent) => {
+        if (atual.current.modelo) return false
+        const arquivos = arquivosDeImagem(evento.dataTransfer)
+        if (arquivos.length === 0) return false
+        evento.preventDefault()
+        void acoes.current.inserirImagens(arquivos)
+        return true
+      },
+    },
+    onTransaction: ({ transaction }: { transaction: Transaction }) => {
+      if (!transaction.docChanged || transaction.getMeta(SEM_MUDANCA) || carregando.current) return
+      mudou.current = true
+      pendente.current = true
+      desarmado.current = false
+      acoes.current.mostrar({ tipo: 'pendente' })
+      clearTimeout(relogio.current)
+      relogio.current = setTimeout(() => void acoes.current.salvarAgora(), ESPERA_MS)
+    },
+  }))
+  const editor = useEditor(opcoes, [])
+  editorRef.current = editor
+
+  // The text is read once per editor instance; a reply after the editor closed is dropped.
+  const carregadoEm = useRef<Editor | null>(null)
+  useEffect(() => {
+    if (!editor || carregadoEm.current === editor) return
+    carregadoEm.current = editor
+    comandos.lerDocumento(atual.current.caminho).then(
+      (texto) => {
+        if (!vivo.current || editor.isDestroyed) return
+        porMarkdown(editor, texto as string)
+        setErroCarga(undefined)
+        setStatus({ tipo: 'salvo', quando: new Date() })
+        setVersoes(null)
+        carregando.current = false
+      },
+      (falha: unknown) => {
+        if (vivo.current) setErroCarga(textoDoErro(falha))
+      },
+    )
+  }, [editor])
+
+  // Saves the pending change (or waits for the save under way) and disarms the closing save.
+  const descarregarEste = useCallback(async () => {
+    if (pendente.current) await salvarAgora()
+    else await emVoo.current
+    desarmado.current = true
+  }, [salvarAgora])
+
+  useEffect(() => {
+    vivo.current = true
+    const soltarRegistro = registrarEditor(caminho, descarregarEste)
+    const soltarTranca = salvarAntesDeTrancar(descarregarEste)
+    const teclas = (evento: KeyboardEvent) => {
+      if (!(evento.ctrlKey || evento.metaKey) || evento.key.toLowerCase() !== 's') return
+      evento.preventDefault()
+      void salvarAgora()
+    }
+    window.addEventListener('keydown', teclas)
+    return () => {
+      window.removeEventListener('keydown', teclas)
+      soltarRegistro()
+      soltarTranca()
+      vivo.current = false
+      clearTimeout(relogio.current)
+      // The closing save, with the text of this moment; its outcome has no place to be shown.
+      if (mudou.current && !desarmado.current) void salvarAgora()
+    }
+  }, [caminho, descarregarEste, salvarAgora])
+
+  async function alternarVersoes() {
+    if (versoes) return setVersoes(null)
+    try {
+      setVersoes((await comandos.versoes(atual.current.caminho)) as EntradaVersao[])
+    } catch (falha) {
+      falhou(falha)
+    }
+  }
+
+  async function voltarParaVersao(versao: EntradaVersao) {
+    if (!window.confirm(`Voltar o documento para a versão de ${versao.quando}? O texto de agora fica guardado no histórico.`)) return
+    let texto: string
+    try {
+      texto = (await comandos.lerVersao(atual.current.caminho, versao.id)) as string
+    } catch (falha) {
+      return falhou(falha)
+    }
+    const ed = editorRef.current
+    if (!ed || ed.isDestroyed || !vivo.current) return
+    porMarkdown(ed, texto, { desfazivel: true })
+    mudou.current = true
+    await salvarAgora()
+    if (vivo.current) setVersoes(null)
+  }
+
+  async function imprimir() {
+    await salvarAgora()
+    imprimirElemento(area.current)
+  }
+
+  async function novaJanela() {
+    await salvarAgora()
+    aoSepararJanela?.()
+  }
+
+  if (erroCarga !== undefined) return <p className="p-8 text-sm text-red-700">{erroCarga}</p>
+  if (!editor) return null
+
+  return (
+    <div className="flex h-full flex-col">
+      <div className="flex flex-wrap items-center gap-1 border-b border-tinta-200 bg-white px-3 py-1.5">
+        <BarraFormatacao editor={editor} />
+        <div className="ml-auto flex flex-wrap items-center gap-1">
+          <TextoDoStatus status={status} />
+          {!modelo && (
+            <button type="button" className="btn btn-fantasma h-8" title="Inserir imagem (também dá para colar ou arrastar)"
+              onClick={() => void inserirImagens('escolher')}>
+              Imagem
+            </button>
+          )}
+          <button type="button" className="btn btn-fantasma h-8" onClick={() => void alternarVersoes()}>
+            Versões
+          </button>
+          {!modelo && (
+            <button type="button" className="btn btn-fantasma h-8" title="Guardar este texto como um modelo seu"
+              onClick={() => setDialogo(true)}>
+              Salvar como modelo
+            </button>
+          )}
+          <button type="button" className="btn btn-fantasma h-8"
+            title="Imprimir ou salvar em PDF (os destaques amarelos não saem na impressão)" onClick={() => void imprimir()}>
+            Imprimir / PDF
+          </button>
+          {aoSepararJanela && (
+            <button type="button" className="btn btn-fantasma h-8" title="Abrir numa janela só dele (segundo monitor)"
+              onClick={() => void novaJanela()}>
+              Nova janela
+            </button>
+          )}
+          <button type="button" className="btn btn-fantasma h-8"
+            onClick={() => comandos.mostrarNaPasta(atual.current.caminho).catch(() => {})}>
+            Mostrar na pasta
+          </button>
+        </div>
+      </div>
+      {modelo ? (
+        <div className="border-b border-marca-200 bg-marca-50 px-4 py-2 text-sm text-marca-800">
+          Você está editando um modelo seu. Campos entre chaves duplas, como <code>{'{{paciente.nome}}'}</code> ou{' '}
+          <code>{'{{hoje}}'}</code>, são preenchidos sozinhos ao criar um documento.
+        </div>
+      ) : (
+        <BarraPreencher editor={editor} caminho={caminho} aviso={aviso} aoConfirmar={salvarAgora} />
+      )}
+      {dialogo && (
+        <DialogoSalvarModelo tituloInicial={tituloDoModelo(caminho)} texto={() => markdownDoEditor(editor)}
+          fechar={() => setDialogo(false)} />
+      )}
+      {versoes && (
+        <div className="flex flex-wrap items-center gap-2 border-b border-tinta-200 bg-tinta-50 px-4 py-2 text-xs">
+          {versoes.length === 0 ? (
+            <span className="text-tinta-500">
+              Ainda não há versões anteriores. O app guarda uma cópia a cada 10 minutos de edição.
+            </span>
+          ) : (
+            <>
+              <span className="text-tinta-600">Voltar para:</span>
+              {versoes.slice(0, VERSOES_OFERECIDAS).map((versao) => (
+                <button key={versao.id} type="button" className="btn btn-secundario h-7 text-xs"
+                  onClick={() => void voltarParaVersao(versao)}>
+                  {versao.quando}
+                </button>
+              ))}
+            </>
+          )}
+        </div>
+      )}
+      <div ref={area} className="editor min-h-0 flex-1 overflow-y-auto">
+        <EditorContent editor={editor} />
+      </div>
+    </div>
+  )
+}
+
+function TextoDoStatus({ status }: { status: StatusSalvar }) {
+  if (status.tipo === 'erro') return <span className="text-xs text-red-700">Não salvou: {status.msg}</span>
+  const texto =
+    status.tipo === 'salvo' ? `Salvo às ${hora(status.quando)}` : status.tipo === 'salvando' ? 'Salvando…' : 'Alterações não salvas'
+  return <span className="whitespace-nowrap px-2 text-xs text-tinta-500">{texto}</span>
 }

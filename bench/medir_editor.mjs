@@ -1,0 +1,174 @@
+// The editor on a long document, in the real program (run by bench/editor.sh under Xvfb): a
+// generated 200 KB Markdown document with headings, lists, highlights and 40 images is opened in
+// its window, saved, and typed into. Prints figures only.
+//
+//   time to open: from `abrir_janela` in the main window to the text in an editable editor,
+//     painted (two animation frames later), seen by polling every 5 ms;
+//   one autosave: the editor's Markdown serialised plus `salvar_documento` answered;
+//   typing: 200 characters as WebDriver key events at the end of a paragraph in the middle,
+//     the longest time from a key press to the next animation frame and the longest gap
+//     between two frames while typing.
+
+import fs from 'node:fs'
+import os from 'node:os'
+import path from 'node:path'
+import zlib from 'node:zlib'
+import { PONTE, esperar, iniciarApp } from '../tests/e2e/apoio.mjs'
+
+const PACIENTE = 'Pacientes/Paciente da bancada'
+const DOCUMENTO = `${PACIENTE}/2024-05-01 Prontuário longo.md`
+const VEZES_SALVAR = 10
+
+const TABELA_CRC = Array.from({ length: 256 }, (_, n) => {
+  let c = n
+  for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1
+  return c >>> 0
+})
+function crc32(bytes) {
+  let c = 0xffffffff
+  for (const b of bytes) c = TABELA_CRC[(c ^ b) & 0xff] ^ (c >>> 8)
+  return (c ^ 0xffffffff) >>> 0
+}
+
+// A small RGB PNG of one colour.
+function png(largura, altura, [r, g, b]) {
+  const pedaco = (tipo, dados) => {
+    const cabeca = Buffer.alloc(8)
+    cabeca.writeUInt32BE(dados.length)
+    cabeca.write(tipo, 4, 'latin1')
+    const crc = Buffer.alloc(4)
+    crc.writeUInt32BE(crc32(Buffer.concat([cabeca.subarray(4), dados])))
+    return Buffer.concat([cabeca, dados, crc])
+  }
+  const ihdr = Buffer.alloc(13)
+  ihdr.writeUInt32BE(largura)
+  ihdr.writeUInt32BE(altura, 4)
+  ihdr.set([8, 2, 0, 0, 0], 8)
+  const linha = Buffer.concat([Buffer.from([0]), Buffer.from(Array.from({ length: largura }, () => [r, g, b]).flat())])
+  const crus = Buffer.concat(Array.from({ length: altura }, () => linha))
+  return Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    pedaco('IHDR', ihdr),
+    pedaco('IDAT', zlib.deflateSync(crus)),
+    pedaco('IEND', Buffer.alloc(0)),
+  ])
+}
+
+const PALAVRAS = ('paciente relata ansiedade sono irregular trabalho família escola atenção memória humor tristeza ' +
+  'alegria medo respiração rotina alimentação sessão retorno evolução melhora queixa histórico avaliação ' +
+  'escuta acolhimento vínculo sonho lembrança infância relacionamento luto mudança conflito autoestima').split(' ')
+
+// The same text every run: sections of headings, paragraphs with highlights, nested lists, and an
+// image in every few sections until 40 are placed; about 200 KB.
+function gerarDocumento(pasta) {
+  let semente = 7
+  const palavra = () => PALAVRAS[(semente = (semente * 1103515245 + 12345) % 2147483648) % PALAVRAS.length]
+  const frase = (n) => Array.from({ length: n }, palavra).join(' ')
+  const partes = ['# Prontuário longo\n']
+  let imagens = 0
+  for (let secao = 1; partes.join('\n').length < 200_000; secao++) {
+    partes.push(`## Sessão ${secao}\n`)
+    partes.push(`${frase(40)} ==${frase(3)}== ${frase(30)} **${frase(2)}** ${frase(20)}.\n`)
+    partes.push(`- ${frase(8)}\n  - ${frase(6)}\n  - ${frase(6)}\n- ${frase(10)}\n`)
+    partes.push(`${frase(50)}.\n`)
+    if (secao % 3 === 0 && imagens < 40) {
+      imagens++
+      const nome = `Imagem ${String(imagens).padStart(2, '0')}.png`
+      fs.writeFileSync(path.join(pasta, 'anexos', nome), png(160, 120, [imagens * 6, 120, 200 - imagens * 4]))
+      partes.push(`Figura ${imagens}: ![](anexos/${encodeURI(nome)})\n`)
+    }
+  }
+  return { texto: partes.join('\n'), imagens }
+}
+
+const mediana = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)]
+const ms = (v) => `${v.toFixed(1)} ms`
+
+const raiz = fs.mkdtempSync(path.join(os.tmpdir(), 'cofre-bancada-editor-'))
+const cofre = path.join(raiz, 'Cofre')
+fs.mkdirSync(path.join(cofre, PACIENTE, 'anexos'), { recursive: true })
+const { texto, imagens } = gerarDocumento(path.join(cofre, PACIENTE))
+fs.writeFileSync(path.join(cofre, DOCUMENTO), texto)
+
+const app = await iniciarApp({ config: { pasta_cofre: cofre } })
+try {
+  const d = app.driver
+  const principal = await d.getWindowHandle()
+  const inicio = performance.now()
+  await app.invocar('abrir_janela', { caminho: DOCUMENTO })
+  const janela = await esperar(async () => (await d.getAllWindowHandles()).find((h) => h !== principal), 'the window', 6000)
+  await d.switchTo().window(janela)
+  await esperar(
+    async () => {
+      try {
+        return await d.executeScript("const e = document.querySelector('.tiptap'); return !!e && e.isContentEditable && e.childElementCount > 100")
+      } catch {
+        return false
+      }
+    },
+    'the text in the editor',
+    6000,
+  )
+  await d.executeAsyncScript('const pronto = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(pronto))')
+  const abrir = performance.now() - inicio
+
+  // One autosave, as the editor does it: the whole text serialised, then salvar_documento.
+  const salvar = []
+  const serializar = []
+  for (let i = 0; i < VEZES_SALVAR; i++) {
+    const [s, t] = await d.executeAsyncScript(
+      `const [ponte, caminho, i, pronto] = arguments
+       const editor = document.querySelector('.tiptap').editor
+       import(ponte).then(async ({ invocar }) => {
+         const t0 = performance.now()
+         const conteudo = editor.getMarkdown().replace(/\\n+$/, '') + '\\n' + '.'.repeat(i + 1) + '\\n'
+         const t1 = performance.now()
+         await invocar('salvar_documento', { caminho, conteudo })
+         pronto([t1 - t0, performance.now() - t0])
+       })`,
+      PONTE,
+      DOCUMENTO,
+      i,
+    )
+    serializar.push(s)
+    salvar.push(t)
+  }
+
+  // Typing at the end of a paragraph in the middle of the document.
+  await d.executeScript(`
+    const editavel = document.querySelector('.tiptap')
+    editavel.focus()
+    const paragrafos = editavel.querySelectorAll(':scope > p')
+    const faixa = document.createRange()
+    faixa.selectNodeContents(paragrafos[Math.floor(paragrafos.length / 2)])
+    faixa.collapse(false)
+    getSelection().removeAllRanges()
+    getSelection().addRange(faixa)
+    window.medida = { teclas: [], quadros: [], ligado: true }
+    addEventListener('keydown', (e) => {
+      const t = performance.now()
+      requestAnimationFrame((q) => window.medida.teclas.push(q - t))
+    }, true)
+    let anterior = performance.now()
+    const quadro = (q) => {
+      window.medida.quadros.push(q - anterior)
+      anterior = q
+      if (window.medida.ligado) requestAnimationFrame(quadro)
+    }
+    requestAnimationFrame(quadro)`)
+  const digitado = 'Paciente relata melhora do sono e da rotina; '.repeat(5).slice(0, 200)
+  await d.actions().sendKeys(digitado).perform()
+  await esperar(async () => (await d.executeScript('return window.medida.teclas.length')) >= digitado.length, 'the key frames', 600)
+  const medida = await d.executeScript('window.medida.ligado = false; return window.medida')
+  const quadros = medida.quadros.slice(1)
+
+  console.log(`document: ${(Buffer.byteLength(texto) / 1024).toFixed(0)} KB, ${imagens} images; ${os.cpus().length} cores, load average ${os.loadavg()[0].toFixed(1)}, Xvfb`)
+  console.log(`open (abrir_janela to an editable, painted editor): ${ms(abrir)}   goal 300 ms`)
+  console.log(`autosave (serialise + salvar_documento), ${VEZES_SALVAR} runs: median ${ms(mediana(salvar))}, ` +
+    `max ${ms(Math.max(...salvar))} (serialise alone: median ${ms(mediana(serializar))})   goal 50 ms`)
+  console.log(`typing ${digitado.length} characters: key to next frame median ${ms(mediana(medida.teclas))}, ` +
+    `worst ${ms(Math.max(...medida.teclas))}; worst gap between frames ${ms(Math.max(...quadros))}   goal 16 ms`)
+} finally {
+  await app.encerrar()
+  fs.rmSync(raiz, { recursive: true, force: true })
+}

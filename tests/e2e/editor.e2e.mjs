@@ -1,0 +1,272 @@
+// The document editor in a document window of the real program: autosave, Ctrl+S, versions and
+// their restore, pasted and imported images, the window itself, and locking from the main window
+// with text not yet saved. Saves are observed twice: the page's own requests (a wrapper around
+// its fetch) and the bytes on disk.
+
+import assert from 'node:assert/strict'
+import fs from 'node:fs'
+import os from 'node:os'
+import path from 'node:path'
+import { after, before, describe, it } from 'node:test'
+import { Key } from 'selenium-webdriver'
+import { achar, esperar, iniciarApp, janelasX, rotuloPorSha256sum } from './apoio.mjs'
+
+const PACIENTE = 'Pacientes/Ana Lima (2024-05)'
+// A 1 x 1 PNG.
+const PNG = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==', 'base64')
+
+// Records every salvar_documento the page sends, with its text.
+const ESPIAR = `if (!window.salvos) {
+    window.salvos = []
+    const original = window.fetch
+    window.fetch = (url, init) => {
+      if (String(url).endsWith('/salvar_documento')) window.salvos.push(JSON.parse(init.body).conteudo)
+      return original(url, init)
+    }
+  }`
+
+// Records every text the save status shows from now on.
+const ACOMPANHAR_STATUS = `window.statusVistos = []
+  const barra = document.querySelector('.editor').parentElement.firstElementChild
+  new MutationObserver(() => {
+    for (const s of barra.querySelectorAll('span')) window.statusVistos.push(s.textContent)
+  }).observe(document.body, { subtree: true, childList: true, characterData: true })`
+
+// Puts the cursor at the end of the last paragraph.
+const CURSOR_NO_FIM = `const editavel = document.querySelector('.tiptap')
+  editavel.focus()
+  const paragrafos = editavel.querySelectorAll(':scope > p')
+  const faixa = document.createRange()
+  faixa.selectNodeContents(paragrafos[paragrafos.length - 1])
+  faixa.collapse(false)
+  getSelection().removeAllRanges()
+  getSelection().addRange(faixa)`
+
+const pausa = (ms) => new Promise((r) => setTimeout(r, ms))
+
+describe('the document editor in its window', () => {
+  let app
+  let cofre
+  let principal
+  const arquivo = (relativo) => path.join(cofre, relativo)
+
+  before(async () => {
+    cofre = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'cofre-editor-')), 'Cofre')
+    fs.mkdirSync(arquivo(PACIENTE), { recursive: true })
+    app = await iniciarApp({ config: { pasta_cofre: cofre } })
+    principal = await app.driver.getWindowHandle()
+  })
+  after(async () => {
+    await app?.encerrar()
+    fs.rmSync(path.dirname(cofre), { recursive: true, force: true })
+  })
+
+  async function ok(comando, argumentos) {
+    const r = await app.invocar(comando, argumentos)
+    assert.ok(!('erro' in r), `${comando}: ${r.erro}`)
+    return r.ok
+  }
+
+  // Opens `relativo` in its window from the main window and goes there, once its text is shown.
+  async function abrir(relativo) {
+    await app.driver.switchTo().window(principal)
+    const antes = await app.driver.getAllWindowHandles()
+    await ok('abrir_janela', { caminho: relativo })
+    const nova = await esperar(async () => (await app.driver.getAllWindowHandles()).find((h) => !antes.includes(h)), 'the window')
+    await app.driver.switchTo().window(nova)
+    await esperar(async () => app.driver.executeScript("return document.querySelector('.tiptap')?.textContent.length > 0"), 'the text')
+    await app.driver.executeScript(ESPIAR)
+    return nova
+  }
+
+  // Closes the current document window (it saves first) and waits until it has gone.
+  async function fecharEsta() {
+    const antes = (await app.driver.getAllWindowHandles()).length
+    await app.driver.close()
+    await app.driver.switchTo().window(principal)
+    await esperar(async () => (await app.driver.getAllWindowHandles()).length < antes, 'the window to close')
+  }
+
+
+  const salvos = () => app.driver.executeScript('return window.salvos')
+  const status = () =>
+    app.driver.executeScript("return document.querySelector('.editor').parentElement.firstElementChild.querySelector('span.text-xs')?.textContent")
+  const digitar = (texto) => app.driver.actions().sendKeys(texto).perform()
+
+  it('opens with "Salvo às", sends nothing until a change, and undo right after opening changes nothing', async () => {
+    const relativo = `${PACIENTE}/2024-05-02 Evolução.md`
+    fs.writeFileSync(arquivo(relativo), '# Evolução\n\nPrimeira linha.\n')
+    await abrir(relativo)
+    assert.match(await status(), /^Salvo às \d\d:\d\d$/)
+    await app.driver.executeScript(CURSOR_NO_FIM)
+    await app.driver.actions().keyDown(Key.CONTROL).sendKeys('z').keyUp(Key.CONTROL).perform()
+    await pausa(1500)
+    assert.deepEqual(await salvos(), [])
+    assert.equal(await app.driver.executeScript("return document.querySelector('.tiptap').textContent"), 'EvoluçãoPrimeira linha.')
+    assert.equal(fs.readFileSync(arquivo(relativo), 'utf8'), '# Evolução\n\nPrimeira linha.\n')
+    await fecharEsta()
+  })
+
+  it('typing saves once, a second after the last key, with the Markdown of the text', async () => {
+    const relativo = `${PACIENTE}/2024-05-03 Relatório.md`
+    fs.writeFileSync(arquivo(relativo), '# Relatório\n\nTexto com ==destaque==.\n')
+    await abrir(relativo)
+    await app.driver.executeScript(CURSOR_NO_FIM)
+    for (const pedaco of [' Mais', ' um *pouco*', ' & fim']) {
+      await digitar(pedaco)
+      await pausa(300)
+    }
+    assert.equal(await status(), 'Alterações não salvas')
+    assert.deepEqual(await salvos(), [], 'nothing is sent while typing goes on')
+    // "*pouco*" typed becomes italic text; "&" is written as a character reference.
+    const esperado = '# Relatório\n\nTexto com ==destaque==. Mais um *pouco* &amp; fim\n'
+    await esperar(async () => (await salvos()).length > 0, 'the save')
+    await pausa(1500)
+    assert.deepEqual(await salvos(), [esperado])
+    assert.equal(fs.readFileSync(arquivo(relativo), 'utf8'), esperado)
+    assert.match(await status(), /^Salvo às \d\d:\d\d$/)
+
+    // Ctrl+S with nothing changed sends the same text at once; the file stays as it is.
+    const inode = fs.statSync(arquivo(relativo)).ino
+    await app.driver.actions().keyDown(Key.CONTROL).sendKeys('s').keyUp(Key.CONTROL).perform()
+    await esperar(async () => (await salvos()).length === 2, 'the Ctrl+S save')
+    assert.deepEqual(await salvos(), [esperado, esperado])
+    assert.equal(fs.statSync(arquivo(relativo)).ino, inode, 'an unchanged text is not written')
+
+    // Ctrl+S right after typing saves at once, before the second has passed.
+    await digitar('!')
+    await app.driver.actions().keyDown(Key.CONTROL).sendKeys('s').keyUp(Key.CONTROL).perform()
+    const comExclamacao = esperado.replace(/\n$/, '!\n')
+    assert.equal((await salvos())[2], comExclamacao)
+    await esperar(() => fs.readFileSync(arquivo(relativo), 'utf8') === comExclamacao, 'the file')
+    await fecharEsta()
+  })
+
+  it('lists twelve of fifteen versions, newest first, and restores one without "Alterações não salvas"', async () => {
+    const relativo = `${PACIENTE}/2024-05-04 Laudo.md`
+    fs.writeFileSync(arquivo(relativo), '# Laudo\n\nAtual.\n')
+    const historico = path.join(cofre, '.historico', relativo)
+    fs.mkdirSync(historico, { recursive: true })
+    for (let dia = 1; dia <= 15; dia++) {
+      const d = String(dia).padStart(2, '0')
+      fs.writeFileSync(path.join(historico, `2024-04-${d}_10-30-00.md`), `# Laudo\n\nVersão do dia ${d}.\n`)
+    }
+    await abrir(relativo)
+    await (await achar(app.driver, 'Versões')).click()
+    await achar(app.driver, 'Voltar para:', 'span')
+    const rotulos = await app.driver.executeScript(
+      "return [...document.querySelectorAll('button.btn-secundario')].map((b) => b.textContent)",
+    )
+    assert.deepEqual(rotulos, Array.from({ length: 12 }, (_, i) => `2024:04:${String(15 - i).padStart(2, '0')} 10:30:00`))
+
+    // Declining changes nothing; accepting replaces the text and saves it.
+    await app.driver.executeScript(`window.confirm = () => false; ${ACOMPANHAR_STATUS}`)
+    await (await achar(app.driver, '2024:04:10 10:30:00')).click()
+    await pausa(300)
+    assert.deepEqual(await salvos(), [])
+    await app.driver.executeScript('window.confirm = () => true')
+    await (await achar(app.driver, '2024:04:10 10:30:00')).click()
+    await esperar(async () => (await salvos()).length === 1, 'the save of the restored text')
+    await esperar(async () => /^Salvo às/.test(await status()), '"Salvo às"')
+    assert.equal(fs.readFileSync(arquivo(relativo), 'utf8'), '# Laudo\n\nVersão do dia 10.\n')
+    assert.equal(await app.driver.executeScript("return document.querySelector('button.btn-secundario')"), null, 'the strip is hidden')
+    const vistos = await app.driver.executeScript('return window.statusVistos')
+    assert.ok(!vistos.includes('Alterações não salvas'), JSON.stringify(vistos))
+    await pausa(1200)
+    assert.equal((await salvos()).length, 1, 'the restore starts no autosave')
+    await fecharEsta()
+  })
+
+  it('stores a pasted PNG under "anexos", shows it, and saves the link', async () => {
+    const relativo = `${PACIENTE}/2024-05-05 Fotos.md`
+    fs.writeFileSync(arquivo(relativo), '# Fotos\n\nAntes.\n')
+    await abrir(relativo)
+    await app.driver.executeScript(CURSOR_NO_FIM)
+    await app.driver.executeScript(
+      `const dados = new DataTransfer()
+       dados.items.add(new File([new Uint8Array(arguments[0])], 'colada.png', { type: 'image/png' }))
+       const evento = new Event('paste', { bubbles: true, cancelable: true })
+       Object.defineProperty(evento, 'clipboardData', { value: dados })
+       document.querySelector('.tiptap').dispatchEvent(evento)`,
+      [...PNG],
+    )
+    const anexos = arquivo(`${PACIENTE}/anexos`)
+    const nome = await esperar(() => fs.existsSync(anexos) && fs.readdirSync(anexos)[0], 'the stored image')
+    assert.match(nome, /^Imagem \d{4}-\d\d-\d\d \d\d-\d\d-\d\d\.png$/)
+    assert.ok(fs.readFileSync(path.join(anexos, nome)).equals(PNG), 'the stored bytes are the pasted ones')
+    await esperar(
+      async () => app.driver.executeScript("const i = document.querySelector('img.imagem-cofre'); return i?.complete && i.naturalWidth === 1"),
+      'the image shown',
+    )
+    const link = `![](anexos/${encodeURI(nome)})`
+    await esperar(() => fs.readFileSync(arquivo(relativo), 'utf8') === `# Fotos\n\nAntes.${link}\n`, 'the saved link')
+    await fecharEsta()
+  })
+
+  it('an imported image whose name has ")" is linked with %28/%29 and shows again after a reload', async () => {
+    const relativo = `${PACIENTE}/2024-05-06 Exame.md`
+    fs.writeFileSync(arquivo(relativo), '# Exame\n\nResultado:\n')
+    const fora = path.join(path.dirname(cofre), 'exame (1).png')
+    fs.writeFileSync(fora, PNG)
+    app.responder([fora])
+    await abrir(relativo)
+    await app.driver.executeScript(CURSOR_NO_FIM)
+    await (await achar(app.driver, 'Imagem')).click()
+    const esperado = '# Exame\n\nResultado:![](anexos/exame%20%281%29.png)\n'
+    await esperar(() => fs.readFileSync(arquivo(relativo), 'utf8') === esperado, 'the saved link')
+    assert.ok(fs.readFileSync(arquivo(`${PACIENTE}/anexos/exame (1).png`)).equals(PNG))
+    await app.driver.navigate().refresh()
+    await esperar(
+      async () => app.driver.executeScript("const i = document.querySelector('img.imagem-cofre'); return i?.complete && i.naturalWidth === 1"),
+      'the image after the reload',
+    )
+    await fecharEsta()
+    assert.equal(fs.readFileSync(arquivo(relativo), 'utf8'), esperado, 'an unchanged reload writes nothing')
+  })
+
+  it('the window: title, size, minimum size; a second abrir_janela keeps one window; closing saves', async () => {
+    const relativo = `${PACIENTE}/2024-05-07 Atestado.md`
+    fs.writeFileSync(arquivo(relativo), '# Atestado\n\nTexto.\n')
+    await abrir(relativo)
+    const rotulo = rotuloPorSha256sum(relativo)
+    assert.deepEqual(janelasX().filter((j) => j.rotulo === rotulo), [
+      { titulo: '2024-05-07 Atestado · Ruzud Quintara', rotulo, largura: 860, altura: 900 },
+    ])
+    await app.driver.manage().window().setRect({ width: 300, height: 200 })
+    await esperar(async () => janelasX().find((j) => j.rotulo === rotulo)?.largura === 480, 'the minimum size')
+    assert.equal(janelasX().find((j) => j.rotulo === rotulo).altura, 400)
+    const esta = await app.driver.getWindowHandle()
+    await app.driver.switchTo().window(principal)
+    await ok('abrir_janela', { caminho: relativo })
+    assert.equal((await app.driver.getAllWindowHandles()).length, 2)
+
+    // Typed and closed at once, well within the second: the text is saved as the window closes.
+    await app.driver.switchTo().window(esta)
+    await app.driver.executeScript(CURSOR_NO_FIM)
+    await digitar(' Assinado.')
+    await app.driver.close()
+    await app.driver.switchTo().window(principal)
+    await esperar(async () => !janelasX().some((j) => j.rotulo === rotulo), 'the window to close')
+    assert.equal(fs.readFileSync(arquivo(relativo), 'utf8'), '# Atestado\n\nTexto. Assinado.\n')
+  })
+
+  it('locking from the main window saves the text not yet saved in a document window first', async () => {
+    // Key derivation takes seconds, and longer on a busy machine.
+    await app.driver.manage().setTimeouts({ script: 300_000 })
+    await ok('proteger_com_senha', { senha: 'senha muito boa 1' })
+    // Protecting gives the patient folder a neutral name.
+    const [{ caminho: pasta }] = await ok('pacientes_cofre')
+    const relativo = `${pasta}/2024-05-08 Sigilo.md`
+    await ok('salvar_documento', { caminho: relativo, conteudo: '# Sigilo\n\nCifrado.\n' })
+    await app.driver.navigate().refresh()
+    await abrir(relativo)
+    await app.driver.executeScript(CURSOR_NO_FIM)
+    await digitar(' Digitado antes de trancar.')
+    await app.driver.switchTo().window(principal)
+    await (await achar(app.driver, '🔒 Trancar')).click()
+    await esperar(async () => (await app.driver.getAllWindowHandles()).length === 1, 'the document window to close')
+    await esperar(async () => (await app.invocar('estado')).ok.senha === 'trancado', 'the lock')
+    await ok('abrir_cofre', { senha: 'senha muito boa 1' })
+    assert.equal(await ok('ler_documento', { caminho: relativo }), '# Sigilo\n\nCifrado. Digitado antes de trancar.\n')
+  })
+})

@@ -1,0 +1,58 @@
+// The editor's image node: an inline image whose source is a path relative to the document's
+// folder, read from the vault through the window's image cache. Sources that are not relative are
+// never loaded, and pasted HTML keeps only images with relative sources.
+
+import Image from '@tiptap/extension-image'
+import { codificarFonte, fonteRelativa, resolverCaminho, urlDaImagem } from './imagens'
+
+// Alt text and title are written so that a "]" or a quote in them cannot end the link early; the
+// target keeps its encoding, with blanks, parentheses and angle brackets escaped as well.
+function escaparAlt(alt: string): string {
+  return alt.replace(/([\\[\]])/g, '\\$1')
+}
+
+function escaparTitulo(titulo: string): string {
+  return titulo.replace(/(["\\])/g, '\\$1')
+}
+
+function alvoDoLink(fonte: string): string {
+  return fonte.replace(/[\s()<>]/g, (c) => (c === '(' || c === ')' ? codificarFonte(c) : encodeURIComponent(c)))
+}
+
+export function imagemDoCofre(pastaAtual: () => string) {
+  return Image.extend({
+    parseHTML() {
+      return [{ tag: 'img[src]', getAttrs: (el) => (fonteRelativa(el.getAttribute('src')) ? null : false) }]
+    },
+
+    renderMarkdown: (node) => {
+      const alt = escaparAlt(node.attrs?.alt ?? '')
+      const fonte = alvoDoLink(node.attrs?.src ?? '')
+      const titulo = node.attrs?.title
+      return titulo ? `![${alt}](${fonte} "${escaparTitulo(titulo)}")` : `![${alt}](${fonte})`
+    },
+
+    // No update step: a changed node gets a new view, which finds its path in the cache.
+    addNodeView() {
+      return ({ node }) => {
+        const img = document.createElement('img')
+        img.className = 'imagem-cofre'
+        img.alt = node.attrs.alt ?? ''
+        const fonte: string = node.attrs.src ?? ''
+        if (fonteRelativa(fonte)) {
+          urlDaImagem(resolverCaminho(pastaAtual(), fonte)).then(
+            (url) => {
+              img.src = url
+            },
+            () => {
+              img.alt = `[imagem não encontrada: ${fonte}]`
+            },
+          )
+        } else {
+          img.alt = '[imagem de fora do cofre não é mostrada]'
+        }
+        return { dom: img }
+      }
+    },
+  }).configure({ inline: true })
+}

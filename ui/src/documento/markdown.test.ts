@@ -1,0 +1,104 @@
+// @vitest-environment jsdom
+// The stored form of documents: every fixture is a fixed point of load-then-save, and a text
+// the editor cannot hold exactly is saved in the form the editor writes, its words kept.
+
+import { Editor } from '@tiptap/core'
+import { afterAll, describe, expect, it } from 'vitest'
+import { escaparInicioDeLinha, extensoesDoEditor, markdownDoEditor, porMarkdown } from './markdown'
+
+const editor = new Editor({ extensions: extensoesDoEditor(() => 'Pacientes/Ana') })
+afterAll(() => editor.destroy())
+
+function carregarESalvar(texto: string): string {
+  porMarkdown(editor, texto)
+  return markdownDoEditor(editor)
+}
+
+const PONTOS_FIXOS: [string, string][] = [
+  ['headings', '# Declaração\n\n## Queixa\n\nTexto.\n\n### Detalhe\n'],
+  ['highlights', 'Paciente ==Ana Lima==, nascida em ==01/02/1990==.\n'],
+  ['a highlight holding bold', '==**Ana** Lima==\n'],
+  ['the fill markers', 'Nome: ==\\[preencher: Nome do paciente\\]== e ==\\[preencher: CPF\\]==\n'],
+  ['inline escapes and character references', 'a\\_b \\* \\[x\\] \\~ \\` \\\\ &amp; &lt;tag&gt;\n'],
+  ['a template field with an underscore', 'Valor: {{valor\\_recibo}}\n'],
+  ['a signature line', 'São Paulo, 1 de maio de 2024.\n\n\\_\\_\\_\\_\\_\\_\\_\\_\\_\\_ Dra. Ana\n'],
+  ['hard breaks', 'Rua A, 10  \nCentro  \nSão Paulo\n'],
+  ['nested lists', '- um\n  - um.um\n    - um.um.um\n- dois\n\n1. primeiro\n2. segundo\n   1. sub\n'],
+  ['bold, italic, strike and inline code', '**negrito**, *itálico*, ~~riscado~~ e `código`\n'],
+  ['a code block', '```\nlet x = 1\n  *y* _z_\n```\n'],
+  ['a code block with a language', '```js\nconst a = "b"\n```\n'],
+  ['blockquotes', '> citação\n> segunda linha\n\n> outra\n'],
+  ['a horizontal rule', 'antes\n\n---\n\ndepois\n'],
+  ['an image', 'Foto: ![](anexos/Imagem%202024-05-01%2014-30-00.png)\n'],
+  ['an image with alt text and a title', '![raio x](anexos/rx.png "Raio X de tórax")\n'],
+  ['an image with "(" and ")" in its name', '![](anexos/foto%20%281%29.png)\n'],
+  ['an image whose alt and title hold "]" and a quote', '![a\\]b](anexos/a.png "diz \\"oi\\"")\n'],
+  ['lines that would read back as other blocks', '\\# não é título  \n1\\. não é lista  \n\\- nem isto  \n\\===\n'],
+  ['empty paragraphs between texts', 'a\n\n\n\nb\n'],
+  ['the empty document', ''],
+]
+
+const CONVERTIDOS: [string, string, string][] = [
+  ['"*" bullets', '* item\n* outro\n', '- item\n- outro\n'],
+  ['a setext heading', 'Título\n======\n', '# Título\n'],
+  ['underscore emphasis', '__negrito__ e _it_\n', '**negrito** e *it*\n'],
+  ['a backslash hard break', 'linha\\\nseguinte\n', 'linha  \nseguinte\n'],
+  ['a missing final line break', '# T\n\nx', '# T\n\nx\n'],
+  ['extra final line breaks', '# T\n\n', '# T\n'],
+  ['a link (links are off): its text stays', 'veja [o site](https://exemplo.com.br)\n', 'veja o site\n'],
+  ['an angle-bracket target with a blank', '![a](<anexos/a b.png>)\n', '![a](anexos/a%20b.png)\n'],
+  ['balanced parentheses in a target', '![a](anexos/a(b).png)\n', '![a](anexos/a%28b%29.png)\n'],
+  ['a table: its lines stay as text', '| a | b |\n|---|---|\n| 1 | 2 |\n', '| a | b |  \n|---|---|  \n| 1 | 2 |\n'],
+]
+
+describe('the stored Markdown', () => {
+  it.each(PONTOS_FIXOS)('%s: load then save gives the same bytes', (_nome, texto) => {
+    expect(carregarESalvar(texto)).toBe(texto)
+  })
+
+  it.each(CONVERTIDOS)('%s: saved in the editor\'s form, which is then a fixed point', (_nome, texto, esperado) => {
+    expect(carregarESalvar(texto)).toBe(esperado)
+    expect(carregarESalvar(esperado)).toBe(esperado)
+  })
+
+  it('the fill marker loads as highlighted text with its brackets', () => {
+    porMarkdown(editor, '==\\[preencher: CPF\\]==\n')
+    const texto = editor.state.doc.firstChild!.firstChild!
+    expect(texto.text).toBe('[preencher: CPF]')
+    expect(texto.marks.map((m) => m.type.name)).toEqual(['highlight'])
+  })
+
+  it('an image loads as an inline node with source, alt text and title', () => {
+    porMarkdown(editor, 'x ![raio x](anexos/foto%20%281%29.png "T")\n')
+    const imagem = editor.state.doc.firstChild!.lastChild!
+    expect(imagem.type.name).toBe('image')
+    expect(imagem.attrs).toMatchObject({ src: 'anexos/foto%20%281%29.png', alt: 'raio x', title: 'T' })
+  })
+
+  it('a text typed at the start of a line is escaped only where it would start another block', () => {
+    const casos: [string, string][] = [
+      ['# x', '\\# x'],
+      ['#hashtag', '#hashtag'],
+      ['- x', '\\- x'],
+      ['-x', '-x'],
+      ['+ x', '\\+ x'],
+      ['2024. Ano', '2024\\. Ano'],
+      ['2024.5 graus', '2024.5 graus'],
+      ['1) um', '1\\) um'],
+      ['---', '\\---'],
+      ['- - -', '\\- - -'],
+      ['==', '\\=='],
+      ['==destaque==', '==destaque=='],
+      ['   # x', '   \\# x'],
+      ['  - x', '  \\- x'],
+      ['    # x', '    # x'],
+    ]
+    for (const [linha, escrita] of casos) expect(escaparInicioDeLinha(linha), linha).toBe(escrita)
+  })
+
+  it('loading adds no undo step: undo right after loading keeps the text', () => {
+    porMarkdown(editor, '# Texto carregado\n')
+    editor.commands.undo()
+    expect(markdownDoEditor(editor)).toBe('# Texto carregado\n')
+  })
+})
