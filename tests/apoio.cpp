@@ -5,9 +5,12 @@
 #include "cripto/chave_sessao.hpp"
 #include "sistema/servicos.hpp"
 
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <utility>
 
 namespace quintara::teste {
@@ -148,6 +151,19 @@ Chave chave_de(std::uint8_t byte) {
     std::array<std::uint8_t, TAMANHO_CHAVE> bytes;
     bytes.fill(byte);
     return Chave(bytes);
+}
+
+std::string saida_de(const std::string& comando) {
+    FILE* processo = ::popen(comando.c_str(), "r");
+    if (!processo) throw std::runtime_error("popen failed: " + comando);
+    std::string saida;
+    std::array<char, 4096> bloco;
+    while (const std::size_t lidos = std::fread(bloco.data(), 1, bloco.size(), processo))
+        saida.append(bloco.data(), lidos);
+    const int estado = ::pclose(processo);
+    if (estado != 0)
+        throw std::runtime_error("command failed (" + std::to_string(estado) + "): " + comando + "\n" + saida);
+    return saida;
 }
 
 std::string ler_arquivo(const std::filesystem::path& caminho) {

@@ -144,6 +144,9 @@ std::string erro_de(auto&& operacao) {
     return "(sem erro)";
 }
 
+// The standard output of a shell command; throws when the command fails.
+std::string saida_de(const std::string& comando);
+
 std::string ler_arquivo(const std::filesystem::path& caminho);
 void escrever_arquivo(const std::filesystem::path& caminho, std::string_view bytes);
 

@@ -10,9 +10,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <array>
 #include <chrono>
-#include <cstdio>
 #include <functional>
 #include <stdexcept>
 
@@ -60,19 +58,6 @@ std::string citado(const std::filesystem::path& caminho) {
         }
     }
     return texto + "'";
-}
-
-std::string saida_de(const std::string& comando) {
-    FILE* processo = ::popen(comando.c_str(), "r");
-    if (!processo) throw std::runtime_error("popen failed: " + comando);
-    std::string saida;
-    std::array<char, 4096> bloco;
-    while (const std::size_t lidos = std::fread(bloco.data(), 1, bloco.size(), processo))
-        saida.append(bloco.data(), lidos);
-    const int estado = ::pclose(processo);
-    if (estado != 0)
-        throw std::runtime_error("command failed (" + std::to_string(estado) + "): " + comando + "\n" + saida);
-    return saida;
 }
 
 CertificadoX509 ler_certificado_pem(const std::filesystem::path& caminho) {

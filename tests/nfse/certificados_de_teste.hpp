@@ -15,9 +15,6 @@ namespace quintara::teste {
 // The folder that gerar_certificados.sh filled (see its header for what it holds).
 const std::filesystem::path& certificados_de_teste();
 
-// The standard output of a shell command; fails the test (throws) when the command fails.
-std::string saida_de(const std::string& comando);
-
 // A path quoted for the shell.
 std::string citado(const std::filesystem::path& caminho);
 

@@ -33,9 +33,6 @@ private:
     std::string controle_;
 };
 
-// The standard output of a shell command; throws when the command fails.
-std::string saida_de(const std::string& comando);
-
 // `modelo` (a document holding an empty enveloped-signature template for the element `elemento`
 // of the national namespace) signed by xmlsec1 with a key of the test certificates and its
 // certificate, without xmlsec1's XML declaration.
