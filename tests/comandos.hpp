@@ -14,13 +14,26 @@ namespace quintara::teste {
 inline Resposta rotear(const std::string& comando, Corpo corpo = Json::object(), Cabecalhos cabecalhos = {}) {
     auto promessa = std::make_shared<std::promise<Resposta>>();
     auto futuro = promessa->get_future();
-    const bool tomado = rotear_comando({.comando = comando,
-                                        .corpo = std::move(corpo),
-                                        .cabecalhos = std::move(cabecalhos),
-                                        .janela = "main",
-                                        .responder = Respondedor([promessa](Resposta r) { promessa->set_value(std::move(r)); })});
+    const bool tomado =
+        rotear_comando({.comando = comando,
+                        .corpo = std::move(corpo),
+                        .cabecalhos = std::move(cabecalhos),
+                        .janela = "main",
+                        .responder = Respondedor([promessa](Resposta r) { promessa->set_value(std::move(r)); })});
     if (!tomado) return Falha{"<not routed>"};
     return futuro.get();
+}
+
+// Runs one command's body directly, on this thread, without the router: its failure becomes
+// its sentence, as the router would answer it.
+inline Resposta executar(Resposta (*comando)(const Argumentos&), const char* nome, const Json& args = Json::object()) {
+    const Corpo corpo = args;
+    const Cabecalhos sem;
+    try {
+        return comando(Argumentos(nome, corpo, sem));
+    } catch (const std::exception& falha) {
+        return Falha{falha.what()};
+    }
 }
 
 // The error sentence, or "<success>".

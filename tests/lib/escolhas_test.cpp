@@ -1,4 +1,5 @@
 #include "apoio.hpp"
+#include "comandos.hpp"
 
 #include "cofre/config.hpp"
 #include "cripto/chave_sessao.hpp"
@@ -11,20 +12,13 @@ namespace {
 
 class EscolhasTest : public teste::ComAmbiente {
 protected:
-    Resposta chamar(Resposta (*comando)(const Argumentos&), const char* nome, const Json& args = Json::object()) {
-        const Corpo corpo = args;
-        const Cabecalhos sem;
-        try {
-            return comando(Argumentos(nome, corpo, sem));
-        } catch (const std::exception& falha) {
-            return Falha{falha.what()};
-        }
-    }
     Resposta escolher(const std::filesystem::path& pasta) {
         dialogos_falsos.respostas.push_back(pasta);
-        return chamar(escolher_pasta, "escolher_pasta");
+        return teste::executar(escolher_pasta, "escolher_pasta");
     }
-    Resposta servidor(const std::string& url) { return chamar(definir_servidor, "definir_servidor", {{"url", url}}); }
+    Resposta servidor(const std::string& url) {
+        return teste::executar(definir_servidor, "definir_servidor", {{"url", url}});
+    }
     static std::string erro(const Resposta& r) {
         const auto* falha = std::get_if<Falha>(&r);
         return falha ? falha->frase : "<success>";
@@ -74,7 +68,7 @@ TEST_F(EscolhasTest, WhichFolderBecomesTheVault) {
 TEST_F(EscolhasTest, CancelChangesNothing) {
     salvar_config({.pasta_cofre = "/antes", .servidor = {}, .profissional = {}, .avisos = {}});
     definir_chave_sessao(Chave{});
-    EXPECT_EQ(std::get<Json>(chamar(escolher_pasta, "escolher_pasta")), Json(nullptr));
+    EXPECT_EQ(std::get<Json>(teste::executar(escolher_pasta, "escolher_pasta")), Json(nullptr));
     EXPECT_TRUE(tem_chave_sessao());
     EXPECT_EQ(ler_config().pasta_cofre, "/antes");
 }

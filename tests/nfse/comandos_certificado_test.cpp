@@ -1,6 +1,7 @@
 #include "nfse/comandos_certificado.hpp"
 
 #include "apoio.hpp"
+#include "comandos.hpp"
 #include "comum/arquivo.hpp"
 #include "nfse/certificado_guardado.hpp"
 #include "nfse/certificados_de_teste.hpp"
@@ -12,18 +13,9 @@ namespace {
 
 class ComandosCertificado : public teste::ComAmbiente {
 protected:
-    Resposta chamar(Resposta (*comando)(const Argumentos&), const char* nome, const Json& args = Json::object()) {
-        const Corpo corpo = args;
-        const Cabecalhos sem;
-        try {
-            return comando(Argumentos(nome, corpo, sem));
-        } catch (const std::exception& falha) {
-            return Falha{falha.what()};
-        }
-    }
     Resposta escolher(std::optional<std::filesystem::path> arquivo, const std::string& senha) {
         dialogos_falsos.respostas.push_back(std::move(arquivo));
-        return chamar(nfse_escolher_certificado, "nfse_escolher_certificado", {{"senha", senha}});
+        return teste::executar(nfse_escolher_certificado, "nfse_escolher_certificado", {{"senha", senha}});
     }
     static std::string texto(const Resposta& resposta) {
         if (const auto* falha = std::get_if<Falha>(&resposta)) return "erro: " + falha->frase;
@@ -33,7 +25,7 @@ protected:
 };
 
 TEST_F(ComandosCertificado, ChooseShowAndForget) {
-    EXPECT_EQ(texto(chamar(nfse_certificado, "nfse_certificado")), "null");
+    EXPECT_EQ(texto(teste::executar(nfse_certificado, "nfse_certificado")), "null");
 
     // Cancelled: null, nothing stored; the dialog offers .pfx and .p12 only, with no title.
     EXPECT_EQ(texto(escolher(std::nullopt, "segredo")), "null");
@@ -50,21 +42,21 @@ TEST_F(ComandosCertificado, ChooseShowAndForget) {
     EXPECT_EQ(texto(escolher(escolhido, "segredo")), resumo);
     EXPECT_TRUE(ler_arquivo_inteiro(pasta_dados_aplicativo() / "nfse-certificado.pfx") ==
                 ler_arquivo_inteiro(escolhido));
-    EXPECT_EQ(texto(chamar(nfse_certificado, "nfse_certificado")), resumo);
+    EXPECT_EQ(texto(teste::executar(nfse_certificado, "nfse_certificado")), resumo);
 
     // An empty password still opens the dialog; a protected file then does not open.
     EXPECT_EQ(texto(escolher(certificado("outra.pfx"), "")), "erro: " + std::string(PFX_NAO_ABRIU));
     EXPECT_EQ(dialogos_falsos.filtros.size(), 3u);
     EXPECT_EQ(texto(escolher(std::nullopt, "")), "null");
-    EXPECT_EQ(texto(chamar(nfse_certificado, "nfse_certificado")), resumo);
+    EXPECT_EQ(texto(teste::executar(nfse_certificado, "nfse_certificado")), resumo);
 
-    EXPECT_EQ(texto(chamar(nfse_esquecer_certificado, "nfse_esquecer_certificado")), "null");
-    EXPECT_EQ(texto(chamar(nfse_esquecer_certificado, "nfse_esquecer_certificado")), "null");
-    EXPECT_EQ(texto(chamar(nfse_certificado, "nfse_certificado")), "null");
+    EXPECT_EQ(texto(teste::executar(nfse_esquecer_certificado, "nfse_esquecer_certificado")), "null");
+    EXPECT_EQ(texto(teste::executar(nfse_esquecer_certificado, "nfse_esquecer_certificado")), "null");
+    EXPECT_EQ(texto(teste::executar(nfse_certificado, "nfse_certificado")), "null");
 }
 
 TEST_F(ComandosCertificado, AMissingPasswordFailsBeforeAnyDialog) {
-    EXPECT_EQ(texto(chamar(nfse_escolher_certificado, "nfse_escolher_certificado")),
+    EXPECT_EQ(texto(teste::executar(nfse_escolher_certificado, "nfse_escolher_certificado")),
               "erro: invalid args `senha` for command `nfse_escolher_certificado`: command nfse_escolher_certificado "
               "missing required key senha");
     EXPECT_TRUE(dialogos_falsos.filtros.empty());
