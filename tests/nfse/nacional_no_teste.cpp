@@ -24,16 +24,6 @@ Json NacionalNoTeste::controlar(const std::string& rota, const std::optional<Jso
     return pedir_controle(controle_ + rota, corpo);
 }
 
-std::string saida_de(const std::string& comando) {
-    FILE* processo = ::popen(comando.c_str(), "r");
-    if (!processo) throw std::runtime_error("popen falhou");
-    std::string texto;
-    char bloco[4096];
-    while (const std::size_t n = std::fread(bloco, 1, sizeof bloco, processo)) texto.append(bloco, n);
-    if (::pclose(processo) != 0) throw std::runtime_error("falhou: " + comando);
-    return texto;
-}
-
 std::string modelo_de_assinatura(const std::string& id) {
     const std::string ds = "http://www.w3.org/2000/09/xmldsig#";
     const std::string c14n = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315";

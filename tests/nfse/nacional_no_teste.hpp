@@ -3,6 +3,7 @@
 // the test certificates it makes and its control routes.
 
 #include "comum/json.hpp"
+#include "certificados_de_teste.hpp"
 #include "filho_de_teste.hpp"
 
 #include <openssl/types.h>
@@ -32,9 +33,6 @@ private:
     std::string base_;
     std::string controle_;
 };
-
-// The standard output of a shell command; throws when the command fails.
-std::string saida_de(const std::string& comando);
 
 // `modelo` (a document holding an empty enveloped-signature template for the element `elemento`
 // of the national namespace) signed by xmlsec1 with a key of the test certificates and its
