@@ -9,43 +9,26 @@ import fs from 'node:fs'
 import os from 'node:os'
 import path from 'node:path'
 import { after, before, describe, it } from 'node:test'
-import { esperar, iniciarApp, removerPasta } from './apoio.mjs'
+import { achar, esperar, iniciarApp, removerPasta } from './apoio.mjs'
 
 const PARAGRAFOS = 40
 
-// A page laid out as a document tab shows it: a toolbar, then the scroll area `editor` holding
-// the page sheet, inside a panel that is positioned and clips its content. The sheet holds a
-// letter long enough for two pages, with a highlighted value. The scroll area's own height and
-// scrolling come from a rule of the page, as the screens' classes give them.
-const MONTAR = `const [paragrafos] = arguments;
-  const estilo = document.createElement('style');
-  estilo.textContent = '.aba-de-teste .editor { height: 200px; overflow-y: auto }';
-  document.head.append(estilo);
-  const painel = document.createElement('div');
-  painel.className = 'aba-de-teste';
-  painel.style.cssText = 'position:relative;overflow:hidden;height:240px;transform:translateZ(0)';
-  painel.innerHTML = '<div id="barra">Imprimir / PDF · Salvar como modelo · Versões</div>' +
-    '<div class="editor"><div class="tiptap ProseMirror" contenteditable="true" lang="pt-BR">' +
-    '<p class="folha-timbre">Clínica Ruzud<br>Rua das Flores, 10</p><h1>Declaração</h1>' +
-    '<p>Declaro que <mark>Ana Souza</mark> esteve em atendimento nesta data.</p>' +
-    Array.from({ length: paragrafos }, (_, i) => '<p>Parágrafo ' + (i + 1) + ' do texto da declaração, escrito para encher a página.</p>').join('') +
-    '<p class="folha-local-data">São Paulo, 2 de maio de 2026</p><p class="folha-assinatura">________________ Beatriz Lima</p>' +
-    '</div></div>';
-  document.body.append(painel);
-  return getComputedStyle(painel.querySelector('mark')).backgroundColor`
-
-// What the page does to print one element: mark it and the body, print, and take the marks away
-// after the print (the same steps as the editor's "Imprimir / PDF").
-const IMPRIMIR = `const elemento = document.querySelector('.editor');
-  elemento.classList.add('imprimir-esta');
-  document.body.classList.add('imprimindo');
-  window.__impressoes = 0;
-  addEventListener('afterprint', () => {
-    window.__impressoes++;
-    elemento.classList.remove('imprimir-esta');
-    document.body.classList.remove('imprimindo');
-  }, { once: true });
-  window.print()`
+// A letter long enough for two pages: a letterhead above the title, a highlighted value, place and
+// date, and a signature line.
+const CARTA = [
+  'Clínica Ruzud\\',
+  'Rua das Flores, 10',
+  '',
+  '# Declaração',
+  '',
+  'Declaro que ==Ana Souza== esteve em atendimento nesta data.',
+  '',
+  ...Array.from({ length: PARAGRAFOS }, (_, i) => `Parágrafo ${i + 1} do texto da declaração, escrito para encher a página.\n`),
+  'São Paulo, 2 de maio de 2026',
+  '',
+  '________________ Beatriz Lima',
+  '',
+].join('\n')
 
 // The pixels of a binary PPM (P6) image.
 function lerPpm(arquivo) {
@@ -66,7 +49,7 @@ describe('printing to the automation PDF', () => {
     pdf = path.join(pasta, 'impressao.pdf')
     const cofre = path.join(pasta, 'Cofre')
     fs.mkdirSync(path.join(cofre, path.dirname(documento)), { recursive: true })
-    fs.writeFileSync(path.join(cofre, documento), '# Declaração\n')
+    fs.writeFileSync(path.join(cofre, documento), CARTA)
     app = await iniciarApp({ config: { pasta_cofre: cofre }, disco: '1', ambiente: { COFRE_AUTOMACAO_IMPRESSAO: pdf } })
     await esperar(() => app.driver.executeScript("return document.querySelector('#raiz header') !== null"), 'the main window')
   })
@@ -120,20 +103,22 @@ describe('printing to the automation PDF', () => {
       }
       return false
     }, 'the document window')
-    await esperar(
-      () => app.driver.executeScript(`return document.readyState === 'complete' && document.querySelector('#raiz').childElementCount > 0`),
-      'the document window\'s page',
-    )
-    // What the window shows of its own must not print either.
-    const daJanela = (await app.driver.executeScript("return document.querySelector('#raiz').innerText"))
+    await esperar(() => app.driver.executeScript("return document.querySelector('.tiptap mark') !== null"), 'the letter in the editor')
+    // What the window shows besides the letter must not print: the toolbar and the bars around.
+    const daJanela = (await app.driver.executeScript(
+      "const c = document.querySelector('#raiz').cloneNode(true); c.querySelector('.editor').remove(); return c.innerText"))
       .split('\n')
       .map((linha) => linha.trim())
-      .filter(Boolean)
+      // The formatting buttons' single letters occur in any text.
+      .filter((linha) => linha.length >= 3)
     assert.ok(daJanela.length > 0)
-    // On screen the value is highlighted.
-    assert.equal(await app.driver.executeScript(MONTAR, PARAGRAFOS), 'rgb(254, 243, 198)')
-    await app.driver.executeScript(IMPRIMIR)
-    await esperar(() => app.driver.executeScript('return window.__impressoes === 1'), 'the end of the print')
+    // On screen the value is highlighted and the letter takes its layout.
+    assert.deepEqual(
+      await app.driver.executeScript(`return [getComputedStyle(document.querySelector('.tiptap mark')).backgroundColor,
+        ...['.folha-timbre', '.folha-local-data', '.folha-assinatura'].map((s) => document.querySelector('.tiptap ' + s)?.textContent)]`),
+      ['rgb(254, 243, 198)', 'Clínica RuzudRua das Flores, 10', 'São Paulo, 2 de maio de 2026', '________________ Beatriz Lima'],
+    )
+    await (await achar(app.driver, 'Imprimir / PDF')).click()
     const info = await esperar(() => {
       try {
         return execFileSync('pdfinfo', [pdf], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] })
@@ -184,9 +169,9 @@ describe('printing to the automation PDF', () => {
     assert.deepEqual([...pixels.subarray(0, 3)], [255, 255, 255])
 
     // The marks are gone once the print is over.
-    assert.deepEqual(
-      await app.driver.executeScript(`return [document.body.className, document.querySelector('.editor').className]`),
-      ['', 'editor'],
+    await esperar(
+      () => app.driver.executeScript("return document.querySelectorAll('.imprimindo, .imprimir-esta').length === 0"),
+      'the print marks to go',
     )
   })
 })

@@ -4,9 +4,9 @@ import { DockviewReact, type DockviewApi, type IDockviewPanelProps } from 'dockv
 import { themeLight } from 'dockview'
 import { Suspense, createContext, lazy, useContext } from 'react'
 import EditorDocumento from '../documento/EditorDocumento'
+import VisorImagem from '../documento/VisorImagem'
 import { comandos, textoDoErro } from '../ponte'
 import PaginaPaciente from './PaginaPaciente'
-import VisorImagemDaAba from './VisorImagemDaAba'
 
 const Pdf = lazy(() => import('../pdf/Pdf'))
 
@@ -29,7 +29,7 @@ function AbaDocumento({ params, api }: IDockviewPanelProps<ParametrosDocumento>)
       (falha) => window.alert(textoDoErro(falha)),
     )
   }
-  if (tipo === 'imagem') return <VisorImagemDaAba caminho={caminho} />
+  if (tipo === 'imagem') return <VisorImagem caminho={caminho} />
   if (tipo === 'pdf') {
     return (
       <Suspense fallback={<p className="p-8 text-sm text-tinta-500">Abrindo o PDF…</p>}>

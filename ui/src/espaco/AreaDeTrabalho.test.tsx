@@ -20,8 +20,12 @@ vi.mock('../documento/descarregar', () => ({
   },
 }))
 
+const liberarImagens = vi.hoisted(() => vi.fn())
+vi.mock('../documento/imagens', async (original) => ({ ...(await original<object>()), liberarImagens }))
+
 afterEach(() => {
   cleanup()
+  liberarImagens.mockClear()
   vi.unstubAllGlobals()
   descarregados.splice(0)
 })
@@ -53,6 +57,15 @@ function nucleo(mais: Record<string, (a: Record<string, unknown>) => unknown> = 
 }
 
 describe('the workspace with a stand-in core', () => {
+  it('empties the window\'s image cache when it is taken down, not before', async () => {
+    nucleo()
+    const { unmount } = render(<AreaDeTrabalho conectado={false} setErro={() => {}} />)
+    await esperarRespostas()
+    expect(liberarImagens).not.toHaveBeenCalled()
+    unmount()
+    expect(liberarImagens).toHaveBeenCalledTimes(1)
+  })
+
   it('a new document from a template opens in a tab with the core’s warning for the fill-in bar', async () => {
     const n = nucleo()
     render(<AreaDeTrabalho conectado={false} setErro={() => {}} />)

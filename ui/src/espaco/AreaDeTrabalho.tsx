@@ -7,6 +7,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react'
 import { AcoesDoCofre, type AcoesDoCofreValor, type ItemDoCofre, type OpcoesDeAbertura } from '../comum/acoes'
 import { lerNomeDocumento, nomeSemSufixo } from '../comum/nomes'
 import { descarregar } from '../documento/descarregar'
+import { liberarImagens } from '../documento/imagens'
 import { comandos, textoDoErro } from '../ponte'
 import type { PacienteCofre } from '../tipos'
 import { abrirItemNaArea, abrirPacienteNaArea, idDaPaginaDoPaciente } from './abrir'
@@ -72,6 +73,9 @@ export default function AreaDeTrabalho({ conectado, setErro }: Props) {
   useEffect(() => {
     lerPacientes().catch(avisarFalha)
   }, [lerPacientes, avisarFalha])
+
+  // The workspace goes when the vault locks or its password changes: the images it read go with it.
+  useEffect(() => liberarImagens, [])
 
   const mudou = useCallback(
     async (pasta?: string) => {

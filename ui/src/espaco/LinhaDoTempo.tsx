@@ -1,12 +1,12 @@
 // The timeline of a patient page: the kind filter, then sessions and documents, newest first.
-import type { MouseEvent } from 'react'
+import { useEffect, useState, type MouseEvent } from 'react'
 import { usarAcoes } from '../comum/acoes'
 import { dataBr, lerNomeDocumento } from '../comum/nomes'
 import { Selo, tiposDeItem } from '../comum/tiposDeItem'
 import { comandos, textoDoErro } from '../ponte'
 import { contarTipos, entradasDaLinha, tipoDoDocumento, type Filtro } from './linhaDoTempo'
 import type { EntradaDocumento, ItemSessao, Sessao } from './tipos'
-import { usarUrlDaImagem } from './imagemDoCofre'
+import { urlDaImagem } from '../documento/imagens'
 import { ultimoSegmento } from './titulos'
 
 interface Props {
@@ -202,7 +202,19 @@ export function ItensDaSessao({ pasta, itens }: { pasta: string; itens: ItemSess
 }
 
 export function Miniatura({ caminho, onClick }: { caminho: string; onClick: () => void }) {
-  const url = usarUrlDaImagem(caminho)
+  const [url, setUrl] = useState<string>()
+  useEffect(() => {
+    // The URL belongs to the window's cache, which revokes it; a failed read leaves the square empty.
+    let mesmoCaminho = true
+    setUrl(undefined)
+    urlDaImagem(caminho).then(
+      (endereco) => mesmoCaminho && setUrl(endereco),
+      () => {},
+    )
+    return () => {
+      mesmoCaminho = false
+    }
+  }, [caminho])
   return (
     <button
       type="button"
