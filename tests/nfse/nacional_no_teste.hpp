@@ -3,7 +3,6 @@
 // the test certificates it makes and its control routes.
 
 #include "comum/json.hpp"
-#include "certificados_de_teste.hpp"
 #include "filho_de_teste.hpp"
 
 #include <openssl/types.h>
