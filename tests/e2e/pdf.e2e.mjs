@@ -82,10 +82,14 @@ describe('the PDF viewer', () => {
   it('fits the two-page fixture to the width, its worker served from the application', async () => {
     const { driver } = app
     await abrirDaLista('Dois')
+    // The fit may run again once the viewer's width settles (a scroll bar appears): wait for the
+    // pages drawn at the fit of the width as it stands, not for the first drawing.
+    const ajustado = (lido) => Math.min(3, Math.max(0.3, (lido.largura - 32) / (595 * ESCALA)))
     const v = await esperar(async () => {
       const lido = await visor()
-      return lido && lido.telas.length === 2 && lido.telas[0].cw > 0 && lido.zoom !== '100%' ? lido : null
-    }, 'two drawn pages')
+      return lido && lido.telas.length === 2 && lido.zoom !== '100%' &&
+        lido.telas[0].cw === Math.floor(595 * ESCALA * ajustado(lido)) ? lido : null
+    }, 'two pages drawn at the fit of the width')
     assert.equal(v.paginas, '2 página(s)')
     const zoom = Math.min(3, Math.max(0.3, (v.largura - 32) / (595 * ESCALA)))
     assert.equal(v.zoom, Math.round(zoom * 100) + '%')
