@@ -69,6 +69,21 @@ export async function iniciarPlataforma() {
   return { origem, controlar, parar: () => processo.stdin.end() }
 }
 
+// The platform session the program finds stored for `servidor`, as sign-in would leave it in the
+// keyring; `esquecerSessoes` removes every session the program stored (none is fine).
+export function guardarSessao(servidor, token) {
+  execFileSync('secret-tool', ['store', '--label=sessão de teste', 'xdg:schema', 'org.freedesktop.Secret.Generic',
+    'service', APLICACAO.identificador, 'user', servidor], { input: token })
+}
+
+export function esquecerSessoes() {
+  try {
+    execFileSync('secret-tool', ['clear', 'service', APLICACAO.identificador])
+  } catch {
+    // nothing stored
+  }
+}
+
 // Removal retries while WebKit's helper processes, which outlive the program by a moment, finish
 // with their files.
 export function removerPasta(pasta) {

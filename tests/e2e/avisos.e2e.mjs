@@ -3,13 +3,13 @@
 // session bus that records what GNotification sends it.
 
 import assert from 'node:assert/strict'
-import { execFileSync, spawn } from 'node:child_process'
+import { spawn } from 'node:child_process'
 import fs from 'node:fs'
 import os from 'node:os'
 import path from 'node:path'
 import readline from 'node:readline'
 import { after, before, describe, it } from 'node:test'
-import { APLICACAO, RAIZ, esperar, iniciarApp, iniciarPlataforma } from './apoio.mjs'
+import { APLICACAO, RAIZ, esperar, esquecerSessoes, guardarSessao, iniciarApp, iniciarPlataforma } from './apoio.mjs'
 
 const TOKEN = 'token-dos-avisos'
 const NOVIDADES = '/api/v1/app/novidades'
@@ -46,15 +46,6 @@ async function iniciarNotificacoes() {
   }
 }
 
-function guardarToken(servidor) {
-  execFileSync('secret-tool', ['store', '--label=sessão de teste', 'xdg:schema', 'org.freedesktop.Secret.Generic',
-    'service', APLICACAO.identificador, 'user', servidor], { input: TOKEN })
-}
-
-function apagarTokens() {
-  execFileSync('secret-tool', ['clear', 'service', APLICACAO.identificador])
-}
-
 const dormir = (ms) => new Promise((r) => setTimeout(r, ms))
 
 describe('reminders as desktop notifications', () => {
@@ -69,12 +60,12 @@ describe('reminders as desktop notifications', () => {
     await app?.encerrar()
     plataforma?.parar()
     notificacoes?.parar()
-    apagarTokens()
+    esquecerSessoes()
   })
 
   it('notifies new consultations and a grown pending count, and a failed pass changes nothing', async () => {
     await plataforma.controlar('sessao', { token: TOKEN })
-    guardarToken(plataforma.origem)
+    guardarSessao(plataforma.origem, TOKEN)
     // The first pass fails; each first attempt asks from its own moment.
     await plataforma.controlar('resposta', { caminho: NOVIDADES, status: 500, corpo: '{}', tipo: 'application/json', vezes: 1 })
     await plataforma.controlar('novidades', [
@@ -131,8 +122,8 @@ describe('reminders as desktop notifications', () => {
 
   it('asks nothing while reminders are off or no session is stored, and starts when both change', async () => {
     const inicio = notificacoes.recebidas().length
-    apagarTokens()
-    guardarToken(plataforma.origem)
+    esquecerSessoes()
+    guardarSessao(plataforma.origem, TOKEN)
     await plataforma.controlar('registro/limpar', {})
     await plataforma.controlar('novidades', [{ agora: 'x', pendencias: 1 }, { agora: 'y', pendencias: 9 }])
     app = await iniciarApp({ config: { servidor: plataforma.origem, avisos: false }, ambiente: { COFRE_AUTOMACAO_AVISOS_S: '0.5' } })
@@ -140,14 +131,14 @@ describe('reminders as desktop notifications', () => {
     assert.deepEqual(await plataforma.pedidos(), [])
 
     // Switched on, but signed out.
-    apagarTokens()
+    esquecerSessoes()
     fs.writeFileSync(app.arquivoConfig, JSON.stringify({ servidor: plataforma.origem, avisos: true }))
     await dormir(2500)
     assert.deepEqual(await plataforma.pedidos(), [])
     assert.equal(notificacoes.recebidas().length, inicio)
 
     // Signed in again: the next pass asks, from the current moment.
-    guardarToken(plataforma.origem)
+    guardarSessao(plataforma.origem, TOKEN)
     await esperar(async () => (await plataforma.pedidos()).length >= 2, 'passes after signing in')
     assert.match((await plataforma.pedidos())[0].desde, UTC_CODIFICADO)
     await esperar(async () => notificacoes.recebidas().length > inicio, 'the pending notification')

@@ -4,12 +4,11 @@
 // appointments and creating, then showing, the vault session of a past appointment's day.
 
 import assert from 'node:assert/strict'
-import { execFileSync } from 'node:child_process'
 import fs from 'node:fs'
 import os from 'node:os'
 import path from 'node:path'
 import { after, before, describe, it } from 'node:test'
-import { APLICACAO, achar, barraDeErro, esperar, existe, fotografar, iniciarApp, iniciarPlataforma, removerPasta } from './apoio.mjs'
+import { achar, barraDeErro, esperar, esquecerSessoes, existe, fotografar, guardarSessao, iniciarApp, iniciarPlataforma, removerPasta } from './apoio.mjs'
 
 const TOKEN = 'token-da-ficha'
 const BEATRIZ = 'a1b2c3d4-0000-4000-8000-000000000001'
@@ -68,8 +67,7 @@ describe('patients and their platform record', () => {
       { id: CARLOS, nome: 'Carlos Dias', data_nascimento: null, profissional_id: PROFISSIONAL },
     ])
     await plataforma.controlar('fichas', { [BEATRIZ]: FICHA, [CARLOS]: { paciente: { nome: 'Carlos Dias' }, vinculos: [], consultas: [] } })
-    execFileSync('secret-tool', ['store', '--label=sessão de teste', 'xdg:schema', 'org.freedesktop.Secret.Generic',
-      'service', APLICACAO.identificador, 'user', plataforma.origem], { input: TOKEN })
+    guardarSessao(plataforma.origem, TOKEN)
     app = await iniciarApp({ config: { pasta_cofre: cofre, servidor: plataforma.origem } })
     await app.driver.manage().setTimeouts({ script: 120_000 })
     await achar(app.driver, 'Helena Prado Vasconcelos · Clínica Exemplo de Psicologia', 'span')
@@ -77,11 +75,7 @@ describe('patients and their platform record', () => {
   after(async () => {
     await app?.encerrar()
     plataforma?.parar()
-    try {
-      execFileSync('secret-tool', ['clear', 'service', APLICACAO.identificador])
-    } catch {
-      // nothing stored
-    }
+    esquecerSessoes()
     removerPasta(raiz)
   })
 

@@ -5,12 +5,11 @@
 // saving the document at once.
 
 import assert from 'node:assert/strict'
-import { execFileSync } from 'node:child_process'
 import fs from 'node:fs'
 import os from 'node:os'
 import path from 'node:path'
 import { after, before, describe, it } from 'node:test'
-import { APLICACAO, achar, esperar, fotografar, iniciarApp, iniciarPlataforma, removerPasta } from './apoio.mjs'
+import { achar, esperar, esquecerSessoes, fotografar, guardarSessao, iniciarApp, iniciarPlataforma, removerPasta } from './apoio.mjs'
 
 const TOKEN = 'token-dos-modelos'
 const ANA = '7f3e2d1c-0b9a-4876-a5b4-c3d2e1f0a9b8'
@@ -64,19 +63,14 @@ describe('new documents from the platform\'s templates', () => {
     await plataforma.controlar('modelos', { versao: '1', modelos: [MODELO] })
     // The platform knows the patient's name, not yet the professional's.
     await plataforma.controlar('cabecalhos', { [ANA]: { 'paciente.nome': 'Ana Souza', 'profissional.nome': null } })
-    execFileSync('secret-tool', ['store', '--label=sessão de teste', 'xdg:schema', 'org.freedesktop.Secret.Generic',
-      'service', APLICACAO.identificador, 'user', plataforma.origem], { input: TOKEN })
+    guardarSessao(plataforma.origem, TOKEN)
     app = await iniciarApp({ config: { pasta_cofre: cofre, servidor: plataforma.origem } })
     await achar(app.driver, 'Helena Prado Vasconcelos · Clínica Exemplo de Psicologia', 'span')
   })
   after(async () => {
     await app?.encerrar()
     plataforma?.parar()
-    try {
-      execFileSync('secret-tool', ['clear', 'service', APLICACAO.identificador])
-    } catch {
-      // nothing stored
-    }
+    esquecerSessoes()
     removerPasta(raiz)
   })
 
