@@ -84,6 +84,13 @@ export function esquecerSessoes() {
   }
 }
 
+// The trimmed texts of the elements matching `seletor` that are shown (laid out), in page order.
+export const textosVisiveis = (driver, seletor) =>
+  driver.executeScript(
+    'return [...document.querySelectorAll(arguments[0])].filter((e) => e.getClientRects().length > 0).map((e) => e.textContent.trim())',
+    seletor,
+  )
+
 // Removal retries while WebKit's helper processes, which outlive the program by a moment, finish
 // with their files.
 export function removerPasta(pasta) {

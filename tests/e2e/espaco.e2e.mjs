@@ -10,7 +10,7 @@ import os from 'node:os'
 import path from 'node:path'
 import { after, before, describe, it } from 'node:test'
 import { Key } from 'selenium-webdriver'
-import { RAIZ, achar, barraDeErro, esperar, existe, fotografar, iniciarApp, removerPasta } from './apoio.mjs'
+import { RAIZ, achar, barraDeErro, esperar, existe, fotografar, iniciarApp, removerPasta, textosVisiveis } from './apoio.mjs'
 import { pdfDePaginas } from './pdf_de_teste.mjs'
 
 // A 1×1 PNG.
@@ -25,11 +25,6 @@ const PACIENTE = 'Ana Teste (2024-05)'
 const PASTA = `Pacientes/${PACIENTE}`
 
 // The texts of the elements of `seletor`, visible ones only.
-const textos = (driver, seletor) =>
-  driver.executeScript(
-    'return [...document.querySelectorAll(arguments[0])].filter((e) => e.getClientRects().length > 0).map((e) => e.textContent.trim())',
-    seletor,
-  )
 const clicarPorScript = (driver, seletor) =>
   driver.executeScript('const e = document.querySelector(arguments[0]); e.click(); return !!e', seletor)
 const digitarNaBusca = async (driver, texto) => {
@@ -38,7 +33,7 @@ const digitarNaBusca = async (driver, texto) => {
   await campo.sendKeys(Key.ESCAPE)
   if (texto) await campo.sendKeys(texto)
 }
-const titulosDasAbas = (driver) => textos(driver, '.dv-tab .dv-default-tab-content')
+const titulosDasAbas = (driver) => textosVisiveis(driver, '.dv-tab .dv-default-tab-content')
 // A button of the patient page whose heading is `nome` (hidden tabs stay rendered).
 const botaoDaPagina = (driver, nome, texto) =>
   esperar(
@@ -83,7 +78,7 @@ describe('the workspace on a generated vault', () => {
     const { driver } = app
     await digitarNaBusca(driver, 'evolucao')
     await achar(driver, 'Nos documentos (200+)', 'h3')
-    const marcas = await textos(driver, 'mark')
+    const marcas = await textosVisiveis(driver, 'mark')
     assert.ok(marcas.length > 0)
     assert.ok(marcas.every((m) => m.normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase() === 'evolucao'), marcas.join())
     assert.ok(marcas.includes('Evolução'))
@@ -109,10 +104,10 @@ describe('the workspace on a generated vault', () => {
     await digitarNaBusca(driver, 'declaracao')
     await driver.sleep(600) // sent, reply held back
     await digitarNaBusca(driver, 'primeira escuta')
-    await esperar(async () => (await textos(driver, 'mark')).includes('Primeira'), 'the newer hits')
+    await esperar(async () => (await textosVisiveis(driver, 'mark')).includes('Primeira'), 'the newer hits')
     await driver.sleep(2500)
     assert.ok(await existe(driver, 'Nos documentos (1)', 'h3'))
-    assert.deepEqual(await textos(driver, 'mark'), ['Primeira', 'escuta'])
+    assert.deepEqual(await textosVisiveis(driver, 'mark'), ['Primeira', 'escuta'])
     await digitarNaBusca(driver, '')
   })
 
@@ -122,7 +117,7 @@ describe('the workspace on a generated vault', () => {
     await (await achar(driver, 'Ana Teste', 'span')).click()
     await achar(driver, '👤 Ana Teste', '.dv-tab .dv-default-tab-content')
     await achar(driver, 'Ana Teste', 'h1')
-    const entradas = async () => textos(driver, 'ol > li h3, ol > li > button')
+    const entradas = async () => textosVisiveis(driver, 'ol > li h3, ol > li > button')
     await esperar(async () => (await entradas()).length === 5, 'five timeline entries')
     assert.deepEqual(
       (await entradas()).map((t) => t.replace(/\s+/g, ' ')),
@@ -134,7 +129,7 @@ describe('the workspace on a generated vault', () => {
         'Sessão · Supervisão',
       ],
     )
-    assert.deepEqual(await textos(driver, 'button.rounded-full'), ['Tudo', 'Evolução 1', 'Anotação 0', 'Documento 2', 'PDF 1', 'Imagem 1'])
+    assert.deepEqual(await textosVisiveis(driver, 'button.rounded-full'), ['Tudo', 'Evolução 1', 'Anotação 0', 'Documento 2', 'PDF 1', 'Imagem 1'])
     await (await achar(driver, 'Imagem 1')).click()
     await esperar(async () => (await entradas()).length === 1, 'the image filter')
     assert.deepEqual(await entradas(), ['Sessão · 01/05/2024'])

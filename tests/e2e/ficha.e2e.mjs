@@ -8,7 +8,7 @@ import fs from 'node:fs'
 import os from 'node:os'
 import path from 'node:path'
 import { after, before, describe, it } from 'node:test'
-import { achar, barraDeErro, esperar, esquecerSessoes, existe, fotografar, guardarSessao, iniciarApp, iniciarPlataforma, removerPasta } from './apoio.mjs'
+import { achar, barraDeErro, esperar, esquecerSessoes, existe, fotografar, guardarSessao, iniciarApp, iniciarPlataforma, removerPasta, textosVisiveis } from './apoio.mjs'
 
 const TOKEN = 'token-da-ficha'
 const BEATRIZ = 'a1b2c3d4-0000-4000-8000-000000000001'
@@ -43,11 +43,6 @@ const FICHA = {
   ],
 }
 
-const textos = (driver, seletor) =>
-  driver.executeScript(
-    'return [...document.querySelectorAll(arguments[0])].filter((e) => e.getClientRects().length > 0).map((e) => e.textContent.trim())',
-    seletor,
-  )
 const clicar = (driver, elemento) => driver.executeScript('arguments[0].click()', elemento)
 
 describe('patients and their platform record', () => {
@@ -147,7 +142,7 @@ describe('patients and their platform record', () => {
     const { driver } = app
     await clicar(driver, await achar(driver, 'Atendimentos'))
     await achar(driver, 'Próximos', 'h3')
-    const linhas = await textos(driver, 'section li')
+    const linhas = await textosVisiveis(driver, 'section li')
     assert.equal(linhas.length, 3)
     assert.match(linhas[0], /^10\/01\/2099 09:00Agendadoon-lineHelena Prado Vasconcelos$/)
     assert.match(linhas[1], /^10\/04\/2024 14:30RealizadopresencialHelena Prado VasconcelosCriar sessão$/)
@@ -177,7 +172,7 @@ describe('patients and their platform record', () => {
     await clicar(driver, ligar)
     await achar(driver, 'Ligar "Carlos Dias" a um paciente do painel', 'h2')
     // The search starts with the folder's name, so the list opens filtered by it.
-    await esperar(async () => (await textos(driver, '[role="dialog"] .max-h-64 button')).join() === 'Carlos Dias', 'the filtered list')
+    await esperar(async () => (await textosVisiveis(driver, '[role="dialog"] .max-h-64 button')).join() === 'Carlos Dias', 'the filtered list')
     await fotografar(driver, 'dialogo-ligar')
     await (await achar(driver, 'Carlos Dias', '[role="dialog"] button span')).click()
     await esperar(
