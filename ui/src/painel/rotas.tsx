@@ -3,41 +3,49 @@
 
 import type { ReactNode } from 'react'
 import { ErroApi } from './api/api'
-import { CabecalhoTela, ErroCarregar, EstadoVazio } from './kit'
-
-// Stands in for a screen that is not in the app yet.
-function TelaPorVir({ titulo }: { titulo: string }) {
-  return (
-    <>
-      <CabecalhoTela titulo={titulo} />
-      <EstadoVazio titulo="Ainda não disponível." />
-    </>
-  )
-}
+import { ErroCarregar } from './kit'
+import { TelaAgenda } from './agenda/TelaAgenda'
+import { TelaPacientes } from './pacientes/TelaPacientes'
+import { TelaPaciente } from './pacientes/TelaPaciente'
+import { TelaPendencias } from './pendencias/TelaPendencias'
+import { TelaCobrancas } from './cobrancas/TelaCobrancas'
+import { TelaComprovante } from './recibos/TelaComprovante'
+import { TelaFinanceiro } from './financeiro/TelaFinanceiro'
+import { TelaExpediente } from './expediente/TelaExpediente'
+import { TelaBloqueios } from './expediente/TelaBloqueios'
+import { TelaRegras } from './expediente/TelaRegras'
+import { TelaDados } from './dados/TelaDados'
+import { TelaImposto } from './imposto/TelaImposto'
+import { TelaNotasFiscais } from './notas/TelaNotasFiscais'
+import { TelaMensagens } from './mensagens/TelaMensagens'
+import { TelaDistribuicao } from './distribuicao/TelaDistribuicao'
+import { TelaEquipe } from './equipe/TelaEquipe'
+import { TelaHistorico } from './historico/TelaHistorico'
+import { TelaSeguranca } from './seguranca/TelaSeguranca'
 
 type Tela = (consulta: URLSearchParams) => ReactNode
 
 const TELAS: Record<string, Tela> = {
-  '/pacientes': () => <TelaPorVir titulo="Pacientes" />,
-  '/pendencias': () => <TelaPorVir titulo="Pedidos e alertas" />,
-  '/cobrancas': () => <TelaPorVir titulo="Cobranças" />,
-  '/financeiro': () => <TelaPorVir titulo="Financeiro" />,
-  '/expediente': () => <TelaPorVir titulo="Expediente" />,
-  '/bloqueios': () => <TelaPorVir titulo="Bloqueios" />,
-  '/regras': () => <TelaPorVir titulo="Minhas regras" />,
-  '/dados': () => <TelaPorVir titulo="Dados cadastrais" />,
-  '/imposto': () => <TelaPorVir titulo="Imposto de Renda" />,
-  '/notas-fiscais': () => <TelaPorVir titulo="Notas fiscais" />,
-  '/mensagens': () => <TelaPorVir titulo="Mensagens" />,
-  '/distribuicao': () => <TelaPorVir titulo="Distribuição" />,
-  '/equipe': () => <TelaPorVir titulo="Equipe" />,
-  '/historico': () => <TelaPorVir titulo="Histórico" />,
-  '/seguranca': () => <TelaPorVir titulo="Segurança" />,
+  '/pacientes': (consulta) => <TelaPacientes abrirNovo={consulta.get('novo') === '1'} />,
+  '/pendencias': () => <TelaPendencias />,
+  '/cobrancas': () => <TelaCobrancas />,
+  '/financeiro': () => <TelaFinanceiro />,
+  '/expediente': () => <TelaExpediente />,
+  '/bloqueios': () => <TelaBloqueios />,
+  '/regras': () => <TelaRegras />,
+  '/dados': () => <TelaDados />,
+  '/imposto': () => <TelaImposto />,
+  '/notas-fiscais': () => <TelaNotasFiscais />,
+  '/mensagens': () => <TelaMensagens />,
+  '/distribuicao': () => <TelaDistribuicao />,
+  '/equipe': () => <TelaEquipe />,
+  '/historico': () => <TelaHistorico />,
+  '/seguranca': () => <TelaSeguranca />,
 }
 
-const telaAgenda = () => <TelaPorVir titulo="Agenda" />
-const telaPaciente = (id: string) => <TelaPorVir key={id} titulo="Paciente" />
-const telaComprovante = (id: string) => <TelaPorVir key={id} titulo="Comprovante" />
+const telaAgenda = () => <TelaAgenda />
+const telaPaciente = (id: string) => <TelaPaciente key={id} id={id} />
+const telaComprovante = (id: string) => <TelaComprovante key={id} id={id} />
 
 const PACIENTE = /^\/pacientes\/([0-9a-f-]{36})$/
 const COMPROVANTE = /^\/comprovante\/([^/]+)$/

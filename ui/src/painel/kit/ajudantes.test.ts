@@ -3,7 +3,10 @@ import {
   agoraNoFuso, dataCurta, dataDe, dataHoraLonga, diaDaSemana, diaEMes, formatarData, hojeNoFuso, horaDe,
   horaDeMinutos, idade, inicioDaSemana, minutosDoDia, somarDias,
 } from './datas'
-import { completarHora, formatarDinheiro, formatarTelefone, horaValida, lerData, mascararData, mascararHora, mostrarData } from './formatos'
+import {
+  completarHora, formatarCnpj, formatarCpf, formatarDinheiro, formatarTelefone, horaValida, lerData, mascararData,
+  mascararHora, mesmoDocumento, mostrarData,
+} from './formatos'
 import { coresProfissionais, corDoProfissional } from './rotulos'
 
 const NBSP = '\u00a0'
@@ -19,6 +22,39 @@ describe('money', () => {
     [undefined, ''],
   ])('%s → %j', (valor, texto) => {
     expect(formatarDinheiro(valor)).toBe(texto)
+  })
+})
+
+describe('CPF and CNPJ', () => {
+  it.each([
+    ['12345678901', '123.456.789-01'],
+    ['123.456.789-01', '123.456.789-01'],
+    [' 123 456 789 01 ', '123.456.789-01'],
+    ['1234567', '123.456.7'],
+    ['123', '123'],
+    ['', ''],
+    [null, ''],
+  ])('CPF %j → %j', (cpf, texto) => {
+    expect(formatarCpf(cpf)).toBe(texto)
+  })
+
+  it.each([
+    ['12345678000195', '12.345.678/0001-95'],
+    ['12.345.678/0001-95', '12.345.678/0001-95'],
+    ['12345678', '12.345.678'],
+    ['123456789', '12.345.678/9'],
+    [undefined, ''],
+  ])('CNPJ %j → %j', (cnpj, texto) => {
+    expect(formatarCnpj(cnpj)).toBe(texto)
+  })
+
+  it.each([
+    ['12.345.678/0001-95', '12345678000195', true],
+    ['123.456.789-01', '12345678901', true],
+    ['12345678000195', '12345678000196', false],
+    ['', null, true],
+  ])('%j and %j are the same document: %s', (a, b, igual) => {
+    expect(mesmoDocumento(a, b)).toBe(igual)
   })
 })
 

@@ -64,3 +64,29 @@ export function completarHora(texto: string): string {
   if (d.length === 3) return `0${d[0]}:${d.slice(1)}`
   return texto
 }
+
+// A document number laid out from its digits only, so a value stored with punctuation is not
+// punctuated twice; a separator goes only where digits follow it.
+function dispor(documento: string | null | undefined, separadores: [number, string][]): string {
+  const digitos = (documento ?? '').replace(/\D/g, '')
+  let texto = ''
+  let inicio = 0
+  for (const [fim, separador] of separadores) {
+    if (digitos.length <= fim) break
+    texto += digitos.slice(inicio, fim) + separador
+    inicio = fim
+  }
+  return texto + digitos.slice(inicio)
+}
+
+// ddd.ddd.ddd-dd
+export const formatarCpf = (cpf: string | null | undefined) =>
+  dispor(cpf, [[3, '.'], [6, '.'], [9, '-']])
+
+// dd.ddd.ddd/dddd-dd
+export const formatarCnpj = (cnpj: string | null | undefined) =>
+  dispor(cnpj, [[2, '.'], [5, '.'], [8, '/'], [12, '-']])
+
+// Two CPF or CNPJ texts name the same document when their digits agree.
+export const mesmoDocumento = (a: string | null | undefined, b: string | null | undefined) =>
+  (a ?? '').replace(/\D/g, '') === (b ?? '').replace(/\D/g, '')

@@ -1,0 +1,5 @@
+import { TelaPorVir } from '../TelaPorVir'
+
+export function TelaCobrancas() {
+  return <TelaPorVir titulo="Cobranças" />
+}

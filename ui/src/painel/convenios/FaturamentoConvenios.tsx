@@ -1,0 +1,5 @@
+import { TelaPorVir } from '../TelaPorVir'
+
+export function FaturamentoConvenios() {
+  return <TelaPorVir />
+}

@@ -1,0 +1,5 @@
+import { TelaPorVir } from '../TelaPorVir'
+
+export function TelaDados() {
+  return <TelaPorVir titulo="Dados cadastrais" />
+}

@@ -1,0 +1,5 @@
+import { TelaPorVir } from '../TelaPorVir'
+
+export function TelaEquipe() {
+  return <TelaPorVir titulo="Equipe" />
+}

@@ -1,0 +1,5 @@
+import { TelaPorVir } from '../TelaPorVir'
+
+export function TelaMensagens() {
+  return <TelaPorVir titulo="Mensagens" />
+}

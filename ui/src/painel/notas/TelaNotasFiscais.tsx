@@ -1,0 +1,5 @@
+import { TelaPorVir } from '../TelaPorVir'
+
+export function TelaNotasFiscais() {
+  return <TelaPorVir titulo="Notas fiscais" />
+}

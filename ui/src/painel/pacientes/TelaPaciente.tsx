@@ -1,0 +1,5 @@
+import { TelaPorVir } from '../TelaPorVir'
+
+export function TelaPaciente(_: { id: string }) {
+  return <TelaPorVir titulo="Paciente" />
+}

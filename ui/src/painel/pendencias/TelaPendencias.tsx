@@ -1,0 +1,5 @@
+import { TelaPorVir } from '../TelaPorVir'
+
+export function TelaPendencias() {
+  return <TelaPorVir titulo="Pedidos e alertas" />
+}

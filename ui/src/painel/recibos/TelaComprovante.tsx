@@ -1,0 +1,5 @@
+import { TelaPorVir } from '../TelaPorVir'
+
+export function TelaComprovante(_: { id: string }) {
+  return <TelaPorVir titulo="Comprovante" />
+}

@@ -1,0 +1,5 @@
+import { TelaPorVir } from '../TelaPorVir'
+
+export function TelaSeguranca() {
+  return <TelaPorVir titulo="Segurança" />
+}
