@@ -66,6 +66,9 @@ GET /api/v1/app/novidades?desde= (news for the reminders) wants a session and a 
 `desde` (else 401 / 400). It answers the oldest queued value, any JSON; with an empty queue,
 {"agora": <now, UTC>, "consultas": [], "pendencias": <the last object's `pendencias`, else 0>}.
 
+The panel screens' routes live in areas/, one module per area of screens, each with its own
+control route /__controle/<area> (see areas/__init__.py and each module's docstring).
+
 Control requests are not logged; `alvo` is the request target byte for byte ("//api" stays).
 A queued answer replaces the route's own for requests to exactly that path (query ignored) and
 method; the oldest match wins; `status` defaults to 200; without `tipo` it has no content type.
@@ -88,6 +91,8 @@ import socketserver
 import sys
 import threading
 import urllib.parse
+
+from areas import Recusa, carregar_areas
 
 USUARIO_PADRAO = {
     "login": {"nome": "Helena Prado Vasconcelos", "email": "helena.prado@clinica-exemplo.com.br"},
@@ -122,10 +127,6 @@ def desafio_de(verificador):
     return base64.urlsafe_b64encode(resumo).rstrip(b"=").decode("ascii")
 
 
-class Recusa(Exception):
-    """A control request that cannot be followed: answered 400 with this sentence."""
-
-
 # --- State shared by the request threads --------------------------------------------------------
 
 class Estado:
@@ -142,6 +143,7 @@ class Estado:
         self.modelos = ModelosDoPainel()
         self.pendencias = 0  # the last `pendencias` served, repeated once the queue is empty
         self.pendentes_no_painel = 0  # what GET /api/v1/pendencias/contagem counts
+        self.areas = carregar_areas()  # the panel screens' routes, one per area of screens
 
     def registrar(self, pedido):
         with self.trava:
@@ -395,6 +397,7 @@ class Atendente(http.server.BaseHTTPRequestHandler):
         # The target exactly as sent: the library folds a leading "//" of self.path into "/".
         alvo = self.requestline.split()[1]
         caminho, _, consulta = alvo.partition("?")
+        self.caminho, self.consulta, self.corpo = caminho, consulta, corpo
         try:
             if caminho.startswith("/__controle/"):
                 self.controlar(caminho, corpo)
@@ -478,6 +481,13 @@ class Atendente(http.server.BaseHTTPRequestHandler):
     # --- The platform's routes ---
 
     def rotear(self, caminho, consulta, corpo):
+        try:
+            for area in self.estado.areas:
+                if area.atender(self):
+                    return
+        except Recusa as recusa:
+            self.enviar_json(400, {"mensagem": str(recusa)})
+            return
         rota = (self.command, caminho)
         if rota == ("GET", "/app/conectar"):
             self.conectar(consulta)
@@ -517,6 +527,21 @@ class Atendente(http.server.BaseHTTPRequestHandler):
             self.enviar_json(400, {"mensagem": "Parâmetro desde ausente."})
         else:
             self.enviar_json(200, self.estado.proximas_novidades())
+
+    # --- What the areas of screens use (see areas/__init__.py) ---
+
+    def com_sessao(self):
+        """True with a valid session; otherwise answers 401 and says False."""
+        if self.estado.sessao_valida(self.token()):
+            return True
+        self.enviar_json(401, SESSAO_EXPIRADA)
+        return False
+
+    def json(self):
+        return ler_json(self.corpo) if self.corpo else None
+
+    def consultas(self):
+        return dict(urllib.parse.parse_qsl(self.consulta, keep_blank_values=True))
 
     def token(self):
         """The bearer token of the request, or None; only one authorization header counts."""
@@ -782,6 +807,10 @@ class Atendente(http.server.BaseHTTPRequestHandler):
                 return
             if rota == ("POST", "/painel"):
                 self.controlar_painel(corpo)
+                return
+            area = next((a for a in estado.areas if rota[1] == "/" + a.nome), None)
+            if area is not None:
+                area.controlar(self)
                 return
             if rota[0] == "GET" and rota[1] in leituras:
                 with estado.trava:
