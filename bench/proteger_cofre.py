@@ -11,7 +11,9 @@ by default), then in one run:
      and checked, every folder renamed), followed by `sync`, and its ratio to (1);
   3. abrir_cofre of the protected vault, minus one Argon2id derivation: the same command with a
      wrong password costs the process, the password file and the derivation, and nothing else,
-     so the difference is the conversion pass over an already converted vault (median of three).
+     so the difference is the conversion pass over an already converted vault (median of three);
+  4. remover_senha through build/cofre-rotear (every file opened and written back plain, every
+     folder renamed back), followed by `sync`, and its ratio to (1). Goal for (2) and (4): 1.5 ×.
 COFRE_BUILD names the build folder (build/ by default).
 """
 import argparse
@@ -93,11 +95,17 @@ def main():
             errada.append(t)
         t_abrir, t_derivacao = statistics.median(abrir), statistics.median(errada)
 
+        t_remover, r = cronometrar(["sh", "-c", f"'{ROTEAR}' --linhas && sync"],
+                                   input=pedido("remover_senha", SENHA), env=ambiente)
+        if resposta(r):
+            sys.exit(f"remover_senha: {resposta(r)}")
+
         print(f"cp -a + sync:                        {t_copia:8.2f} s")
         print(f"proteger_com_senha + sync:           {t_proteger:8.2f} s   ({t_proteger / t_copia:.2f} × cp -a + sync)")
         print(f"abrir_cofre:                         {t_abrir:8.3f} s   (median of 3)")
         print(f"  with a wrong password:             {t_derivacao:8.3f} s   (process, password file, one Argon2id)")
         print(f"abrir_cofre minus one derivation:    {t_abrir - t_derivacao:8.3f} s")
+        print(f"remover_senha + sync:                {t_remover:8.2f} s   ({t_remover / t_copia:.2f} × cp -a + sync)")
 
 
 if __name__ == "__main__":

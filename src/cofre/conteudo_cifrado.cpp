@@ -5,9 +5,14 @@
 #include "cofre/trava_de_escrita.hpp"
 #include "comum/arquivo.hpp"
 #include "comum/erro.hpp"
+#include "comum/paralelo.hpp"
 #include "cripto/arquivo_cifrado.hpp"
 
 #include <atomic>
+#include <functional>
+#include <optional>
+#include <set>
+#include <vector>
 
 namespace quintara {
 
@@ -20,6 +25,70 @@ std::string selar(const Chave& chave, std::string_view texto) {
     return trocada ? trocada(chave, texto) : cifrar_conteudo(chave, texto);
 }
 
+// A batch ends at whichever comes first: small enough that a save waiting for the vault's write
+// lock waits well under a second, large enough that one flush serves many files.
+constexpr std::size_t ARQUIVOS_POR_LOTE = 128;
+constexpr std::size_t BYTES_POR_LOTE = 16 << 20;
+
+// What one file becomes: its new bytes, or nothing when it already has the wanted form. Throws
+// Erro with the sentence that stops the pass.
+using Conversao = std::function<std::optional<std::string>(const std::filesystem::path&, const std::string&)>;
+
+// Converts every vault file in batches, each under the vault's write lock from the first read to
+// the last rename, so that no save is ever overwritten by an older text and saves go on between
+// batches. What makes a crash at any moment safe, in order:
+//   1. each file's new bytes go to its "<name>.salvando" (the writers' turn on it held); a crash
+//      here leaves the files as they were and leftovers the next pass deletes;
+//   2. one flush of the file system puts every new file's bytes on disk before any rename, so a
+//      renamed name never leads to bytes that are not there;
+//   3. `antes_de_trocar` runs (sealing checks the password file is still there);
+//   4. the renames, then one flush of each folder they touched, before the lock is let go and the
+//      next batch starts: a crash loses at most renames of this batch, whose files then still
+//      hold their old, whole form.
+// The password file is never touched here: protecting writes and flushes it before the first
+// batch, removing deletes it only after the last one.
+std::uint64_t converter_em_lotes(const std::filesystem::path& pasta_cofre, const Conversao& converter,
+                                 const std::function<void()>& antes_de_trocar) {
+    const std::vector<std::filesystem::path> arquivos = listar_arquivos_cofre(pasta_cofre);
+    std::uint64_t convertidos = 0;
+    for (std::size_t inicio = 0; inicio < arquivos.size();) {
+        const auto trava = travar_escritas_do_cofre();
+        std::vector<std::string> lidos;
+        std::size_t bytes = 0;
+        while (inicio + lidos.size() < arquivos.size() && lidos.size() < ARQUIVOS_POR_LOTE && bytes < BYTES_POR_LOTE) {
+            lidos.push_back(ler_arquivo_inteiro(arquivos[inicio + lidos.size()]));
+            bytes += lidos.back().size();
+        }
+
+        std::vector<std::optional<SubstituicaoPreparada>> preparadas(lidos.size());
+        em_paralelo(
+            lidos.size(),
+            [&](std::size_t i) {
+                const std::filesystem::path& caminho = arquivos[inicio + i];
+                std::optional<std::string> novo = converter(caminho, lidos[i]);
+                if (novo) preparadas[i].emplace(caminho, *novo);
+            },
+            auxiliares_do_processador());
+
+        std::set<std::filesystem::path> pastas;
+        for (const auto& preparada : preparadas) {
+            if (preparada) pastas.insert(preparada->destino().parent_path());
+        }
+        if (!pastas.empty()) {
+            sincronizar_sistema_de_arquivos(pasta_cofre);
+            antes_de_trocar();
+            for (auto& preparada : preparadas) {
+                if (!preparada) continue;
+                preparada->substituir();
+                ++convertidos;
+            }
+            for (const std::filesystem::path& pasta : pastas) sincronizar_pasta(pasta);
+        }
+        inicio += lidos.size();
+    }
+    return convertidos;
+}
+
 }  // namespace
 
 void trocar_selagem(Selagem selagem) {
@@ -27,37 +96,33 @@ void trocar_selagem(Selagem selagem) {
 }
 
 std::uint64_t cifrar_arquivos_cofre(const std::filesystem::path& pasta_cofre, const Chave& chave) {
-    std::uint64_t cifrados = 0;
-    for (const std::filesystem::path& caminho : listar_arquivos_cofre(pasta_cofre)) {
-        // Held from the read to the replacement: a save in between would otherwise be
-        // overwritten by the sealing of what it replaced.
-        const auto trava = travar_escritas_do_cofre();
-        const std::string bytes = ler_arquivo_inteiro(caminho);
-        if (tem_forma_cifrada(bytes)) continue;
-        const std::string selado = selar(chave, bytes);
+    const auto selar_e_conferir = [&](const std::filesystem::path& caminho,
+                                      const std::string& bytes) -> std::optional<std::string> {
+        if (tem_forma_cifrada(bytes)) return std::nullopt;
+        std::string selado = selar(chave, bytes);
         if (decifrar_conteudo(chave, selado) != bytes) {
             throw Erro("Conferência falhou em " + obter_caminho_relativo(pasta_cofre, caminho) + "; nada foi perdido.");
         }
+        return selado;
+    };
+    // A file sealed without the password file could never be opened again.
+    const auto exigir_senha = [&] {
         if (!cofre_tem_senha(pasta_cofre)) throw Erro("Arquivo da senha do cofre não encontrado.");
-        gravar_atomico(caminho, selado);
-        ++cifrados;
-    }
-    return cifrados;
+    };
+    return converter_em_lotes(pasta_cofre, selar_e_conferir, exigir_senha);
 }
 
 void decifrar_arquivos_cofre(const std::filesystem::path& pasta_cofre, const Chave& chave) {
-    for (const std::filesystem::path& caminho : listar_arquivos_cofre(pasta_cofre)) {
-        const auto trava = travar_escritas_do_cofre();
-        const std::string bytes = ler_arquivo_inteiro(caminho);
-        if (!tem_forma_cifrada(bytes)) continue;
-        std::string aberto;
+    const auto abrir = [&](const std::filesystem::path& caminho,
+                           const std::string& bytes) -> std::optional<std::string> {
+        if (!tem_forma_cifrada(bytes)) return std::nullopt;
         try {
-            aberto = decifrar_conteudo(chave, bytes);
+            return decifrar_conteudo(chave, bytes);
         } catch (const Erro& erro) {
             throw Erro(std::string(erro.what()) + " (" + obter_caminho_relativo(pasta_cofre, caminho) + ")");
         }
-        gravar_atomico(caminho, aberto);
-    }
+    };
+    converter_em_lotes(pasta_cofre, abrir, [] {});
 }
 
 }  // namespace quintara

@@ -1,9 +1,10 @@
 #pragma once
 // The two passes over the contents of a whole vault: sealing every plain file under the vault's
 // key when it is protected or opened, and opening every sealed file when its password is
-// removed. Both walk listar_arquivos_cofre one file at a time, holding the vault's write lock
-// from reading a file to replacing it, and work with the key they are given (the command's own
-// copy), never the store's.
+// removed. Both walk listar_arquivos_cofre in batches, holding the vault's write lock from
+// reading a batch's first file to replacing its last, with one flush of the file system per
+// batch (the order that keeps a crash safe is written beside the code), and work with the key
+// they are given (the command's own copy), never the store's.
 
 #include "cripto/chave_sessao.hpp"
 
@@ -16,7 +17,7 @@ namespace quintara {
 
 // Seals every file that does not yet have the encrypted form, opening each sealing again and
 // comparing it with what was read before anything is replaced. Returns how many it sealed.
-// Stops at the first failure, the files done so far staying sealed and the rest as they were:
+// Stops at the first failure, the batches done so far staying sealed and the rest as they were:
 // the system's text for a file that cannot be read or written; the opening's sentence; "Conferência
 // falhou em <path>; nada foi perdido." when the opened sealing differs; "Arquivo da senha do
 // cofre não encontrado." when the password file is gone, since a file sealed then could never

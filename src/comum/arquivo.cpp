@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace quintara {
 
 namespace {
@@ -22,12 +24,6 @@ void escrever_tudo(int fd, std::string_view conteudo, const std::filesystem::pat
         }
         conteudo.remove_prefix(static_cast<size_t>(n));
     }
-}
-
-void sincronizar_pasta(const std::filesystem::path& pasta) {
-    Descritor fd(::open(pasta.empty() ? "." : pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() < 0) throw erro_do_sistema(errno, pasta);
-    if (::fsync(fd.get()) != 0 && errno != EINVAL) throw erro_do_sistema(errno, pasta);
 }
 
 bool sem_travas(int codigo) {
@@ -59,6 +55,51 @@ bool tomar_a_vez(int fd, const std::filesystem::path& temporario) {
 }
 
 }  // namespace
+
+void sincronizar_pasta(const std::filesystem::path& pasta) {
+    Descritor fd(::open(pasta.empty() ? "." : pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0) throw erro_do_sistema(errno, pasta);
+    if (::fsync(fd.get()) != 0 && errno != EINVAL) throw erro_do_sistema(errno, pasta);
+}
+
+void sincronizar_sistema_de_arquivos(const std::filesystem::path& caminho) {
+    Descritor fd(::open(caminho.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) throw erro_do_sistema(errno, caminho);
+    if (::syncfs(fd.get()) != 0) throw erro_do_sistema(errno, caminho);
+}
+
+SubstituicaoPreparada::SubstituicaoPreparada(std::filesystem::path destino, std::string_view conteudo)
+    : destino_(std::move(destino)) {
+    const std::filesystem::path nome = destino_.filename();
+    if (nome.empty() || nome == "." || nome == "..") throw Erro("Arquivo inválido.");
+    const std::filesystem::path temporario = caminho_temporario(destino_);
+    for (;;) {
+        Descritor fd(::open(temporario.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+        if (fd.get() < 0) throw erro_do_sistema(errno, temporario);
+        if (!tomar_a_vez(fd.get(), temporario)) continue;
+        if (::ftruncate(fd.get(), 0) != 0) throw erro_do_sistema(errno, temporario);
+        escrever_tudo(fd.get(), conteudo, temporario);
+        fd_ = ::dup(fd.get());  // kept open, and with it the turn, until the rename or the drop
+        if (fd_ < 0) throw erro_do_sistema(errno, temporario);
+        return;
+    }
+}
+
+SubstituicaoPreparada::SubstituicaoPreparada(SubstituicaoPreparada&& outra) noexcept
+    : destino_(std::move(outra.destino_)), fd_(std::exchange(outra.fd_, -1)) {}
+
+SubstituicaoPreparada::~SubstituicaoPreparada() {
+    if (fd_ < 0) return;
+    // Still ours while the turn is held: nobody else may have renamed or replaced it.
+    ::unlink(caminho_temporario(destino_).c_str());
+    ::close(fd_);
+}
+
+void SubstituicaoPreparada::substituir() {
+    const std::filesystem::path temporario = caminho_temporario(destino_);
+    if (::rename(temporario.c_str(), destino_.c_str()) != 0) throw erro_do_sistema(errno, destino_);
+    ::close(std::exchange(fd_, -1));
+}
 
 Erro erro_do_sistema(int codigo, const std::filesystem::path& caminho) {
     return Erro(texto_do_sistema(codigo) + " (" + caminho.string() + ")");

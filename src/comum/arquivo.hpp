@@ -30,6 +30,34 @@ std::filesystem::path caminho_temporario(const std::filesystem::path& destino);
 // there write unserialised. Throws Erro with the system's description.
 bool apagar_temporario_largado(const std::filesystem::path& temporario);
 
+// One replacement of a batch: "<name>.salvando" written with the writers' turn on it held, but
+// neither flushed nor renamed yet. The batch flushes all its files at once
+// (sincronizar_sistema_de_arquivos), renames each over its target with `substituir`, and flushes
+// each folder once (sincronizar_pasta): a file and a folder flush per file would cost the batch
+// most of its time. One dropped before `substituir` deletes its temporary file. Throws Erro as
+// gravar_atomico does.
+class SubstituicaoPreparada {
+public:
+    SubstituicaoPreparada(std::filesystem::path destino, std::string_view conteudo);
+    SubstituicaoPreparada(SubstituicaoPreparada&& outra) noexcept;
+    SubstituicaoPreparada& operator=(SubstituicaoPreparada&&) = delete;
+    ~SubstituicaoPreparada();
+
+    const std::filesystem::path& destino() const { return destino_; }
+    void substituir();
+
+private:
+    std::filesystem::path destino_;
+    int fd_ = -1;  // the temporary file, its turn held until the rename or the drop
+};
+
+// Flushes every written file of the file system that holds `caminho` to disk (syncfs).
+void sincronizar_sistema_de_arquivos(const std::filesystem::path& caminho);
+
+// Flushes a folder's entries (after renames in it). A file system that cannot flush folders is
+// no failure.
+void sincronizar_pasta(const std::filesystem::path& pasta);
+
 // The whole file's bytes. Throws Erro with the system's description.
 std::string ler_arquivo_inteiro(const std::filesystem::path& caminho);
 

@@ -1,6 +1,7 @@
 #include "cofre/senha_de_teste.hpp"
 
 #include "cofre/arquivos.hpp"
+#include "cofre/caminhos.hpp"
 #include "cofre/conteudo_cifrado.hpp"
 #include "cofre/trava_de_escrita.hpp"
 #include "comum/erro.hpp"
@@ -160,19 +161,22 @@ TEST_F(ConteudoCifrado, ASealingThatDoesNotOpenBackStopsThePassAndTouchesNothing
 
 // The pass stops where it failed: files before it stay sealed, the failing one and those after
 // it stay plain.
+// A failing sealing stops the pass in the batch it belongs to: the batches before it stay
+// sealed, nothing of its own batch is replaced, and the next pass finishes the rest.
 TEST_F(ConteudoCifrado, AStoppedPassLeavesEachFileWholeAndTheNextPassFinishes) {
-    for (int i = 0; i < 6; ++i) escrever("Pacientes/A/" + std::to_string(i) + ".md", "doc " + std::to_string(i));
+    constexpr int TOTAL = 200;  // more than one batch of files
+    for (int i = 0; i < TOTAL; ++i) escrever("Pacientes/A/" + std::to_string(i) + ".md", "doc " + std::to_string(i));
     static std::atomic<int> selagens;
     selagens = 0;
-    auto terceira_estraga = +[](const Chave& k, std::string_view texto) {
-        return ++selagens == 3 ? selar_outro_texto(k, texto) : cifrar_conteudo(k, texto);
+    auto estraga_uma_tardia = +[](const Chave& k, std::string_view texto) {
+        return ++selagens == 180 ? selar_outro_texto(k, texto) : cifrar_conteudo(k, texto);
     };
     {
-        const SelagemTrocada trocada(terceira_estraga);
+        const SelagemTrocada trocada(estraga_uma_tardia);
         EXPECT_NE(erro_de([&] { cifrar_arquivos_cofre(cofre, chave); }), "(sem erro)");
     }
     int selados = 0;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < TOTAL; ++i) {
         const std::string agora = teste::ler_arquivo(cofre / "Pacientes/A" / (std::to_string(i) + ".md"));
         const std::string texto = "doc " + std::to_string(i);
         if (selado(agora)) {
@@ -182,8 +186,10 @@ TEST_F(ConteudoCifrado, AStoppedPassLeavesEachFileWholeAndTheNextPassFinishes) {
             EXPECT_EQ(agora, texto);
         }
     }
-    EXPECT_EQ(selados, 2);
-    EXPECT_EQ(cifrar_arquivos_cofre(cofre, chave), 4u);
+    EXPECT_GT(selados, 0);
+    EXPECT_LT(selados, 180);
+    EXPECT_EQ(listar_temporarios_cofre(cofre), std::vector<std::filesystem::path>());
+    EXPECT_EQ(cifrar_arquivos_cofre(cofre, chave), static_cast<std::uint64_t>(TOTAL - selados));
 }
 
 // Without the password file nothing may be sealed: its key would be gone with the process.

@@ -4,7 +4,8 @@ A child process (cofre-queda) protects, opens, locks and removes the password of
 at random while another of its threads keeps saving documents, and is killed with SIGKILL at a
 random moment; then the next opening or removal, through cofre-rotear, must complete, and every
 document must hold the last text the child reported as saved (or one it was still saving): nothing
-lost, nothing unreadable. Before each round a leftover of an interrupted write, plain patient text
+lost, nothing unreadable. Enough other documents lie beside the saved ones that each pass spans
+several of its batches, so kills land between batches and inside them. Before each round a leftover of an interrupted write, plain patient text
 in "<name>.salvando", is planted in a patient folder: any protection, opening or removal that
 finishes deletes it, and after the recovery no ".salvando" is left at all. The seed is printed; COFRE_QUEDA_SEMENTE repeats a run. Run with
 /usr/bin/python3 (python3-nacl, python3-argon2); COFRE_BUILD names the build folder.
@@ -32,6 +33,7 @@ SENHA = "senha da queda 2024"
 QUEDAS = 48
 DOCUMENTO = re.compile(r"\.(md|pdf|png|jpe?g|webp|gif)$", re.IGNORECASE)
 SOBRA = "2024-05-09 Evolução.md.salvando"
+ENCHIMENTO = 400  # documents nobody saves, beside those the child keeps saving
 PACIENTES = {"Pacientes/Ana Souza (2024-05)": "Ana Souza", "Pacientes/Bruno Lima (2023-12)": "Bruno Lima",
              "Encerrados/Carla Dias (2021-01)": "Carla Dias"}
 
@@ -73,6 +75,11 @@ class QuedaDoCofre(unittest.TestCase):
             versao = self.cofre / ".historico" / pasta / f"doc-{3 * i}.md" / "2024-05-01_10-00-00.md"
             versao.parent.mkdir(parents=True)
             versao.write_text(f"versão de {nome}", encoding="utf-8")
+        sessao = self.cofre / "Pacientes/Ana Souza (2024-05)" / "Sessões" / "2024-05-09"
+        for k in range(ENCHIMENTO):
+            texto = f"anexo {k} de Ana Souza " + "x" * (k % 97)
+            (sessao / f"anexo-{k}.md").write_text(texto, encoding="utf-8")
+            self.aceitos[f"anexo-{k}.md"] = {texto}
         (self.cofre / "Modelos").mkdir()
         (self.cofre / "Modelos" / "m.md").write_text("modelo", encoding="utf-8")
 
@@ -127,7 +134,7 @@ class QuedaDoCofre(unittest.TestCase):
             guardado = caminho.read_bytes()
             self.assertEqual(guardado.startswith(MAGICA), protegido, f"{relativo} (rodada {rodada})")
             texto = abrir(chave, guardado) if protegido else guardado
-            if caminho.name.startswith("doc-") and area != ".historico":
+            if caminho.name.startswith(("doc-", "anexo-")) and area != ".historico":
                 self.assertNotIn(caminho.name, documentos, f"{relativo} twice (rodada {rodada})")
                 documentos[caminho.name] = texto.decode()
             if caminho.name == ".cofre.json":
