@@ -1,9 +1,15 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest'
 import AppCofre from './AppCofre'
 import { ESTADO_BASE, adiado, instalarNucleoFalso, type Manipulador } from './teste/nucleoFalso'
 import { salvarAntesDeTrancar } from './trancar'
+
+// The lazily loaded parts are loaded once up front, so that a render settles within
+// esperarRespostas as it does in the window once they are in the cache.
+beforeAll(async () => {
+  await import('./espaco/AreaDeAbas')
+})
 
 const DEZ_MINUTOS = 600_000
 

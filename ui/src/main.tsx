@@ -2,7 +2,6 @@ import { StrictMode, Suspense, lazy } from 'react'
 import { createRoot } from 'react-dom/client'
 import './estilo.css'
 import AppCofre from './AppCofre'
-import JanelaDocumento from './documento/JanelaDocumento'
 import { detalheDoErro, escolherJanela, mostrarFalha } from './entrada'
 
 window.addEventListener('error', (evento) => {
@@ -20,6 +19,9 @@ const Painel = lazy(async () => {
   return { default: modulo.PainelApp }
 })
 
+// A document window's editor is not the main window's business.
+const JanelaDocumento = lazy(() => import('./documento/JanelaDocumento'))
+
 const janela = escolherJanela(window.location.search)
 createRoot(document.getElementById('raiz')!).render(
   <StrictMode>
@@ -28,7 +30,9 @@ createRoot(document.getElementById('raiz')!).render(
         <Painel />
       </Suspense>
     ) : janela.tipo === 'documento' ? (
-      <JanelaDocumento caminho={janela.caminho} />
+      <Suspense fallback={null}>
+        <JanelaDocumento caminho={janela.caminho} />
+      </Suspense>
     ) : (
       <AppCofre />
     )}

@@ -2,17 +2,15 @@
 // a tab or in a window of its own, never in both.
 import { DockviewReact, type DockviewApi, type IDockviewPanelProps } from 'dockview-react'
 import { themeLight } from 'dockview'
-import { Suspense, createContext, lazy, useContext } from 'react'
-import EditorDocumento from '../documento/EditorDocumento'
+import { Suspense, lazy, useContext } from 'react'
 import VisorImagem from '../documento/VisorImagem'
 import { comandos, textoDoErro } from '../ponte'
+import { DocumentoSalvo } from './documentoSalvo'
 import PaginaPaciente from './PaginaPaciente'
 
+// The editor and pdf.js load with the first document of their kind, not with the window.
+const EditorDocumento = lazy(() => import('../documento/EditorDocumento'))
 const Pdf = lazy(() => import('../pdf/Pdf'))
-
-// Called after each successful save of a document in a tab; the workspace reloads that patient's
-// document list. Outside a workspace it does nothing.
-export const DocumentoSalvo = createContext<(caminho: string) => void>(() => {})
 
 export interface ParametrosDocumento {
   caminho: string
@@ -37,7 +35,11 @@ function AbaDocumento({ params, api }: IDockviewPanelProps<ParametrosDocumento>)
       </Suspense>
     )
   }
-  return <EditorDocumento caminho={caminho} aviso={aviso} aoSalvar={() => salvo(caminho)} aoSepararJanela={separar} />
+  return (
+    <Suspense fallback={null}>
+      <EditorDocumento caminho={caminho} aviso={aviso} aoSalvar={() => salvo(caminho)} aoSepararJanela={separar} />
+    </Suspense>
+  )
 }
 
 function AbaPaciente({ params }: IDockviewPanelProps<{ pasta: string }>) {

@@ -1,9 +1,16 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render, screen } from '@testing-library/react'
-import { afterEach, describe, expect, it, vi } from 'vitest'
+import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest'
 import { esperarRespostas } from '../teste/tela'
 import { instalarNucleoFalso } from '../teste/nucleoFalso'
 import AreaDeTrabalho from './AreaDeTrabalho'
+
+// The lazily loaded parts are loaded once up front, so that a render settles within
+// esperarRespostas as it does in the window once they are in the cache.
+beforeAll(async () => {
+  await import('./AreaDeAbas')
+  await import('../documento/EditorDocumento')
+})
 
 // The editor is another module's: here it only shows what the tab hands it.
 vi.mock('../documento/EditorDocumento', () => ({

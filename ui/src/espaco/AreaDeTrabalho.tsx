@@ -3,7 +3,7 @@
 // that starts from the list, the dialogs, and the context through which the pages inside the tabs
 // open items and report changes.
 import type { DockviewApi } from 'dockview'
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react'
+import { Suspense, lazy, useCallback, useEffect, useMemo, useRef, useState } from 'react'
 import { AcoesDoCofre, type AcoesDoCofreValor, type ItemDoCofre, type OpcoesDeAbertura } from '../comum/acoes'
 import { lerNomeDocumento, nomeSemSufixo } from '../comum/nomes'
 import { descarregar } from '../documento/descarregar'
@@ -11,7 +11,7 @@ import { liberarImagens } from '../documento/imagens'
 import { comandos, textoDoErro } from '../ponte'
 import type { PacienteCofre } from '../tipos'
 import { abrirItemNaArea, abrirPacienteNaArea, idDaPaginaDoPaciente } from './abrir'
-import AreaDeAbas, { DocumentoSalvo } from './AreaDeAbas'
+import { DocumentoSalvo } from './documentoSalvo'
 import { usarBuscaDeDocumentos } from './busca'
 import DialogoConfirmacao, { type Confirmacao } from './DialogoConfirmacao'
 import DialogoEscolherPaciente from './DialogoEscolherPaciente'
@@ -19,6 +19,9 @@ import DialogoNovoDocumento from './DialogoNovoDocumento'
 import ListaPacientes from './ListaPacientes'
 import type { DocumentoCriado, EntradaDocumento, Modelo } from './tipos'
 import { pastaDoCaminho, ultimoSegmento } from './titulos'
+
+// The tab area (dockview, and through it the editor) loads after the patient list is on screen.
+const AreaDeAbas = lazy(() => import('./AreaDeAbas'))
 
 interface Props {
   conectado: boolean
@@ -333,7 +336,9 @@ export default function AreaDeTrabalho({ conectado, setErro }: Props) {
               </button>
             </div>
           )}
-          <AreaDeAbas aoPronto={setApi} aoMudarAtiva={setAbaAtiva} />
+          <Suspense fallback={<div className="h-full min-w-0 flex-1" />}>
+            <AreaDeAbas aoPronto={setApi} aoMudarAtiva={setAbaAtiva} />
+          </Suspense>
         </div>
         {pastaNovoDoc !== undefined && (
           <DialogoNovoDocumento
