@@ -1,3 +1,4 @@
+import { rota } from '../api/caminhos'
 import { CampoSelecao, type Profissional } from '../kit'
 import { CampoDoRegistro } from './CampoDoRegistro'
 import { camposDoProfissionalAntesDoConselho, camposDoProfissionalDepoisDoConselho, opcoesDeConselho } from './campos'
@@ -5,7 +6,7 @@ import { FormularioDoRegistro } from './FormularioDoRegistro'
 import { usarRegistroEditavel } from './usarRegistroEditavel'
 
 export function DadosProfissional({ profissional }: { profissional: Profissional }) {
-  const registro = usarRegistroEditavel(`/profissionais/${encodeURIComponent(profissional.id)}/dados`)
+  const registro = usarRegistroEditavel(rota`/profissionais/${profissional.id}/dados`)
   const { atual, mudar } = registro
   return (
     <FormularioDoRegistro

@@ -1,4 +1,5 @@
 import { useId, useState } from 'react'
+import { rota } from '../api/caminhos'
 import { chamarApi } from '../api/api'
 import { usarAcao } from '../api/ganchos'
 import { Aviso, Botao, CampoSelecao, CampoTexto, Dialogo, formatarTelefone, rotulosPapel } from '../kit'
@@ -19,7 +20,7 @@ export function DialogoEditarPessoa({ pessoa, aoFechar, aoSalvar }: { pessoa: Pe
   const [ativo, setAtivo] = useState(pessoa.ativo)
 
   const salvar = usarAcao(async () => {
-    await chamarApi(`/equipe/${encodeURIComponent(pessoa.id)}`, {
+    await chamarApi(rota`/equipe/${pessoa.id}`, {
       metodo: 'PATCH',
       corpo: { papel, ativo, telefone: telefone.trim() === '' ? null : telefone },
     })

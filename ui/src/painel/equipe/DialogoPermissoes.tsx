@@ -1,4 +1,5 @@
 import { useId, useState } from 'react'
+import { rota } from '../api/caminhos'
 import { chamarApi } from '../api/api'
 import { usarAcao } from '../api/ganchos'
 import { Aviso, Botao, CampoSelecao, Carregando, Dialogo, type Profissional } from '../kit'
@@ -24,7 +25,7 @@ export function DialogoPermissoes({
   const outros = (profissionais ?? []).filter((p) => p.id !== pessoa.profissional?.id)
 
   const salvar = usarAcao(async () => {
-    await chamarApi(`/equipe/${encodeURIComponent(pessoa.id)}/permissoes`, {
+    await chamarApi(rota`/equipe/${pessoa.id}/permissoes`, {
       metodo: 'PUT',
       corpo: { permissoes: permissoesParaSalvar(geral, especificos, outros.map((p) => p.id)) },
     })

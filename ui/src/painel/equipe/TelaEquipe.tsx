@@ -1,4 +1,5 @@
 import { useState } from 'react'
+import { rota } from '../api/caminhos'
 import { chamarApi } from '../api/api'
 import { usarAcao, usarDados } from '../api/ganchos'
 import { Aviso, Botao, CabecalhoTela, Carregando, ErroCarregar, usarProfissionais } from '../kit'
@@ -24,12 +25,12 @@ export function TelaEquipe() {
     setLink({ titulo: `Convite para ${nome}`, link: convite.link, validade: validadeDoConvite(convite.expira_em) })
 
   const convite = usarAcao(async (p: Pessoa) => {
-    const resposta = await chamarApi<Convite>(`/equipe/${encodeURIComponent(p.id)}/convite`, { metodo: 'POST' })
+    const resposta = await chamarApi<Convite>(rota`/equipe/${p.id}/convite`, { metodo: 'POST' })
     mostrarConvite(p.nome, resposta)
     await recarregar()
   })
   const senha = usarAcao(async (p: Pessoa) => {
-    const resposta = await chamarApi<{ link: string }>(`/equipe/${encodeURIComponent(p.id)}/senha`, { metodo: 'POST' })
+    const resposta = await chamarApi<{ link: string }>(rota`/equipe/${p.id}/senha`, { metodo: 'POST' })
     setLink({ titulo: `Nova senha para ${p.nome}`, link: resposta.link, validade: VALIDADE_DA_SENHA })
   })
 

@@ -1,4 +1,5 @@
 import { useState } from 'react'
+import { comConsulta } from '../api/caminhos'
 import { usarDados } from '../api/ganchos'
 import { CabecalhoTela, CampoSelecao, Carregando, ErroCarregar, EstadoVazio, Etiqueta } from '../kit'
 import type { EntradaAuditoria } from './mudancas'
@@ -16,7 +17,7 @@ function quando(criadoEm: string) {
 
 export function TelaHistorico() {
   const [tabela, setTabela] = useState('')
-  const caminho = '/auditoria?limite=200' + (tabela ? `&tabela=${encodeURIComponent(tabela)}` : '')
+  const caminho = comConsulta('/auditoria', { limite: 200, tabela: tabela || null })
   const { dados, erro, recarregar } = usarDados<EntradaAuditoria[]>(caminho)
   return (
     <>

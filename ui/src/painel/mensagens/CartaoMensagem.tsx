@@ -1,4 +1,5 @@
 import { useState } from 'react'
+import { rota } from '../api/caminhos'
 import { chamarApi } from '../api/api'
 import { usarAcao } from '../api/ganchos'
 import { Aviso, Botao, CampoTexto, CampoTextoLongo, Etiqueta, formatarData, Interruptor, Secao, type Profissional } from '../kit'
@@ -27,7 +28,7 @@ export function CartaoMensagem({
   const pleno = profissional.nivel >= 3
 
   const salvar = usarAcao(async () => {
-    await chamarApi(`/profissionais/${encodeURIComponent(profissional.id)}/mensagens`, {
+    await chamarApi(rota`/profissionais/${profissional.id}/mensagens`, {
       metodo: 'PUT',
       corpo: { tipo: entrada.tipo, ligado, antecedencia_h: horas, modelo_texto: texto },
     })

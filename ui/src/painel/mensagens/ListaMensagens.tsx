@@ -1,3 +1,4 @@
+import { rota } from '../api/caminhos'
 import { usarDados } from '../api/ganchos'
 import { Aviso, Carregando, ErroCarregar, type Profissional } from '../kit'
 import { CartaoMensagem } from './CartaoMensagem'
@@ -5,7 +6,7 @@ import { variaveisDaMensagem } from './previaMensagem'
 import type { ConfiguracaoMensagem } from './tipos'
 
 export function ListaMensagens({ profissional, proprio }: { profissional: Profissional; proprio: boolean }) {
-  const { dados, erro, recarregar } = usarDados<ConfiguracaoMensagem[]>(`/profissionais/${encodeURIComponent(profissional.id)}/mensagens`)
+  const { dados, erro, recarregar } = usarDados<ConfiguracaoMensagem[]>(rota`/profissionais/${profissional.id}/mensagens`)
   if (!dados) return erro ? <ErroCarregar erro={erro} tentar={() => void recarregar()} /> : <Carregando />
   return (
     <div className="flex flex-col gap-4">
