@@ -18,7 +18,7 @@ export interface Mudanca {
 
 // Bookkeeping that changes with every write and says nothing about what the user did.
 const NUNCA_LISTADOS = new Set(['id', 'clinica_id', 'criado_em', 'atualizado_em'])
-export const MAXIMO_DE_MUDANCAS = 8
+const MAXIMO_DE_MUDANCAS = 8
 
 export function textoDoValor(valor: unknown): string {
   if (valor === undefined || valor === null || valor === '') return 'vazio'
