@@ -66,3 +66,34 @@ export async function chegar() {
     })
   }
 }
+
+// The one button whose text is `texto` (queries by role are too slow for a loaded machine).
+export function botao(texto: string, dentro: ParentNode = document.body): HTMLButtonElement {
+  const achados = [...dentro.querySelectorAll('button')].filter((b) => b.textContent?.trim() === texto)
+  if (achados.length !== 1) throw new Error(`${achados.length} buttons read ${JSON.stringify(texto)}`)
+  return achados[0]
+}
+
+// The card whose heading begins with `inicio`.
+export function secaoComTitulo(inicio: string): HTMLElement {
+  const titulo = [...document.querySelectorAll('section h2')].find((h) => h.textContent?.startsWith(inicio))
+  if (!titulo) throw new Error(`no card titled ${JSON.stringify(inicio)}`)
+  return titulo.closest('section')!
+}
+
+// The control of the label reading `rotulo` (or the control labelled by an element so reading).
+export function campo<T extends HTMLElement = HTMLElement>(rotulo: string, dentro: ParentNode = document.body): T {
+  const achado = acharCampo(rotulo, dentro)
+  if (!achado) throw new Error(`no field ${JSON.stringify(rotulo)}`)
+  return achado as T
+}
+
+export const temCampo = (rotulo: string, dentro: ParentNode = document.body) => acharCampo(rotulo, dentro) !== undefined
+
+function acharCampo(rotulo: string, dentro: ParentNode): HTMLElement | undefined {
+  const label = [...dentro.querySelectorAll('label')].find((l) => l.textContent?.trim() === rotulo)
+  if (label) return document.getElementById(label.htmlFor) ?? undefined
+  return [...dentro.querySelectorAll<HTMLElement>('[aria-labelledby], [aria-label]')].find(
+    (e) => e.getAttribute('aria-label') === rotulo || document.getElementById(e.getAttribute('aria-labelledby') ?? '')?.textContent === rotulo,
+  )
+}

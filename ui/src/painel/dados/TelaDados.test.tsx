@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, screen, within } from '@testing-library/react'
+import { cleanup, fireEvent, screen } from '@testing-library/react'
 import { afterEach, describe, expect, it } from 'vitest'
-import { chegar, instalarPlataforma, renderizarNaSessao, usuarioDeTeste } from '../../teste/plataformaNaTela'
+import { botao, campo, chegar, temCampo, instalarPlataforma, renderizarNaSessao, secaoComTitulo as secao, usuarioDeTeste } from '../../teste/plataformaNaTela'
 import { TelaDados } from './TelaDados'
 
 afterEach(cleanup)
@@ -48,23 +48,22 @@ function plataforma(mais: Record<string, unknown> = {}) {
   })
 }
 
-const secao = (titulo: string) => screen.getByRole('heading', { name: titulo }).closest('section')!
 // A field of the clinic's section.
-const campo = (rotulo: string) => within(secao('Clínica ou consultório')).getByLabelText(rotulo) as HTMLInputElement
+const daClinica = (rotulo: string) => campo<HTMLInputElement>(rotulo, secao('Clínica ou consultório'))
 const digitar = (el: HTMLElement, valor: string) => fireEvent.change(el, { target: { value: valor } })
 
 describe('TelaDados', () => {
   it('sends the whole clinic record back, the fields it does not show unchanged', async () => {
     const p = plataforma()
     await renderizarNaSessao(<TelaDados />)
-    const salvar = screen.getByRole('button', { name: 'Salvar clínica' })
+    const salvar = botao('Salvar clínica')
     expect(salvar).toHaveProperty('disabled', true)
-    expect(campo('CPF').value).toBe('123.456.789-09')
-    digitar(campo('Nome'), 'Clínica Aurora Ltda')
-    fireEvent.change(screen.getByLabelText('Tipo'), { target: { value: 'pj_cnpj' } })
+    expect(daClinica('CPF').value).toBe('123.456.789-09')
+    digitar(daClinica('Nome'), 'Clínica Aurora Ltda')
+    fireEvent.change(campo('Tipo'), { target: { value: 'pj_cnpj' } })
     // Relabelled, not cleared.
-    expect(campo('CNPJ').value).toBe('123.456.789-09')
-    digitar(campo('Cidade'), '')
+    expect(daClinica('CNPJ').value).toBe('123.456.789-09')
+    digitar(daClinica('Cidade'), '')
     fireEvent.click(salvar)
     await chegar()
     expect(p.escritas()).toEqual([
@@ -72,7 +71,7 @@ describe('TelaDados', () => {
     ])
     expect(screen.getByText('Dados da clínica salvos.')).toBeTruthy()
     expect(p.pedidos.filter((r) => r.caminho === '/clinica').map((r) => r.metodo)).toEqual(['GET', 'PUT', 'GET'])
-    digitar(campo('Cidade'), 'Sobral')
+    digitar(daClinica('Cidade'), 'Sobral')
     expect(screen.queryByText('Dados da clínica salvos.')).toBeNull()
   })
 
@@ -80,27 +79,27 @@ describe('TelaDados', () => {
     const p = plataforma()
     await renderizarNaSessao(<TelaDados />)
     const profissional = secao('Profissional: Dra. Helena')
-    fireEvent.change(within(profissional).getByLabelText('Conselho'), { target: { value: '' } })
-    digitar(within(profissional).getByLabelText('Número do registro'), '')
-    fireEvent.click(screen.getByRole('button', { name: 'Salvar profissional' }))
+    fireEvent.change(campo('Conselho', profissional), { target: { value: '' } })
+    digitar(campo('Número do registro', profissional), '')
+    fireEvent.click(botao('Salvar profissional'))
     await chegar()
     expect(p.escritas()).toEqual([
       { metodo: 'PUT', caminho: '/profissionais/p1/dados', corpo: { ...PROFISSIONAL, conselho: null, registro_conselho: '' } },
     ])
     expect(profissional.textContent).toContain('Dados salvos. Os próximos documentos já saem com eles.')
     // One professional at level 2 or more: no choice to make.
-    expect(screen.queryByLabelText('Profissional')).toBeNull()
+    expect(temCampo('Profissional')).toBe(false)
   })
 
   it('a failed save shows the platform\'s sentence and keeps what was typed', async () => {
     const p = plataforma({ 'PUT /clinica': { status: 422, corpo: { mensagem: 'UF inválida.' } } })
     await renderizarNaSessao(<TelaDados />)
-    digitar(campo('UF'), 'XX')
-    fireEvent.click(screen.getByRole('button', { name: 'Salvar clínica' }))
+    digitar(daClinica('UF'), 'XX')
+    fireEvent.click(botao('Salvar clínica'))
     await chegar()
     expect(secao('Clínica ou consultório').querySelector('[role=alert]')?.textContent).toBe('UF inválida.')
-    expect(campo('UF').value).toBe('XX')
-    expect(screen.getByRole('button', { name: 'Salvar clínica' })).toHaveProperty('disabled', false)
+    expect(daClinica('UF').value).toBe('XX')
+    expect(botao('Salvar clínica')).toHaveProperty('disabled', false)
     expect(p.escritas()).toHaveLength(1)
   })
 

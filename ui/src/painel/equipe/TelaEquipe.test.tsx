@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, screen, within } from '@testing-library/react'
+import { cleanup, fireEvent } from '@testing-library/react'
 import { afterEach, beforeAll, describe, expect, it } from 'vitest'
-import { chegar, instalarPlataforma, renderizarNaSessao } from '../../teste/plataformaNaTela'
+import { botao, campo, chegar, temCampo, instalarPlataforma, renderizarNaSessao } from '../../teste/plataformaNaTela'
 import { TelaEquipe } from './TelaEquipe'
 import type { Pessoa } from './tipos'
 
@@ -48,15 +48,15 @@ function plataforma(mais: Record<string, unknown> = {}) {
   })
 }
 
-const cartao = (nome: string) => screen.getByText(nome, { selector: 'span.font-semibold' }).closest('section')!
+const cartao = (nome: string) => [...document.querySelectorAll('section')].find((s) => s.querySelector('span.font-semibold')?.textContent === nome)!
 const botoes = (nome: string) => [...cartao(nome).querySelectorAll('button')].map((b) => b.textContent)
 const selos = (nome: string) => [...cartao(nome).querySelectorAll('span.rounded-full')].map((b) => b.textContent)
 const dialogo = () => document.querySelector('dialog[open]') as HTMLElement
 const clicar = async (texto: string, dentro: HTMLElement = document.body) => {
-  fireEvent.click(within(dentro).getByRole('button', { name: texto }))
+  fireEvent.click(botao(texto, dentro))
   await chegar()
 }
-const digitar = (rotulo: string, valor: string) => fireEvent.change(within(dialogo()).getByLabelText(rotulo), { target: { value: valor } })
+const digitar = (rotulo: string, valor: string) => fireEvent.change(campo(rotulo, dialogo()), { target: { value: valor } })
 
 describe('TelaEquipe', () => {
   it.each([
@@ -79,9 +79,9 @@ describe('TelaEquipe', () => {
     const p = plataforma()
     await renderizarNaSessao(<TelaEquipe />)
     await clicar('Adicionar pessoa')
-    expect(within(dialogo()).getByLabelText('Nome de exibição').getAttribute('placeholder')).toBe('Ex.: Dra. Marina')
+    expect(campo('Nome de exibição', dialogo()).getAttribute('placeholder')).toBe('Ex.: Dra. Marina')
     digitar('Nome', 'Joana Melo')
-    expect(within(dialogo()).getByLabelText('Nome de exibição').getAttribute('placeholder')).toBe('Joana Melo')
+    expect(campo('Nome de exibição', dialogo()).getAttribute('placeholder')).toBe('Joana Melo')
     digitar('E-mail (usado para entrar)', 'joana@aurora.com.br')
     digitar('Papel', 'recepcao')
     expect(dialogo().textContent).toContain('Depois de criar, use "O que pode ver" para escolher as agendas que a recepção acessa.')
@@ -94,13 +94,13 @@ describe('TelaEquipe', () => {
       },
     ])
     expect(dialogo().querySelector('h2')?.textContent).toBe('Convite para Joana Melo')
-    expect((within(dialogo()).getByLabelText('Link') as HTMLInputElement).value).toBe('https://quintara.example/convite/abc')
+    expect((campo('Link', dialogo()) as HTMLInputElement).value).toBe('https://quintara.example/convite/abc')
     expect(dialogo().textContent).toContain('Vale até 20/12/2026 e só pode ser usado uma vez.')
     expect(p.pedidos.filter((r) => r.caminho === '/equipe' && r.metodo === 'GET')).toHaveLength(2)
     await clicar('Pronto', dialogo())
     expect(document.body.innerHTML).not.toContain('convite/abc')
     await clicar('Adicionar pessoa')
-    expect([(within(dialogo()).getByLabelText('Nome') as HTMLInputElement).value, (within(dialogo()).getByLabelText('Papel') as HTMLSelectElement).value]).toEqual(['', 'recepcao'])
+    expect([(campo('Nome', dialogo()) as HTMLInputElement).value, (campo('Papel', dialogo()) as HTMLSelectElement).value]).toEqual(['', 'recepcao'])
   })
 
   it.each([
@@ -114,7 +114,7 @@ describe('TelaEquipe', () => {
     digitar('E-mail (usado para entrar)', 'joana@aurora.com.br')
     digitar('WhatsApp', '85 98888-7777')
     if (existente) digitar('Já cadastrado na agenda?', existente)
-    expect(within(dialogo()).queryByLabelText('Nome de exibição') === null).toBe(existente !== '')
+    expect(temCampo('Nome de exibição', dialogo())).toBe(existente === '')
     await clicar('Criar e gerar convite', dialogo())
     expect(p.escritas()[0].corpo).toEqual({
       nome: 'Joana Melo',
@@ -137,7 +137,7 @@ describe('TelaEquipe', () => {
     digitar('E-mail (usado para entrar)', 'helena@aurora.com.br')
     await clicar('Criar e gerar convite', dialogo())
     expect(dialogo().querySelector('h2')?.textContent).toBe('Adicionar pessoa')
-    expect(within(dialogo()).getByRole('alert').textContent).toBe('Este e-mail já está na equipe.')
+    expect(dialogo().querySelector('[role=alert]')?.textContent).toBe('Este e-mail já está na equipe.')
   })
 
   it('a new invitation and a password link open the link dialog; a failure shows above the cards', async () => {
@@ -153,7 +153,7 @@ describe('TelaEquipe', () => {
     await clicar('Pronto', dialogo())
     await clicar('Gerar convite', cartao('Beto Dias'))
     expect(dialogo()).toBeNull()
-    expect(screen.getByRole('alert').textContent).toBe('Não deu para gerar o convite.')
+    expect(document.querySelector('[role=alert]')?.textContent).toBe('Não deu para gerar o convite.')
   })
 
   it('editing a person patches role, access and phone', async () => {
@@ -173,10 +173,10 @@ describe('TelaEquipe', () => {
     await renderizarNaSessao(<TelaEquipe />)
     await clicar('O que pode ver', cartao('Rita Souza'))
     expect(dialogo().querySelector('h2')?.textContent).toBe('O que Rita Souza pode ver')
-    expect((within(dialogo()).getByLabelText('Todas as agendas da clínica') as HTMLSelectElement).value).toBe('2')
-    const caio = within(dialogo()).getByLabelText('Dr. Caio') as HTMLSelectElement
+    expect((campo('Todas as agendas da clínica', dialogo()) as HTMLSelectElement).value).toBe('2')
+    const caio = campo('Dr. Caio', dialogo()) as HTMLSelectElement
     expect([caio.value, [...caio.options].map((o) => o.value)]).toEqual(['2', ['2', '3']])
-    expect((within(dialogo()).getByLabelText('Dra. Helena') as HTMLSelectElement).value).toBe('3')
+    expect((campo('Dra. Helena', dialogo()) as HTMLSelectElement).value).toBe('3')
     await clicar('Salvar', dialogo())
     expect(p.escritas()).toEqual([
       {
@@ -192,9 +192,9 @@ describe('TelaEquipe', () => {
     await renderizarNaSessao(<TelaEquipe />)
     await clicar('O que pode ver', cartao('Caio Lima'))
     expect(dialogo().textContent).toContain('Caio Lima sempre vê e edita a própria agenda. Aqui você escolhe o acesso às agendas dos outros.')
-    expect(within(dialogo()).queryByLabelText('Dr. Caio')).toBeNull()
-    fireEvent.change(within(dialogo()).getByLabelText('Dra. Ana'), { target: { value: '1' } })
-    fireEvent.change(within(dialogo()).getByLabelText('Dra. Ana'), { target: { value: '0' } })
+    expect(temCampo('Dr. Caio', dialogo())).toBe(false)
+    fireEvent.change(campo('Dra. Ana', dialogo()), { target: { value: '1' } })
+    fireEvent.change(campo('Dra. Ana', dialogo()), { target: { value: '0' } })
     await clicar('Salvar', dialogo())
     expect(p.escritas()).toEqual([{ metodo: 'PUT', caminho: '/equipe/u2/permissoes', corpo: { permissoes: [] } }])
   })

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, screen } from '@testing-library/react'
 import { afterEach, describe, expect, it } from 'vitest'
-import { chegar, instalarPlataforma, renderizarNaSessao } from '../../teste/plataformaNaTela'
+import { campo, chegar, instalarPlataforma, renderizarNaSessao } from '../../teste/plataformaNaTela'
 import type { EntradaAuditoria } from './mudancas'
 import { TelaHistorico } from './TelaHistorico'
 
@@ -43,7 +43,7 @@ describe('TelaHistorico', () => {
   it('a kind chosen reloads with it; an empty list says so', async () => {
     const p = instalarPlataforma({ 'GET /auditoria?limite=200': TUDO, 'GET /auditoria?limite=200&tabela=pedido_remarcacao': [] })
     await renderizarNaSessao(<TelaHistorico />)
-    const mostrar = screen.getByLabelText('Mostrar') as HTMLSelectElement
+    const mostrar = campo('Mostrar') as HTMLSelectElement
     expect([...mostrar.options].slice(0, 3).map((o) => o.textContent)).toEqual(['Tudo', 'Consulta', 'Paciente'])
     expect(mostrar.options).toHaveLength(17)
     fireEvent.change(mostrar, { target: { value: 'pedido_remarcacao' } })
@@ -55,6 +55,6 @@ describe('TelaHistorico', () => {
   it('a failed load offers another try', async () => {
     instalarPlataforma({ 'GET /auditoria?limite=200': { status: 403, corpo: { mensagem: 'Só o responsável vê o histórico.' } } })
     await renderizarNaSessao(<TelaHistorico />)
-    expect(screen.getByRole('alert').textContent).toBe('Só o responsável vê o histórico.Tentar de novo')
+    expect(document.querySelector('[role=alert]')?.textContent).toBe('Só o responsável vê o histórico.Tentar de novo')
   })
 })

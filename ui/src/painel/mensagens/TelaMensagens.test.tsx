@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, screen, within } from '@testing-library/react'
+import { cleanup, fireEvent, screen } from '@testing-library/react'
 import { afterEach, describe, expect, it } from 'vitest'
-import { chegar, instalarPlataforma, renderizarNaSessao } from '../../teste/plataformaNaTela'
+import { campo, chegar, temCampo, instalarPlataforma, renderizarNaSessao, secaoComTitulo as cartao } from '../../teste/plataformaNaTela'
 import { TelaMensagens } from './TelaMensagens'
 import type { ConfiguracaoMensagem } from './tipos'
 
@@ -46,12 +46,11 @@ function plataforma() {
   })
 }
 
-const cartao = (titulo: string) => screen.getByRole('heading', { name: new RegExp(`^${titulo}`) }).closest('section')!
 const selos = (titulo: string) => [...cartao(titulo).querySelectorAll('h2 span span')].map((s) => s.textContent)
-const texto = (titulo: string) => within(cartao(titulo)).getByLabelText('Texto')
+const texto = (titulo: string) => campo('Texto', cartao(titulo))
 const botao = (titulo: string) => cartao(titulo).querySelector('button[type=submit]') as HTMLButtonElement | null
 const escolher = async (id: string) => {
-  fireEvent.change(screen.getByLabelText('Profissional'), { target: { value: id } })
+  fireEvent.change(campo('Profissional'), { target: { value: id } })
   await chegar()
 }
 
@@ -77,11 +76,11 @@ describe('TelaMensagens', () => {
     await renderizarNaSessao(<TelaMensagens />)
     expect(botao('Lembrete da consulta')).toMatchObject({ disabled: true, textContent: 'Aprovar e salvar' })
     expect(botao('Boas-vindas')).toMatchObject({ disabled: false, textContent: 'Aprovar e salvar' })
-    expect(within(cartao('Boas-vindas')).queryByLabelText('Quantas horas antes')).toBeNull()
-    fireEvent.click(within(cartao('Boas-vindas')).getByRole('switch'))
+    expect(temCampo('Quantas horas antes', cartao('Boas-vindas'))).toBe(false)
+    fireEvent.click(cartao('Boas-vindas').querySelector('[role=switch]')!)
     fireEvent.click(botao('Boas-vindas')!)
     await chegar()
-    fireEvent.change(within(cartao('Lembrete da consulta')).getByLabelText('Quantas horas antes'), { target: { value: '' } })
+    fireEvent.change(campo('Quantas horas antes', cartao('Lembrete da consulta')), { target: { value: '' } })
     fireEvent.click(botao('Lembrete da consulta')!)
     await chegar()
     expect(p.escritas()).toEqual([
@@ -97,10 +96,10 @@ describe('TelaMensagens', () => {
     const p = plataforma()
     await renderizarNaSessao(<TelaMensagens />)
     await escolher('p2')
-    expect(screen.getByRole('status').textContent).toBe(
+    expect(document.querySelector('[role=status]')?.textContent).toBe(
       'Só Dr. Caio pode aprovar textos e ligar envios. Você pode sugerir mudanças no texto; elas ficam esperando a aprovação.',
     )
-    expect(within(cartao('Boas-vindas')).getByRole('switch')).toHaveProperty('disabled', true)
+    expect(cartao('Boas-vindas').querySelector('[role=switch]')).toHaveProperty('disabled', true)
     // Nothing changed: nothing to suggest, approved or not.
     expect(botao('Boas-vindas')).toMatchObject({ disabled: true, textContent: 'Salvar sugestão' })
     fireEvent.change(texto('Boas-vindas'), { target: { value: 'Seja bem-vinda!' } })
