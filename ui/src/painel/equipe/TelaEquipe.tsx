@@ -1,5 +1,103 @@
-import { TelaPorVir } from '../TelaPorVir'
+import { useState } from 'react'
+import { rota } from '../api/caminhos'
+import { chamarApi } from '../api/api'
+import { usarAcao, usarDados } from '../api/ganchos'
+import { Aviso, Botao, CabecalhoTela, Carregando, ErroCarregar, usarProfissionais } from '../kit'
+import { usarSessao } from '../sessao'
+import { DialogoLink, validadeDoConvite, VALIDADE_DA_SENHA, type LinkGerado } from './CaixaLink'
+import { CartaoPessoa } from './CartaoPessoa'
+import { DialogoEditarPessoa } from './DialogoEditarPessoa'
+import { DialogoNovaPessoa, type Convite } from './DialogoNovaPessoa'
+import { DialogoPermissoes } from './DialogoPermissoes'
+import type { Pessoa, RespostaEquipe } from './tipos'
 
 export function TelaEquipe() {
-  return <TelaPorVir titulo="Equipe" />
+  const { eu } = usarSessao()
+  const { dados, erro, recarregar } = usarDados<RespostaEquipe>('/equipe')
+  const { dados: profissionais } = usarProfissionais()
+  const [novaAberta, setNovaAberta] = useState(false)
+  const [editando, setEditando] = useState<Pessoa | null>(null)
+  const [vendoPermissoes, setVendoPermissoes] = useState<Pessoa | null>(null)
+  // The link lives only while its dialog is open.
+  const [link, setLink] = useState<LinkGerado | null>(null)
+
+  const mostrarConvite = (nome: string, convite: Convite) =>
+    setLink({ titulo: `Convite para ${nome}`, link: convite.link, validade: validadeDoConvite(convite.expira_em) })
+
+  const convite = usarAcao(async (p: Pessoa) => {
+    const resposta = await chamarApi<Convite>(rota`/equipe/${p.id}/convite`, { metodo: 'POST' })
+    mostrarConvite(p.nome, resposta)
+    await recarregar()
+  })
+  const senha = usarAcao(async (p: Pessoa) => {
+    const resposta = await chamarApi<{ link: string }>(rota`/equipe/${p.id}/senha`, { metodo: 'POST' })
+    setLink({ titulo: `Nova senha para ${p.nome}`, link: resposta.link, validade: VALIDADE_DA_SENHA })
+  })
+
+  const depoisDeSalvar = () => {
+    setEditando(null)
+    setVendoPermissoes(null)
+    void recarregar()
+  }
+
+  return (
+    <>
+      <CabecalhoTela
+        titulo="Equipe"
+        descricao="Quem acessa o painel e o que cada pessoa pode ver. Cada pessoa entra com o próprio e-mail e senha."
+        acoes={<Botao onClick={() => setNovaAberta(true)}>Adicionar pessoa</Botao>}
+      />
+      {(convite.erro || senha.erro) && (
+        <Aviso tipo="erro" className="mb-4">
+          {convite.erro ?? senha.erro}
+        </Aviso>
+      )}
+      {!dados ? (
+        erro ? (
+          <ErroCarregar erro={erro} tentar={() => void recarregar()} />
+        ) : (
+          <Carregando />
+        )
+      ) : (
+        <div className="grid gap-4 md:grid-cols-2">
+          {dados.pessoas.map((p) => (
+            <CartaoPessoa
+              key={p.id}
+              pessoa={p}
+              euMesmo={p.id === eu.acesso.usuario_id}
+              acoes={{
+                gerarConvite: (pessoa) => void convite.executar(pessoa),
+                gerarSenha: (pessoa) => void senha.executar(pessoa),
+                permissoes: setVendoPermissoes,
+                editar: setEditando,
+                convitesOcupados: convite.ocupado,
+                senhasOcupadas: senha.ocupado,
+              }}
+            />
+          ))}
+        </div>
+      )}
+      <DialogoNovaPessoa
+        aberto={novaAberta}
+        aoFechar={() => setNovaAberta(false)}
+        semLogin={dados?.profissionais_sem_login ?? []}
+        aoCriar={(nome, resposta) => {
+          setNovaAberta(false)
+          mostrarConvite(nome, resposta)
+          void recarregar()
+        }}
+      />
+      {editando && <DialogoEditarPessoa key={editando.id} pessoa={editando} aoFechar={() => setEditando(null)} aoSalvar={depoisDeSalvar} />}
+      {vendoPermissoes && (
+        <DialogoPermissoes
+          key={vendoPermissoes.id}
+          pessoa={vendoPermissoes}
+          profissionais={profissionais}
+          aoFechar={() => setVendoPermissoes(null)}
+          aoSalvar={depoisDeSalvar}
+        />
+      )}
+      <DialogoLink link={link} aoFechar={() => setLink(null)} />
+    </>
+  )
 }

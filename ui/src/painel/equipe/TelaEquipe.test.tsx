@@ -1,0 +1,201 @@
+// @vitest-environment jsdom
+import { cleanup, fireEvent } from '@testing-library/react'
+import { afterEach, beforeAll, describe, expect, it } from 'vitest'
+import { botao, campo, chegar, temCampo, instalarPlataforma, renderizarNaSessao } from '../../teste/plataformaNaTela'
+import { TelaEquipe } from './TelaEquipe'
+import type { Pessoa } from './tipos'
+
+// jsdom has no modal dialogs: the kit's dialog falls back to the open attribute.
+beforeAll(() => {
+  HTMLDialogElement.prototype.showModal = undefined as never
+})
+afterEach(cleanup)
+
+const pessoa = (id: string, nome: string, mais: Partial<Pessoa> = {}): Pessoa => ({
+  id,
+  nome,
+  email: `${id}@aurora.com.br`,
+  telefone: null,
+  papel: 'profissional',
+  ativo: true,
+  tem_login: true,
+  convite_pendente: false,
+  profissional: null,
+  permissoes: [],
+  ...mais,
+})
+
+const PESSOAS = [
+  pessoa('u1', 'Helena Prado', { papel: 'responsavel', telefone: '5585999990000', profissional: { id: 'p1', nome_exibicao: 'Dra. Helena', conselho: 'CRP', registro_conselho: '11/1' } }),
+  pessoa('u2', 'Caio Lima', { profissional: { id: 'p2', nome_exibicao: 'Dr. Caio', conselho: null, registro_conselho: '11/2' } }),
+  pessoa('u3', 'Rita Souza', { papel: 'recepcao', tem_login: false, convite_pendente: true, permissoes: [{ escopo: 'clinica', escopo_id: null, nivel: 2 }, { escopo: 'profissional', escopo_id: 'p2', nivel: 1 }, { escopo: 'profissional', escopo_id: 'p1', nivel: 3 }] }),
+  pessoa('u4', 'Beto Dias', { papel: 'recepcao', tem_login: false }),
+  pessoa('u5', 'Ana Reis', { ativo: false, tem_login: false, profissional: { id: 'p3', nome_exibicao: 'Dra. Ana', conselho: 'CRP', registro_conselho: null } }),
+]
+
+const profissionais = ['p1', 'p2', 'p3'].map((id, i) => ({ id, nome_exibicao: ['Dra. Helena', 'Dr. Caio', 'Dra. Ana'][i], nivel: 3, duracao_padrao_min: 50 }))
+
+function plataforma(mais: Record<string, unknown> = {}) {
+  return instalarPlataforma({
+    'GET /equipe': { pessoas: PESSOAS, profissionais_sem_login: [{ id: 'p9', nome_exibicao: 'Dra. Lia' }] },
+    'GET /profissionais': profissionais,
+    'POST /equipe': { link: 'https://quintara.example/convite/abc', expira_em: '2026-12-20T23:59:00Z' },
+    'POST /equipe/u3/convite': { link: 'https://quintara.example/convite/rita', expira_em: '2026-12-21T10:00:00Z' },
+    'POST /equipe/u2/senha': { link: 'https://quintara.example/senha/caio' },
+    'PATCH /equipe/u4': {},
+    'PUT /equipe/u3/permissoes': {},
+    ...mais,
+  })
+}
+
+const cartao = (nome: string) => [...document.querySelectorAll('section')].find((s) => s.querySelector('span.font-semibold')?.textContent === nome)!
+const botoes = (nome: string) => [...cartao(nome).querySelectorAll('button')].map((b) => b.textContent)
+const selos = (nome: string) => [...cartao(nome).querySelectorAll('span.rounded-full')].map((b) => b.textContent)
+const dialogo = () => document.querySelector('dialog[open]') as HTMLElement
+const clicar = async (texto: string, dentro: HTMLElement = document.body) => {
+  fireEvent.click(botao(texto, dentro))
+  await chegar()
+}
+const digitar = (rotulo: string, valor: string) => fireEvent.change(campo(rotulo, dialogo()), { target: { value: valor } })
+
+describe('TelaEquipe', () => {
+  it.each([
+    ['Helena Prado', ['Responsável'], ['Editar'], 'u1@aurora.com.br · (85) 99999-0000', 'Atende como Dra. Helena · CRP 11/1'],
+    ['Caio Lima', ['Profissional'], ['Link de nova senha', 'O que pode ver', 'Editar'], 'u2@aurora.com.br', 'Atende como Dr. Caio ·  11/2'],
+    ['Rita Souza', ['Recepção', 'convite enviado'], ['Gerar novo convite', 'O que pode ver', 'Editar'], 'u3@aurora.com.br', null],
+    ['Beto Dias', ['Recepção', 'ainda sem acesso'], ['Gerar convite', 'O que pode ver', 'Editar'], 'u4@aurora.com.br', null],
+    ['Ana Reis', ['Profissional', 'sem acesso'], ['O que pode ver', 'Editar'], 'u5@aurora.com.br', 'Atende como Dra. Ana'],
+  ])('the card of %s', async (nome, esperados, acoes, contato, atende) => {
+    plataforma()
+    await renderizarNaSessao(<TelaEquipe />)
+    expect(selos(nome)).toEqual(esperados)
+    expect(botoes(nome)).toEqual(acoes)
+    const linhas = [...cartao(nome).querySelectorAll('p')].map((p) => p.textContent)
+    expect(linhas).toEqual(atende ? [contato, atende] : [contato])
+    expect(cartao(nome).className.includes('opacity-60')).toBe(nome === 'Ana Reis')
+  })
+
+  it('a new receptionist: no professional sent; the link shown once; the person\'s fields emptied', async () => {
+    const p = plataforma()
+    await renderizarNaSessao(<TelaEquipe />)
+    await clicar('Adicionar pessoa')
+    expect(campo('Nome de exibição', dialogo()).getAttribute('placeholder')).toBe('Ex.: Dra. Marina')
+    digitar('Nome', 'Joana Melo')
+    expect(campo('Nome de exibição', dialogo()).getAttribute('placeholder')).toBe('Joana Melo')
+    digitar('E-mail (usado para entrar)', 'joana@aurora.com.br')
+    digitar('Papel', 'recepcao')
+    expect(dialogo().textContent).toContain('Depois de criar, use "O que pode ver" para escolher as agendas que a recepção acessa.')
+    await clicar('Criar e gerar convite', dialogo())
+    expect(p.escritas()).toEqual([
+      {
+        metodo: 'POST',
+        caminho: '/equipe',
+        corpo: { nome: 'Joana Melo', email: 'joana@aurora.com.br', telefone: null, papel: 'recepcao', profissional_existente_id: null, profissional_novo: null },
+      },
+    ])
+    expect(dialogo().querySelector('h2')?.textContent).toBe('Convite para Joana Melo')
+    expect((campo('Link', dialogo()) as HTMLInputElement).value).toBe('https://quintara.example/convite/abc')
+    expect(dialogo().textContent).toContain('Vale até 20/12/2026 e só pode ser usado uma vez.')
+    expect(p.pedidos.filter((r) => r.caminho === '/equipe' && r.metodo === 'GET')).toHaveLength(2)
+    await clicar('Pronto', dialogo())
+    expect(document.body.innerHTML).not.toContain('convite/abc')
+    await clicar('Adicionar pessoa')
+    expect([(campo('Nome', dialogo()) as HTMLInputElement).value, (campo('Papel', dialogo()) as HTMLSelectElement).value]).toEqual(['', 'recepcao'])
+  })
+
+  it.each([
+    ['a new professional, named after the person', '', { nome_exibicao: 'Joana Melo', conselho: 'CRP', registro_conselho: null, especialidade: 'Psicologia' }, null],
+    ['one already on the agenda', 'p9', null, 'p9'],
+  ])('%s', async (_caso, existente, novo, existenteId) => {
+    const p = plataforma()
+    await renderizarNaSessao(<TelaEquipe />)
+    await clicar('Adicionar pessoa')
+    digitar('Nome', 'Joana Melo')
+    digitar('E-mail (usado para entrar)', 'joana@aurora.com.br')
+    digitar('WhatsApp', '85 98888-7777')
+    if (existente) digitar('Já cadastrado na agenda?', existente)
+    expect(temCampo('Nome de exibição', dialogo())).toBe(existente === '')
+    await clicar('Criar e gerar convite', dialogo())
+    expect(p.escritas()[0].corpo).toEqual({
+      nome: 'Joana Melo',
+      email: 'joana@aurora.com.br',
+      telefone: '85 98888-7777',
+      papel: 'profissional',
+      profissional_existente_id: existenteId,
+      profissional_novo: novo,
+    })
+  })
+
+  it('a refused person stays in the dialog with the sentence', async () => {
+    const p = plataforma({ 'POST /equipe': { status: 409, corpo: { mensagem: 'Este e-mail já está na equipe.' } } })
+    await renderizarNaSessao(<TelaEquipe />)
+    await clicar('Adicionar pessoa')
+    digitar('Nome', 'Joana Melo')
+    // The form's own checks first: the e-mail is required.
+    await clicar('Criar e gerar convite', dialogo())
+    expect(p.escritas()).toEqual([])
+    digitar('E-mail (usado para entrar)', 'helena@aurora.com.br')
+    await clicar('Criar e gerar convite', dialogo())
+    expect(dialogo().querySelector('h2')?.textContent).toBe('Adicionar pessoa')
+    expect(dialogo().querySelector('[role=alert]')?.textContent).toBe('Este e-mail já está na equipe.')
+  })
+
+  it('a new invitation and a password link open the link dialog; a failure shows above the cards', async () => {
+    plataforma({ 'POST /equipe/u4/convite': { status: 500, corpo: { mensagem: 'Não deu para gerar o convite.' } } })
+    await renderizarNaSessao(<TelaEquipe />)
+    await clicar('Gerar novo convite', cartao('Rita Souza'))
+    expect(dialogo().querySelector('h2')?.textContent).toBe('Convite para Rita Souza')
+    expect(dialogo().textContent).toContain('Vale até 21/12/2026 e só pode ser usado uma vez.')
+    await clicar('Pronto', dialogo())
+    await clicar('Link de nova senha', cartao('Caio Lima'))
+    expect(dialogo().querySelector('h2')?.textContent).toBe('Nova senha para Caio Lima')
+    expect(dialogo().textContent).toContain('Vale por 24 horas e só pode ser usado uma vez.')
+    await clicar('Pronto', dialogo())
+    await clicar('Gerar convite', cartao('Beto Dias'))
+    expect(dialogo()).toBeNull()
+    expect(document.querySelector('[role=alert]')?.textContent).toBe('Não deu para gerar o convite.')
+  })
+
+  it('editing a person patches role, access and phone', async () => {
+    const p = plataforma()
+    await renderizarNaSessao(<TelaEquipe />)
+    await clicar('Editar', cartao('Beto Dias'))
+    expect(dialogo().querySelector('h2')?.textContent).toBe('Beto Dias')
+    digitar('Acesso', '0')
+    digitar('WhatsApp', '(85) 3222-1111')
+    await clicar('Salvar', dialogo())
+    expect(p.escritas()).toEqual([{ metodo: 'PATCH', caminho: '/equipe/u4', corpo: { papel: 'recepcao', ativo: false, telefone: '(85) 3222-1111' } }])
+    expect(dialogo()).toBeNull()
+  })
+
+  it('permissions: a specific level under the clinic-wide one shows at it and is not sent', async () => {
+    const p = plataforma()
+    await renderizarNaSessao(<TelaEquipe />)
+    await clicar('O que pode ver', cartao('Rita Souza'))
+    expect(dialogo().querySelector('h2')?.textContent).toBe('O que Rita Souza pode ver')
+    expect((campo('Todas as agendas da clínica', dialogo()) as HTMLSelectElement).value).toBe('2')
+    const caio = campo('Dr. Caio', dialogo()) as HTMLSelectElement
+    expect([caio.value, [...caio.options].map((o) => o.value)]).toEqual(['2', ['2', '3']])
+    expect((campo('Dra. Helena', dialogo()) as HTMLSelectElement).value).toBe('3')
+    await clicar('Salvar', dialogo())
+    expect(p.escritas()).toEqual([
+      {
+        metodo: 'PUT',
+        caminho: '/equipe/u3/permissoes',
+        corpo: { permissoes: [{ escopo: 'clinica', escopo_id: null, nivel: 2 }, { escopo: 'profissional', escopo_id: 'p1', nivel: 3 }] },
+      },
+    ])
+  })
+
+  it("permissions of a professional leave out their own agenda; all at zero sends nothing", async () => {
+    const p = plataforma({ 'PUT /equipe/u2/permissoes': {} })
+    await renderizarNaSessao(<TelaEquipe />)
+    await clicar('O que pode ver', cartao('Caio Lima'))
+    expect(dialogo().textContent).toContain('Caio Lima sempre vê e edita a própria agenda. Aqui você escolhe o acesso às agendas dos outros.')
+    expect(temCampo('Dr. Caio', dialogo())).toBe(false)
+    fireEvent.change(campo('Dra. Ana', dialogo()), { target: { value: '1' } })
+    fireEvent.change(campo('Dra. Ana', dialogo()), { target: { value: '0' } })
+    await clicar('Salvar', dialogo())
+    expect(p.escritas()).toEqual([{ metodo: 'PUT', caminho: '/equipe/u2/permissoes', corpo: { permissoes: [] } }])
+  })
+})

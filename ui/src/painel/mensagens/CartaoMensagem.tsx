@@ -1,0 +1,101 @@
+import { useState } from 'react'
+import { rota } from '../api/caminhos'
+import { chamarApi } from '../api/api'
+import { usarAcao } from '../api/ganchos'
+import { Aviso, Botao, CampoTexto, CampoTextoLongo, Etiqueta, formatarData, Interruptor, Secao, type Profissional } from '../kit'
+import { previaMensagem } from './previaMensagem'
+import type { ConfiguracaoMensagem } from './tipos'
+
+// Only the professional approves a text and switches sending on; others with full access to the
+// agenda propose a text, which waits for the professional.
+export function CartaoMensagem({
+  entrada,
+  profissional,
+  proprio,
+  recarregar,
+}: {
+  entrada: ConfiguracaoMensagem
+  profissional: Profissional
+  proprio: boolean
+  recarregar: () => Promise<void>
+}) {
+  const [texto, setTexto] = useState(entrada.modelo_texto)
+  const [horas, setHoras] = useState(entrada.antecedencia_h)
+  const [ligado, setLigado] = useState(entrada.ligado)
+  const [salvo, setSalvo] = useState(false)
+  const mudou = texto !== entrada.modelo_texto || horas !== entrada.antecedencia_h || ligado !== entrada.ligado
+  const aprovado = entrada.aprovado_em !== null && texto === entrada.modelo_texto
+  const pleno = profissional.nivel >= 3
+
+  const salvar = usarAcao(async () => {
+    await chamarApi(rota`/profissionais/${profissional.id}/mensagens`, {
+      metodo: 'PUT',
+      corpo: { tipo: entrada.tipo, ligado, antecedencia_h: horas, modelo_texto: texto },
+    })
+    setSalvo(true)
+    await recarregar()
+  })
+
+  const mudar = <T,>(definir: (v: T) => void) => (valor: T) => {
+    definir(valor)
+    setSalvo(false)
+  }
+
+  const titulo = (
+    <span className="flex flex-wrap items-center gap-2">
+      {entrada.titulo}
+      <Etiqueta cor={entrada.ligado ? 'verde' : 'cinza'}>{entrada.ligado ? 'ligada' : 'desligada'}</Etiqueta>
+      {aprovado ? (
+        <Etiqueta cor="azul">texto aprovado em {formatarData(entrada.aprovado_em!.slice(0, 10))}</Etiqueta>
+      ) : (
+        entrada.modelo_versao > 0 && <Etiqueta cor="amarelo">texto esperando aprovação</Etiqueta>
+      )}
+    </span>
+  )
+
+  return (
+    <Secao titulo={titulo}>
+      <form
+        onSubmit={(e) => {
+          e.preventDefault()
+          void salvar.executar()
+        }}
+      >
+        <fieldset disabled={!pleno} className="flex flex-col gap-4">
+          <Interruptor
+            rotulo="Enviar esta mensagem"
+            ligado={ligado}
+            aoMudar={mudar(setLigado)}
+            desativado={!pleno || !proprio}
+          />
+          {entrada.usa_antecedencia && (
+            <CampoTexto
+              rotulo="Quantas horas antes"
+              type="number"
+              min={0}
+              max={168}
+              step={1}
+              className="max-w-32"
+              value={horas ?? ''}
+              onChange={(e) => mudar(setHoras)(e.target.value === '' ? null : Number(e.target.value))}
+            />
+          )}
+          <CampoTextoLongo rotulo="Texto" rows={3} maxLength={700} value={texto} onChange={(e) => mudar(setTexto)(e.target.value)} />
+          <div className="rounded-lg border border-green-200 bg-green-50 px-3 py-2 text-sm text-green-900">
+            <p className="mb-1 text-xs font-medium text-green-700">Como o paciente vai ler</p>
+            <p className="whitespace-pre-wrap">{previaMensagem(texto)}</p>
+          </div>
+          {salvar.erro && <Aviso tipo="erro">{salvar.erro}</Aviso>}
+          {pleno && (
+            <div className="flex flex-wrap items-center justify-end gap-3">
+              {salvo && <p className="text-sm text-green-700">Salvo.</p>}
+              <Botao type="submit" ocupado={salvar.ocupado} disabled={!mudou && (aprovado || !proprio)}>
+                {proprio ? 'Aprovar e salvar' : 'Salvar sugestão'}
+              </Botao>
+            </div>
+          )}
+        </fieldset>
+      </form>
+    </Secao>
+  )
+}
