@@ -221,7 +221,12 @@ function FormularioPagamento({
       </div>
       <p className="text-sm text-tinta-700">
         Esperado sem as glosas: {formatarDinheiro(esperado)}
-        {diferenca !== null && <span className="ml-1 text-red-700">diferença de {formatarDinheiro(diferenca)}</span>}
+        {diferenca !== null && (
+          <>
+            {' '}
+            <span className="text-red-700">diferença de {formatarDinheiro(diferenca)}</span>
+          </>
+        )}
       </p>
       <div className="flex gap-2">
         <Botao ocupado={ocupado} disabled={!pagamento.pago_em} onClick={() => void salvar()}>
