@@ -315,7 +315,10 @@ describe('health-plan billing, split rules and distribution in the panel window'
     await clicar('Mantida')
     await esperarTexto(dialogo, 'glosa mantida')
     assert.deepEqual((await pedidosPara('PUT', '/api/v1/financeiro/faturamento/itens/a3')).map((p) => p.corpo.situacao), ['recurso', 'perdido'])
-    assert.match(await dialogo(), new RegExp(`R\\$ 87,50: guia sem assinatura · recurso em ${d}/${m}/${a}`))
+    // The appeal's date is the platform's own.
+    const { lotes } = await painel.plataforma.controlar('convenios')
+    const recursoEm = lotes.find((l) => l.id === 'lote-2').itens.find((i) => i.id === 'a3').recurso_em
+    assert.match(await dialogo(), new RegExp(`R\\$ 87,50: guia sem assinatura · recurso em ${recursoEm.split('-').reverse().join('/')}`))
 
     await clicar('Desfazer pagamento')
     await achar(driver, 'Registrar pagamento')
