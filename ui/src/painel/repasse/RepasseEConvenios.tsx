@@ -1,5 +1,48 @@
-import { TelaPorVir } from '../TelaPorVir'
+import { usarDados } from '../api/ganchos'
+import { Carregando, ErroCarregar, Secao } from '../kit/blocos'
+import { usarProfissionais, type Profissional } from '../kit/SeletorProfissional'
+import { CadastroConvenios } from './CadastroConvenios'
+import { ItemRegra } from './ItemRegra'
+import { NovaRegra } from './NovaRegra'
+import type { RespostaRegras } from './regras'
 
+// The finance tab of the split rules (how much of each attendance stays with the clinic) and of
+// the clinic's health plans.
 export function RepasseEConvenios() {
-  return <TelaPorVir />
+  const regras = usarDados<RespostaRegras>('/financeiro/regras')
+  const profissionais = usarProfissionais()
+  const tentar = () => {
+    void regras.recarregar()
+    void profissionais.recarregar()
+  }
+
+  const erro = regras.erro ?? profissionais.erro
+  if (erro && !regras.carregando && !profissionais.carregando) return <ErroCarregar erro={erro} tentar={tentar} />
+  if (regras.carregando || !regras.dados) return <Carregando />
+
+  const { dados } = regras
+  return (
+    <div className="flex flex-col gap-4">
+      <RegrasRepasse dados={dados} profissionais={profissionais.dados ?? []} recarregar={regras.recarregar} />
+      {dados.pode_editar && <CadastroConvenios convenios={dados.convenios ?? []} recarregar={regras.recarregar} />}
+    </div>
+  )
+}
+
+function RegrasRepasse({ dados, profissionais, recarregar }: { dados: RespostaRegras; profissionais: Profissional[]; recarregar: () => Promise<void> }) {
+  const lista = dados.regras ?? []
+  return (
+    <Secao titulo="Regras de repasse">
+      {lista.length === 0 ? (
+        <p className="text-sm text-tinta-600">Nenhuma regra: tudo o que cada profissional atende fica com ele.</p>
+      ) : (
+        <ul className="divide-y divide-tinta-100">
+          {lista.map((r) => (
+            <ItemRegra key={r.id} regra={r} podeEditar={dados.pode_editar} recarregar={recarregar} />
+          ))}
+        </ul>
+      )}
+      {dados.pode_editar && <NovaRegra profissionais={profissionais} convenios={dados.convenios ?? []} recarregar={recarregar} />}
+    </Secao>
+  )
 }

@@ -1,0 +1,72 @@
+// @vitest-environment jsdom
+import { cleanup, fireEvent, render, screen } from '@testing-library/react'
+import { afterEach, beforeEach, describe, expect, it } from 'vitest'
+import { esperarRespostas } from '../../teste/tela'
+import { configurarApi } from '../api/api'
+import { DialogoLote } from './DialogoLote'
+
+// The platform behind the dialog: one batch, sent and unpaid; the payment answers what the test sets.
+let pedidos: { metodo: string; caminho: string; corpo: unknown }[]
+let respostaPagamento: { status: number; corpo: unknown }
+
+const detalhe = {
+  lote: { id: 'l1', convenio: 'Unimed', competencia: '2026-03', profissional: 'Ana Lima', enviado_em: '2026-04-01', protocolo: null, previsto_em: '2026-05-01', pago_em: null, valor_pago: null },
+  itens: [
+    { id: 'i1', dia: '2026-03-02', hora: '09:00', paciente: 'Carla', carteirinha: '1', profissional: 'Ana Lima', valor: 212.5, situacao: 'aguardando', valor_glosa: null, motivo_glosa: null, recurso_em: null },
+    { id: 'i2', dia: '2026-03-09', hora: '09:00', paciente: null, carteirinha: null, profissional: 'Ana Lima', valor: 87.5, situacao: 'aguardando', valor_glosa: null, motivo_glosa: null, recurso_em: null },
+  ],
+}
+
+beforeEach(() => {
+  pedidos = []
+  respostaPagamento = { status: 200, corpo: {} }
+  configurarApi({
+    baseURL: '',
+    fetch: async (recurso, opcoes) => {
+      const caminho = String(recurso).replace('/api/v1', '')
+      const metodo = opcoes?.method ?? 'GET'
+      pedidos.push({ metodo, caminho, corpo: opcoes?.body ? JSON.parse(String(opcoes.body)) : undefined })
+      if (metodo === 'PUT' && caminho.endsWith('/pagamento')) return new Response(JSON.stringify(respostaPagamento.corpo), { status: respostaPagamento.status })
+      return new Response(JSON.stringify(detalhe), { status: 200 })
+    },
+  })
+})
+afterEach(cleanup)
+
+async function abrirPagamento() {
+  render(<DialogoLote id="l1" aoFechar={() => {}} />)
+  await esperarRespostas()
+  fireEvent.click(screen.getByText('Registrar pagamento'))
+  const glosado = screen.getAllByLabelText('glosado')[1]
+  fireEvent.click(glosado)
+  fireEvent.change(screen.getByLabelText('Valor glosado'), { target: { value: '37,5' } })
+  fireEvent.change(screen.getByLabelText('Motivo da glosa'), { target: { value: 'guia sem assinatura' } })
+  fireEvent.change(screen.getByLabelText('Valor recebido'), { target: { value: '1.250' } })
+}
+
+const texto = () => document.querySelector('dialog')!.textContent!.replace(/\u00a0/g, ' ')
+
+describe('DialogoLote payment', () => {
+  it('a refused payment keeps the form open with its entries and shows the message', async () => {
+    respostaPagamento = { status: 409, corpo: { mensagem: 'O lote já foi pago.' } }
+    await abrirPagamento()
+    expect(texto()).toContain('Esperado sem as glosas: R$ 262,50 diferença de R$ 987,50')
+    fireEvent.click(screen.getByText('Salvar pagamento'))
+    await esperarRespostas()
+    expect(screen.getByRole('alert').textContent).toBe('O lote já foi pago.')
+    expect((screen.getByLabelText('Valor glosado') as HTMLInputElement).value).toBe('37,5')
+    expect((screen.getByLabelText('Valor recebido') as HTMLInputElement).value).toBe('1.250')
+    expect(pedidos.filter((p) => p.metodo === 'GET')).toHaveLength(1)
+  })
+
+  it('an accepted payment sends the read amounts, closes the form and reloads the batch', async () => {
+    await abrirPagamento()
+    fireEvent.click(screen.getByText('Salvar pagamento'))
+    await esperarRespostas()
+    const pagamento = pedidos.find((p) => p.metodo === 'PUT')!
+    expect(pagamento.caminho).toBe('/financeiro/faturamento/lotes/l1/pagamento')
+    expect(pagamento.corpo).toMatchObject({ valor_pago: 1250, glosas: [{ item_id: 'i2', valor_glosa: 37.5, motivo: 'guia sem assinatura' }] })
+    expect(screen.queryByText('Salvar pagamento')).toBeNull()
+    expect(pedidos.filter((p) => p.metodo === 'GET')).toHaveLength(2)
+  })
+})

@@ -1,0 +1,318 @@
+import { useState } from 'react'
+import { chamarApi } from '../api/api'
+import { rota } from '../api/caminhos'
+import { usarAcao, usarDados } from '../api/ganchos'
+import { Aviso, Carregando, ErroCarregar, Etiqueta, Tabela } from '../kit/blocos'
+import { Botao } from '../kit/Botao'
+import { CampoTexto } from '../kit/campos'
+import { formatarData, hojeNoFuso } from '../kit/datas'
+import { Dialogo } from '../kit/Dialogo'
+import { CampoData } from '../kit/EntradaData'
+import { formatarDinheiro } from '../kit/formatos'
+import {
+  conferirPagamento,
+  lerValorDigitado,
+  resumoDoLote,
+  rotuloMes,
+  situacaoItem,
+  valorParaDigitar,
+  type DetalheLote,
+  type Glosa,
+  type ItemLote,
+} from './faturamento'
+
+interface Pagamento {
+  pago_em: string
+  recebido: string
+  glosas: Record<string, Glosa>
+}
+
+const celula = 'px-3 py-2 align-top'
+
+type Executar = (metodo: string, alvo: string, corpo?: unknown) => Promise<boolean | undefined>
+
+// One batch: send it (or delete it), record the plan's payment with its denials, and follow each
+// denied item's appeal. Every step waits for the platform before anything changes here.
+export function DialogoLote({ id, aoFechar }: { id: string | null; aoFechar: () => void }) {
+  const caminho = id === null ? null : rota`/financeiro/faturamento/lotes/${id}`
+  const { dados, erro, recarregar } = usarDados<DetalheLote>(caminho)
+  const [envio, setEnvio] = useState({ enviado_em: hojeNoFuso(), protocolo: '' })
+  const [pagamento, setPagamento] = useState<Pagamento | null>(null)
+  const passo = usarAcao(async (metodo: string, alvo: string, corpo?: unknown) => {
+    await chamarApi(alvo, { metodo, corpo })
+    return true
+  })
+
+  // The data of another batch, left from before, is never shown as this one's.
+  const atual = dados && id !== null && String(dados.lote.id) === id ? dados : undefined
+
+  const fechar = () => {
+    setPagamento(null)
+    setEnvio({ enviado_em: hojeNoFuso(), protocolo: '' })
+    passo.limparErro()
+    aoFechar()
+  }
+
+  const executar = async (metodo: string, alvo: string, corpo?: unknown) => {
+    const feito = await passo.executar(metodo, alvo, corpo)
+    if (feito) await recarregar()
+    return feito
+  }
+
+  let titulo = 'Lote'
+  if (atual) {
+    titulo = `${atual.lote.convenio} · ${rotuloMes(atual.lote.competencia)}`
+    if (atual.lote.profissional) titulo += ` · ${atual.lote.profissional}`
+  }
+
+  return (
+    <Dialogo aberto={id !== null} aoFechar={fechar} titulo={titulo} largo>
+      {erro && !atual ? (
+        <ErroCarregar erro={erro} tentar={() => void recarregar()} />
+      ) : !atual ? (
+        <Carregando />
+      ) : (
+        <Conteudo
+          detalhe={atual}
+          envio={envio}
+          setEnvio={setEnvio}
+          pagamento={pagamento}
+          setPagamento={setPagamento}
+          ocupado={passo.ocupado}
+          erro={passo.erro}
+          executar={executar}
+          caminho={caminho ?? ''}
+          apagar={async () => {
+            if (caminho && (await passo.executar('DELETE', caminho))) fechar()
+          }}
+        />
+      )}
+    </Dialogo>
+  )
+}
+
+interface PropsConteudo {
+  detalhe: DetalheLote
+  envio: { enviado_em: string; protocolo: string }
+  setEnvio: (envio: { enviado_em: string; protocolo: string }) => void
+  pagamento: Pagamento | null
+  setPagamento: (pagamento: Pagamento | null) => void
+  ocupado: boolean
+  erro: string | undefined
+  executar: Executar
+  caminho: string
+  apagar: () => Promise<void>
+}
+
+function Conteudo({ detalhe, envio, setEnvio, pagamento, setPagamento, ocupado, erro, executar, caminho, apagar }: PropsConteudo) {
+  const { lote, itens } = detalhe
+  const enviado = Boolean(lote.enviado_em)
+  const pago = Boolean(lote.pago_em)
+
+  const salvarPagamento = async () => {
+    if (!pagamento) return
+    const glosas = itens
+      .filter((i) => pagamento.glosas[i.id])
+      .map((i) => ({ item_id: i.id, valor_glosa: lerValorDigitado(pagamento.glosas[i.id].valor), motivo: pagamento.glosas[i.id].motivo }))
+    const corpo = { pago_em: pagamento.pago_em, valor_pago: lerValorDigitado(pagamento.recebido), glosas }
+    if (await executar('PUT', `${caminho}/pagamento`, corpo)) setPagamento(null)
+  }
+
+  return (
+    <div className="flex flex-col gap-4">
+      <p className="text-sm text-tinta-700">{resumoDoLote(lote, itens)}</p>
+
+      {!enviado && (
+        <div className="flex flex-wrap items-end gap-3 rounded-lg border border-marca-200 bg-marca-50 p-3">
+          <CampoData rotulo="Enviado ao convênio em" valor={envio.enviado_em} aoMudar={(v) => setEnvio({ ...envio, enviado_em: v })} />
+          <CampoTexto
+            rotulo="Protocolo (opcional)"
+            maxLength={60}
+            value={envio.protocolo}
+            onChange={(e) => setEnvio({ ...envio, protocolo: e.target.value })}
+          />
+          <Botao ocupado={ocupado} disabled={!envio.enviado_em} onClick={() => void executar('PUT', `${caminho}/envio`, envio)}>
+            Marcar como enviado
+          </Botao>
+          <Botao variante="secundario" disabled={ocupado} onClick={() => void apagar()}>
+            Apagar lote
+          </Botao>
+        </div>
+      )}
+
+      {enviado && !pago && !pagamento && (
+        <div className="flex flex-wrap gap-2">
+          <Botao disabled={ocupado} onClick={() => setPagamento({ pago_em: hojeNoFuso(), recebido: '', glosas: {} })}>
+            Registrar pagamento
+          </Botao>
+          <Botao variante="secundario" ocupado={ocupado} onClick={() => void executar('PUT', `${caminho}/envio`, { enviado_em: null })}>
+            Desfazer envio
+          </Botao>
+        </div>
+      )}
+
+      {pagamento && <FormularioPagamento itens={itens} pagamento={pagamento} setPagamento={setPagamento} ocupado={ocupado} salvar={salvarPagamento} />}
+
+      <Tabela cabecalho={['Dia', 'Paciente', 'Valor', 'Situação']}>
+        {itens.map((item) => (
+          <tr key={item.id}>
+            <td className={celula}>
+              {formatarData(item.dia)}
+              <p className="text-xs text-tinta-500">{item.hora}</p>
+            </td>
+            <td className={celula}>
+              {item.paciente ?? '(paciente sem acesso)'}
+              <p className="text-xs text-tinta-500">
+                {item.carteirinha ? `carteirinha ${item.carteirinha}` : 'sem carteirinha'}
+                {!lote.profissional && item.profissional && ` · ${item.profissional}`}
+              </p>
+            </td>
+            <td className={celula}>{formatarDinheiro(item.valor)}</td>
+            <td className={celula}>
+              {pagamento ? (
+                <MarcaGlosa item={item} pagamento={pagamento} setPagamento={setPagamento} />
+              ) : (
+                <SituacaoItem item={item} ocupado={ocupado} executar={executar} />
+              )}
+            </td>
+          </tr>
+        ))}
+      </Tabela>
+
+      {pago && (
+        <div>
+          <Botao variante="secundario" pequeno ocupado={ocupado} onClick={() => void executar('DELETE', `${caminho}/pagamento`)}>
+            Desfazer pagamento
+          </Botao>
+        </div>
+      )}
+
+      {erro && <Aviso tipo="erro">{erro}</Aviso>}
+    </div>
+  )
+}
+
+function FormularioPagamento({
+  itens,
+  pagamento,
+  setPagamento,
+  ocupado,
+  salvar,
+}: {
+  itens: ItemLote[]
+  pagamento: Pagamento
+  setPagamento: (pagamento: Pagamento | null) => void
+  ocupado: boolean
+  salvar: () => Promise<void>
+}) {
+  const { esperado, diferenca } = conferirPagamento(itens, pagamento.glosas, pagamento.recebido)
+  return (
+    <div className="flex flex-col gap-3 rounded-lg border border-marca-200 bg-marca-50 p-3">
+      <p className="text-sm text-tinta-700">Marque abaixo os atendimentos glosados. O resto fica como pago.</p>
+      <div className="flex flex-wrap items-end gap-3">
+        <CampoData rotulo="Pago em" valor={pagamento.pago_em} aoMudar={(v) => setPagamento({ ...pagamento, pago_em: v })} />
+        <CampoTexto
+          rotulo="Valor recebido"
+          inputMode="decimal"
+          placeholder="0,00"
+          value={pagamento.recebido}
+          onChange={(e) => setPagamento({ ...pagamento, recebido: e.target.value })}
+        />
+      </div>
+      <p className="text-sm text-tinta-700">
+        Esperado sem as glosas: {formatarDinheiro(esperado)}
+        {diferenca !== null && (
+          <>
+            {' '}
+            <span className="text-red-700">diferença de {formatarDinheiro(diferenca)}</span>
+          </>
+        )}
+      </p>
+      <div className="flex gap-2">
+        <Botao ocupado={ocupado} disabled={!pagamento.pago_em} onClick={() => void salvar()}>
+          Salvar pagamento
+        </Botao>
+        <Botao variante="secundario" disabled={ocupado} onClick={() => setPagamento(null)}>
+          Cancelar
+        </Botao>
+      </div>
+    </div>
+  )
+}
+
+function MarcaGlosa({ item, pagamento, setPagamento }: { item: ItemLote; pagamento: Pagamento; setPagamento: (pagamento: Pagamento) => void }) {
+  const glosa = pagamento.glosas[item.id]
+  const mudar = (nova: Glosa | null) => {
+    const glosas = { ...pagamento.glosas }
+    if (nova) glosas[item.id] = nova
+    else delete glosas[item.id]
+    setPagamento({ ...pagamento, glosas })
+  }
+  return (
+    <div className="flex flex-col gap-1">
+      <label className="inline-flex items-center gap-1.5 text-sm">
+        <input type="checkbox" checked={Boolean(glosa)} onChange={(e) => mudar(e.target.checked ? { valor: valorParaDigitar(item.valor), motivo: '' } : null)} />
+        glosado
+      </label>
+      {glosa && (
+        <>
+          <input
+            aria-label="Valor glosado"
+            inputMode="decimal"
+            className="campo h-8 text-xs"
+            value={glosa.valor}
+            onChange={(e) => mudar({ ...glosa, valor: e.target.value })}
+          />
+          <input
+            aria-label="Motivo da glosa"
+            placeholder="motivo (ex.: guia sem assinatura)"
+            maxLength={120}
+            className="campo h-8 text-xs"
+            value={glosa.motivo}
+            onChange={(e) => mudar({ ...glosa, motivo: e.target.value })}
+          />
+        </>
+      )}
+    </div>
+  )
+}
+
+function SituacaoItem({
+  item,
+  ocupado,
+  executar,
+}: {
+  item: ItemLote
+  ocupado: boolean
+  executar: Executar
+}) {
+  const { texto, cor } = situacaoItem(item.situacao)
+  const mudar = (situacao: string) => void executar('PUT', rota`/financeiro/faturamento/itens/${item.id}`, { situacao })
+  return (
+    <div className="flex flex-col items-start gap-1">
+      <Etiqueta cor={cor}>{texto}</Etiqueta>
+      {(item.valor_glosa ?? 0) > 0 && (
+        <p className="text-xs text-tinta-500">
+          {formatarDinheiro(item.valor_glosa)}
+          {item.motivo_glosa && `: ${item.motivo_glosa}`}
+          {item.recurso_em && ` · recurso em ${formatarData(item.recurso_em)}`}
+        </p>
+      )}
+      {item.situacao === 'glosado' && (
+        <Botao variante="secundario" pequeno disabled={ocupado} onClick={() => mudar('recurso')}>
+          Recurso enviado
+        </Botao>
+      )}
+      {item.situacao === 'recurso' && (
+        <div className="flex gap-1">
+          <Botao variante="secundario" pequeno disabled={ocupado} onClick={() => mudar('recuperado')}>
+            Recuperado
+          </Botao>
+          <Botao variante="secundario" pequeno disabled={ocupado} onClick={() => mudar('perdido')}>
+            Mantida
+          </Botao>
+        </div>
+      )}
+    </div>
+  )
+}

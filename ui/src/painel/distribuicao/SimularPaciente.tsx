@@ -1,0 +1,77 @@
+import { useState, type FormEvent } from 'react'
+import { chamarApi } from '../api/api'
+import { usarAcao } from '../api/ganchos'
+import { Aviso, Secao } from '../kit/blocos'
+import { Botao } from '../kit/Botao'
+import { CampoSelecao, CampoTexto } from '../kit/campos'
+import { detalheSimulado, numeroOuNulo, rotulosTurno, soDigitos, type ConvenioDistribuicao, type Simulado } from './distribuicao'
+
+export function SimularPaciente({ convenios }: { convenios: ConvenioDistribuicao[] }) {
+  const [f, setF] = useState({ idade: '', modalidade: '', convenio: '', turno: '' })
+  const [resultado, setResultado] = useState<Simulado[] | null>(null)
+  const mudar = (parte: Partial<typeof f>) => setF({ ...f, ...parte })
+  const simular = usarAcao(async () => {
+    const lista = await chamarApi<Simulado[]>('/distribuicao/simular', {
+      metodo: 'POST',
+      corpo: { idade: numeroOuNulo(f.idade), modalidade: f.modalidade || null, convenio_id: f.convenio || null, turno: f.turno || null },
+    })
+    setResultado(Array.isArray(lista) ? lista : [])
+  })
+  const enviar = (evento: FormEvent) => {
+    evento.preventDefault()
+    void simular.executar()
+  }
+
+  return (
+    <Secao titulo="Simular um paciente novo">
+      <form onSubmit={enviar} className="flex flex-wrap items-end gap-3">
+        <CampoTexto rotulo="Idade" inputMode="numeric" className="w-24" value={f.idade} onChange={(e) => mudar({ idade: soDigitos(e.target.value) })} />
+        <CampoSelecao
+          rotulo="Modalidade"
+          value={f.modalidade}
+          onChange={(e) => mudar({ modalidade: e.target.value })}
+          opcoes={[
+            { valor: '', texto: 'Tanto faz' },
+            { valor: 'presencial', texto: 'Presencial' },
+            { valor: 'online', texto: 'On-line' },
+          ]}
+        />
+        <CampoSelecao
+          rotulo="Convênio"
+          value={f.convenio}
+          onChange={(e) => mudar({ convenio: e.target.value })}
+          opcoes={[{ valor: '', texto: 'Particular' }, ...convenios.map((c) => ({ valor: c.id, texto: c.nome }))]}
+        />
+        <CampoSelecao
+          rotulo="Turno"
+          value={f.turno}
+          onChange={(e) => mudar({ turno: e.target.value })}
+          opcoes={[{ valor: '', texto: 'Tanto faz' }, ...Object.entries(rotulosTurno).map(([valor, texto]) => ({ valor, texto }))]}
+        />
+        <Botao type="submit" variante="secundario" ocupado={simular.ocupado}>
+          Ver quem recebe
+        </Botao>
+      </form>
+      {simular.erro && (
+        <Aviso tipo="erro" className="mt-3">
+          {simular.erro}
+        </Aviso>
+      )}
+      {resultado !== null &&
+        (resultado.length === 0 ? (
+          <p className="mt-3 text-sm text-tinta-600">
+            Ninguém atende esse pedido agora. O assistente oferece a lista de espera ou anota o pedido para você encaminhar.
+          </p>
+        ) : (
+          <ol aria-label="Ordem de quem recebe" className="mt-3 flex list-none flex-col gap-1 text-sm">
+            {resultado.map((s) => (
+              <li key={`${s.ordem}-${s.profissional_id}`}>
+                {s.ordem}. <strong>{s.nome}</strong>
+                {detalheSimulado(s)}
+              </li>
+            ))}
+          </ol>
+        ))}
+    </Secao>
+  )
+}

@@ -1,0 +1,53 @@
+import { useState, type FormEvent } from 'react'
+import { chamarApi } from '../api/api'
+import { usarAcao } from '../api/ganchos'
+import { Aviso, Secao } from '../kit/blocos'
+import { Botao } from '../kit/Botao'
+import { CampoTexto } from '../kit/campos'
+import { formatarDinheiro } from '../kit/formatos'
+import { lerNumero, type ConvenioCadastrado } from './regras'
+
+export function CadastroConvenios({ convenios, recarregar }: { convenios: ConvenioCadastrado[]; recarregar: () => Promise<void> }) {
+  const [nome, setNome] = useState('')
+  const [valor, setValor] = useState('')
+  const adicionar = usarAcao(async () => {
+    await chamarApi('/financeiro/convenios', { metodo: 'POST', corpo: { nome, valor_pago_sessao: lerNumero(valor) } })
+    setNome('')
+    setValor('')
+    await recarregar()
+  })
+  const enviar = (evento: FormEvent) => {
+    evento.preventDefault()
+    void adicionar.executar()
+  }
+
+  return (
+    <Secao titulo="Convênios">
+      {convenios.length === 0 ? (
+        <p className="text-sm text-tinta-600">Nenhum convênio cadastrado: todos os atendimentos contam como particulares.</p>
+      ) : (
+        <ul className="divide-y divide-tinta-100 text-sm">
+          {convenios.map((c) => (
+            <li key={c.id} className="py-2">
+              <strong>{c.nome}</strong> ·{' '}
+              {c.valor_pago_sessao === null ? 'valor por sessão não informado' : `paga ${formatarDinheiro(c.valor_pago_sessao)} por sessão`}
+            </li>
+          ))}
+        </ul>
+      )}
+      <form onSubmit={enviar} className="mt-4 flex flex-wrap items-end gap-3">
+        <CampoTexto rotulo="Novo convênio" required value={nome} onChange={(e) => setNome(e.target.value)} />
+        <CampoTexto rotulo="Paga por sessão (R$)" inputMode="decimal" value={valor} onChange={(e) => setValor(e.target.value)} />
+        <Botao type="submit" variante="secundario" ocupado={adicionar.ocupado} disabled={nome.trim().length < 2}>
+          Adicionar
+        </Botao>
+      </form>
+      {adicionar.erro && (
+        <Aviso tipo="erro" className="mt-2">
+          {adicionar.erro}
+        </Aviso>
+      )}
+      <p className="mt-3 text-xs text-tinta-500">O convênio de cada paciente é escolhido na ficha dele. Atendimento por convênio não gera lembrete de pagamento.</p>
+    </Secao>
+  )
+}
