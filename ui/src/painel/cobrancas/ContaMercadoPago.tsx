@@ -11,8 +11,10 @@ interface Contas {
 
 export const ENDERECO_INSEGURO = 'O endereço de conexão recebido não é seguro (https). Nada foi aberto.'
 
-// The provider's authorisation page goes to the system browser, and only over https: the panel
-// window itself never leaves the application's pages.
+// The provider's authorisation page goes to the system browser, and only over https. The window
+// asks for it as a navigation of its own: its host never lets the panel leave the application's
+// pages and hands an https address to the system browser instead. (A new window would be blocked
+// as a pop-up: the click that asked for it is long past once the platform has answered.)
 export function abrirAutorizacao(url: unknown): void {
   let endereco: URL
   try {
@@ -21,7 +23,7 @@ export function abrirAutorizacao(url: unknown): void {
     throw new Error(ENDERECO_INSEGURO)
   }
   if (endereco.protocol !== 'https:') throw new Error(ENDERECO_INSEGURO)
-  window.open(endereco.href, '_blank', 'noopener')
+  window.location.assign(endereco.href)
 }
 
 export function ContaMercadoPago({ profissional }: { profissional: string }) {
