@@ -145,13 +145,9 @@ describe('the charges screen', () => {
       "return [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === arguments[0] && b.getClientRects().length > 0)?.disabled",
       rotulo,
     )
-  // A screenshot at 1280 px and one at 760 px (named -estreita).
-  async function fotos(nome) {
-    await painel.fotografar(`cobrancas-${nome}`)
-    await painel.largura(760)
-    await painel.fotografar(`cobrancas-${nome}-estreita`)
-    await painel.largura(1280)
-  }
+  // Screenshots at 1280 px as the tests go; the 760 px ones are taken together at the end, the
+  // window resized once.
+  const fotos = (nome) => painel.fotografar(`cobrancas-${nome}`)
 
   before(async () => {
     pasta = fs.mkdtempSync(path.join(os.tmpdir(), 'cofre-cobrancas-'))
@@ -375,5 +371,41 @@ describe('the charges screen', () => {
     assert.equal(await driver.getCurrentUrl(), 'app://localhost/index.html?painel=1')
     assert.equal((await driver.getAllWindowHandles()).length, 2)
     assert.ok(await existe(driver, 'Conectar Mercado Pago', 'button'))
+  })
+
+  it('lays out every screen and dialog below 768 px', async () => {
+    const estreita = (nome) => painel.fotografar(`cobrancas-${nome}-estreita`)
+    await painel.largura(760)
+    await mostra('Onde o paciente paga')
+    await estreita('configurar')
+    await clicar('Em aberto', '[role=tab]')
+    await mostra('mensalidade de ')
+    await estreita('abertas')
+    await clicar('Lembrar')
+    await mostra('Vai para Ana Souza')
+    await estreita('dialogo-lembrar')
+    await clicar('Cancelar')
+    await clicar('Não cobrar')
+    await mostra('sai da lista e os lembretes param')
+    await estreita('dialogo-nao-cobrar')
+    await clicar('Voltar')
+    await clicar('Gerar mensalidades')
+    await mostra('Para quem paga por mês.')
+    await estreita('dialogo-mensalidades')
+    await clicar('Cancelar')
+    await clicar('Lembretes', '[role=tab]')
+    await mostra('automático (1º)')
+    await estreita('lembretes')
+    await clicar('Pagas', '[role=tab]')
+    await mostra('nº 77')
+    await estreita('pagas')
+    await clicar('Arquivo do Receita Saúde')
+    await mostra('Como importar no Carnê-Leão')
+    await estreita('dialogo-receita-saude')
+    await clicar('Fechar')
+    await painel.plataforma.controlar('cobrancas', { comprovantes: SEMEADURA.comprovantes })
+    await clicar('nº 77', 'a')
+    await mostra('Pagamento recebido em 12/03/2026.')
+    await estreita('comprovante')
   })
 })
