@@ -224,6 +224,17 @@ describe('PainelApp', () => {
 })
 
 describe('routing', () => {
+  // The receipt's id, decoded from the window's path, goes back to the platform as one segment.
+  beforeEach(() => {
+    extras.set(
+      'GET /api/v1/cobrancas/abc%20123/comprovante',
+      json(200, {
+        numero: '1', valor: 10, pagador: 'Ana', pagador_cpf: null, paciente: 'Ana', competencia: null, sessoes: [], pago_em: '2026-03-05',
+        profissional: { nome: 'Helena', conselho: null, registro: null, documento: null }, clinica: { nome: 'Aurora', endereco: null },
+      }),
+    )
+  })
+
   async function ir(caminho: string) {
     await abrir()
     const ancora = document.createElement('a')
@@ -238,7 +249,7 @@ describe('routing', () => {
     ['/pacientes/0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f', 'Agenda'],
     ['/pacientes/0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0', 'Agenda'],
     ['/pacientes?novo=1', 'Pacientes'],
-    ['/comprovante/abc%20123', 'Comprovante'],
+    ['/comprovante/abc%20123', 'Comprovante de pagamento'],
     ['/declaracao?paciente=a&profissional=b', 'Agenda'],
     ['/financeiro/', 'Agenda'],
     ['/notas-fiscais', 'Notas fiscais'],

@@ -1,0 +1,65 @@
+import { rota } from '../api/caminhos'
+import { chamarApi } from '../api/api'
+import { usarAcao, usarDados } from '../api/ganchos'
+import { Aviso, Botao, Carregando, Dialogo } from '../kit'
+import { rotulosDestinatario } from './textos'
+import type { Cobranca, PreviaLembrete } from './tipos'
+
+// The reminder as the patient will read it, and the button that queues it.
+export function DialogoLembrar({ cobranca, aoFechar, aoPorNaFila }: { cobranca: Cobranca | null; aoFechar: () => void; aoPorNaFila: () => void }) {
+  return (
+    <Dialogo aberto={cobranca !== null} aoFechar={aoFechar} titulo="Lembrar agora" largo>
+      {cobranca && <Previa key={cobranca.id} cobranca={cobranca} aoFechar={aoFechar} aoPorNaFila={aoPorNaFila} />}
+    </Dialogo>
+  )
+}
+
+function Previa({ cobranca, aoFechar, aoPorNaFila }: { cobranca: Cobranca; aoFechar: () => void; aoPorNaFila: () => void }) {
+  const caminho = rota`/cobrancas/${cobranca.id}/lembrete`
+  const { dados: previa, erro, carregando } = usarDados<PreviaLembrete>(caminho)
+  const fila = usarAcao(() => chamarApi(caminho, { metodo: 'POST' }))
+
+  return (
+    <div className="flex flex-col gap-3 text-sm">
+      {carregando && <Carregando />}
+      {erro && <Aviso tipo="erro">{erro.message}</Aviso>}
+      {previa && !carregando && (
+        <>
+          {previa.destino !== 'ninguem' && (
+            <p>
+              Vai para <strong>{previa.nome}</strong> ({rotulosDestinatario[previa.destino] ?? previa.destino}), no WhatsApp{' '}
+              {previa.telefone}.
+            </p>
+          )}
+          {!previa.pode && previa.motivo && <Aviso tipo="atencao">{previa.motivo}</Aviso>}
+          {previa.texto && <pre className="rounded-lg bg-tinta-50 p-3 font-sans whitespace-pre-wrap">{previa.texto}</pre>}
+          {previa.texto && previa.pix && (
+            <>
+              <p>Logo em seguida, só o código, para copiar com um toque:</p>
+              <pre className="rounded-lg bg-tinta-50 p-3 font-mono text-xs break-all whitespace-pre-wrap">{previa.pix}</pre>
+            </>
+          )}
+        </>
+      )}
+      <p className="text-xs text-tinta-500">
+        A mensagem soma tudo o que está em aberto deste paciente. No máximo 3 lembretes por cobrança, com pelo menos 20 horas
+        entre um e outro. Para mudar quem recebe, abra a ficha do paciente.
+      </p>
+      {fila.erro && <Aviso tipo="erro">{fila.erro}</Aviso>}
+      <div className="flex justify-end gap-2 border-t border-tinta-100 pt-3">
+        <Botao variante="secundario" onClick={aoFechar}>
+          Cancelar
+        </Botao>
+        <Botao
+          ocupado={fila.ocupado}
+          disabled={!previa || carregando || !previa.pode}
+          onClick={async () => {
+            if ((await fila.executar()) !== undefined) aoPorNaFila()
+          }}
+        >
+          Pôr na fila
+        </Botao>
+      </div>
+    </div>
+  )
+}

@@ -1,0 +1,154 @@
+// @vitest-environment jsdom
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
+import type { ReactNode } from 'react'
+import { afterEach, beforeEach, describe, expect, it } from 'vitest'
+import { configurarApi } from '../api/api'
+import { ProvedorNavegacao } from '../navegacao'
+import { ContextoSessao, type Eu } from '../sessao'
+import { ComoCobrar } from './ComoCobrar'
+import { DialogoLembrar } from './DialogoLembrar'
+import { TelaCobrancas } from './TelaCobrancas'
+import type { Cobranca } from './tipos'
+
+const EU = {
+  login: { nome: 'Helena', email: 'h@exemplo.com.br', doisFatores: true },
+  acesso: { usuario_id: 'u', nome: 'Helena', papel: 'profissional', profissional_id: 'p1', clinica_id: 'c', clinica_nome: 'Aurora' },
+  acessos: [],
+  exige2fa: false,
+} as Eu
+
+// The platform behind the API client: "METHOD /path" → reply (a function may hold it back).
+let rotas: Record<string, unknown | (() => Promise<unknown>)>
+let enviados: { chave: string; corpo: unknown }[]
+
+beforeEach(() => {
+  enviados = []
+  configurarApi({
+    baseURL: '',
+    fetch: async (recurso, opcoes) => {
+      const chave = `${opcoes?.method ?? 'GET'} ${String(recurso).replace('/api/v1', '')}`
+      enviados.push({ chave, corpo: opcoes?.body ? JSON.parse(String(opcoes.body)) : undefined })
+      const rota = rotas[chave]
+      const valor = typeof rota === 'function' ? await (rota as () => Promise<unknown>)() : rota
+      return new Response(JSON.stringify(valor ?? { mensagem: 'Rota desconhecida.' }), { status: rota === undefined ? 404 : 200 })
+    },
+  })
+})
+afterEach(() => {
+  cleanup()
+  window.history.replaceState(null, '', '/')
+})
+
+const montar = (filho: ReactNode) =>
+  render(
+    <ContextoSessao.Provider value={{ eu: EU, recarregar: async () => {} }}>
+      <ProvedorNavegacao caminho="/cobrancas" ir={() => {}}>
+        {filho}
+      </ProvedorNavegacao>
+    </ContextoSessao.Provider>,
+  )
+
+const configuracao = (mudar: { configurado?: boolean; regua_dias?: number[]; formas?: number } = {}) => ({
+  configurado: mudar.configurado ?? true,
+  politica: { ligado: true, modo: 'por_sessao', valor_mensal: null, dias_vencimento: 5, regua_dias: mudar.regua_dias ?? [0, 3], cobra_falta: false, mostrar_valor: true },
+  profissional: { nome_exibicao: 'Dra. Helena', valor_padrao_sessao: 150, documento_fiscal: null },
+  formas: Array.from({ length: mudar.formas ?? 0 }, (_, i) => ({ id: `f${i}`, tipo: 'link', link_pagamento: `https://pagar.exemplo.com/${i}` })),
+})
+
+const selecionado = (rotulo: string) => {
+  const campo = screen.getByLabelText(rotulo) as HTMLSelectElement
+  return campo.options[campo.selectedIndex].text
+}
+
+describe('the charge settings form', () => {
+  it.each([
+    [[0, 3, 7], 'No vencimento, 3 e 7 dias depois'],
+    [[], 'Nenhum automático (só quando eu pedir)'],
+    [[0], 'Só no dia do vencimento'],
+    [[1, 2], 'No vencimento e 3 dias depois'],
+  ])('shows the schedule %j as %s', async (regua_dias, texto) => {
+    rotas = { 'GET /profissionais/p1/cobranca': configuracao({ regua_dias }) }
+    montar(<ComoCobrar profissional="p1" />)
+    await screen.findByText('Como cobrar')
+    expect(selecionado('Quando lembrar')).toBe(texto)
+  })
+
+  it('saves an unconfigured professional as loaded, an unknown schedule unchanged', async () => {
+    rotas = { 'GET /profissionais/p1/cobranca': configuracao({ configurado: false, regua_dias: [1, 2] }), 'PUT /profissionais/p1/cobranca': {} }
+    montar(<ComoCobrar profissional="p1" />)
+    await screen.findByText(/A cobrança ainda não está ligada para Dra. Helena/)
+    fireEvent.click(screen.getByRole('button', { name: 'Salvar' }))
+    await screen.findByText('Configuração salva.')
+    const salvo = enviados.find((e) => e.chave.startsWith('PUT'))!.corpo as { politica: { regua_dias: number[] } }
+    expect(salvo.politica.regua_dias).toEqual([1, 2])
+  })
+
+  it('reads an emptied price as null and letters in the due days as 0; "Salvar" waits for a change once configured', async () => {
+    rotas = { 'GET /profissionais/p1/cobranca': configuracao(), 'PUT /profissionais/p1/cobranca': {} }
+    montar(<ComoCobrar profissional="p1" />)
+    const salvar = await screen.findByRole('button', { name: 'Salvar' })
+    expect(salvar).toHaveProperty('disabled', true)
+    fireEvent.change(screen.getByLabelText('Valor da sessão (R$)'), { target: { value: '' } })
+    fireEvent.change(screen.getByLabelText('Vence quantos dias depois'), { target: { value: 'abc' } })
+    expect(salvar).toHaveProperty('disabled', false)
+    fireEvent.click(salvar)
+    await screen.findByText('Configuração salva.')
+    const salvo = enviados.find((e) => e.chave.startsWith('PUT'))!.corpo as { valor_padrao_sessao: unknown; politica: { dias_vencimento: unknown } }
+    expect([salvo.valor_padrao_sessao, salvo.politica.dias_vencimento]).toEqual([null, 0])
+  })
+
+  it('offers to add a payment method only below five', async () => {
+    rotas = { 'GET /profissionais/p1/cobranca': configuracao({ formas: 5 }) }
+    montar(<ComoCobrar profissional="p1" />)
+    await screen.findByText('Onde o paciente paga')
+    expect(screen.queryByLabelText('Adicionar forma de pagamento')).toBeNull()
+    fireEvent.click(screen.getAllByRole('button', { name: 'Remover' })[0])
+    expect(screen.getByLabelText('Adicionar forma de pagamento')).toBeTruthy()
+  })
+})
+
+describe('the reminder dialog', () => {
+  const cobranca = { id: 'c1', paciente: 'Ana', competencia: null, sessoes: [], valor: 100 } as unknown as Cobranca
+  const previa = (pode: boolean) => ({ destino: 'paciente', nome: 'Ana', telefone: '85 99999-0000', pode, motivo: pode ? null : 'Já saiu um lembrete hoje.', texto: 'Olá', pix: null })
+
+  it('keeps "Pôr na fila" off while the preview loads and when it may not go', async () => {
+    let soltar: (v: unknown) => void = () => {}
+    rotas = { 'GET /cobrancas/c1/lembrete': () => new Promise((r) => (soltar = r)) }
+    montar(<DialogoLembrar cobranca={cobranca} aoFechar={() => {}} aoPorNaFila={() => {}} />)
+    const botao = screen.getByRole('button', { name: 'Pôr na fila' })
+    expect(botao).toHaveProperty('disabled', true)
+    await act(async () => soltar(previa(false)))
+    await screen.findByText('Já saiu um lembrete hoje.')
+    expect(botao).toHaveProperty('disabled', true)
+  })
+
+  it('enables it once the preview says it may go', async () => {
+    rotas = { 'GET /cobrancas/c1/lembrete': previa(true) }
+    montar(<DialogoLembrar cobranca={cobranca} aoFechar={() => {}} aoPorNaFila={() => {}} />)
+    await screen.findByText('Olá')
+    expect(screen.getByRole('button', { name: 'Pôr na fila' })).toHaveProperty('disabled', false)
+  })
+})
+
+describe('the charges screen', () => {
+  it('shows only its header and the empty state without a professional at level 3', async () => {
+    rotas = { 'GET /profissionais': [{ id: 'p1', nome_exibicao: 'Dra. Helena', nivel: 2, duracao_padrao_min: 50 }] }
+    montar(<TelaCobrancas />)
+    await screen.findByText('Você não cuida das cobranças de nenhum profissional.')
+    expect(screen.queryByRole('tablist')).toBeNull()
+  })
+
+  it.each([
+    ['cancelado', 'A conexão com o Mercado Pago foi cancelada. Nada mudou.'],
+    ['outro', null],
+  ])('opens on "Configurar" with the return value %s, and drops it from the address', async (valor, aviso) => {
+    window.history.replaceState(null, '', `/index.html?painel=1&mp=${valor}`)
+    rotas = { 'GET /profissionais': [{ id: 'p1', nome_exibicao: 'Dra. Helena', nivel: 3, duracao_padrao_min: 50 }] }
+    montar(<TelaCobrancas />)
+    await screen.findByRole('tablist')
+    expect(screen.getByRole('tab', { selected: true }).textContent).toBe('Configurar')
+    expect(screen.queryByText('A conexão com o Mercado Pago foi cancelada. Nada mudou.')?.textContent ?? null).toBe(aviso)
+    expect(window.location.search).toBe('?painel=1')
+    await waitFor(() => expect(enviados.some((e) => e.chave === 'GET /profissionais/p1/cobranca')).toBe(true))
+  })
+})

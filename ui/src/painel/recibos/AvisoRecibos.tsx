@@ -1,0 +1,54 @@
+import { usarDados } from '../api/ganchos'
+import { Aviso, Botao, formatarData, formatarDinheiro, hojeNoFuso } from '../kit'
+import { nomeDoMes } from '../cobrancas/textos'
+import { textoSemRecibo } from './textos'
+
+export interface LinhaRecibos {
+  profissional_id: string
+  profissional: string
+  mes: string
+  quantidade: number
+  valor: number
+  no_arquivo: number
+  prazo: string
+  vencido: boolean
+}
+
+// The rows of months already over: the current month's payments still have time.
+export const linhasPassadas = (linhas: LinhaRecibos[], hoje = hojeNoFuso()) => linhas.filter((l) => l.mes < hoje.slice(0, 7))
+
+export function AvisoRecibos({ profissional, abrir }: { profissional: string | null; abrir: (mes: string, profissional: string) => void }) {
+  const caminho = profissional ? `/cobrancas/recibos?${new URLSearchParams({ profissional })}` : '/cobrancas/recibos'
+  const { dados, erro, carregando } = usarDados<LinhaRecibos[]>(caminho)
+  if (carregando || erro || !Array.isArray(dados)) return null
+  const linhas = linhasPassadas(dados)
+  if (linhas.length === 0) return null
+  const total = linhas.reduce((soma, l) => soma + l.quantidade, 0)
+  const comNomes = new Set(linhas.map((l) => l.profissional_id)).size > 1
+
+  return (
+    <Aviso tipo={linhas.some((l) => l.vencido) ? 'erro' : 'atencao'}>
+      <p className="font-semibold">{textoSemRecibo(total)}</p>
+      <p className="mt-1">
+        O recibo deve sair no dia do pagamento. Com atraso, dá para emitir até o fim de fevereiro do ano seguinte; depois disso, a
+        Receita pode multar.
+      </p>
+      <ul className="mt-2 flex flex-col gap-1">
+        {linhas.map((l) => (
+          <li key={`${l.profissional_id}-${l.mes}`} className="flex flex-wrap items-center justify-between gap-2">
+            <span>
+              {comNomes && `${l.profissional} · `}
+              {nomeDoMes(l.mes)}: {l.quantidade} ({formatarDinheiro(l.valor)})
+              {l.no_arquivo > 0 && ` · ${l.no_arquivo} já no arquivo, falta confirmar`}
+              {` · prazo ${formatarData(l.prazo)}`}
+              {l.vencido && ' (vencido)'}
+            </span>
+            <Botao variante="secundario" pequeno onClick={() => abrir(l.mes, l.profissional_id)}>
+              Resolver
+            </Botao>
+          </li>
+        ))}
+      </ul>
+    </Aviso>
+  )
+}
