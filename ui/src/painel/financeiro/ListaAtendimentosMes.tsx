@@ -41,7 +41,9 @@ export function ListaAtendimentosMes({ dados }: { dados: RespostaMes }) {
             </td>
             <td className="px-3 py-2 whitespace-nowrap">{formatarDinheiro(l.valor)}</td>
             <td className="px-3 py-2">
-              <Etiqueta cor={situacao.cor}>{situacao.texto}</Etiqueta>
+              <Etiqueta cor={situacao.cor} className="whitespace-nowrap">
+                {situacao.texto}
+              </Etiqueta>
               {l.pago_em && <div className="text-xs text-tinta-500">em {formatarData(l.pago_em)}</div>}
             </td>
             <td className="px-3 py-2 whitespace-nowrap">{formatarDinheiro(l.valor_clinica)}</td>

@@ -204,6 +204,9 @@ export function PlanilhaFinanceiro({ linhas, nomes, multi, aoSalvar }: PropsPlan
           ],
           about: false,
           allowExport: false,
+          // A text beginning with "=" stays text: no patient name or typed value runs as a formula
+          // (and the page's policy forbids the evaluation formulas need).
+          parseFormulas: false,
           contextMenu: (_p, _x, _y, _e, itens) => itens.filter((item) => NO_MENU.includes(item?.title ?? '')),
           onbeforechange: (p, _celula, x, y, valor) => {
             if (interno) return undefined
