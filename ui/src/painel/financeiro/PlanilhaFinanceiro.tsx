@@ -229,7 +229,8 @@ export function PlanilhaFinanceiro({ linhas, nomes, multi, aoSalvar }: PropsPlan
         }
         js(elemento, opcoes)
       },
-      (falha) => ativo && setErro(textoDoErro(falha)),
+      // The library's own text names a file of the bundle; the list shows the same month.
+      () => ativo && setErro('Não foi possível abrir a planilha. Veja os atendimentos na Lista.'),
     )
 
     return () => {
