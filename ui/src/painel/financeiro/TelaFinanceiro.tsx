@@ -28,9 +28,10 @@ export function TelaFinanceiro() {
   let conteudo
   if (aba === 'convenios') conteudo = <FaturamentoConvenios />
   else if (aba === 'configurar') conteudo = <RepasseEConvenios />
-  else if (erro) conteudo = <ErroCarregar erro={erro} tentar={() => void recarregar()} />
-  // A reply of another month is not shown under this month's name.
-  else if (!dados || (carregando && dados.mes !== mes)) conteudo = <Carregando />
+  // A reply of another month is not shown under this month's name; a reload of the same month
+  // leaves the content in place (the spreadsheet keeps its cursor and scroll).
+  else if (carregando && (!dados || dados.mes !== mes)) conteudo = <Carregando />
+  else if (erro || !dados) conteudo = <ErroCarregar erro={erro} tentar={() => void recarregar()} />
   else if (aba === 'mes') conteudo = <ResumoMes dados={dados} recarregar={recarregar} />
   else conteudo = <AtendimentosMes dados={dados} nomes={nomes} aoMudarNomes={setNomes} baixar={baixar} recarregar={recarregar} />
 

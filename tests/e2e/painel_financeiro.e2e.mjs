@@ -1,0 +1,246 @@
+// The finance screen in the real panel window against the fake platform, every request through
+// the core's relay: the month summary and its settlement, the spreadsheet's edits (what is sent,
+// what is refused, the order of quick edits, the grid kept through the month's reload) and the
+// month's CSV download. Screenshots of each tab at 1280 and 760 px are kept in build/e2e.
+
+import assert from 'node:assert/strict'
+import fs from 'node:fs'
+import path from 'node:path'
+import { after, before, describe, it } from 'node:test'
+import { Key } from 'selenium-webdriver'
+import { achar, esperar, existe } from './apoio.mjs'
+import { abrirPainel, usuarioDoPainel } from './painel_apoio.mjs'
+
+// This month and the one before, as the screen takes them (the clinic's zone).
+const hoje = new Intl.DateTimeFormat('en-CA', { timeZone: 'America/Fortaleza' }).format(new Date())
+const MES = hoje.slice(0, 7)
+const [ano, numero] = MES.split('-').map(Number)
+const ANTERIOR = numero === 1 ? `${ano - 1}-12` : `${ano}-${String(numero - 1).padStart(2, '0')}`
+
+function linha(consulta_id, dia, paciente, mudar = {}) {
+  return {
+    consulta_id,
+    dia: `${MES}-${dia}`,
+    hora: '09:00',
+    profissional: 'Helena Prado',
+    paciente_id: `pa-${consulta_id}`,
+    paciente,
+    forma: 'particular',
+    convenio: null,
+    status: 'realizada',
+    valor: 150,
+    situacao: 'aberta',
+    pago_em: null,
+    valor_clinica: 45,
+    valor_profissional: 105,
+    mensalidade: false,
+    cobranca_sessoes: 1,
+    cobranca_id: `cb-${consulta_id}`,
+    ...mudar,
+  }
+}
+
+const profissional = (id, nome, mudar = {}) => ({
+  id, nome, sessoes: 3, faltas: 1, valor: 450, recebido: 200, parte_clinica: 135, aluguel: 0, parte_profissional: 315, acerto: null, ...mudar,
+})
+
+const LINHAS = [
+  linha('c-1', '03', 'Ana Beatriz Souza'),
+  linha('c-2', '04', 'Bruno da Costa Lima', { forma: 'convenio', convenio: 'Vida Plena', situacao: 'convenio', valor: 90, cobranca_id: null }),
+  linha('c-3', '05', 'Carla Mendes', { situacao: 'paga', pago_em: `${MES}-06`, valor: 200, profissional: 'Caio Nunes' }),
+  linha('c-4', '06', 'Daniel Rocha', { status: 'falta', situacao: 'nao_cobrada', valor: 0, cobranca_id: null }),
+  linha('c-5', '10', 'Elisa Prado', { valor: 180 }),
+]
+
+const MESES = {
+  [MES]: {
+    profissionais: [profissional('p-1', 'Helena Prado'), profissional('p-2', 'Caio Nunes', { aluguel: 300, faltas: 0 })],
+    pode_acertar: true,
+    mes_fechado: false,
+    convenios: [
+      { nome: 'Particular', sessoes: 3, faltas: 1, valor: 530, recebido: 200 },
+      { nome: 'Vida Plena', sessoes: 1, faltas: 0, valor: 90, recebido: 0 },
+    ],
+    linhas: LINHAS,
+  },
+  [ANTERIOR]: {
+    total: { sessoes: 7, faltas: 1, taxa_faltas: 12.5, valor: 1050, recebido: 1050, em_aberto: 0 },
+    profissionais: [profissional('p-1', 'Helena Prado', { sessoes: 7 })],
+    pode_acertar: true,
+    mes_fechado: true,
+    convenios: [{ nome: 'Particular', sessoes: 7, faltas: 1, valor: 1050, recebido: 1050 }],
+    linhas: [],
+  },
+}
+
+describe('the finance screen', () => {
+  let painel
+  let driver
+  const linhasSalvas = async () =>
+    (await painel.pedidos()).filter((p) => p.alvo.startsWith('/api/v1/financeiro/linhas/')).map((p) => [p.alvo.split('/').pop(), p.corpo])
+  const celula = (x, id) =>
+    driver.executeScript(
+      `const [x, id] = arguments
+       const y = [...document.querySelectorAll('.planilha-financeiro td[data-x="0"]')].find((td) => td.textContent === id)?.dataset.y
+       return document.querySelector('.planilha-financeiro td[data-x="' + x + '"][data-y="' + y + '"]')`,
+      x,
+      id,
+    )
+  const estado = () => driver.executeScript("return document.querySelector('[aria-live=\"polite\"]')?.textContent ?? null")
+  const aba = async (texto) => (await achar(driver, texto, '[role=tab]')).click()
+  const textoDaCelula = async (x, id) => driver.executeScript('return arguments[0].textContent', await celula(x, id))
+  // The pointer goes to the element on the page, near its top (the last row lies along the
+  // grid's sideways scroll bar): WebDriver takes the grid's cells for hidden ones and would not
+  // click them.
+  async function clicar(elemento) {
+    const [x, y] = await driver.executeScript(
+      'const r = arguments[0].getBoundingClientRect(); return [Math.round(r.left + r.width / 2), Math.round(r.top + Math.min(6, r.height / 2))]',
+      elemento,
+    )
+    await driver.actions().move({ origin: 'viewport', x, y }).click().perform()
+  }
+  // Opens a cell's editor as a user does with the keyboard: a click selects the cell, F2 opens it.
+  async function abrirEditor(x, id) {
+    await clicar(await celula(x, id))
+    await esperar(() => driver.executeScript('return arguments[0].classList.contains("highlight-selected")', celula(x, id)), 'the selected cell')
+    await driver.actions().sendKeys(Key.F2).perform()
+    await esperar(() => driver.executeScript("return document.querySelector('.planilha-financeiro td.editor') !== null"), 'the cell editor')
+  }
+  // Types into a cell; Enter closes its editor.
+  async function digitar(x, id, texto) {
+    await abrirEditor(x, id)
+    await driver.executeScript("document.querySelector('.planilha-financeiro td.editor input').select()")
+    await driver.actions().sendKeys(texto, Key.ENTER).perform()
+  }
+  // Picks an entry of a dropdown cell.
+  async function escolher(x, id, texto) {
+    await abrirEditor(x, id)
+    await clicar(await achar(driver, texto, '.jdropdown-item'))
+  }
+
+  before(async () => {
+    painel = await abrirPainel({
+      usuario: usuarioDoPainel('responsavel'),
+      preparar: (p) => p.controlar('financeiro', { meses: MESES, hoje }),
+    })
+    driver = painel.driver
+    await painel.largura(1280)
+  })
+  after(() => painel?.encerrar())
+
+  it('shows the month summary and records the last month’s settlement', async () => {
+    await painel.ir('Financeiro')
+    await achar(driver, 'Por profissional', 'h2')
+    assert.ok(await existe(driver, 'inclui aluguel R$\u00a0300,00', 'div'))
+    await painel.fotografar('financeiro-resumo')
+    await (await driver.findElement({ css: 'button[aria-label="Mês anterior"]' })).click()
+    await achar(driver, '1 falta (12,5%)', 'p')
+    await (await achar(driver, 'Marcar como feito')).click()
+    await achar(driver, `feito em ${hoje.slice(8, 10)}/${hoje.slice(5, 7)}/${hoje.slice(0, 4)}`, 'span')
+    const acertos = (await painel.pedidos()).filter((p) => p.alvo === '/api/v1/financeiro/acerto').map((p) => p.corpo)
+    assert.deepEqual(acertos, [{ profissional_id: 'p-1', mes: ANTERIOR, feito: true }])
+    await painel.fotografar('financeiro-resumo-acerto')
+    await (await driver.findElement({ css: 'button[aria-label="Próximo mês"]' })).click()
+    await achar(driver, 'Por profissional', 'h2')
+  })
+
+  it('sends "1.234,56" typed in the grid as 1234.56 and keeps the grid through the month reload', async () => {
+    await aba('Atendimentos')
+    await esperar(() => celula(7, 'c-1'), 'the grid')
+    await painel.fotografar('financeiro-planilha')
+    assert.equal(await textoDaCelula(4, 'c-1'), 'A. B. S.')
+    assert.equal(await estado(), 'Tudo salvo')
+    // A mark on the grid: a grid built again would not have it.
+    await driver.executeScript(
+      `document.querySelector('.planilha-financeiro table').dataset.marca = 'mesma'
+       document.querySelector('.planilha-financeiro .jss_content').scrollLeft = 40`,
+    )
+    await painel.limparRegistro()
+    await digitar(7, 'c-1', '1.234,56')
+    await esperar(async () => (await linhasSalvas()).length === 1, 'the saved amount')
+    assert.deepEqual(await linhasSalvas(), [['c-1', { campo: 'valor', valor: 1234.56 }]])
+    await esperar(async () => (await painel.registro()).filter((r) => r.startsWith('GET /api/v1/financeiro?')).length === 1, 'the month reloaded')
+    await esperar(async () => (await textoDaCelula(10, 'c-1')) === 'R$ 370,37', 'the split from the server')
+    assert.equal(await textoDaCelula(7, 'c-1'), 'R$ 1.234,56')
+    assert.equal(await estado(), 'Tudo salvo')
+    // The same grid, its cursor moved down by Enter and its sideways scroll as the user left them.
+    assert.deepEqual(
+      await driver.executeScript(
+        `const cursor = document.querySelector('.planilha-financeiro td.highlight-selected')
+         return [document.querySelector('.planilha-financeiro table').dataset.marca, cursor?.dataset.x, cursor?.dataset.y,
+           document.querySelector('.planilha-financeiro .jss_content').scrollLeft]`,
+      ),
+      ['mesma', '7', '1', 40],
+    )
+  })
+
+  it('refuses "atrasado" in Pagamento and shows "em aberto" again', async () => {
+    await painel.limparRegistro()
+    await escolher(8, 'c-5', 'atrasado')
+    await achar(driver, 'Escolha "pago", "em aberto" ou "isento". fechar', '[role=alert]')
+    await esperar(async () => (await textoDaCelula(8, 'c-5')) === 'em aberto', 'the old payment text')
+    await painel.fotografar('financeiro-planilha-recusa')
+    assert.deepEqual(await linhasSalvas(), [])
+    await (await achar(driver, 'fechar')).click()
+  })
+
+  it('saves two quick edits in order, "Salvando…" until both are answered', async () => {
+    await painel.plataforma.controlar('financeiro', { atraso: 1.5 })
+    await painel.limparRegistro()
+    await digitar(7, 'c-5', '200')
+    await digitar(7, 'c-1', '300')
+    assert.equal(await estado(), 'Salvando…')
+    await painel.fotografar('financeiro-planilha-salvando')
+    await esperar(async () => (await estado()) === 'Tudo salvo', '"Tudo salvo"')
+    assert.deepEqual(await linhasSalvas(), [
+      ['c-5', { campo: 'valor', valor: 200 }],
+      ['c-1', { campo: 'valor', valor: 300 }],
+    ])
+    assert.equal(await textoDaCelula(7, 'c-5'), 'R$ 200,00')
+    assert.equal(await textoDaCelula(7, 'c-1'), 'R$ 300,00')
+    await painel.plataforma.controlar('financeiro', { atraso: 0 })
+  })
+
+  it("downloads the month's CSV with the patients as initials", async () => {
+    const destino = path.join(painel.app.pasta, 'financeiro.csv')
+    await painel.limparRegistro()
+    painel.app.responder(destino)
+    await (await achar(driver, 'Baixar para o Excel')).click()
+    await esperar(() => fs.existsSync(destino) && fs.statSync(destino).size > 0, 'the saved CSV')
+    const pedidos = (await painel.pedidos()).filter((p) => p.alvo === '/api/v1/financeiro/exportar')
+    assert.deepEqual(pedidos.map((p) => p.corpo), [{ mes: MES, nomes: false }])
+    const texto = fs.readFileSync(destino, 'utf8')
+    assert.ok(texto.startsWith('Data;Hora;Paciente;'), texto)
+    assert.ok(texto.includes(';A. B. S.;') && !texto.includes('Ana Beatriz'), texto)
+  })
+
+  it('shows every tab at 1280 px and at 760 px, where "Atendimentos" opens as the list', async () => {
+    const telas = [
+      ['Lista', 'financeiro-lista'],
+      ['Faturamento de convênios', 'financeiro-convenios'],
+      ['Repasse e convênios', 'financeiro-repasse'],
+    ]
+    for (const [texto, nome] of telas) {
+      await aba(texto)
+      await painel.fotografar(nome)
+    }
+    await painel.largura(760)
+    await aba('Resumo do mês')
+    await achar(driver, 'Por profissional', 'h2')
+    await painel.fotografar('financeiro-resumo-estreita')
+    await aba('Atendimentos')
+    await achar(driver, 'Ana Beatriz Souza', 'a')
+    assert.deepEqual(
+      await driver.executeScript("return [...document.querySelectorAll('[role=tab][aria-selected=true]')].map((t) => t.textContent)"),
+      ['Atendimentos', 'Lista'],
+    )
+    await painel.fotografar('financeiro-lista-estreita')
+    await aba('Planilha')
+    await esperar(() => celula(7, 'c-1'), 'the grid')
+    await painel.fotografar('financeiro-planilha-estreita')
+    for (const [texto, nome] of telas.slice(1)) {
+      await aba(texto)
+      await painel.fotografar(`${nome}-estreita`)
+    }
+  })
+})
