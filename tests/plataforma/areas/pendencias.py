@@ -33,8 +33,12 @@ ENTRADA = re.compile(r"/api/v1/lista-espera/([^/]+)")
 NAO_ENCONTRADO = {"mensagem": "Não encontrado."}
 
 
+# The platform's wall clock: the clinics' time zone, three hours behind UTC all year.
+FUSO = datetime.timezone(datetime.timedelta(hours=-3))
+
+
 def agora():
-    return datetime.datetime.now().isoformat(timespec="seconds")
+    return datetime.datetime.now(FUSO).replace(tzinfo=None).isoformat(timespec="seconds")
 
 
 class Area:
