@@ -125,14 +125,14 @@ describe('the patients and pending items screens of the panel window', () => {
   let painel
   let driver
 
-  // The control labelled `rotulo` (inside `dentro`, a CSS selector, when given).
+  // The control of the first shown label `rotulo` (inside `dentro`, a CSS selector, when given).
   const controle = (rotulo, dentro = 'body') =>
     esperar(
       () =>
         driver.executeScript(
           `const [rotulo, dentro] = arguments
            const rotulos = [...document.querySelector(dentro).querySelectorAll('label')].filter((l) => l.textContent.trim() === rotulo && l.getClientRects().length)
-           return rotulos.length === 1 ? document.getElementById(rotulos[0].htmlFor) : null`,
+           return rotulos.length ? document.getElementById(rotulos[0].htmlFor) : null`,
           rotulo,
           dentro,
         ),
@@ -140,7 +140,9 @@ describe('the patients and pending items screens of the panel window', () => {
     )
   async function digitar(rotulo, texto, dentro) {
     const elemento = await controle(rotulo, dentro)
-    await elemento.sendKeys(Key.chord(Key.CONTROL, 'a'), Key.BACK_SPACE, texto)
+    await driver.executeScript('arguments[0].focus(); arguments[0].select()', elemento)
+    await elemento.sendKeys(Key.BACK_SPACE)
+    if (texto) await elemento.sendKeys(texto)
   }
   // Chooses the option whose text is `texto` in the select labelled `rotulo`.
   async function escolher(rotulo, texto, dentro) {
@@ -157,18 +159,23 @@ describe('the patients and pending items screens of the panel window', () => {
   const pedidosFeitos = async () => (await painel.pedidos()).filter((p) => !p.alvo.startsWith('/api/v1/app/novidades'))
   const escritas = async () => (await pedidosFeitos()).filter((p) => p.metodo !== 'GET')
   const dialogoAberto = () => driver.executeScript("return document.querySelector('dialog[open] h2')?.textContent ?? null")
+  // The window back at 1280 px: growing, it is not enough that it is no wider than asked.
+  async function larga() {
+    await painel.largura(1280)
+    await esperar(async () => (await driver.executeScript('return window.innerWidth')) > 1200, 'a wide window')
+  }
   async function fotografarLarguras(nome) {
     await painel.fotografar(nome)
     await painel.largura(760)
     await painel.fotografar(`${nome}-estreita`)
-    await painel.largura(1280)
+    await larga()
   }
   const textoDe = (seletor) => driver.executeScript('return document.querySelector(arguments[0])?.textContent ?? null', seletor)
 
   before(async () => {
     painel = await abrirPainel({ preparar })
     driver = painel.driver
-    await painel.largura(1280)
+    await larga()
   })
   after(async () => {
     await painel?.encerrar()
