@@ -307,6 +307,7 @@ describe('the patients and pending items screens of the panel window', () => {
     await driver.executeScript("document.querySelector('article button').click()")
     await escolher('Sessão fixa', 'Toda semana', 'article')
     assert.equal(await (await controle('Hora', 'article')).getAttribute('value'), '14:00')
+    await driver.executeScript("document.querySelector('article').scrollIntoView()")
     await fotografarLarguras('paciente-atendimento')
     await driver.executeScript("[...document.querySelectorAll('article button')].find((b) => b.textContent === 'Salvar').click()")
     await esperar(

@@ -70,3 +70,7 @@ export async function esperarPlataforma() {
     })
   }
 }
+
+// The elements with this ARIA role written on them (cheaper than the library's role queries,
+// which weigh every element of a large form).
+export const papel = (nome: string) => [...document.querySelectorAll(`[role="${nome}"]`)]

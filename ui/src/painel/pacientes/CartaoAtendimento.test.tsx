@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, screen } from '@testing-library/react'
 import { afterEach, describe, expect, it, vi } from 'vitest'
-import { esperarPlataforma, montarTela } from '../../teste/painel'
+import { esperarPlataforma, montarTela, papel } from '../../teste/painel'
 import { hojeNoFuso } from '../kit'
 import { CartaoAtendimento } from './CartaoAtendimento'
 import { DialogoAdicionarProfissional } from './DialogoAdicionarProfissional'
@@ -32,19 +32,19 @@ describe('CartaoAtendimento', () => {
     const { escritas } = await montarTela(<CartaoAtendimento paciente={PACIENTE} vinculo={vinculo()} aoSalvar={salvo} />, {
       [PUT]: (corpo: unknown) => (enviados.push(corpo), { conflitos: [] }),
     })
-    fireEvent.click(screen.getByRole('button', { name: 'Editar' }))
+    fireEvent.click(screen.getByText('Editar', { selector: 'button' }))
     escolher('Sessão fixa', 'quinzenal')
     expect([(screen.getByLabelText('Dia') as HTMLSelectElement).value, (screen.getByLabelText('Hora') as HTMLInputElement).value]).toEqual(['1', '14:00'])
     expect(screen.getByText('A primeira sessão define a quinzena.')).toBeTruthy()
-    fireEvent.click(screen.getByRole('button', { name: 'Salvar' }))
+    fireEvent.click(screen.getByText('Salvar', { selector: 'button' }))
     await esperarPlataforma()
     expect(enviados[0]).toMatchObject({ recorrente_frequencia: 'quinzenal', recorrente_dia_semana: 1, recorrente_hora: '14:00', recorrente_desde: hojeNoFuso() })
     expect(Object.keys(enviados[0] as object)).not.toContain('pode_editar')
 
-    fireEvent.click(screen.getByRole('button', { name: 'Editar' }))
+    fireEvent.click(screen.getByText('Editar', { selector: 'button' }))
     escolher('Sessão fixa', 'semanal')
     escolher('Sessão fixa', '')
-    fireEvent.click(screen.getByRole('button', { name: 'Salvar' }))
+    fireEvent.click(screen.getByText('Salvar', { selector: 'button' }))
     await esperarPlataforma()
     expect(enviados[1]).toMatchObject({ recorrente_frequencia: null, recorrente_dia_semana: null, recorrente_hora: null, recorrente_desde: null })
     expect(escritas()).toHaveLength(2)
@@ -57,14 +57,14 @@ describe('CartaoAtendimento', () => {
     await montarTela(<CartaoAtendimento paciente={PACIENTE} vinculo={vinculo(termos)} aoSalvar={() => {}} />, {
       [PUT]: (corpo: unknown) => (enviados.push(corpo), {}),
     })
-    fireEvent.click(screen.getByRole('button', { name: 'Editar' }))
+    fireEvent.click(screen.getByText('Editar', { selector: 'button' }))
     escolher('Cobrança deste paciente', 'mensal')
     expect((screen.getByLabelText('Mensalidade (R$)') as HTMLInputElement).required).toBe(true)
     expect(screen.queryByLabelText('Falta sem aviso')).toBeNull()
     escolher('Cobrança deste paciente', '')
     expect((screen.getByLabelText('Falta sem aviso') as HTMLSelectElement).value).toBe('sim')
     escolher('Confirmação quando a consulta é marcada', 'nao')
-    fireEvent.click(screen.getByRole('button', { name: 'Salvar' }))
+    fireEvent.click(screen.getByText('Salvar', { selector: 'button' }))
     await esperarPlataforma()
     expect(enviados[0]).toMatchObject({ cobranca: { modo: null, valor_mensal: 400, cobra_falta: true }, contatos: { confirmacao_agendamento: false } })
   })
@@ -73,33 +73,33 @@ describe('CartaoAtendimento', () => {
     const respostas = [{ conflitos: ['seg, 06/04 às 14:00', 'seg, 13/04 às 14:00'] }, {}]
     await montarTela(<CartaoAtendimento paciente={PACIENTE} vinculo={vinculo()} aoSalvar={() => {}} />, { [PUT]: () => respostas.shift() })
     const salvar = async () => {
-      fireEvent.click(screen.getByRole('button', { name: 'Editar' }))
-      fireEvent.click(screen.getByRole('button', { name: 'Salvar' }))
+      fireEvent.click(screen.getByText('Editar', { selector: 'button' }))
+      fireEvent.click(screen.getByText('Salvar', { selector: 'button' }))
       await esperarPlataforma()
     }
     await salvar()
-    expect(screen.getByRole('status').textContent).toBe(
+    expect(papel('status')[0]?.textContent).toBe(
       'Sessão fixa não coube na agenda porque o horário já estava ocupado: seg, 06/04 às 14:00, seg, 13/04 às 14:00. Ficou em Pedidos e alertas para resolver.',
     )
     await salvar()
-    expect(screen.queryByRole('status')).toBeNull()
+    expect(papel('status')).toEqual([])
   })
 
   it('a refused save stays in the form with the message', async () => {
     await montarTela(<CartaoAtendimento paciente={PACIENTE} vinculo={vinculo()} aoSalvar={() => {}} />, {
       [PUT]: [422, { mensagem: 'Informe o valor da mensalidade.' }],
     })
-    fireEvent.click(screen.getByRole('button', { name: 'Editar' }))
+    fireEvent.click(screen.getByText('Editar', { selector: 'button' }))
     escolher('Valor da sessão (R$)', '150.5')
-    fireEvent.click(screen.getByRole('button', { name: 'Salvar' }))
+    fireEvent.click(screen.getByText('Salvar', { selector: 'button' }))
     await esperarPlataforma()
-    expect(screen.getByRole('alert').textContent).toBe('Informe o valor da mensalidade.')
+    expect(papel('alert')[0]?.textContent).toBe('Informe o valor da mensalidade.')
     expect((screen.getByLabelText('Valor da sessão (R$)') as HTMLInputElement).value).toBe('150.5')
   })
 
   it('shows no "Editar" to whom may not edit', async () => {
     await montarTela(<CartaoAtendimento paciente={PACIENTE} vinculo={vinculo({ pode_editar: false, status: 'encerrado' })} aoSalvar={() => {}} />, {})
-    expect(screen.queryByRole('button', { name: 'Editar' })).toBeNull()
+    expect(screen.queryByText('Editar', { selector: 'button' })).toBeNull()
     expect(screen.getByText('encerrado')).toBeTruthy()
   })
 })
@@ -133,11 +133,11 @@ describe('DialogoListaEspera', () => {
     })
     expect([...(screen.getByLabelText('Com quem') as HTMLSelectElement).options].map((o) => o.text)).toEqual(['Qualquer profissional', 'Dra. Íris'])
     fireEvent.change(screen.getByPlaceholderText('Ex.: terças à tarde'), { target: { value: '   ' } })
-    fireEvent.click(screen.getByRole('button', { name: 'Adicionar' }))
+    fireEvent.click(screen.getByText('Adicionar', { selector: 'button' }))
     await esperarPlataforma()
     expect(enviados).toEqual([{ paciente_id: PACIENTE, profissional_id: null, preferencia: null }])
     expect(screen.getByText('Paciente na lista de espera. Aparece em Pedidos e alertas.')).toBeTruthy()
-    expect(screen.queryByRole('button', { name: 'Adicionar' })).toBeNull()
+    expect(screen.queryByText('Adicionar', { selector: 'button' })).toBeNull()
     fireEvent.click(screen.getByText('Fechar', { selector: 'button' }))
     expect(fechar).toHaveBeenCalledTimes(1)
     // Closing forgets the success and the preference.
@@ -151,7 +151,7 @@ describe('DialogoListaEspera', () => {
     })
     escolher('Com quem', 'p1')
     fireEvent.change(screen.getByPlaceholderText('Ex.: terças à tarde'), { target: { value: '  terças à tarde ' } })
-    fireEvent.click(screen.getByRole('button', { name: 'Adicionar' }))
+    fireEvent.click(screen.getByText('Adicionar', { selector: 'button' }))
     await esperarPlataforma()
     expect(enviados).toEqual([{ paciente_id: PACIENTE, profissional_id: 'p1', preferencia: 'terças à tarde' }])
   })

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, screen, within } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { esperarPlataforma, montarTela, type Plataforma } from '../../teste/painel'
+import { esperarPlataforma, montarTela, papel, type Plataforma } from '../../teste/painel'
 import { hojeNoFuso } from '../kit'
 import { TelaPaciente } from './TelaPaciente'
 import { termosNovos } from './termos'
@@ -65,14 +65,14 @@ afterEach(() => {
 })
 
 const abrir = () => montarTela(<TelaPaciente id={ID} />, plataforma)
-const cadastro = () => within(screen.getByRole('heading', { name: 'Cadastro' }).closest('section')!)
+const cadastro = () => within(screen.getByText('Cadastro', { selector: 'h2' }).closest('section')!)
 const linha = (rotulo: string) => screen.getByText(rotulo, { selector: 'dt' }).nextElementSibling?.textContent
 
 describe('TelaPaciente', () => {
   it('shows the record read-only: a CPF stored with punctuation keeps its middle digits', async () => {
     ficha.paciente = paciente({ responsavel_nome: 'Rita', responsavel_telefone: '85988887777', nao_receber_mensagens: true })
     await abrir()
-    expect(screen.getByRole('heading', { level: 1 }).textContent).toBe('Joana Moreira')
+    expect(document.querySelector('h1')?.textContent).toBe('Joana Moreira')
     expect(screen.getByText(/^\(85\) 99876-5432 · \d+ anos · pediu para não receber mensagens automáticas$/)).toBeTruthy()
     expect([linha('CPF'), linha('Nascimento'), linha('Aviso de privacidade'), linha('Responsável'), linha('Convênio')]).toEqual([
       '***.456.***-**',
@@ -87,9 +87,9 @@ describe('TelaPaciente', () => {
   it('saves the edited form as typed: the stored CPF goes back as it was, phones formatted', async () => {
     const { escritas } = await abrir()
     plataforma[`PATCH /pacientes/${ID}`] = {}
-    fireEvent.click(cadastro().getByRole('button', { name: 'Editar' }))
+    fireEvent.click(cadastro().getByText('Editar', { selector: 'button' }))
     fireEvent.change(screen.getByLabelText('Nome completo'), { target: { value: 'Joana M. Moreira' } })
-    fireEvent.click(screen.getByRole('button', { name: 'Salvar' }))
+    fireEvent.click(screen.getByText('Salvar', { selector: 'button' }))
     await esperarPlataforma()
     expect(escritas()).toEqual([
       {
@@ -98,17 +98,17 @@ describe('TelaPaciente', () => {
         corpo: expect.objectContaining({ nome: 'Joana M. Moreira', cpf: '123.456.789-09', telefone: '(85) 99876-5432', responsavel_cpf: '' }),
       },
     ])
-    expect(cadastro().getByRole('button', { name: 'Editar' })).toBeTruthy()
+    expect(cadastro().getByText('Editar', { selector: 'button' })).toBeTruthy()
   })
 
   it('keeps what was typed when the platform refuses the record', async () => {
     plataforma[`PATCH /pacientes/${ID}`] = [422, { mensagem: 'Telefone inválido.' }]
     await abrir()
-    fireEvent.click(cadastro().getByRole('button', { name: 'Editar' }))
+    fireEvent.click(cadastro().getByText('Editar', { selector: 'button' }))
     fireEvent.change(screen.getByPlaceholderText('(85) 99999-0000'), { target: { value: '123' } })
-    fireEvent.click(screen.getByRole('button', { name: 'Salvar' }))
+    fireEvent.click(screen.getByText('Salvar', { selector: 'button' }))
     await esperarPlataforma()
-    expect(screen.getByRole('alert').textContent).toBe('Telefone inválido.')
+    expect(papel('alert')[0]?.textContent).toBe('Telefone inválido.')
     expect((screen.getByPlaceholderText('(85) 99999-0000') as HTMLInputElement).value).toBe('123')
   })
 
@@ -122,7 +122,7 @@ describe('TelaPaciente', () => {
       nomes.push(this.download)
     })
     await abrir()
-    fireEvent.click(screen.getByRole('button', { name: 'Exportar dados (LGPD)' }))
+    fireEvent.click(screen.getByText('Exportar dados (LGPD)', { selector: 'button' }))
     await esperarPlataforma()
     expect(nomes).toEqual([`dados-paciente-${hojeNoFuso()}.json`])
     expect(arquivos[0].type).toBe('application/json')
@@ -137,9 +137,9 @@ describe('TelaPaciente', () => {
   it('shows a failed export under the header', async () => {
     plataforma[`GET /pacientes/${ID}/exportar`] = [403, { mensagem: 'Sem permissão.' }]
     await abrir()
-    fireEvent.click(screen.getByRole('button', { name: 'Exportar dados (LGPD)' }))
+    fireEvent.click(screen.getByText('Exportar dados (LGPD)', { selector: 'button' }))
     await esperarPlataforma()
-    expect(screen.getByRole('alert').textContent).toBe('Sem permissão.')
+    expect(papel('alert')[0]?.textContent).toBe('Sem permissão.')
   })
 
   it.each([
@@ -148,7 +148,7 @@ describe('TelaPaciente', () => {
   ])('"Adicionar profissional" %s', async (_caso, vinculos, oferecido) => {
     ficha.vinculos = vinculos
     await abrir()
-    expect(screen.queryByRole('button', { name: 'Adicionar profissional' }) !== null).toBe(oferecido)
+    expect(screen.queryByText('Adicionar profissional', { selector: 'button' }) !== null).toBe(oferecido)
   })
 
   it('without links nor consultations says so', async () => {
@@ -164,7 +164,7 @@ describe('TelaPaciente', () => {
       { id: 'c2', inicio: '2026-03-09T14:00', profissional: 'Dra. Íris', modalidade: 'domicilio', status: 'reagendada' },
     ]
     await abrir()
-    const linhas = within(screen.getByRole('table')).getAllByRole('row').slice(1)
+    const linhas = [...document.querySelectorAll('tbody tr')]
     expect(linhas.map((l) => [...l.querySelectorAll('td')].map((td) => td.textContent))).toEqual([
       ['segunda, 02/03 às 14:00', 'Dra. Íris', 'On-line', 'Confirmada'],
       ['segunda, 09/03 às 14:00', 'Dra. Íris', 'domicilio', 'reagendada'],
@@ -174,6 +174,6 @@ describe('TelaPaciente', () => {
   it('shows the platform message when the record does not load', async () => {
     plataforma[`GET /pacientes/${ID}`] = [404, { mensagem: 'Paciente não encontrado.' }]
     await abrir()
-    expect(screen.getByRole('alert').textContent).toContain('Paciente não encontrado.')
+    expect(papel('alert')[0]?.textContent).toContain('Paciente não encontrado.')
   })
 })

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, screen, within } from '@testing-library/react'
+import { cleanup, fireEvent, screen } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { esperarPlataforma, montarTela, type Plataforma } from '../../teste/painel'
+import { esperarPlataforma, montarTela, papel, type Plataforma } from '../../teste/painel'
 import { hojeNoFuso, somarDias } from '../kit'
 import { TelaPacientes } from './TelaPacientes'
 import type { ItemPaciente } from './tipos'
@@ -48,13 +48,13 @@ afterEach(() => {
 describe('TelaPacientes', () => {
   it('lists patients: active links, the minor badge, the next consultation; a row opens the patient', async () => {
     const { idas } = await montarTela(<TelaPacientes />, plataforma)
-    const linhas = within(screen.getByRole('table')).getAllByRole('row').slice(1)
+    const linhas = [...document.querySelectorAll('tbody tr')]
     expect(linhas.map((l) => [...l.querySelectorAll('td')].map((td) => td.textContent))).toEqual([
       ['Joana Moreira', '(85) 99876-5432', 'Dra. Íris, Dra. Lia', 'segunda, 02/03 às 14:00'],
       ['Pedro Limamenor', '(85) 98765-4321', 'nenhum', '—'],
     ])
     fireEvent.click(linhas[1].querySelectorAll('td')[2])
-    fireEvent.click(screen.getByRole('link', { name: 'Joana Moreira' }))
+    fireEvent.click(screen.getByText('Joana Moreira', { selector: 'a' }))
     expect(idas).toEqual([`/pacientes/${LISTA[1].id}`, `/pacientes/${LISTA[0].id}`])
   })
 
@@ -144,7 +144,7 @@ describe('DialogoNovoPaciente', () => {
     fireEvent.change(screen.getByLabelText('Nome completo'), { target: { value: 'Ana Souza' } })
     cadastrar()
     await esperarPlataforma()
-    expect(within(document.querySelector('dialog')!).getByRole('alert').textContent).toBe('Telefone já cadastrado.')
+    expect(papel('alert')[0]?.textContent).toBe('Telefone já cadastrado.')
     expect((screen.getByLabelText('Nome completo') as HTMLInputElement).value).toBe('Ana Souza')
   })
 

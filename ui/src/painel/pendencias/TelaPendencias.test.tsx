@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, screen, within } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it } from 'vitest'
-import { esperarPlataforma, montarTela, type Plataforma } from '../../teste/painel'
+import { esperarPlataforma, montarTela, papel, type Plataforma } from '../../teste/painel'
 import { TelaPendencias } from './TelaPendencias'
 import type { Pendencias } from './tipos'
 
@@ -33,29 +33,29 @@ beforeEach(() => {
 })
 afterEach(cleanup)
 
-const secao = (titulo: RegExp) => within(screen.getByRole('heading', { name: titulo }).closest('section')!)
-const textos = (s: ReturnType<typeof secao>) => s.getAllByRole('listitem').map((li) => li.textContent)
+// The texts of the items of the section titled `titulo`.
+const textos = (titulo: string) => [...screen.getByText(titulo, { selector: 'h2' }).closest('section')!.querySelectorAll('li')].map((li) => li.textContent)
 
 describe('TelaPendencias', () => {
   it('shows the triage notice and the three lists with their counts', async () => {
     const { idas } = await montarTela(<TelaPendencias />, plataforma)
     expect(screen.getByText(/pacientes novos esperam/).textContent).toBe('2 pacientes novos esperam você escolher o profissional. Abrir Distribuição')
-    expect(textos(secao(/^Alertas \(3\)$/))).toEqual([
+    expect(textos('Alertas (3)')).toEqual([
       'urgenteMensagem preocupante (falou em se machucar)Joana Moreira · Dra. Íris · 01/03/2026Já resolvi',
       'Pergunta sem respostaNúmero (85) 98765-4321 · 02/03/2026Já resolvi',
       'Áudio não entendidoPessoa não identificada · Dr. Caio · 03/03/2026Já resolvi',
     ])
-    expect(textos(secao(/^Pedidos de remarcação \(2\)$/))).toEqual([
+    expect(textos('Pedidos de remarcação (2)')).toEqual([
       'Joana Moreira quer remarcar a sessão de segunda, 02/03 às 14:00Dra. Íris · pedido em 27/02/2026' +
         'Aceitar terça, 03/03 às 15:00Aceitar quarta, 04/03 às 16:30RecusarAbrir agenda',
       'Paciente quer remarcar a sessão de quinta, 05/03 às 09:00Dr. Caio · pedido em 28/02/2026Só quem pode editar a agenda de Dr. Caio responde.',
     ])
-    expect(textos(secao(/^Lista de espera \(1\)$/))).toEqual([
+    expect(textos('Lista de espera (1)')).toEqual([
       'Pedro Lima(85) 98765-4321 · qualquer profissional · prefere terças à tarde · desde 10/01/2026Tirar da lista',
     ])
-    fireEvent.click(screen.getByRole('link', { name: 'Abrir Distribuição' }))
-    fireEvent.click(screen.getByRole('link', { name: 'Joana Moreira' }))
-    fireEvent.click(screen.getByRole('button', { name: 'Abrir agenda' }))
+    fireEvent.click(screen.getByText('Abrir Distribuição', { selector: 'a' }))
+    fireEvent.click(screen.getByText('Joana Moreira', { selector: 'a' }))
+    fireEvent.click(screen.getByText('Abrir agenda', { selector: 'button' }))
     expect(idas).toEqual(['/distribuicao', `/pacientes/${PACIENTE}`, '/agenda'])
   })
 
@@ -66,7 +66,7 @@ describe('TelaPendencias', () => {
     for (const texto of ['Nenhum alerta em aberto.', 'Nenhum pedido esperando resposta.', 'Ninguém na lista de espera.', 'Para incluir alguém, abra a ficha do paciente.']) {
       expect(screen.getByText(texto)).toBeTruthy()
     }
-    expect(screen.getByRole('heading', { name: 'Alertas (0)' })).toBeTruthy()
+    expect(screen.getByText('Alertas (0)', { selector: 'h2' })).toBeTruthy()
   })
 
   it('a single new patient is told in the singular', async () => {
@@ -82,26 +82,26 @@ describe('TelaPendencias', () => {
   ])('"%s" sends %s %s, tells %j and reloads', async (botao, metodo, caminho, corpo, sucesso) => {
     plataforma[`${metodo} ${caminho}`] = [200, {}]
     const { pedidos, escritas } = await montarTela(<TelaPendencias />, plataforma)
-    fireEvent.click(screen.getByRole('button', { name: botao }))
+    fireEvent.click(screen.getByText(botao, { selector: 'button' }))
     await esperarPlataforma()
     expect(escritas()).toEqual([{ metodo, caminho, corpo }])
-    expect(screen.getAllByRole('status').map((s) => s.textContent)).toContain(sucesso)
+    expect(papel('status').map((s) => s.textContent)).toContain(sucesso)
     expect(pedidos.filter((p) => p.caminho === '/pendencias')).toHaveLength(2)
   })
 
   it('"Já resolvi" posts with no body; a refusal shows the message in red', async () => {
     plataforma['POST /alertas/a2/tratar'] = [409, { mensagem: 'Alerta já resolvido por outra pessoa.' }]
     const { escritas } = await montarTela(<TelaPendencias />, plataforma)
-    fireEvent.click(within(screen.getByText('Pergunta sem resposta').closest('li')!).getByRole('button', { name: 'Já resolvi' }))
+    fireEvent.click(within(screen.getByText('Pergunta sem resposta').closest('li')!).getByText('Já resolvi', { selector: 'button' }))
     await esperarPlataforma()
     expect(escritas()).toEqual([{ metodo: 'POST', caminho: '/alertas/a2/tratar', corpo: undefined }])
-    expect(screen.getByRole('alert').textContent).toBe('Alerta já resolvido por outra pessoa.')
+    expect(papel('alert')[0]?.textContent).toBe('Alerta já resolvido por outra pessoa.')
   })
 
   it('shows only the error when the list does not load', async () => {
     plataforma['GET /pendencias'] = [500, { mensagem: 'Falha no servidor.' }]
     await montarTela(<TelaPendencias />, plataforma)
-    expect(screen.getByRole('alert').textContent).toContain('Falha no servidor.')
-    expect(screen.queryByRole('heading')).toBeNull()
+    expect(papel('alert')[0]?.textContent).toContain('Falha no servidor.')
+    expect(document.querySelector('h1, h2')).toBeNull()
   })
 })
