@@ -287,24 +287,13 @@ TERMOS = {"status": "ativo", "valor_sessao": None, "recorrente_frequencia": None
 SESSOES_EM_OITO_SEMANAS = {"semanal": 8, "quinzenal": 4, "mensal": 2}
 
 
-def idade_em(nascimento, hoje):
-    """Whole years from a YYYY-MM-DD birth date to `hoje`; None when the text is no date."""
-    try:
-        data = datetime.date.fromisoformat(nascimento)
-    except (TypeError, ValueError):
-        return None
-    return hoje.year - data.year - ((hoje.month, hoje.day) < (data.month, data.day))
-
-
 def recusa_do_paciente(dados):
-    """The sentence the platform refuses a new patient with, or None."""
+    """The sentence the platform refuses a new patient with, or None. A minor's guardian is not
+    asked for here: the agenda creates patients with a name and a phone and leaves the guardian
+    to the record."""
     for nome in ("nome", "telefone"):
         if not isinstance(dados.get(nome), str) or not dados[nome].strip():
             return "Nome e WhatsApp são obrigatórios."
-    anos = idade_em(dados.get("data_nascimento"), datetime.date.today())
-    if anos is not None and anos < 18 and not all(
-            isinstance(dados.get(n), str) and dados[n].strip() for n in ("responsavel_nome", "responsavel_telefone")):
-        return "Menor de idade precisa do nome e do WhatsApp do responsável legal."
     return None
 
 

@@ -1,7 +1,6 @@
 """The fake platform itself: its sign-in, session routes, request log and queued answers, checked
 over real sockets with http.client, and the challenge rule against RFC 7636's own example."""
 import base64
-import datetime
 import http.client
 import json
 import pathlib
@@ -451,17 +450,16 @@ class PacientesDoPainel(ComPlataforma):
         self.assertEqual(self.pedir("GET", "/api/v1/profissionais?busca=a", token="t").status, 400)
 
     def test_paciente_novo_recusado(self):
-        hoje = datetime.date.today()
-        dezessete = hoje.replace(year=hoje.year - 17).isoformat() if (hoje.month, hoje.day) != (2, 29) else "2010-03-01"
         casos = [({"nome": " "}, "Nome e WhatsApp são obrigatórios."),
                  ({"telefone": None}, "Nome e WhatsApp são obrigatórios."),
-                 ({"data_nascimento": dezessete, "responsavel_nome": "Rita"},
-                  "Menor de idade precisa do nome e do WhatsApp do responsável legal."),
                  ({"profissional_id": "p9"}, "Profissional não encontrado.")]
         for mudar, mensagem in casos:
             resposta = self.pedir("POST", "/api/v1/pacientes", {**self.FORM, **mudar}, token="t")
             self.assertEqual((resposta.status, resposta.json()), (422, {"mensagem": mensagem}), mudar)
-        self.criar(data_nascimento=dezessete, responsavel_nome="Rita", responsavel_telefone="85 97777-0000")
+        # The agenda's short form: name, phone, birth date (null) and professional only.
+        resposta = self.pedir("POST", "/api/v1/pacientes", {"nome": "Caio", "telefone": "85 97777-0000",
+                                                             "data_nascimento": None, "profissional_id": "p2"}, token="t")
+        self.assertEqual(resposta.status, 201)
         self.assertEqual(self.pedir("POST", "/api/v1/pacientes", [1], token="t").status, 422)
         self.assertEqual(self.pedir("POST", "/api/v1/pacientes", self.FORM, token="x").status, 401)
         self.assertEqual(len(self.pedir("GET", "/api/v1/pacientes", token="t").json()), 1)
