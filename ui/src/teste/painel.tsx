@@ -74,3 +74,11 @@ export async function esperarPlataforma() {
 // The elements with this ARIA role written on them (cheaper than the library's role queries,
 // which weigh every element of a large form).
 export const papel = (nome: string) => [...document.querySelectorAll(`[role="${nome}"]`)]
+
+// The control of the one label whose text is `rotulo` (cheaper than the library's label query).
+export function rotulado<T extends HTMLElement = HTMLInputElement>(rotulo: string): T {
+  const rotulos = [...document.querySelectorAll('label')].filter((l) => l.textContent === rotulo)
+  const alvo = rotulos.length === 1 ? document.getElementById(rotulos[0].htmlFor) : null
+  if (!alvo) throw new Error(`${rotulos.length} labels "${rotulo}" with a control`)
+  return alvo as T
+}

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, screen } from '@testing-library/react'
 import { afterEach, describe, expect, it, vi } from 'vitest'
-import { esperarPlataforma, montarTela, papel } from '../../teste/painel'
+import { esperarPlataforma, montarTela, papel, rotulado } from '../../teste/painel'
 import { hojeNoFuso } from '../kit'
 import { CartaoAtendimento } from './CartaoAtendimento'
 import { DialogoAdicionarProfissional } from './DialogoAdicionarProfissional'
@@ -23,32 +23,42 @@ const vinculo = (mudar: Partial<Vinculo> = {}): Vinculo => ({
 
 afterEach(cleanup)
 
-const escolher = (rotulo: string, valor: string) => fireEvent.change(screen.getByLabelText(rotulo), { target: { value: valor } })
+const escolher = (rotulo: string, valor: string) => fireEvent.change(rotulado(rotulo), { target: { value: valor } })
 
 describe('CartaoAtendimento', () => {
-  it('a fixed frequency on empty terms fills Monday, 14:00 and today; "Não tem" sends the four keys null', async () => {
+  async function cartao(mudar: Partial<Vinculo> = {}) {
     const enviados: unknown[] = []
     const salvo = vi.fn()
-    const { escritas } = await montarTela(<CartaoAtendimento paciente={PACIENTE} vinculo={vinculo()} aoSalvar={salvo} />, {
+    await montarTela(<CartaoAtendimento paciente={PACIENTE} vinculo={vinculo(mudar)} aoSalvar={salvo} />, {
       [PUT]: (corpo: unknown) => (enviados.push(corpo), { conflitos: [] }),
     })
     fireEvent.click(screen.getByText('Editar', { selector: 'button' }))
+    const salvar = async () => {
+      fireEvent.click(screen.getByText('Salvar', { selector: 'button' }))
+      await esperarPlataforma()
+    }
+    return { enviados, salvo, salvar }
+  }
+
+  it('a fixed frequency on empty terms fills Monday, 14:00 and today', async () => {
+    const { enviados, salvo, salvar } = await cartao()
     escolher('Sessão fixa', 'quinzenal')
-    expect([(screen.getByLabelText('Dia') as HTMLSelectElement).value, (screen.getByLabelText('Hora') as HTMLInputElement).value]).toEqual(['1', '14:00'])
+    expect([rotulado<HTMLSelectElement>('Dia').value, rotulado('Hora').value]).toEqual(['1', '14:00'])
     expect(screen.getByText('A primeira sessão define a quinzena.')).toBeTruthy()
-    fireEvent.click(screen.getByText('Salvar', { selector: 'button' }))
-    await esperarPlataforma()
+    await salvar()
     expect(enviados[0]).toMatchObject({ recorrente_frequencia: 'quinzenal', recorrente_dia_semana: 1, recorrente_hora: '14:00', recorrente_desde: hojeNoFuso() })
     expect(Object.keys(enviados[0] as object)).not.toContain('pode_editar')
+    expect(salvo).toHaveBeenCalledTimes(1)
+  })
 
-    fireEvent.click(screen.getByText('Editar', { selector: 'button' }))
+  it('"Não tem" after a frequency sends the four fixed-session keys null', async () => {
+    const { enviados, salvar } = await cartao({ recorrente_frequencia: 'mensal', recorrente_dia_semana: 3, recorrente_hora: '09:00', recorrente_desde: '2026-01-07' })
     escolher('Sessão fixa', 'semanal')
     escolher('Sessão fixa', '')
-    fireEvent.click(screen.getByText('Salvar', { selector: 'button' }))
-    await esperarPlataforma()
-    expect(enviados[1]).toMatchObject({ recorrente_frequencia: null, recorrente_dia_semana: null, recorrente_hora: null, recorrente_desde: null })
-    expect(escritas()).toHaveLength(2)
-    expect(salvo).toHaveBeenCalledTimes(2)
+    await salvar()
+    expect(enviados).toEqual([
+      expect.objectContaining({ recorrente_frequencia: null, recorrente_dia_semana: null, recorrente_hora: null, recorrente_desde: null }),
+    ])
   })
 
   it('"Seguir o padrão do profissional" sends a charge with a null mode; monthly asks for its value', async () => {
@@ -59,10 +69,10 @@ describe('CartaoAtendimento', () => {
     })
     fireEvent.click(screen.getByText('Editar', { selector: 'button' }))
     escolher('Cobrança deste paciente', 'mensal')
-    expect((screen.getByLabelText('Mensalidade (R$)') as HTMLInputElement).required).toBe(true)
-    expect(screen.queryByLabelText('Falta sem aviso')).toBeNull()
+    expect(rotulado<HTMLInputElement>('Mensalidade (R$)').required).toBe(true)
+    expect(screen.queryByText('Falta sem aviso', { selector: 'label' })).toBeNull()
     escolher('Cobrança deste paciente', '')
-    expect((screen.getByLabelText('Falta sem aviso') as HTMLSelectElement).value).toBe('sim')
+    expect(rotulado<HTMLSelectElement>('Falta sem aviso').value).toBe('sim')
     escolher('Confirmação quando a consulta é marcada', 'nao')
     fireEvent.click(screen.getByText('Salvar', { selector: 'button' }))
     await esperarPlataforma()
@@ -94,7 +104,7 @@ describe('CartaoAtendimento', () => {
     fireEvent.click(screen.getByText('Salvar', { selector: 'button' }))
     await esperarPlataforma()
     expect(papel('alert')[0]?.textContent).toBe('Informe o valor da mensalidade.')
-    expect((screen.getByLabelText('Valor da sessão (R$)') as HTMLInputElement).value).toBe('150.5')
+    expect(rotulado<HTMLInputElement>('Valor da sessão (R$)').value).toBe('150.5')
   })
 
   it('shows no "Editar" to whom may not edit', async () => {
@@ -131,7 +141,7 @@ describe('DialogoListaEspera', () => {
     await montarTela(<DialogoListaEspera aberto aoFechar={fechar} paciente={PACIENTE} vinculos={vinculos} />, {
       'POST /lista-espera': (corpo: unknown) => (enviados.push(corpo), [201, { id: 'e1' }]),
     })
-    expect([...(screen.getByLabelText('Com quem') as HTMLSelectElement).options].map((o) => o.text)).toEqual(['Qualquer profissional', 'Dra. Íris'])
+    expect([...rotulado<HTMLSelectElement>('Com quem').options].map((o) => o.text)).toEqual(['Qualquer profissional', 'Dra. Íris'])
     fireEvent.change(screen.getByPlaceholderText('Ex.: terças à tarde'), { target: { value: '   ' } })
     fireEvent.click(screen.getByText('Adicionar', { selector: 'button' }))
     await esperarPlataforma()

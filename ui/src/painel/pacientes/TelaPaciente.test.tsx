@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, screen, within } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { esperarPlataforma, montarTela, papel, type Plataforma } from '../../teste/painel'
+import { esperarPlataforma, montarTela, rotulado, papel, type Plataforma } from '../../teste/painel'
 import { hojeNoFuso } from '../kit'
 import { TelaPaciente } from './TelaPaciente'
 import { termosNovos } from './termos'
@@ -88,7 +88,7 @@ describe('TelaPaciente', () => {
     const { escritas } = await abrir()
     plataforma[`PATCH /pacientes/${ID}`] = {}
     fireEvent.click(cadastro().getByText('Editar', { selector: 'button' }))
-    fireEvent.change(screen.getByLabelText('Nome completo'), { target: { value: 'Joana M. Moreira' } })
+    fireEvent.change(rotulado('Nome completo'), { target: { value: 'Joana M. Moreira' } })
     fireEvent.click(screen.getByText('Salvar', { selector: 'button' }))
     await esperarPlataforma()
     expect(escritas()).toEqual([

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, screen } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { esperarPlataforma, montarTela, papel, type Plataforma } from '../../teste/painel'
+import { esperarPlataforma, montarTela, rotulado, papel, type Plataforma } from '../../teste/painel'
 import { hojeNoFuso, somarDias } from '../kit'
 import { TelaPacientes } from './TelaPacientes'
 import type { ItemPaciente } from './tipos'
@@ -61,7 +61,7 @@ describe('TelaPacientes', () => {
   it('searches from two characters and by professional (level 2 or more, "Todos" first)', async () => {
     for (const c of ['/pacientes?busca=Jo', '/pacientes?profissional=p2', '/pacientes?busca=Jo&profissional=p2']) plataforma[`GET ${c}`] = []
     const { pedidos } = await montarTela(<TelaPacientes />, plataforma)
-    const seletor = screen.getByLabelText('Profissional') as HTMLSelectElement
+    const seletor = rotulado('Profissional') as HTMLSelectElement
     expect([...seletor.options].map((o) => o.text)).toEqual(['Todos', 'Dra. Íris', 'Dr. Caio'])
     fireEvent.change(screen.getByPlaceholderText('Nome ou telefone'), { target: { value: ' J ' } })
     fireEvent.change(seletor, { target: { value: 'p2' } })
@@ -79,7 +79,7 @@ describe('TelaPacientes', () => {
   it('offers no professional filter with fewer than two at level 2', async () => {
     plataforma['GET /profissionais'] = [{ id: 'p1', nome_exibicao: 'Dra. Íris', nivel: 3, duracao_padrao_min: 50 }]
     await montarTela(<TelaPacientes />, plataforma)
-    expect(screen.queryByLabelText('Profissional')).toBeNull()
+    expect(screen.queryByText('Profissional', { selector: 'label' })).toBeNull()
   })
 })
 
@@ -89,28 +89,28 @@ describe('DialogoNovoPaciente', () => {
 
   it('a 17-year-old needs the guardian; erasing the birth date hides the group', async () => {
     await montarTela(<TelaPacientes abrirNovo />, plataforma)
-    const nascimento = screen.getByLabelText('Data de nascimento')
+    const nascimento = rotulado('Data de nascimento')
     fireEvent.change(nascimento, { target: { value: nascido(17).split('-').reverse().join('') } })
     expect(screen.getByText('Responsável legal (obrigatório para menor)')).toBeTruthy()
-    expect([screen.getByLabelText('Nome do responsável'), screen.getByLabelText('WhatsApp do responsável')].map((c) => (c as HTMLInputElement).required)).toEqual([true, true])
-    expect((screen.getByLabelText('CPF do responsável') as HTMLInputElement).required).toBe(false)
+    expect([rotulado('Nome do responsável'), rotulado('WhatsApp do responsável')].map((c) => c.required)).toEqual([true, true])
+    expect(rotulado<HTMLInputElement>('CPF do responsável').required).toBe(false)
 
     fireEvent.change(nascimento, { target: { value: nascido(18).split('-').reverse().join('') } })
     expect(screen.queryByText(/Responsável legal/)).toBeNull()
     fireEvent.change(nascimento, { target: { value: nascido(17).split('-').reverse().join('') } })
-    fireEvent.change(screen.getByLabelText('Nome do responsável'), { target: { value: 'Rita' } })
+    fireEvent.change(rotulado('Nome do responsável'), { target: { value: 'Rita' } })
     fireEvent.change(nascimento, { target: { value: '' } })
     expect(screen.getByText('Responsável legal')).toBeTruthy()
-    expect((screen.getByLabelText('Nome do responsável') as HTMLInputElement).required).toBe(false)
+    expect(rotulado<HTMLInputElement>('Nome do responsável').required).toBe(false)
   })
 
   it("a date typed with the 31st of February is not taken; the patient is sent with the form and the user's own professional", async () => {
     let enviado: unknown
     plataforma['POST /pacientes'] = (corpo: unknown) => ((enviado = corpo), [201, { id: novo }])
     const { idas } = await montarTela(<TelaPacientes abrirNovo />, plataforma)
-    fireEvent.change(screen.getByLabelText('Nome completo'), { target: { value: 'Ana Souza' } })
+    fireEvent.change(rotulado('Nome completo'), { target: { value: 'Ana Souza' } })
     fireEvent.change(screen.getByPlaceholderText('(85) 99999-0000'), { target: { value: '85 99999-1111' } })
-    const nascimento = screen.getByLabelText('Data de nascimento') as HTMLInputElement
+    const nascimento = rotulado('Data de nascimento') as HTMLInputElement
     fireEvent.change(nascimento, { target: { value: '3102200' } })
     fireEvent.change(nascimento, { target: { value: '31022001' } })
     expect(nascimento.value).toBe('31/02/2001')
@@ -141,20 +141,20 @@ describe('DialogoNovoPaciente', () => {
   it('shows the refusal inside the dialog and keeps the form', async () => {
     plataforma['POST /pacientes'] = [422, { mensagem: 'Telefone já cadastrado.' }]
     await montarTela(<TelaPacientes abrirNovo />, plataforma)
-    fireEvent.change(screen.getByLabelText('Nome completo'), { target: { value: 'Ana Souza' } })
+    fireEvent.change(rotulado('Nome completo'), { target: { value: 'Ana Souza' } })
     cadastrar()
     await esperarPlataforma()
     expect(papel('alert')[0]?.textContent).toBe('Telefone já cadastrado.')
-    expect((screen.getByLabelText('Nome completo') as HTMLInputElement).value).toBe('Ana Souza')
+    expect(rotulado<HTMLInputElement>('Nome completo').value).toBe('Ana Souza')
   })
 
   it('offers the plans only when the clinic has some, and the card number only with one chosen', async () => {
     plataforma['GET /financeiro/convenios'] = [{ id: 'cv1', nome: 'Unimed' }]
     await montarTela(<TelaPacientes abrirNovo />, plataforma)
-    const convenio = screen.getByLabelText('Convênio') as HTMLSelectElement
+    const convenio = rotulado('Convênio') as HTMLSelectElement
     expect([...convenio.options].map((o) => o.text)).toEqual(['Particular', 'Unimed'])
-    expect(screen.queryByLabelText('Número da carteirinha')).toBeNull()
+    expect(screen.queryByText('Número da carteirinha', { selector: 'label' })).toBeNull()
     fireEvent.change(convenio, { target: { value: 'cv1' } })
-    expect(screen.getByLabelText('Número da carteirinha')).toBeTruthy()
+    expect(rotulado('Número da carteirinha')).toBeTruthy()
   })
 })
