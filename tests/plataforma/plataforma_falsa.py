@@ -14,8 +14,13 @@ From Python: `with PlataformaFalsa() as p: ... p.endereco ...`, or `iniciar()` a
 
 The platform's own routes: GET /app/conectar (signs in at once and sends the browser to the
 loopback callback), POST /api/v1/app/trocar, POST /api/v1/app/sair, GET /api/v1/eu; with a
-session, GET /api/v1/pacientes[?profissional=<id>], GET /api/v1/profissionais and GET/PATCH
-/api/v1/pacientes/<id> (a JSON object whose members replace the record's), GET /api/v1/app/modelos
+session, GET /api/v1/pacientes[?profissional=<id>][&busca=<text>], GET /api/v1/profissionais and
+GET/PATCH /api/v1/pacientes/<id> (a JSON object whose members replace the record's, or those of
+its "paciente" when it has one), the panel's POST /api/v1/pacientes (a new record {"paciente",
+"vinculos", "consultas"} and list element; 201 {"id"}), GET /api/v1/pacientes/<id>/exportar (the
+record), POST /api/v1/pacientes/<id>/link-ficha (no body; {"texto", "telefone"}) and PUT
+/api/v1/pacientes/<id>/vinculos/<professional id> (the link's terms; {"conflitos": []}); the list
+follows what these write. GET /api/v1/app/modelos
 (the template package) and GET /api/v1/app/cabecalho/<patient id>[?profissional=<id>] (the fill
 data of one patient's documents, {"campos": ...}); anything else under /api/ is 404. Tests steer it through /__controle/ (JSON in, JSON out):
 
@@ -33,7 +38,9 @@ data of one patient's documents, {"campos": ...}); anything else under /api/ is 
     GET  /__controle/sessoes             the valid tokens
     GET  /__controle/desafios            [{codigo, desafio, usado}] issued by /app/conectar
     POST /__controle/pacientes           any JSON: the patient list (a list is filtered by the
-                                         elements' "profissional_id" when the query asks)
+                                         elements' "profissional_id", or that of one of their
+                                         "vinculos", and by `busca` in the name or phone, when the
+                                         query asks)
     POST /__controle/profissionais       any JSON: what GET /api/v1/profissionais answers
     POST /__controle/fichas              {id: any JSON}: the patients' records, replaced whole
     GET  /__controle/fichas              the records as they are now (after PATCHes)
@@ -91,6 +98,7 @@ import socketserver
 import sys
 import threading
 import urllib.parse
+import uuid
 
 from areas import Recusa, carregar_areas
 
@@ -216,12 +224,114 @@ class Cadastro:
         self.fichas = {}
 
 
-def pacientes_de(pacientes, profissional):
+def atende(paciente, profissional):
+    """Whether a list element belongs to the professional: its own "profissional_id", or one of
+    its "vinculos" with that "profissional_id"."""
+    if paciente.get("profissional_id") == profissional:
+        return True
+    vinculos = paciente.get("vinculos")
+    return isinstance(vinculos, list) and any(
+        isinstance(v, dict) and v.get("profissional_id") == profissional for v in vinculos)
+
+
+def digitos(texto):
+    return "".join(c for c in texto if c.isdigit())
+
+
+def combina(paciente, busca):
+    """The panel's search: part of the name (case ignored), or, with two digits or more, part
+    of the phone's digits."""
+    nome, telefone = paciente.get("nome"), paciente.get("telefone")
+    if isinstance(nome, str) and busca.strip().casefold() in nome.casefold():
+        return True
+    procurados = digitos(busca)
+    return len(procurados) >= 2 and isinstance(telefone, str) and procurados in digitos(telefone)
+
+
+def pacientes_de(pacientes, profissional, busca=None):
     """The patient list as GET /api/v1/pacientes answers it: a list asked for one professional
-    keeps only the elements whose "profissional_id" is that id; anything else comes as it was set."""
-    if profissional is None or not isinstance(pacientes, list):
+    keeps only the elements that belong to that id (`atende`), one searched keeps those that
+    match the text (`combina`); anything else comes as it was set."""
+    if not isinstance(pacientes, list):
         return pacientes
-    return [p for p in pacientes if isinstance(p, dict) and p.get("profissional_id") == profissional]
+    if profissional is not None:
+        pacientes = [p for p in pacientes if isinstance(p, dict) and atende(p, profissional)]
+    if busca is not None:
+        pacientes = [p for p in pacientes if isinstance(p, dict) and combina(p, busca)]
+    return pacientes
+
+
+def consulta_da_lista(consulta):
+    """(profissional, busca) of GET /api/v1/pacientes, each None when absent; Recusa for any
+    other member, a repeated one or an empty professional."""
+    membros = urllib.parse.parse_qsl(consulta, keep_blank_values=True)
+    nomes = [nome for nome, _ in membros]
+    if any(n not in ("profissional", "busca") for n in nomes) or len(set(nomes)) != len(nomes):
+        raise Recusa("Consulta inválida.")
+    valores = dict(membros)
+    if valores.get("profissional") == "":
+        raise Recusa("Consulta inválida.")
+    return valores.get("profissional"), valores.get("busca")
+
+
+# The form of the panel's patient record, sent whole by POST and PATCH.
+CAMPOS_DO_PACIENTE = ("nome", "telefone", "data_nascimento", "cpf", "responsavel_nome", "responsavel_telefone",
+                      "responsavel_cpf", "uf_pais", "como_chamar", "financeiro_nome", "financeiro_telefone",
+                      "financeiro_cpf", "convenio_id", "carteirinha")
+# What a link's terms hold, as PUT /api/v1/pacientes/<id>/vinculos/<professional> sends them.
+TERMOS = {"status": "ativo", "valor_sessao": None, "recorrente_frequencia": None, "recorrente_dia_semana": None,
+          "recorrente_hora": None, "recorrente_desde": None, "modalidade_preferida": None,
+          "somente_presencial": False, "politica_remarcacao": None, "modo_link_online": None, "contatos": {},
+          "destino_lembrete": None, "destino_cobranca": None, "cobranca": None}
+# How many fixed sessions of each frequency eight weeks ahead hold.
+SESSOES_EM_OITO_SEMANAS = {"semanal": 8, "quinzenal": 4, "mensal": 2}
+
+
+def recusa_do_paciente(dados):
+    """The sentence the platform refuses a new patient with, or None. A minor's guardian is not
+    asked for here: the agenda creates patients with a name and a phone and leaves the guardian
+    to the record."""
+    for nome in ("nome", "telefone"):
+        if not isinstance(dados.get(nome), str) or not dados[nome].strip():
+            return "Nome e WhatsApp são obrigatórios."
+    return None
+
+
+def recusa_dos_termos(termos):
+    if termos.get("status") not in ("ativo", "encerrado"):
+        return "Situação inválida."
+    cobranca = termos.get("cobranca")
+    if isinstance(cobranca, dict) and cobranca.get("modo") == "mensal" and not isinstance(
+            cobranca.get("valor_mensal"), (int, float)):
+        return "Informe o valor da mensalidade."
+    return None
+
+
+def item_da_lista(identificador, paciente, vinculos):
+    """The list element of a patient record, so that the list follows what was written."""
+    return {
+        "id": identificador,
+        "nome": paciente.get("nome"),
+        "telefone": paciente.get("telefone"),
+        "data_nascimento": paciente.get("data_nascimento") or None,
+        "vinculos": [{"status": v.get("status"), "profissional": v.get("profissional"),
+                      "profissional_id": v.get("profissional_id")} for v in vinculos if isinstance(v, dict)],
+        "proxima": None,
+    }
+
+
+def seguir_na_lista(cadastro, identificador, ficha):
+    """Puts the record's name, phone, birth date and links into its list element (added when
+    missing); a list that is not a list stays as it was set."""
+    if not isinstance(cadastro.pacientes, list):
+        return
+    vinculos = ficha.get("vinculos") if isinstance(ficha.get("vinculos"), list) else []
+    novo = item_da_lista(identificador, ficha["paciente"], vinculos)
+    for posicao, item in enumerate(cadastro.pacientes):
+        if isinstance(item, dict) and item.get("id") == identificador:
+            cadastro.pacientes[posicao] = {**item, **{k: v for k, v in novo.items() if k != "proxima"}}
+            return
+    cadastro.pacientes.append(novo)
 
 
 def profissional_da_consulta(consulta):
@@ -551,26 +661,39 @@ class Atendente(http.server.BaseHTTPRequestHandler):
         return autorizacoes[0][len("Bearer "):]
 
     def cadastro(self, caminho, consulta, corpo):
-        """Patients, professionals and one patient's record; every one wants a session."""
+        """Patients, professionals, one patient's record and what the panel does with it; every
+        one wants a session."""
         if not self.estado.sessao_valida(self.token()):
             self.enviar_json(401, SESSAO_EXPIRADA)
             return
-        identificador = caminho[len("/api/v1/pacientes/"):] if caminho.startswith("/api/v1/pacientes/") else None
-        if identificador is not None:
-            if not identificador or "/" in identificador or consulta or self.command not in ("GET", "PATCH"):
+        if caminho.startswith("/api/v1/pacientes/"):
+            identificador, *resto = caminho[len("/api/v1/pacientes/"):].split("/")
+            rota = (self.command, tuple(resto))
+            if not identificador or consulta:
                 self.enviar_json(404, ROTA_DESCONHECIDA)
-            elif self.command == "GET":
+            elif rota == ("GET", ()):
                 self.ler_ficha(identificador)
-            else:
+            elif rota == ("PATCH", ()):
                 self.mudar_ficha(identificador, corpo)
+            elif rota == ("GET", ("exportar",)):
+                self.exportar_ficha(identificador)
+            elif rota == ("POST", ("link-ficha",)):
+                self.link_da_ficha(identificador, corpo)
+            elif rota[0] == "PUT" and len(resto) == 2 and resto[0] == "vinculos" and resto[1]:
+                self.salvar_vinculo(identificador, resto[1], corpo)
+            else:
+                self.enviar_json(404, ROTA_DESCONHECIDA)
+            return
+        if (self.command, caminho) == ("POST", "/api/v1/pacientes"):
+            self.novo_paciente(corpo)
             return
         if self.command != "GET":
             self.enviar_json(404, ROTA_DESCONHECIDA)
             return
         try:
-            profissional = profissional_da_consulta(consulta)
-            if profissional is not None and caminho == "/api/v1/profissionais":
+            if caminho == "/api/v1/profissionais" and consulta:
                 raise Recusa("Consulta inválida.")
+            profissional, busca = consulta_da_lista(consulta)
         except Recusa as recusa:
             self.enviar_json(400, {"mensagem": str(recusa)})
             return
@@ -578,7 +701,7 @@ class Atendente(http.server.BaseHTTPRequestHandler):
             if caminho == "/api/v1/profissionais":
                 lista = self.estado.cadastro.profissionais
             else:
-                lista = pacientes_de(self.estado.cadastro.pacientes, profissional)
+                lista = pacientes_de(self.estado.cadastro.pacientes, profissional, busca)
             resposta = json.dumps(lista, ensure_ascii=False).encode("utf-8")
         self.enviar(200, resposta, "application/json")
 
@@ -642,8 +765,9 @@ class Atendente(http.server.BaseHTTPRequestHandler):
         else:
             self.enviar(200, resposta, "application/json")
 
-    def mudar_ficha(self, identificador, corpo):
-        """PATCH: a JSON object whose members replace the record's; answers the new record."""
+    def objeto_do_corpo(self, corpo, sentenca):
+        """The JSON object of a body sent as application/json; otherwise answers 400 (not JSON) or
+        422 (with `sentenca`, JSON but no object) and gives NADA."""
         tipo = self.headers.get("Content-Type", "")
         try:
             dados = json.loads(corpo.decode("utf-8")) if tipo == "application/json" else NADA
@@ -651,20 +775,138 @@ class Atendente(http.server.BaseHTTPRequestHandler):
             dados = NADA
         if dados is NADA:
             self.enviar_json(400, {"mensagem": "O corpo não é JSON."})
-            return
+            return NADA
         if not isinstance(dados, dict):
-            self.enviar_json(422, {"mensagem": "Os dados da ficha devem ser um objeto."})
+            self.enviar_json(422, {"mensagem": sentenca})
+            return NADA
+        return dados
+
+    def mudar_ficha(self, identificador, corpo):
+        """PATCH: a JSON object whose members replace the record's (those of its "paciente" when
+        the record has one, as the panel's records do); answers the new record."""
+        dados = self.objeto_do_corpo(corpo, "Os dados da ficha devem ser um objeto.")
+        if dados is NADA:
             return
+        cadastro = self.estado.cadastro
         with self.estado.trava:
-            ficha = self.estado.cadastro.fichas.get(identificador, NADA)
-            if isinstance(ficha, dict):
-                ficha = self.estado.cadastro.fichas[identificador] = {**ficha, **dados}
+            ficha = cadastro.fichas.get(identificador, NADA)
+            if isinstance(ficha, dict) and isinstance(ficha.get("paciente"), dict):
+                ficha = cadastro.fichas[identificador] = {**ficha, "paciente": {**ficha["paciente"], **dados}}
+                seguir_na_lista(cadastro, identificador, ficha)
+            elif isinstance(ficha, dict):
+                ficha = cadastro.fichas[identificador] = {**ficha, **dados}
         if ficha is NADA:
             self.enviar_json(404, PACIENTE_DESCONHECIDO)
         elif not isinstance(ficha, dict):
             self.enviar_json(409, {"mensagem": "A ficha guardada não é um objeto."})
         else:
             self.enviar_json(200, ficha)
+
+    def ficha_do_painel(self, identificador):
+        """The panel's record of a patient ({"paciente": {...}, ...}) under the lock, or None after
+        answering 404 (unknown) or 409 (a record of another shape)."""
+        ficha = self.estado.cadastro.fichas.get(identificador, NADA)
+        if ficha is NADA:
+            self.enviar_json(404, PACIENTE_DESCONHECIDO)
+            return None
+        if not isinstance(ficha, dict) or not isinstance(ficha.get("paciente"), dict):
+            self.enviar_json(409, {"mensagem": "A ficha guardada não é um objeto."})
+            return None
+        return ficha
+
+    def novo_paciente(self, corpo):
+        """POST /api/v1/pacientes: the record and its list element, linked to `profissional_id`
+        when one is given; answers 201 {"id"}."""
+        dados = self.objeto_do_corpo(corpo, "Os dados do paciente devem ser um objeto.")
+        if dados is NADA:
+            return
+        recusa = recusa_do_paciente(dados)
+        profissional = dados.get("profissional_id")
+        cadastro = self.estado.cadastro
+        with self.estado.trava:
+            nome = self.nome_do_profissional(profissional) if profissional is not None else None
+            if recusa is None and profissional is not None and nome is None:
+                recusa = "Profissional não encontrado."
+            if recusa is None:
+                identificador = str(uuid.uuid4())
+                paciente = {campo: dados.get(campo) for campo in CAMPOS_DO_PACIENTE}
+                paciente.update(convenio=None, nao_receber_mensagens=False, aviso_privacidade_em=None,
+                                ficha_preenchida_em=None)
+                vinculos = [] if profissional is None else [self.vinculo_novo(profissional, nome)]
+                ficha = cadastro.fichas[identificador] = {"paciente": paciente, "vinculos": vinculos, "consultas": []}
+                seguir_na_lista(cadastro, identificador, ficha)
+        if recusa is not None:
+            self.enviar_json(422, {"mensagem": recusa})
+        else:
+            self.enviar_json(201, {"id": identificador})
+
+    def nome_do_profissional(self, identificador):
+        """The display name of a professional of the list set, or None. Under the lock."""
+        lista = self.estado.cadastro.profissionais
+        for profissional in lista if isinstance(lista, list) else []:
+            if isinstance(profissional, dict) and profissional.get("id") == identificador:
+                return profissional.get("nome_exibicao")
+        return None
+
+    @staticmethod
+    def vinculo_novo(profissional, nome):
+        return {"id": str(uuid.uuid4()), "profissional_id": profissional, "profissional": nome,
+                **json.loads(json.dumps(TERMOS)), "sessoes_fixas_futuras": 0, "pode_editar": True}
+
+    def exportar_ficha(self, identificador):
+        """GET .../exportar: everything kept about the patient, as one JSON object."""
+        with self.estado.trava:
+            ficha = self.ficha_do_painel(identificador)
+            resposta = None if ficha is None else json.dumps(ficha, ensure_ascii=False).encode("utf-8")
+        if resposta is not None:
+            self.enviar(200, resposta, "application/json")
+
+    def link_da_ficha(self, identificador, corpo):
+        """POST .../link-ficha (no body): a new one-time link, as the message to send and the
+        phone to send it to."""
+        if corpo or "Content-Type" in self.headers:
+            self.enviar_json(400, {"mensagem": "Este pedido não leva corpo."})
+            return
+        with self.estado.trava:
+            ficha = self.ficha_do_painel(identificador)
+            if ficha is None:
+                return
+            paciente = ficha["paciente"]
+            link = f"https://painel.quintara.com.br/ficha/{secrets.token_urlsafe(16)}"
+            texto = f"Olá, {paciente.get('como_chamar') or paciente.get('nome')}! Para completar seu cadastro, preencha a ficha neste link (vale 7 dias): {link}"
+            telefone = digitos(paciente.get("telefone") or "")
+        self.enviar_json(200, {"texto": texto, "telefone": telefone})
+
+    def salvar_vinculo(self, identificador, profissional, corpo):
+        """PUT .../vinculos/<professional>: the terms of that link, created when missing; answers
+        {"conflitos": []} (the fake's agenda is always free)."""
+        termos = self.objeto_do_corpo(corpo, "Os combinados devem ser um objeto.")
+        if termos is NADA:
+            return
+        recusa = recusa_dos_termos(termos)
+        if recusa is not None:
+            self.enviar_json(422, {"mensagem": recusa})
+            return
+        cadastro = self.estado.cadastro
+        with self.estado.trava:
+            ficha = self.ficha_do_painel(identificador)
+            if ficha is None:
+                return
+            nome = self.nome_do_profissional(profissional)
+            if nome is None:
+                self.enviar_json(404, {"mensagem": "Profissional não encontrado."})
+                return
+            vinculos = [v for v in ficha.get("vinculos") or [] if isinstance(v, dict)]
+            vinculo = next((v for v in vinculos if v.get("profissional_id") == profissional), None)
+            if vinculo is None:
+                vinculo = self.vinculo_novo(profissional, nome)
+                vinculos.append(vinculo)
+            vinculo.update({chave: termos.get(chave, padrao) for chave, padrao in TERMOS.items()})
+            ativo = vinculo["status"] == "ativo"
+            vinculo["sessoes_fixas_futuras"] = SESSOES_EM_OITO_SEMANAS.get(vinculo["recorrente_frequencia"], 0) if ativo else 0
+            ficha["vinculos"] = vinculos
+            seguir_na_lista(cadastro, identificador, ficha)
+        self.enviar_json(200, {"conflitos": []})
 
     def modelos(self, caminho, consulta):
         """The template package, and one patient's fill data asked for in a professional's name or

@@ -393,7 +393,8 @@ class Cadastro(ComPlataforma):
                  ("DELETE", "/api/v1/pacientes/a1", None, {}, 404, {"mensagem": "Rota desconhecida."}),
                  ("GET", "/api/v1/pacientes/a1/x", None, {}, 404, {"mensagem": "Rota desconhecida."}),
                  ("GET", "/api/v1/pacientes/a1?x=1", None, {}, 404, {"mensagem": "Rota desconhecida."}),
-                 ("POST", "/api/v1/pacientes", {}, {}, 404, {"mensagem": "Rota desconhecida."})]
+                 ("PUT", "/api/v1/pacientes/a1/vinculos", {}, {}, 404, {"mensagem": "Rota desconhecida."}),
+                 ("POST", "/api/v1/pacientes", {}, {}, 422, {"mensagem": "Nome e WhatsApp são obrigatórios."})]
         for metodo, alvo, corpo, cabecalhos, status, esperado in casos:
             resposta = self.pedir(metodo, alvo, corpo, token="t", cabecalhos=cabecalhos)
             self.assertEqual((resposta.status, resposta.json()), (status, esperado), (metodo, alvo, corpo))
@@ -406,6 +407,111 @@ class Cadastro(ComPlataforma):
             self.assertIsInstance(resposta.json()["mensagem"], str)
         self.assertEqual(self.pedir("GET", "/__controle/pacientes").status, 404)
         self.assertEqual(self.controlar("fichas"), {})
+class PacientesDoPainel(ComPlataforma):
+    """The panel's writes of patients: the record and the list follow them."""
+    PROFISSIONAIS = [{"id": "p1", "nome_exibicao": "Dra. Íris", "nivel": 3},
+                     {"id": "p2", "nome_exibicao": "Dr. Caio", "nivel": 3}]
+    FORM = {"nome": "Ana Souza", "telefone": "(85) 99999-1111", "data_nascimento": "", "cpf": "123.456.789-09",
+            "responsavel_nome": "", "responsavel_telefone": "", "responsavel_cpf": "", "uf_pais": "",
+            "como_chamar": "", "financeiro_nome": "", "financeiro_telefone": "", "financeiro_cpf": "",
+            "convenio_id": "", "carteirinha": ""}
+
+    def setUp(self):
+        super().setUp()
+        self.controlar("sessao", {"token": "t"})
+        self.controlar("profissionais", self.PROFISSIONAIS)
+        self.controlar("pacientes", [])
+
+    def criar(self, **mudar):
+        resposta = self.pedir("POST", "/api/v1/pacientes", {**self.FORM, **mudar}, token="t")
+        self.assertEqual(resposta.status, 201, resposta.corpo)
+        return resposta.json()["id"]
+
+    def test_paciente_novo_entra_na_lista_e_na_busca(self):
+        ana = self.criar(profissional_id="p1")
+        bia = self.criar(nome="Beatriz Lima", telefone="85 98888-2222", profissional_id=None)
+        self.assertRegex(ana, r"^[0-9a-f-]{36}$")
+        ficha = self.pedir("GET", f"/api/v1/pacientes/{ana}", token="t").json()
+        self.assertEqual(ficha["paciente"]["cpf"], "123.456.789-09")
+        self.assertEqual([(v["profissional"], v["status"], v["pode_editar"]) for v in ficha["vinculos"]],
+                         [("Dra. Íris", "ativo", True)])
+        casos = [("", ["Ana Souza", "Beatriz Lima"]),
+                 ("?busca=ana", ["Ana Souza"]),
+                 ("?busca=LIMA", ["Beatriz Lima"]),
+                 ("?busca=8888", ["Beatriz Lima"]),
+                 ("?profissional=p1", ["Ana Souza"]),
+                 ("?busca=Lima&profissional=p1", []),
+                 ("?profissional=p1&busca=ana", ["Ana Souza"])]
+        for consulta, nomes in casos:
+            resposta = self.pedir("GET", "/api/v1/pacientes" + consulta, token="t")
+            self.assertEqual([p["nome"] for p in resposta.json()], nomes, consulta)
+        for consulta in ("?busca=a&busca=b", "?busca=a&outro=1", "?profissional="):
+            self.assertEqual(self.pedir("GET", "/api/v1/pacientes" + consulta, token="t").status, 400, consulta)
+        self.assertEqual(self.pedir("GET", "/api/v1/profissionais?busca=a", token="t").status, 400)
+
+    def test_paciente_novo_recusado(self):
+        casos = [({"nome": " "}, "Nome e WhatsApp são obrigatórios."),
+                 ({"telefone": None}, "Nome e WhatsApp são obrigatórios."),
+                 ({"profissional_id": "p9"}, "Profissional não encontrado.")]
+        for mudar, mensagem in casos:
+            resposta = self.pedir("POST", "/api/v1/pacientes", {**self.FORM, **mudar}, token="t")
+            self.assertEqual((resposta.status, resposta.json()), (422, {"mensagem": mensagem}), mudar)
+        # The agenda's short form: name, phone, birth date (null) and professional only.
+        resposta = self.pedir("POST", "/api/v1/pacientes", {"nome": "Caio", "telefone": "85 97777-0000",
+                                                             "data_nascimento": None, "profissional_id": "p2"}, token="t")
+        self.assertEqual(resposta.status, 201)
+        self.assertEqual(self.pedir("POST", "/api/v1/pacientes", [1], token="t").status, 422)
+        self.assertEqual(self.pedir("POST", "/api/v1/pacientes", self.FORM, token="x").status, 401)
+        self.assertEqual(len(self.pedir("GET", "/api/v1/pacientes", token="t").json()), 1)
+
+    def test_ficha_mudada_exportada_e_link(self):
+        ana = self.criar()
+        mudanca = self.pedir("PATCH", f"/api/v1/pacientes/{ana}", {"nome": "Ana S. Souza", "uf_pais": "PI"}, token="t")
+        self.assertEqual(mudanca.status, 200)
+        self.assertEqual((mudanca.json()["paciente"]["nome"], mudanca.json()["paciente"]["uf_pais"]), ("Ana S. Souza", "PI"))
+        self.assertEqual([p["nome"] for p in self.pedir("GET", "/api/v1/pacientes", token="t").json()], ["Ana S. Souza"])
+        exportado = self.pedir("GET", f"/api/v1/pacientes/{ana}/exportar", token="t")
+        self.assertEqual((exportado.status, exportado.json()), (200, self.controlar("fichas")[ana]))
+
+        link = self.pedir("POST", f"/api/v1/pacientes/{ana}/link-ficha", token="t")
+        self.assertEqual(link.status, 200)
+        self.assertEqual(link.json()["telefone"], "85999991111")
+        self.assertIn("https://", link.json()["texto"])
+        casos = [("POST", f"/api/v1/pacientes/{ana}/link-ficha", {}, 400),
+                 ("POST", "/api/v1/pacientes/zz/link-ficha", None, 404),
+                 ("GET", "/api/v1/pacientes/zz/exportar", None, 404),
+                 ("GET", f"/api/v1/pacientes/{ana}/exportar?x=1", None, 404),
+                 ("GET", f"/api/v1/pacientes/{ana}/link-ficha", None, 404)]
+        for metodo, alvo, corpo, status in casos:
+            self.assertEqual(self.pedir(metodo, alvo, corpo, token="t").status, status, (metodo, alvo))
+
+    def test_combinados_com_um_profissional(self):
+        ana = self.criar(profissional_id="p1")
+        alvo = f"/api/v1/pacientes/{ana}/vinculos/p2"
+        termos = {"status": "ativo", "recorrente_frequencia": "quinzenal", "recorrente_dia_semana": 2,
+                  "recorrente_hora": "14:00", "recorrente_desde": "2026-03-03", "valor_sessao": 150,
+                  "cobranca": {"modo": None, "valor_mensal": None, "cobra_falta": True}}
+        resposta = self.pedir("PUT", alvo, termos, token="t")
+        self.assertEqual((resposta.status, resposta.json()), (200, {"conflitos": []}))
+        self.assertEqual(self.pedir("PUT", alvo, {**termos, "status": "encerrado"}, token="t").status, 200)
+        vinculos = self.pedir("GET", f"/api/v1/pacientes/{ana}", token="t").json()["vinculos"]
+        self.assertEqual([(v["profissional"], v["status"], v["sessoes_fixas_futuras"]) for v in vinculos],
+                         [("Dra. Íris", "ativo", 0), ("Dr. Caio", "encerrado", 0)])
+        self.assertEqual(vinculos[1]["cobranca"], termos["cobranca"])
+        self.pedir("PUT", alvo, termos, token="t")
+        vinculos = self.pedir("GET", f"/api/v1/pacientes/{ana}", token="t").json()["vinculos"]
+        self.assertEqual(vinculos[1]["sessoes_fixas_futuras"], 4)
+        self.assertEqual([p["nome"] for p in self.pedir("GET", "/api/v1/pacientes?profissional=p2", token="t").json()],
+                         ["Ana Souza"])
+        casos = [({**termos, "status": "pausado"}, 422, "Situação inválida."),
+                 ({**termos, "cobranca": {"modo": "mensal", "valor_mensal": None}}, 422, "Informe o valor da mensalidade.")]
+        for corpo, status, mensagem in casos:
+            resposta = self.pedir("PUT", alvo, corpo, token="t")
+            self.assertEqual((resposta.status, resposta.json()), (status, {"mensagem": mensagem}))
+        self.assertEqual(self.pedir("PUT", f"/api/v1/pacientes/{ana}/vinculos/p9", termos, token="t").status, 404)
+        self.assertEqual(self.pedir("PUT", "/api/v1/pacientes/zz/vinculos/p1", termos, token="t").status, 404)
+
+
 class Novidades(ComPlataforma):
     ALVO = "/api/v1/app/novidades?desde=2026-12-12T07%3A01%3A37.123Z"
 

@@ -54,6 +54,9 @@ beforeEach(() => {
       if (!conectado) return json(401, { mensagem: 'Sessão expirada.' })
       if (chave === 'GET /api/v1/eu') return json(200, eu)
       if (chave === 'GET /api/v1/pendencias/contagem') return json(200, { total: 4 })
+      if (chave === 'GET /api/v1/pacientes/0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0') {
+        return json(200, { paciente: { nome: 'Paciente', telefone: '' }, vinculos: [], consultas: [] })
+      }
       if (chave === 'POST /api/auth/sign-out') return json(200, { success: true })
       return json(404, { mensagem: 'Rota desconhecida.' })
     },

@@ -1,0 +1,168 @@
+// @vitest-environment jsdom
+import { cleanup, fireEvent, screen } from '@testing-library/react'
+import { afterEach, describe, expect, it, vi } from 'vitest'
+import { esperarPlataforma, montarTela, papel, rotulado } from '../../teste/painel'
+import { hojeNoFuso } from '../kit'
+import { CartaoAtendimento } from './CartaoAtendimento'
+import { DialogoAdicionarProfissional } from './DialogoAdicionarProfissional'
+import { DialogoListaEspera } from './DialogoListaEspera'
+import { termosNovos } from './termos'
+import type { Vinculo } from './tipos'
+
+const PACIENTE = '0c6f1a52-3b7e-4d29-9a44-51c2e8b7d310'
+const PUT = `PUT /pacientes/${PACIENTE}/vinculos/p1`
+const vinculo = (mudar: Partial<Vinculo> = {}): Vinculo => ({
+  ...termosNovos(),
+  id: 'v1',
+  profissional_id: 'p1',
+  profissional: 'Dra. Íris',
+  sessoes_fixas_futuras: 0,
+  pode_editar: true,
+  ...mudar,
+})
+
+afterEach(cleanup)
+
+const escolher = (rotulo: string, valor: string) => fireEvent.change(rotulado(rotulo), { target: { value: valor } })
+
+describe('CartaoAtendimento', () => {
+  async function cartao(mudar: Partial<Vinculo> = {}) {
+    const enviados: unknown[] = []
+    const salvo = vi.fn()
+    await montarTela(<CartaoAtendimento paciente={PACIENTE} vinculo={vinculo(mudar)} aoSalvar={salvo} />, {
+      [PUT]: (corpo: unknown) => (enviados.push(corpo), { conflitos: [] }),
+    })
+    fireEvent.click(screen.getByText('Editar', { selector: 'button' }))
+    const salvar = async () => {
+      fireEvent.click(screen.getByText('Salvar', { selector: 'button' }))
+      await esperarPlataforma()
+    }
+    return { enviados, salvo, salvar }
+  }
+
+  it('a fixed frequency on empty terms fills Monday, 14:00 and today', async () => {
+    const { enviados, salvo, salvar } = await cartao()
+    escolher('Sessão fixa', 'quinzenal')
+    expect([rotulado<HTMLSelectElement>('Dia').value, rotulado('Hora').value]).toEqual(['1', '14:00'])
+    expect(screen.getByText('A primeira sessão define a quinzena.')).toBeTruthy()
+    await salvar()
+    expect(enviados[0]).toMatchObject({ recorrente_frequencia: 'quinzenal', recorrente_dia_semana: 1, recorrente_hora: '14:00', recorrente_desde: hojeNoFuso() })
+    expect(Object.keys(enviados[0] as object)).not.toContain('pode_editar')
+    expect(salvo).toHaveBeenCalledTimes(1)
+  })
+
+  it('"Não tem" after a frequency sends the four fixed-session keys null', async () => {
+    const { enviados, salvar } = await cartao({ recorrente_frequencia: 'mensal', recorrente_dia_semana: 3, recorrente_hora: '09:00', recorrente_desde: '2026-01-07' })
+    escolher('Sessão fixa', 'semanal')
+    escolher('Sessão fixa', '')
+    await salvar()
+    expect(enviados).toEqual([
+      expect.objectContaining({ recorrente_frequencia: null, recorrente_dia_semana: null, recorrente_hora: null, recorrente_desde: null }),
+    ])
+  })
+
+  it('"Seguir o padrão do profissional" sends a charge with a null mode; monthly asks for its value', async () => {
+    const enviados: unknown[] = []
+    const termos = { cobranca: { modo: 'isento', valor_mensal: 400, cobra_falta: true } } as Partial<Vinculo>
+    await montarTela(<CartaoAtendimento paciente={PACIENTE} vinculo={vinculo(termos)} aoSalvar={() => {}} />, {
+      [PUT]: (corpo: unknown) => (enviados.push(corpo), {}),
+    })
+    fireEvent.click(screen.getByText('Editar', { selector: 'button' }))
+    escolher('Cobrança deste paciente', 'mensal')
+    expect(rotulado<HTMLInputElement>('Mensalidade (R$)').required).toBe(true)
+    expect(screen.queryByText('Falta sem aviso', { selector: 'label' })).toBeNull()
+    escolher('Cobrança deste paciente', '')
+    expect(rotulado<HTMLSelectElement>('Falta sem aviso').value).toBe('sim')
+    escolher('Confirmação quando a consulta é marcada', 'nao')
+    fireEvent.click(screen.getByText('Salvar', { selector: 'button' }))
+    await esperarPlataforma()
+    expect(enviados[0]).toMatchObject({ cobranca: { modo: null, valor_mensal: 400, cobra_falta: true }, contatos: { confirmacao_agendamento: false } })
+  })
+
+  it('keeps the conflicts warning until the next save', async () => {
+    const respostas = [{ conflitos: ['seg, 06/04 às 14:00', 'seg, 13/04 às 14:00'] }, {}]
+    await montarTela(<CartaoAtendimento paciente={PACIENTE} vinculo={vinculo()} aoSalvar={() => {}} />, { [PUT]: () => respostas.shift() })
+    const salvar = async () => {
+      fireEvent.click(screen.getByText('Editar', { selector: 'button' }))
+      fireEvent.click(screen.getByText('Salvar', { selector: 'button' }))
+      await esperarPlataforma()
+    }
+    await salvar()
+    expect(papel('status')[0]?.textContent).toBe(
+      'Sessão fixa não coube na agenda porque o horário já estava ocupado: seg, 06/04 às 14:00, seg, 13/04 às 14:00. Ficou em Pedidos e alertas para resolver.',
+    )
+    await salvar()
+    expect(papel('status')).toEqual([])
+  })
+
+  it('a refused save stays in the form with the message', async () => {
+    await montarTela(<CartaoAtendimento paciente={PACIENTE} vinculo={vinculo()} aoSalvar={() => {}} />, {
+      [PUT]: [422, { mensagem: 'Informe o valor da mensalidade.' }],
+    })
+    fireEvent.click(screen.getByText('Editar', { selector: 'button' }))
+    escolher('Valor da sessão (R$)', '150.5')
+    fireEvent.click(screen.getByText('Salvar', { selector: 'button' }))
+    await esperarPlataforma()
+    expect(papel('alert')[0]?.textContent).toBe('Informe o valor da mensalidade.')
+    expect(rotulado<HTMLInputElement>('Valor da sessão (R$)').value).toBe('150.5')
+  })
+
+  it('shows no "Editar" to whom may not edit', async () => {
+    await montarTela(<CartaoAtendimento paciente={PACIENTE} vinculo={vinculo({ pode_editar: false, status: 'encerrado' })} aoSalvar={() => {}} />, {})
+    expect(screen.queryByText('Editar', { selector: 'button' })).toBeNull()
+    expect(screen.getByText('encerrado')).toBeTruthy()
+  })
+})
+
+describe('DialogoAdicionarProfissional', () => {
+  it('links the first offered professional with new terms, then closes and reloads', async () => {
+    const enviados: unknown[] = []
+    const fechar = vi.fn()
+    const salvo = vi.fn()
+    const opcoes = [
+      { valor: 'p1', texto: 'Dra. Íris' },
+      { valor: 'p2', texto: 'Dr. Caio' },
+    ]
+    await montarTela(<DialogoAdicionarProfissional aberto aoFechar={fechar} paciente={PACIENTE} profissionais={opcoes} aoSalvar={salvo} />, {
+      [PUT]: (corpo: unknown) => (enviados.push(corpo), { conflitos: [] }),
+    })
+    fireEvent.submit(document.querySelector('dialog form')!)
+    await esperarPlataforma()
+    expect(enviados).toEqual([termosNovos()])
+    expect([fechar.mock.calls.length, salvo.mock.calls.length]).toEqual([1, 1])
+  })
+})
+
+describe('DialogoListaEspera', () => {
+  it('sends a preference of spaces as null, then shows only the success and "Fechar"', async () => {
+    const enviados: unknown[] = []
+    const fechar = vi.fn()
+    const vinculos = [vinculo(), vinculo({ id: 'v2', profissional_id: 'p2', profissional: 'Dr. Caio', status: 'encerrado' })]
+    await montarTela(<DialogoListaEspera aberto aoFechar={fechar} paciente={PACIENTE} vinculos={vinculos} />, {
+      'POST /lista-espera': (corpo: unknown) => (enviados.push(corpo), [201, { id: 'e1' }]),
+    })
+    expect([...rotulado<HTMLSelectElement>('Com quem').options].map((o) => o.text)).toEqual(['Qualquer profissional', 'Dra. Íris'])
+    fireEvent.change(screen.getByPlaceholderText('Ex.: terças à tarde'), { target: { value: '   ' } })
+    fireEvent.click(screen.getByText('Adicionar', { selector: 'button' }))
+    await esperarPlataforma()
+    expect(enviados).toEqual([{ paciente_id: PACIENTE, profissional_id: null, preferencia: null }])
+    expect(screen.getByText('Paciente na lista de espera. Aparece em Pedidos e alertas.')).toBeTruthy()
+    expect(screen.queryByText('Adicionar', { selector: 'button' })).toBeNull()
+    fireEvent.click(screen.getByText('Fechar', { selector: 'button' }))
+    expect(fechar).toHaveBeenCalledTimes(1)
+    // Closing forgets the success and the preference.
+    expect((screen.getByPlaceholderText('Ex.: terças à tarde') as HTMLInputElement).value).toBe('')
+  })
+
+  it('sends the trimmed preference and the chosen professional', async () => {
+    const enviados: unknown[] = []
+    await montarTela(<DialogoListaEspera aberto aoFechar={() => {}} paciente={PACIENTE} vinculos={[vinculo()]} />, {
+      'POST /lista-espera': (corpo: unknown) => (enviados.push(corpo), {}),
+    })
+    escolher('Com quem', 'p1')
+    fireEvent.change(screen.getByPlaceholderText('Ex.: terças à tarde'), { target: { value: '  terças à tarde ' } })
+    fireEvent.click(screen.getByText('Adicionar', { selector: 'button' }))
+    await esperarPlataforma()
+    expect(enviados).toEqual([{ paciente_id: PACIENTE, profissional_id: 'p1', preferencia: 'terças à tarde' }])
+  })
+})

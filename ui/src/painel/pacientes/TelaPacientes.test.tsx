@@ -1,0 +1,160 @@
+// @vitest-environment jsdom
+import { cleanup, fireEvent, screen } from '@testing-library/react'
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { esperarPlataforma, montarTela, rotulado, papel, type Plataforma } from '../../teste/painel'
+import { hojeNoFuso, somarDias } from '../kit'
+import { TelaPacientes } from './TelaPacientes'
+import type { ItemPaciente } from './tipos'
+
+// The birth date of someone who is `anos` years old today (their birthday was yesterday or, for
+// the day before they turn 18, is tomorrow).
+const nascido = (anos: number, dias = -1) => {
+  const hoje = hojeNoFuso()
+  return somarDias(`${Number(hoje.slice(0, 4)) - anos}${hoje.slice(4)}`, dias)
+}
+
+const LISTA: ItemPaciente[] = [
+  {
+    id: '0c6f1a52-3b7e-4d29-9a44-51c2e8b7d310',
+    nome: 'Joana Moreira',
+    telefone: '5585998765432',
+    data_nascimento: '1990-04-02',
+    vinculos: [
+      { status: 'ativo', profissional: 'Dra. Íris' },
+      { status: 'encerrado', profissional: 'Dr. Caio' },
+      { status: 'ativo', profissional: 'Dra. Lia' },
+    ],
+    proxima: '2026-03-02T14:00',
+  },
+  { id: '1d7a2b63-4c8f-4e3a-8b55-62d3f9c8e421', nome: 'Pedro Lima', telefone: '85987654321', data_nascimento: nascido(18, 1), vinculos: [], proxima: null },
+]
+
+let plataforma: Plataforma
+beforeEach(() => {
+  plataforma = {
+    'GET /pacientes': LISTA,
+    'GET /profissionais': [
+      { id: 'p1', nome_exibicao: 'Dra. Íris', nivel: 2, duracao_padrao_min: 50 },
+      { id: 'p2', nome_exibicao: 'Dr. Caio', nivel: 3, duracao_padrao_min: 50 },
+      { id: 'p3', nome_exibicao: 'Dra. Lia', nivel: 1, duracao_padrao_min: 50 },
+    ],
+  }
+})
+afterEach(() => {
+  cleanup()
+  vi.useRealTimers()
+})
+
+describe('TelaPacientes', () => {
+  it('lists patients: active links, the minor badge, the next consultation; a row opens the patient', async () => {
+    const { idas } = await montarTela(<TelaPacientes />, plataforma)
+    const linhas = [...document.querySelectorAll('tbody tr')]
+    expect(linhas.map((l) => [...l.querySelectorAll('td')].map((td) => td.textContent))).toEqual([
+      ['Joana Moreira', '(85) 99876-5432', 'Dra. Íris, Dra. Lia', 'segunda, 02/03 às 14:00'],
+      ['Pedro Limamenor', '(85) 98765-4321', 'nenhum', '—'],
+    ])
+    fireEvent.click(linhas[1].querySelectorAll('td')[2])
+    fireEvent.click(screen.getByText('Joana Moreira', { selector: 'a' }))
+    expect(idas).toEqual([`/pacientes/${LISTA[1].id}`, `/pacientes/${LISTA[0].id}`])
+  })
+
+  it('searches from two characters and by professional (level 2 or more, "Todos" first)', async () => {
+    for (const c of ['/pacientes?busca=Jo', '/pacientes?profissional=p2', '/pacientes?busca=Jo&profissional=p2']) plataforma[`GET ${c}`] = []
+    const { pedidos } = await montarTela(<TelaPacientes />, plataforma)
+    const seletor = rotulado('Profissional') as HTMLSelectElement
+    expect([...seletor.options].map((o) => o.text)).toEqual(['Todos', 'Dra. Íris', 'Dr. Caio'])
+    fireEvent.change(screen.getByPlaceholderText('Nome ou telefone'), { target: { value: ' J ' } })
+    fireEvent.change(seletor, { target: { value: 'p2' } })
+    await esperarPlataforma()
+    fireEvent.change(screen.getByPlaceholderText('Nome ou telefone'), { target: { value: ' Jo ' } })
+    await esperarPlataforma()
+    expect(pedidos.filter((p) => p.caminho.startsWith('/pacientes')).map((p) => p.caminho)).toEqual([
+      '/pacientes',
+      '/pacientes?profissional=p2',
+      '/pacientes?busca=Jo&profissional=p2',
+    ])
+    expect(screen.getByText('Nenhum paciente encontrado.')).toBeTruthy()
+  })
+
+  it('offers no professional filter with fewer than two at level 2', async () => {
+    plataforma['GET /profissionais'] = [{ id: 'p1', nome_exibicao: 'Dra. Íris', nivel: 3, duracao_padrao_min: 50 }]
+    await montarTela(<TelaPacientes />, plataforma)
+    expect(screen.queryByText('Profissional', { selector: 'label' })).toBeNull()
+  })
+})
+
+describe('DialogoNovoPaciente', () => {
+  const novo = '2e8b3c74-5d9a-4f4b-9c66-73e4a0d9f532'
+  const cadastrar = () => fireEvent.submit(document.querySelector('dialog form')!)
+
+  it('a 17-year-old needs the guardian; erasing the birth date hides the group', async () => {
+    await montarTela(<TelaPacientes abrirNovo />, plataforma)
+    const nascimento = rotulado('Data de nascimento')
+    fireEvent.change(nascimento, { target: { value: nascido(17).split('-').reverse().join('') } })
+    expect(screen.getByText('Responsável legal (obrigatório para menor)')).toBeTruthy()
+    expect([rotulado('Nome do responsável'), rotulado('WhatsApp do responsável')].map((c) => c.required)).toEqual([true, true])
+    expect(rotulado<HTMLInputElement>('CPF do responsável').required).toBe(false)
+
+    fireEvent.change(nascimento, { target: { value: nascido(18).split('-').reverse().join('') } })
+    expect(screen.queryByText(/Responsável legal/)).toBeNull()
+    fireEvent.change(nascimento, { target: { value: nascido(17).split('-').reverse().join('') } })
+    fireEvent.change(rotulado('Nome do responsável'), { target: { value: 'Rita' } })
+    fireEvent.change(nascimento, { target: { value: '' } })
+    expect(screen.getByText('Responsável legal')).toBeTruthy()
+    expect(rotulado<HTMLInputElement>('Nome do responsável').required).toBe(false)
+  })
+
+  it("a date typed with the 31st of February is not taken; the patient is sent with the form and the user's own professional", async () => {
+    let enviado: unknown
+    plataforma['POST /pacientes'] = (corpo: unknown) => ((enviado = corpo), [201, { id: novo }])
+    const { idas } = await montarTela(<TelaPacientes abrirNovo />, plataforma)
+    fireEvent.change(rotulado('Nome completo'), { target: { value: 'Ana Souza' } })
+    fireEvent.change(screen.getByPlaceholderText('(85) 99999-0000'), { target: { value: '85 99999-1111' } })
+    const nascimento = rotulado('Data de nascimento') as HTMLInputElement
+    fireEvent.change(nascimento, { target: { value: '3102200' } })
+    fireEvent.change(nascimento, { target: { value: '31022001' } })
+    expect(nascimento.value).toBe('31/02/2001')
+    fireEvent.blur(nascimento)
+    expect(nascimento.getAttribute('aria-invalid')).toBe('true')
+    cadastrar()
+    await esperarPlataforma()
+    expect(enviado).toEqual({
+      nome: 'Ana Souza',
+      telefone: '85 99999-1111',
+      data_nascimento: '',
+      cpf: '',
+      responsavel_nome: '',
+      responsavel_telefone: '',
+      responsavel_cpf: '',
+      uf_pais: '',
+      como_chamar: '',
+      financeiro_nome: '',
+      financeiro_telefone: '',
+      financeiro_cpf: '',
+      convenio_id: '',
+      carteirinha: '',
+      profissional_id: 'p1',
+    })
+    expect(idas).toEqual([`/pacientes/${novo}`])
+  })
+
+  it('shows the refusal inside the dialog and keeps the form', async () => {
+    plataforma['POST /pacientes'] = [422, { mensagem: 'Telefone já cadastrado.' }]
+    await montarTela(<TelaPacientes abrirNovo />, plataforma)
+    fireEvent.change(rotulado('Nome completo'), { target: { value: 'Ana Souza' } })
+    cadastrar()
+    await esperarPlataforma()
+    expect(papel('alert')[0]?.textContent).toBe('Telefone já cadastrado.')
+    expect(rotulado<HTMLInputElement>('Nome completo').value).toBe('Ana Souza')
+  })
+
+  it('offers the plans only when the clinic has some, and the card number only with one chosen', async () => {
+    plataforma['GET /financeiro/convenios'] = [{ id: 'cv1', nome: 'Unimed' }]
+    await montarTela(<TelaPacientes abrirNovo />, plataforma)
+    const convenio = rotulado('Convênio') as HTMLSelectElement
+    expect([...convenio.options].map((o) => o.text)).toEqual(['Particular', 'Unimed'])
+    expect(screen.queryByText('Número da carteirinha', { selector: 'label' })).toBeNull()
+    fireEvent.change(convenio, { target: { value: 'cv1' } })
+    expect(rotulado('Número da carteirinha')).toBeTruthy()
+  })
+})
