@@ -1,4 +1,4 @@
-import { useState, type DragEvent, type MouseEvent } from 'react'
+import { useEffect, useState, type DragEvent, type MouseEvent } from 'react'
 import { agoraNoFuso, corDoProfissional, dataDe, diaDaSemana, horaDe, horaDeMinutos, minutosDoDia, rotulosTipoBloqueio, type Profissional } from '../kit'
 import type { Consulta } from '../consultas/tipos'
 import {
@@ -50,6 +50,12 @@ export function alvoDoClique(coluna: Pick<Coluna, 'profissional_id'>, escolhidos
 // that may change can be dragged to another time.
 export function GradeAgenda({ dados, colunas, escolhidos, profissionais, aoAbrir, aoClicarVazio, aoSoltar }: PropsGradeAgenda) {
   const [arrastada, setArrastada] = useState<Consulta | null>(null)
+  // Drawn again every minute, so that the line of the current time moves.
+  const [, setMinutos] = useState(0)
+  useEffect(() => {
+    const relogio = setInterval(() => setMinutos((m) => m + 1), 60_000)
+    return () => clearInterval(relogio)
+  }, [])
   const grade = intervaloDaGrade(dados)
   const altura = alturaDaGrade(grade)
   const agora = agoraNoFuso(dados.fuso)

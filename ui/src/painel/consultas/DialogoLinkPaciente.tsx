@@ -1,4 +1,4 @@
-import { useState, type ReactNode } from 'react'
+import { useEffect, useState, type ReactNode } from 'react'
 import { chamarApi } from '../api/api'
 import { usarAcao } from '../api/ganchos'
 import { Aviso, Botao, Dialogo } from '../kit'
@@ -32,13 +32,15 @@ export function DialogoLinkPaciente({ aberto, aoFechar, titulo, caminho, explica
     aoGerar?.()
   })
 
-  const fechar = () => {
+  // A closed dialog forgets its link, however it was closed.
+  const { limparErro } = gerar
+  useEffect(() => {
+    if (aberto) return
     setLink(null)
     setCopiado(false)
     setErroCopia(undefined)
-    gerar.limparErro()
-    aoFechar()
-  }
+    limparErro()
+  }, [aberto, limparErro])
 
   const copiar = async () => {
     if (!link) return
@@ -62,7 +64,7 @@ export function DialogoLinkPaciente({ aberto, aoFechar, titulo, caminho, explica
     </>
   ) : (
     <>
-      <Botao variante="secundario" onClick={fechar}>
+      <Botao variante="secundario" onClick={aoFechar}>
         Voltar
       </Botao>
       <Botao ocupado={gerar.ocupado} onClick={() => void gerar.executar()}>
@@ -72,7 +74,7 @@ export function DialogoLinkPaciente({ aberto, aoFechar, titulo, caminho, explica
   )
 
   return (
-    <Dialogo aberto={aberto} aoFechar={fechar} titulo={titulo} rodape={rodape}>
+    <Dialogo aberto={aberto} aoFechar={aoFechar} titulo={titulo} rodape={rodape}>
       {link ? (
         <div className="flex flex-col gap-3 text-sm">
           <p className="text-tinta-700">Mensagem pronta (sem o seu nome nem o tipo de atendimento):</p>
