@@ -151,9 +151,11 @@ export function GradeAgenda({ dados, colunas, escolhidos, profissionais, aoAbrir
                   const quem = c.paciente?.nome ?? 'Ocupado'
                   const arrastavel = c.pode_editar && c.status !== 'realizada'
                   return (
-                    <button
+                    // A div with the button role: a button element is not a drag source in every engine.
+                    <div
                       key={c.id}
-                      type="button"
+                      role="button"
+                      tabIndex={0}
                       title={`${horaDe(c.inicio)} ${quem}`}
                       draggable={arrastavel}
                       onDragStart={(e) => {
@@ -163,6 +165,11 @@ export function GradeAgenda({ dados, colunas, escolhidos, profissionais, aoAbrir
                       }}
                       onDragEnd={() => setArrastada(null)}
                       onClick={() => aoAbrir(c)}
+                      onKeyDown={(e) => {
+                        if (e.key !== 'Enter' && e.key !== ' ') return
+                        e.preventDefault()
+                        aoAbrir(c)
+                      }}
                       data-consulta={c.id}
                       className={`absolute z-20 overflow-hidden rounded-md border px-1.5 py-0.5 text-left text-xs leading-tight ${cores} ${c.status === 'confirmada' ? 'ring-2 ring-green-500' : ''} ${c.status === 'falta' ? 'line-through opacity-60' : ''}`}
                       style={{ top: faixa.topo, height: faixa.altura, ...faixaRaia }}
@@ -170,7 +177,7 @@ export function GradeAgenda({ dados, colunas, escolhidos, profissionais, aoAbrir
                       <strong>{horaDe(c.inicio)}</strong> {quem}
                       {c.modalidade === 'online' && ' · on-line'}
                       {c.pedido_aberto && <span className="text-red-600"> · pedido</span>}
-                    </button>
+                    </div>
                   )
                 })}
               </div>
