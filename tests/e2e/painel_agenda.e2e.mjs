@@ -4,6 +4,7 @@
 // busy. Screenshots of the grid, the list and each dialog, wide and narrow, are kept in build/e2e.
 
 import assert from 'node:assert/strict'
+import { execFileSync } from 'node:child_process'
 import { after, before, describe, it } from 'node:test'
 import { achar, esperar, textosVisiveis } from './apoio.mjs'
 import { abrirPainel, PROFISSIONAL } from './painel_apoio.mjs'
@@ -83,6 +84,22 @@ describe('the panel agenda', () => {
   const pedidos = async () => (await painel.pedidos()).filter((p) => !p.alvo.startsWith('/api/v1/app/novidades'))
   const esperarPedido = (metodo, prefixo, quantos = 1) =>
     esperar(async () => (await pedidos()).filter((p) => p.metodo === metodo && p.alvo.startsWith(prefixo)).length >= quantos, `${metodo} ${prefixo}`)
+  // A real drag with the pointer of the virtual display, from one point of the page to another:
+  // WebDriver's pointer actions do not start the web view's drag and drop.
+  const arrastar = async (de, para) => {
+    const janela = await driver.manage().window().getRect()
+    const borda = await driver.executeScript('return window.outerHeight - window.innerHeight')
+    const mover = ({ x, y }) => execFileSync('xdotool', ['mousemove', String(Math.round(janela.x + x)), String(Math.round(janela.y + borda + y))])
+    const pausa = () => new Promise((r) => setTimeout(r, 50))
+    mover(de)
+    await pausa()
+    execFileSync('xdotool', ['mousedown', '1'])
+    for (let passo = 1; passo <= 10; passo++) {
+      mover({ x: de.x + ((para.x - de.x) * passo) / 10, y: de.y + ((para.y - de.y) * passo) / 10 })
+      await pausa()
+    }
+    execFileSync('xdotool', ['mouseup', '1'])
+  }
   // Screenshots of the same state wide and narrow.
   const fotografarNasDuas = async (nome) => {
     await painel.fotografar(`agenda-${nome}`)
@@ -164,24 +181,12 @@ describe('the panel agenda', () => {
 
   it('a consultation dragged to another time is moved by "Remarcar"', async () => {
     await painel.limparRegistro()
-    // WebDriver's pointer actions do not start the web view's own drag and drop: the drag's
-    // events are sent to the block and the column as the web view would send them.
-    await driver.executeScript(
-      `window.__arrasto = new DataTransfer()
-       arguments[0].dispatchEvent(new DragEvent('dragstart', { bubbles: true, cancelable: true, dataTransfer: window.__arrasto }))`,
-      await bloco('c-1'),
-    )
-    await driver.executeScript(
-      `const [coluna, bloco] = arguments
-       const r = coluna.getBoundingClientRect()
-       const ponto = { bubbles: true, cancelable: true, dataTransfer: window.__arrasto, clientX: r.left + r.width / 2, clientY: r.top + (16 * 60 + 5 - 480) * 1.1 }
-       coluna.dispatchEvent(new DragEvent('dragenter', ponto))
-       if (coluna.dispatchEvent(new DragEvent('dragover', ponto))) throw new Error('the column did not accept the drag')
-       coluna.dispatchEvent(new DragEvent('drop', ponto))
-       bloco.dispatchEvent(new DragEvent('dragend', { bubbles: true, dataTransfer: window.__arrasto }))`,
+    const origem = await driver.executeScript('const r = arguments[0].getBoundingClientRect(); return { x: r.left + 20, y: r.top + 10 }', await bloco('c-1'))
+    const alvo = await driver.executeScript(
+      'const r = arguments[0].getBoundingClientRect(); return { x: r.left + r.width / 2, y: r.top + (16 * 60 + 5 - 480) * 1.1 }',
       await coluna(quinta),
-      await bloco('c-1'),
     )
+    await arrastar(origem, alvo)
     await esperarDialogo('Remarcar consulta')
     const texto = await driver.executeScript("return document.querySelector('dialog[open] p').textContent")
     assert.match(texto, new RegExp(`^Bruno Lima, de terça, ${dataBr(terca).slice(0, 5)} às 09:00 para quinta, ${dataBr(quinta).slice(0, 5)} às 16:00\\.$`))
