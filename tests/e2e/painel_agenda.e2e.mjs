@@ -223,7 +223,7 @@ describe('the panel agenda', () => {
     assert.equal(await bloco('c-4').getAttribute('title'), '11:00 Ocupado')
     const pagina = await driver.executeScript('return document.body.textContent')
     assert.ok(!pagina.includes('Segredo'), 'no patient of his is on the page')
-    // Nothing is marked for him by a click, nor is the button offered for him alone.
+    // A click on his free time marks nothing.
     const antes = (await pedidos()).length
     await coluna(terca, OUTRO).click()
     assert.deepEqual(await titulosDeDialogo(), [])

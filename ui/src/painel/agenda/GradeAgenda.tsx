@@ -6,6 +6,7 @@ import {
   faixaDoBloco,
   faixaDoBloqueio,
   faixaDoExpediente,
+  fusoDaAgenda,
   horasRotuladas,
   inicioNoPonto,
   intervaloDaGrade,
@@ -58,7 +59,7 @@ export function GradeAgenda({ dados, colunas, escolhidos, profissionais, aoAbrir
   }, [])
   const grade = intervaloDaGrade(dados)
   const altura = alturaDaGrade(grade)
-  const agora = agoraNoFuso(dados.fuso)
+  const agora = agoraNoFuso(fusoDaAgenda(dados.fuso))
   const minutoAgora = minutosDoDia(horaDe(agora))
   const yNaColuna = (evento: MouseEvent<HTMLElement>) => evento.clientY - evento.currentTarget.getBoundingClientRect().top
 

@@ -23,7 +23,7 @@ import type { Consulta } from '../consultas/tipos'
 import { usarNavegacao } from '../navegacao'
 import { usarSessao } from '../sessao'
 import { GradeAgenda, type Coluna } from './GradeAgenda'
-import { diasDaSemanaMostrados, type DadosAgenda } from './geometria'
+import { diasDaSemanaMostrados, fusoDaAgenda, type DadosAgenda } from './geometria'
 import { ListaAgenda } from './ListaAgenda'
 
 type Visao = 'dia' | 'semana' | 'lista'
@@ -143,7 +143,7 @@ export function TelaAgenda() {
         <Botao variante="secundario" pequeno aria-label="Anterior" onClick={() => mover(-1)}>
           ‹
         </Botao>
-        <Botao variante="secundario" pequeno onClick={() => setReferencia(hojeNoFuso(dados?.fuso))}>
+        <Botao variante="secundario" pequeno onClick={() => setReferencia(hojeNoFuso(fusoDaAgenda(dados?.fuso)))}>
           Hoje
         </Botao>
         <Botao variante="secundario" pequeno aria-label="Próximo" onClick={() => mover(1)}>

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest'
 import type { Profissional } from '../kit'
 import type { Consulta } from '../consultas/tipos'
 import { alvoDoClique } from './GradeAgenda'
-import { alturaDaGrade, diasDaSemanaMostrados, faixaDoBloco, faixaDoBloqueio, intervaloDaGrade, minutoNoPonto, raia, type Expediente } from './geometria'
+import { alturaDaGrade, diasDaSemanaMostrados, fusoDaAgenda, faixaDoBloco, faixaDoBloqueio, intervaloDaGrade, minutoNoPonto, raia, type Expediente } from './geometria'
 
 const consulta = (inicio: string, fim: string, profissional_id = 'p1'): Consulta => ({
   id: `${inicio}-${profissional_id}`,
@@ -125,5 +125,15 @@ describe('the days of the week view', () => {
     const dias = diasDaSemanaMostrados(segunda, ['p1'], dados)
     expect(dias).toHaveLength(colunas)
     expect(dias[0]).toBe(segunda)
+  })
+})
+
+describe('the clinic\'s zone', () => {
+  it.each([
+    ['America/Manaus', 'America/Manaus'],
+    ['Marte/Olympus', 'America/Fortaleza'],
+    ['', 'America/Fortaleza'],
+  ])('%j reads the clock in %s', (fuso, usado) => {
+    expect(fusoDaAgenda(fuso)).toBe(usado)
   })
 })

@@ -1,7 +1,7 @@
 // Where things sit on the agenda's time grid: pure arithmetic on minutes since midnight, so that
 // the grid and its tests share one account of it.
 
-import { dataDe, horaDe, horaDeMinutos, minutosDoDia, somarDias } from '../kit'
+import { dataDe, FUSO_PADRAO, horaDe, horaDeMinutos, minutosDoDia, somarDias } from '../kit'
 import type { Consulta } from '../consultas/tipos'
 
 export interface Expediente {
@@ -24,6 +24,18 @@ export interface DadosAgenda {
   expediente: Expediente[]
   bloqueios: Bloqueio[]
   consultas: Consulta[]
+}
+
+// The clinic's zone as the platform sends it; a name the web view does not know would make every
+// reading of the clock throw, so the default zone stands in for it.
+export function fusoDaAgenda(fuso: string | null | undefined): string {
+  if (!fuso) return FUSO_PADRAO
+  try {
+    new Intl.DateTimeFormat('en-CA', { timeZone: fuso })
+    return fuso
+  } catch {
+    return FUSO_PADRAO
+  }
 }
 
 export const PIXELS_POR_MINUTO = 1.1
