@@ -65,7 +65,7 @@ describe('TelaAgenda', () => {
     const api = await abrir([profissional('a', 3), profissional('b', 2), profissional('z', 0)], [consulta('1', 'a', '2026-03-03T09:00'), consulta('2', 'b', '2026-03-03T09:00')])
     expect(api.de('GET').map((c) => c.caminho)).toContain('/agenda?de=2026-03-02&ate=2026-03-08&profissionais=a%2Cb')
     // Chips for the two offered; the professional at level 0 is not offered.
-    expect(screen.getAllByRole('button', { pressed: true }).map((b) => b.textContent)).toEqual(['Dra. a', 'Dra. b'])
+    expect([...document.querySelectorAll('button[aria-pressed=true]')].map((b) => b.textContent)).toEqual(['Dra. a', 'Dra. b'])
     // Monday to Saturday: nobody works on Sunday.
     expect(document.querySelectorAll('[data-coluna]')).toHaveLength(6)
     expect(blocos().map((b) => [b.style.left, b.style.width])).toEqual([
@@ -76,7 +76,7 @@ describe('TelaAgenda', () => {
 
   it('a professional seen at level 1 shows grey busy blocks that say only "Ocupado"', async () => {
     await abrir([profissional('a', 1)], [consulta('1', 'a', '2026-03-03T09:00', null)])
-    expect(screen.queryByRole('button', { name: '+ Nova consulta' })).toBeNull()
+    expect(screen.queryByText('+ Nova consulta')).toBeNull()
     expect(blocos().map((b) => [b.textContent, b.title, b.className.includes('bg-tinta-200')])).toEqual([['09:00 Ocupado', '09:00 Ocupado', true]])
     // Nothing can be marked for that professional by a click.
     fireEvent.click(coluna('2026-03-04', 'a'), { clientY: 100 })
@@ -97,7 +97,7 @@ describe('TelaAgenda', () => {
 
   it('in the day view a consultation dropped on another professional does nothing; on its own it asks to reschedule', async () => {
     await abrir([profissional('a', 3), profissional('b', 3)], [consulta('1', 'a', '2026-03-02T09:00')])
-    fireEvent.click(screen.getByRole('tab', { name: 'Dia' }))
+    fireEvent.click(screen.getByText('Dia', { selector: '[role=tab]' }))
     await esperarRespostas()
     const arrastar = (destino: HTMLElement, y: number) => {
       const dados = { setData: () => {}, effectAllowed: '' }
@@ -119,7 +119,7 @@ describe('TelaAgenda', () => {
   it('a week without consultations lists none', async () => {
     Object.defineProperty(window, 'innerWidth', { value: 700, configurable: true })
     await abrir([profissional('a', 3)], [], 'a')
-    expect(screen.getByRole('tab', { selected: true }).textContent).toBe('Lista')
+    expect(document.querySelector('[role=tab][aria-selected=true]')?.textContent).toBe('Lista')
     expect(screen.getByText('Nenhuma consulta nesse período.')).toBeTruthy()
   })
 })

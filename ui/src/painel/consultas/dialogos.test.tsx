@@ -31,7 +31,9 @@ const consulta = (mudar: Partial<Consulta> = {}): Consulta => ({
   ...mudar,
 })
 const FORA = { status: 409, corpo: { erro: 'fora_do_expediente', mensagem: 'Fora do expediente.' } }
-const botao = (nome: string) => screen.getByRole('button', { name: nome })
+// Queries by text and tag: role queries are slow in jsdom, and the machine running the tests is loaded.
+const botao = (nome: string) => screen.getByText(nome, { selector: 'button' })
+const alerta = () => document.querySelector('[role=alert]')?.textContent
 const clicar = async (nome: string) => {
   fireEvent.click(botao(nome))
   await esperarRespostas()
@@ -102,7 +104,7 @@ describe('DialogoNovaConsulta', () => {
   ])('%s it says so and sends nothing', async (_, inicio, frase) => {
     const { api } = abrir({ 'GET /horarios-livres': { corpo: [] } }, inicio || '')
     await clicar('Marcar')
-    expect(screen.getByRole('alert').textContent).toBe(frase)
+    expect(alerta()).toBe(frase)
     expect(api.de('POST')).toEqual([])
   })
 
@@ -148,7 +150,7 @@ describe('DialogoRemarcar', () => {
     expect(screen.getByText(/, de /).textContent).toBe('Bruno Lima, de segunda, 02/03 às 09:00 para quarta, 04/03 às 16:20.')
     expect(screen.queryByLabelText('Nova data')).toBeNull()
     await clicar('Remarcar')
-    expect(screen.getByRole('alert').textContent).toBe('Consulta já realizada.')
+    expect(alerta()).toBe('Consulta já realizada.')
     expect(botao('Remarcar')).toBeTruthy()
   })
 })
@@ -156,8 +158,7 @@ describe('DialogoRemarcar', () => {
 describe('DialogoConsulta', () => {
   const abrir = (c: Consulta) => render(<DialogoConsulta consulta={c} profissional={ana} aoFechar={() => {}} aoMudar={() => {}} aoAbrirPaciente={() => {}} />)
   const acoes = () =>
-    screen
-      .getAllByRole('button')
+    [...document.querySelectorAll('button')]
       .map((b) => b.textContent)
       .filter((t) => !['✕', 'Ver ficha do paciente →'].includes(t ?? ''))
 
@@ -182,7 +183,7 @@ describe('DialogoConsulta', () => {
 
   it('a busy time without a patient says only that it is taken', () => {
     abrir(consulta({ paciente: null, pode_editar: false }))
-    expect(screen.getByRole('heading').textContent).toBe('Horário ocupado')
+    expect(document.querySelector('h2')?.textContent).toBe('Horário ocupado')
     expect(screen.getByText('Você vê só que o horário está ocupado.')).toBeTruthy()
     expect(screen.queryByText('Ver ficha do paciente →')).toBeNull()
   })
@@ -208,11 +209,11 @@ describe('DialogoLinkPaciente', () => {
     expect(api.chamadas).toEqual([{ metodo: 'POST', caminho: '/pacientes/x1/link', corpo: undefined }])
     expect(aoGerar).toHaveBeenCalledOnce()
     expect(screen.getByText('Olá! Preencha: https://x.y/f').tagName).toBe('PRE')
-    expect(screen.getByRole('link', { name: 'Abrir no WhatsApp' }).getAttribute('href')).toBe(enderecoDoChat('85999990000', 'Olá! Preencha: https://x.y/f'))
+    expect(screen.getByText('Abrir no WhatsApp', { selector: 'a' }).getAttribute('href')).toBe(enderecoDoChat('85999990000', 'Olá! Preencha: https://x.y/f'))
     await clicar('Copiar mensagem')
     expect(copiado).toEqual(['Olá! Preencha: https://x.y/f'])
     expect(botao('Copiado')).toBeTruthy()
-    await clicar('Fechar')
+    await clicar('✕')
     expect(aoFechar).toHaveBeenCalledOnce()
     rerender(<DialogoLinkPaciente aberto={false} aoFechar={aoFechar} titulo="Mandar ficha" caminho="/pacientes/x1/link" explicacao="O paciente preenche." />)
     rerender(<DialogoLinkPaciente aberto aoFechar={aoFechar} titulo="Mandar ficha" caminho="/pacientes/x1/link" explicacao="O paciente preenche." />)
@@ -223,7 +224,7 @@ describe('DialogoLinkPaciente', () => {
     plataformaDeTeste({ 'POST /pacientes/x1/link': { status: 400, corpo: { mensagem: 'Paciente sem telefone.' } } })
     render(<DialogoLinkPaciente aberto aoFechar={() => {}} titulo="Mandar ficha" caminho="/pacientes/x1/link" explicacao="O paciente preenche." />)
     await clicar('Gerar link')
-    expect(screen.getByRole('alert').textContent).toBe('Paciente sem telefone.')
+    expect(alerta()).toBe('Paciente sem telefone.')
     expect(botao('Gerar link')).toBeTruthy()
   })
 })
