@@ -54,6 +54,8 @@ beforeEach(() => {
       if (!conectado) return json(401, { mensagem: 'Sessão expirada.' })
       if (chave === 'GET /api/v1/eu') return json(200, eu)
       if (chave === 'GET /api/v1/pendencias/contagem') return json(200, { total: 4 })
+      // The agenda, the screen of most paths, with no professional to show.
+      if (chave === 'GET /api/v1/profissionais') return json(200, [])
       if (chave === 'POST /api/auth/sign-out') return json(200, { success: true })
       return json(404, { mensagem: 'Rota desconhecida.' })
     },
