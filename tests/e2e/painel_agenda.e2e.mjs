@@ -98,6 +98,14 @@ describe('the panel agenda', () => {
       mover({ x: de.x + ((para.x - de.x) * passo) / 10, y: de.y + ((para.y - de.y) * passo) / 10 })
       await pausa()
     }
+    // The drop lands where the web view last saw the pointer: on a loaded machine it may still be
+    // behind, so the pointer rests on the target a while (a pixel's wiggle keeps motion coming).
+    for (let vez = 0; vez < 4; vez++) {
+      mover({ x: para.x + (vez % 2), y: para.y })
+      await new Promise((r) => setTimeout(r, 250))
+    }
+    mover(para)
+    await new Promise((r) => setTimeout(r, 250))
     execFileSync('xdotool', ['mouseup', '1'])
   }
   // Screenshots of the same state wide and narrow.
