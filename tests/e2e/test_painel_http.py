@@ -29,7 +29,7 @@ def b64(dados):
     return base64.b64encode(dados).decode("ascii")
 
 
-def pedido(caminho="/api/v1/agenda", metodo="GET", **resto):
+def pedido(caminho="/api/v1/inexistente", metodo="GET", **resto):
     return dict(resto, metodo=metodo, caminho=caminho)
 
 
@@ -126,7 +126,7 @@ class PainelHttp(unittest.TestCase):
 
     def test_caminhos_permitidos_vao_como_escritos(self):
         caminhos = [
-            "/api/v1/agenda?de=2025-03-10&ate=2025-03-16", "/api/auth/get-session", "/api/v1/app",
+            "/api/v1/inexistente?de=2025-03-10&ate=2025-03-16", "/api/auth/get-session", "/api/v1/app",
             "/api/v1/apps/x", "/api/v1/x?volta=//y", "/api/v1/x?a=..b", "/api/v1/x%20y", "/api/v1/pessoas/José",
             "/api/v1/x%2ey", "/api/v1/x?a=%2e%2e/app", "/api/v1/pessoas/Jos%C3%A9", "/api/v1/x%252e%252e/y",
             "/api/v1/x.y/z.", "/api/v1/x#frag//..", "/api/auth/a%2fb", "/api/v1/x%2e", "/api/v1/x%",

@@ -57,6 +57,8 @@ beforeEach(() => {
       if (chave === 'GET /api/v1/pacientes/0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0') {
         return json(200, { paciente: { nome: 'Paciente', telefone: '' }, vinculos: [], consultas: [] })
       }
+      // The agenda, the screen of most paths, with no professional to show.
+      if (chave === 'GET /api/v1/profissionais') return json(200, [])
       if (chave === 'POST /api/auth/sign-out') return json(200, { success: true })
       return json(404, { mensagem: 'Rota desconhecida.' })
     },

@@ -1,0 +1,94 @@
+import { useState } from 'react'
+import { chamarApi, ErroApi } from '../api/api'
+import { rota } from '../api/caminhos'
+import { usarAcao } from '../api/ganchos'
+import { Aviso, Botao, CampoData, CampoHora, dataDe, dataHoraLonga, Dialogo, horaDe } from '../kit'
+import { HorariosLivres } from './HorariosLivres'
+import { CODIGOS_DE_INSISTIR, type Consulta } from './tipos'
+
+export interface PropsDialogoRemarcar {
+  consulta: Consulta
+  // The new start, YYYY-MM-DDTHH:MM.
+  inicio: string
+  aoFechar: () => void
+  aoMudar: () => void
+  // Whether the dialog shows its own date and time fields (not after a drag on the grid).
+  escolherHorario: boolean
+}
+
+// Moves a consultation to another time; a refusal for the working hours or a block may be
+// overruled by sending again.
+export function DialogoRemarcar({ consulta, inicio, aoFechar, aoMudar, escolherHorario }: PropsDialogoRemarcar) {
+  const [data, setData] = useState(dataDe(inicio))
+  const [hora, setHora] = useState(horaDe(inicio))
+  // The platform's warning; once shown, the next send insists, whatever changed since.
+  const [aviso, setAviso] = useState<string>()
+  const [faltaHorario, setFaltaHorario] = useState(false)
+  const novoInicio = `${data}T${hora}`
+
+  const remarcar = usarAcao(async () => {
+    try {
+      await chamarApi(rota`/consultas/${consulta.id}`, { metodo: 'PATCH', corpo: { acao: 'remarcar', inicio: novoInicio, forcar: aviso !== undefined } })
+    } catch (falha) {
+      if (falha instanceof ErroApi && CODIGOS_DE_INSISTIR.includes(falha.codigo)) {
+        setAviso(falha.message)
+        return
+      }
+      throw falha
+    }
+    aoMudar()
+  })
+
+  const enviar = () => {
+    if (!data || !hora) {
+      remarcar.limparErro()
+      setFaltaHorario(true)
+      return
+    }
+    setFaltaHorario(false)
+    void remarcar.executar()
+  }
+  return (
+    <Dialogo
+      aberto
+      aoFechar={aoFechar}
+      titulo="Remarcar consulta"
+      rodape={
+        <>
+          <Botao variante="secundario" onClick={aoFechar}>
+            Cancelar
+          </Botao>
+          <Botao ocupado={remarcar.ocupado} onClick={enviar}>
+            {aviso !== undefined ? 'Remarcar mesmo assim' : 'Remarcar'}
+          </Botao>
+        </>
+      }
+    >
+      <div className="flex flex-col gap-4 text-sm">
+        <p className="text-tinta-700">
+          <strong className="font-semibold text-tinta-900">{consulta.paciente?.nome ?? 'Consulta'}</strong>, de {dataHoraLonga(consulta.inicio)}
+          {!escolherHorario && (
+            <>
+              {' para '}
+              <strong className="font-semibold text-tinta-900">{dataHoraLonga(novoInicio)}</strong>
+            </>
+          )}
+          .
+        </p>
+        {escolherHorario && (
+          <>
+            <div className="grid grid-cols-2 gap-3">
+              <CampoData rotulo="Nova data" valor={data} aoMudar={setData} />
+              <CampoHora rotulo="Nova hora" valor={hora} aoMudar={setHora} />
+            </div>
+            <HorariosLivres profissional={consulta.profissional_id} data={data} hora={hora} aoEscolher={(h) => setHora(horaDe(h.inicio))} />
+          </>
+        )}
+        <p className="text-tinta-500">O paciente não é avisado automaticamente por enquanto. Combine com ele.</p>
+        {faltaHorario && <Aviso tipo="erro">Escolha o horário.</Aviso>}
+        {aviso !== undefined && <Aviso tipo="atencao">{aviso}</Aviso>}
+        {remarcar.erro && <Aviso tipo="erro">{remarcar.erro}</Aviso>}
+      </div>
+    </Dialogo>
+  )
+}

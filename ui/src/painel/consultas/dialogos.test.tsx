@@ -1,0 +1,230 @@
+// @vitest-environment jsdom
+import { cleanup, fireEvent, render, screen } from '@testing-library/react'
+import { afterEach, describe, expect, it, vi } from 'vitest'
+import { esperarRespostas } from '../../teste/tela'
+import type { Profissional } from '../kit'
+import { DialogoConsulta } from './DialogoConsulta'
+import { DialogoLinkPaciente } from './DialogoLinkPaciente'
+import { DialogoNovaConsulta } from './DialogoNovaConsulta'
+import { DialogoRemarcar } from './DialogoRemarcar'
+import { enderecoDoChat } from './chat'
+import { plataformaDeTeste } from './plataformaDeTeste'
+import type { Consulta } from './tipos'
+
+afterEach(() => {
+  cleanup()
+  vi.unstubAllGlobals()
+})
+
+const ana: Profissional = { id: 'p1', nome_exibicao: 'Dra. Ana', nivel: 3, duracao_padrao_min: 40 }
+const consulta = (mudar: Partial<Consulta> = {}): Consulta => ({
+  id: 'c1',
+  profissional_id: 'p1',
+  paciente: { id: 'x1', nome: 'Bruno Lima' },
+  inicio: '2026-03-02T09:00',
+  fim: '2026-03-02T09:50',
+  status: 'agendada',
+  modalidade: 'presencial',
+  origem: 'painel',
+  pedido_aberto: false,
+  pode_editar: true,
+  ...mudar,
+})
+const FORA = { status: 409, corpo: { erro: 'fora_do_expediente', mensagem: 'Fora do expediente.' } }
+// Queries by text and tag: role queries are slow in jsdom, and the machine running the tests is loaded.
+const botao = (nome: string) => screen.getByText(nome, { selector: 'button' })
+const alerta = () => document.querySelector('[role=alert]')?.textContent
+const clicar = async (nome: string) => {
+  fireEvent.click(botao(nome))
+  await esperarRespostas()
+}
+const campo = (rotulo: string) => screen.getByLabelText(rotulo) as HTMLInputElement
+const digitar = (rotulo: string, valor: string) => fireEvent.change(campo(rotulo), { target: { value: valor } })
+
+describe('DialogoNovaConsulta', () => {
+  function abrir(respostas: Parameters<typeof plataformaDeTeste>[0], inicio: string | undefined = '2026-03-02T14:30') {
+    const api = plataformaDeTeste(respostas)
+    const aoSalvar = vi.fn()
+    render(<DialogoNovaConsulta inicial={{ profissional_id: 'p1', inicio: inicio || undefined }} profissionais={[ana]} aoFechar={() => {}} aoSalvar={aoSalvar} />)
+    return { api, aoSalvar }
+  }
+
+  it('a new patient refused for the working hours is created once, and insisting books that patient', async () => {
+    const { api, aoSalvar } = abrir({
+      'POST /pacientes': { status: 201, corpo: { id: 'novo-1' } },
+      'POST /consultas': (c) => ((c.corpo as { forcar: boolean }).forcar ? { status: 201, corpo: { id: 'c9' } } : FORA),
+      'GET /horarios-livres': { corpo: [] },
+    })
+    await esperarRespostas()
+    fireEvent.click(screen.getByText('+ Cadastrar paciente novo'))
+    digitar('Nome do paciente', 'Carla Dias')
+    digitar('Telefone (WhatsApp)', '(85) 98888-7777')
+    await clicar('Marcar')
+    expect(screen.getByText('Fora do expediente.')).toBeTruthy()
+    await clicar('Voltar')
+    // The patient made by the first try is the chosen one now.
+    expect(screen.getByText('Carla Dias')).toBeTruthy()
+    await clicar('Marcar')
+    await clicar('Marcar mesmo assim')
+    expect(api.de('POST').map((c) => [c.caminho, c.corpo])).toEqual([
+      ['/pacientes', { nome: 'Carla Dias', telefone: '(85) 98888-7777', data_nascimento: null, profissional_id: 'p1' }],
+      ['/consultas', { profissional_id: 'p1', paciente_id: 'novo-1', inicio: '2026-03-02T14:30', modalidade: 'presencial', forcar: false }],
+      ['/consultas', { profissional_id: 'p1', paciente_id: 'novo-1', inicio: '2026-03-02T14:30', modalidade: 'presencial', forcar: false }],
+      ['/consultas', { profissional_id: 'p1', paciente_id: 'novo-1', inicio: '2026-03-02T14:30', modalidade: 'presencial', forcar: true }],
+    ])
+    expect(aoSalvar).toHaveBeenCalledOnce()
+  })
+
+  it.each([
+    ['an empty duration is left out', '', undefined, true],
+    ['240 is sent', '240', 240, true],
+    ['241 is refused by the field and nothing is sent', '241', undefined, false],
+    ['9 is refused by the field and nothing is sent', '9', undefined, false],
+  ])('%s', async (_, texto, enviado, envia) => {
+    const { api } = abrir({
+      'POST /pacientes': { status: 201, corpo: { id: 'novo-1' } },
+      'POST /consultas': { status: 201, corpo: { id: 'c9' } },
+      'GET /horarios-livres': { corpo: [] },
+    })
+    fireEvent.click(screen.getByText('+ Cadastrar paciente novo'))
+    digitar('Nome do paciente', 'Carla Dias')
+    digitar('Telefone (WhatsApp)', '85988887777')
+    expect(campo('Duração (min)').placeholder).toBe('40')
+    digitar('Duração (min)', texto)
+    await clicar('Marcar')
+    const marcadas = api.de('POST').filter((c) => c.caminho === '/consultas')
+    expect(marcadas).toHaveLength(envia ? 1 : 0)
+    if (envia) expect((marcadas[0].corpo as Record<string, unknown>).duracao_min).toBe(enviado)
+    if (envia) expect('duracao_min' in (marcadas[0].corpo as object)).toBe(enviado !== undefined)
+  })
+
+  it.each([
+    ['without a time', '', 'Escolha o horário.'],
+    ['without a patient', '2026-03-02T14:30', 'Escolha o paciente.'],
+  ])('%s it says so and sends nothing', async (_, inicio, frase) => {
+    const { api } = abrir({ 'GET /horarios-livres': { corpo: [] } }, inicio || '')
+    await clicar('Marcar')
+    expect(alerta()).toBe(frase)
+    expect(api.de('POST')).toEqual([])
+  })
+
+  it('shows only the first 16 free times; a chip sets the time and the modality', async () => {
+    const livres = Array.from({ length: 20 }, (_, i) => ({ inicio: `2026-03-02T${String(7 + Math.floor(i / 2)).padStart(2, '0')}:${i % 2 ? '30' : '00'}`, modalidade: i === 3 ? 'online' : 'presencial' }))
+    const { api } = abrir({ 'GET /horarios-livres?profissional=p1&de=2026-03-02&ate=2026-03-02': { corpo: livres } })
+    await esperarRespostas()
+    const chips = screen.getByText('Horários livres nesse dia:').nextElementSibling!.querySelectorAll('button')
+    expect(chips).toHaveLength(16)
+    expect(chips[3].textContent).toBe('08:30 · on-line')
+    fireEvent.click(chips[3])
+    expect(campo('Hora').value).toBe('08:30')
+    expect((campo('Modalidade') as unknown as HTMLSelectElement).value).toBe('online')
+    expect(chips[3].getAttribute('aria-pressed')).toBe('true')
+    expect(api.de('GET').map((c) => c.caminho)).toEqual(['/horarios-livres?profissional=p1&de=2026-03-02&ate=2026-03-02'])
+  })
+})
+
+describe('DialogoRemarcar', () => {
+  it('the warning survives a change of time, so the next send insists', async () => {
+    let envios = 0
+    const api = plataformaDeTeste({
+      'PATCH /consultas/c1': () => (++envios === 1 ? { status: 409, corpo: { erro: 'horario_bloqueado', mensagem: 'Horário bloqueado.' } } : { corpo: {} }),
+      'GET /horarios-livres': { corpo: [] },
+    })
+    const aoMudar = vi.fn()
+    render(<DialogoRemarcar consulta={consulta()} inicio="2026-03-02T09:00" aoFechar={() => {}} aoMudar={aoMudar} escolherHorario />)
+    digitar('Nova hora', '1500')
+    await clicar('Remarcar')
+    expect(screen.getByText('Horário bloqueado.')).toBeTruthy()
+    digitar('Nova hora', '1600')
+    await clicar('Remarcar mesmo assim')
+    expect(api.de('PATCH').map((c) => c.corpo)).toEqual([
+      { acao: 'remarcar', inicio: '2026-03-02T15:00', forcar: false },
+      { acao: 'remarcar', inicio: '2026-03-02T16:00', forcar: true },
+    ])
+    expect(aoMudar).toHaveBeenCalledOnce()
+  })
+
+  it('after a drag it names both times and has no fields of its own; another refusal is an error', async () => {
+    plataformaDeTeste({ 'PATCH /consultas/c1': { status: 422, corpo: { mensagem: 'Consulta já realizada.' } } })
+    render(<DialogoRemarcar consulta={consulta()} inicio="2026-03-04T16:20" aoFechar={() => {}} aoMudar={() => {}} escolherHorario={false} />)
+    expect(screen.getByText(/, de /).textContent).toBe('Bruno Lima, de segunda, 02/03 às 09:00 para quarta, 04/03 às 16:20.')
+    expect(screen.queryByLabelText('Nova data')).toBeNull()
+    await clicar('Remarcar')
+    expect(alerta()).toBe('Consulta já realizada.')
+    expect(botao('Remarcar')).toBeTruthy()
+  })
+})
+
+describe('DialogoConsulta', () => {
+  const abrir = (c: Consulta) => render(<DialogoConsulta consulta={c} profissional={ana} aoFechar={() => {}} aoMudar={() => {}} aoAbrirPaciente={() => {}} />)
+  const acoes = () =>
+    [...document.querySelectorAll('button')]
+      .map((b) => b.textContent)
+      .filter((t) => !['✕', 'Ver ficha do paciente →'].includes(t ?? ''))
+
+  it.each([
+    ['agendada', true, ['Confirmar', 'Realizada', 'Faltou', 'Remarcar', 'Desmarcar']],
+    ['confirmada', true, ['Realizada', 'Faltou', 'Remarcar', 'Desmarcar']],
+    ['falta', true, ['Desfazer']],
+    ['realizada', true, ['Desfazer']],
+    ['cancelada_paciente', true, []],
+    ['agendada', false, []],
+  ])('%s, pode_editar %s: %j', (status, pode_editar, botoes) => {
+    abrir(consulta({ status, pode_editar }))
+    expect(acoes()).toEqual(botoes)
+  })
+
+  it('each status button sends its status', async () => {
+    const api = plataformaDeTeste({ 'PATCH /consultas/c1': { corpo: {} } })
+    abrir(consulta())
+    await clicar('Desmarcar')
+    expect(api.de('PATCH').map((c) => c.corpo)).toEqual([{ acao: 'status', status: 'cancelada_profissional' }])
+  })
+
+  it('a busy time without a patient says only that it is taken', () => {
+    abrir(consulta({ paciente: null, pode_editar: false }))
+    expect(document.querySelector('h2')?.textContent).toBe('Horário ocupado')
+    expect(screen.getByText('Você vê só que o horário está ocupado.')).toBeTruthy()
+    expect(screen.queryByText('Ver ficha do paciente →')).toBeNull()
+  })
+})
+
+describe('DialogoLinkPaciente', () => {
+  it.each([
+    ['(85) 99999-0000', 'https://wa.me/85999990000?text=Ol%C3%A1%2C%20envie%20aqui%3A%20https%3A%2F%2Fx.y%2Fl%3Fa%3D1%26b%3D2'],
+    ['+55 85 99999-0000', 'https://wa.me/5585999990000?text=Ol%C3%A1%2C%20envie%20aqui%3A%20https%3A%2F%2Fx.y%2Fl%3Fa%3D1%26b%3D2'],
+  ])('the chat address of %s keeps only its digits', (telefone, endereco) => {
+    expect(enderecoDoChat(telefone, 'Olá, envie aqui: https://x.y/l?a=1&b=2')).toBe(endereco)
+  })
+
+  it('makes a link, copies its message, and forgets both when closed', async () => {
+    const api = plataformaDeTeste({ 'POST /pacientes/x1/link': { corpo: { texto: 'Olá! Preencha: https://x.y/f', telefone: '(85) 99999-0000' } } })
+    const copiado: string[] = []
+    vi.stubGlobal('navigator', { clipboard: { writeText: async (t: string) => void copiado.push(t) } })
+    const aoGerar = vi.fn()
+    const aoFechar = vi.fn()
+    const { rerender } = render(<DialogoLinkPaciente aberto aoFechar={aoFechar} titulo="Mandar ficha" caminho="/pacientes/x1/link" explicacao="O paciente preenche." aoGerar={aoGerar} />)
+    expect(screen.getByText('O paciente preenche.')).toBeTruthy()
+    await clicar('Gerar link')
+    expect(api.chamadas).toEqual([{ metodo: 'POST', caminho: '/pacientes/x1/link', corpo: undefined }])
+    expect(aoGerar).toHaveBeenCalledOnce()
+    expect(screen.getByText('Olá! Preencha: https://x.y/f').tagName).toBe('PRE')
+    expect(screen.getByText('Abrir no WhatsApp', { selector: 'a' }).getAttribute('href')).toBe(enderecoDoChat('85999990000', 'Olá! Preencha: https://x.y/f'))
+    await clicar('Copiar mensagem')
+    expect(copiado).toEqual(['Olá! Preencha: https://x.y/f'])
+    expect(botao('Copiado')).toBeTruthy()
+    await clicar('✕')
+    expect(aoFechar).toHaveBeenCalledOnce()
+    rerender(<DialogoLinkPaciente aberto={false} aoFechar={aoFechar} titulo="Mandar ficha" caminho="/pacientes/x1/link" explicacao="O paciente preenche." />)
+    rerender(<DialogoLinkPaciente aberto aoFechar={aoFechar} titulo="Mandar ficha" caminho="/pacientes/x1/link" explicacao="O paciente preenche." />)
+    expect(botao('Gerar link')).toBeTruthy()
+  })
+
+  it('a refusal shows the platform message and keeps the dialog as it was', async () => {
+    plataformaDeTeste({ 'POST /pacientes/x1/link': { status: 400, corpo: { mensagem: 'Paciente sem telefone.' } } })
+    render(<DialogoLinkPaciente aberto aoFechar={() => {}} titulo="Mandar ficha" caminho="/pacientes/x1/link" explicacao="O paciente preenche." />)
+    await clicar('Gerar link')
+    expect(alerta()).toBe('Paciente sem telefone.')
+    expect(botao('Gerar link')).toBeTruthy()
+  })
+})
