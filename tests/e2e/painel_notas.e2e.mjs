@@ -262,6 +262,7 @@ describe('the invoices screen', () => {
   })
 
   it('hands the portal link of a production note to the system browser', async () => {
+    await aba('Emitidas')
     await clicar('Ver no portal', 'a')
     await esperar(() => painel.app.navegador.abertos().length > 0, 'the system browser')
     assert.deepEqual(painel.app.navegador.abertos(), [`https://www.nfse.gov.br/ConsultaPublica/?tpc=1&chave=${CHAVE_DE_PRODUCAO}`])
