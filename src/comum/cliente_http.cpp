@@ -3,13 +3,28 @@
 #include "comum/caixa.hpp"
 
 #include <curl/curl.h>
+#include <openssl/x509.h>
 
+#include <filesystem>
 #include <memory>
 #include <mutex>
 
 namespace quintara {
 
 namespace {
+
+// The system's trust store as its hashed folder (one file per certificate, named by the subject's
+// hash), when it has one. OpenSSL 3 parses the whole bundle file on every new connection, about
+// 30 ms of CPU for the ~140 roots, where the folder is read only for the certificates a handshake
+// asks for. The same roots either way: the system's tools keep both.
+const char* pasta_de_certificados_do_sistema() {
+    static const char* const pasta = [] {
+        const char* padrao = X509_get_default_cert_dir();
+        std::error_code erro;
+        return padrao && std::filesystem::is_directory(padrao, erro) ? padrao : nullptr;
+    }();
+    return pasta;
+}
 
 CURL* como_curl(void* p) {
     return static_cast<CURL*>(p);
@@ -168,6 +183,10 @@ RespostaRemota ClienteHttp::enviar(const PedidoHttp& pedido) {
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (const char* pasta = pasta_de_certificados_do_sistema()) {
+        curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
+        curl_easy_setopt(curl, CURLOPT_CAPATH, pasta);
+    }
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(opcoes_.tempo_total.count()));
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detalhe);

@@ -11,7 +11,9 @@
 #include "modelos/documento_de_modelo.hpp"
 #include "modelos/meus_modelos.hpp"
 #include "modelos/modelos.hpp"
+#include "nfse/cancelamento.hpp"
 #include "nfse/comandos_certificado.hpp"
+#include "nfse/emissao.hpp"
 #include "pagina/busca.hpp"
 #include "painel/salvar_arquivo.hpp"
 #include "pagina/documentos.hpp"
@@ -37,10 +39,6 @@ struct Comando {
     Executar executar;
 };
 
-Resposta ainda_nao_disponivel(const Argumentos&) {
-    return Falha{std::string(AINDA_NAO_DISPONIVEL)};
-}
-
 constexpr auto sinc = TipoComando::sincrono;
 constexpr auto assinc = TipoComando::assincrono;
 constexpr auto texto = TipoArgumento::texto;
@@ -49,7 +47,6 @@ constexpr auto flag = TipoArgumento::flag;
 constexpr auto numero = TipoArgumento::numero_pequeno;
 constexpr auto valor = TipoArgumento::valor_json;
 constexpr auto pedido = TipoArgumento::pedido;
-const auto nada = ainda_nao_disponivel;
 
 const std::vector<Comando>& comandos() {
     static const std::vector<Comando> tabela = {
@@ -109,8 +106,8 @@ const std::vector<Comando>& comandos() {
         {"nfse_certificado", assinc, {}, nfse_certificado},
         {"nfse_escolher_certificado", assinc, {{"senha", texto}}, nfse_escolher_certificado},
         {"nfse_esquecer_certificado", assinc, {}, nfse_esquecer_certificado},
-        {"nfse_emitir", assinc, {{"cobranca", texto}}, nada},
-        {"nfse_cancelar", assinc, {{"nota", texto}, {"motivo", numero}, {"justificativa", texto}}, nada},
+        {"nfse_emitir", assinc, {{"cobranca", texto}}, nfse_emitir},
+        {"nfse_cancelar", assinc, {{"nota", texto}, {"motivo", numero}, {"justificativa", texto}}, nfse_cancelar},
     };
     return tabela;
 }

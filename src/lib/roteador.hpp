@@ -22,7 +22,4 @@ std::optional<TipoComando> tipo_do_comando(std::string_view nome);
 // Every command the router knows, in its table's order.
 std::span<const std::string_view> nomes_dos_comandos();
 
-// The reply of a command whose part of the program is not built yet.
-inline constexpr std::string_view AINDA_NAO_DISPONIVEL = "Ainda não disponível.";
-
 }  // namespace quintara

@@ -123,7 +123,7 @@ class CofreRotear(unittest.TestCase):
         self.assertEqual(respostas[4], {"erro": "Escolha a pasta do cofre primeiro."})
         self.assertEqual(respostas[5], {"erro": "invalid args `caminho` for command `versoes`: command versoes "
                                                 "expected a value for key caminho but the IPC call used a bytes payload"})
-        self.assertEqual(respostas[6], {"erro": "Ainda não disponível."})
+        self.assertEqual(respostas[6], {"erro": "Cobrança inválida."})
         config = pathlib.Path(self.pasta.name, APLICACAO["identificador"], "config.json").read_bytes()
         self.assertEqual(config, b'{\n  "pasta_cofre": null,\n  "servidor": null,\n  "profissional": null,\n'
                                  b'  "avisos": false\n}')
