@@ -52,12 +52,32 @@ data of one patient's documents, {"campos": ...}); anything else under /api/ is 
                                          data, replaced whole; another patient is 404
 
 The NFS-e calls, each with a session: POST /api/v1/nfse/dps/<cobranca> (no body) answers the
-invoice data a test set for that charge, else 404; GET /api/v1/nfse/<nota> the note a test set,
-else 404; PUT /api/v1/nfse/<id>/resultado (a JSON object, "Content-Type: application/json") and
-PUT /api/v1/nfse/<nota>/cancelada (no body) are recorded and answered 200 {}. Steered by:
+invoice data a test set for that charge; else, for a pending payment, the data the platform makes
+of it and of the company data (see below); else 404. GET /api/v1/nfse/<nota> answers the note a
+test set, or that the platform made when an issue was reported, else 404; PUT
+/api/v1/nfse/<id>/resultado (a JSON object, "Content-Type: application/json") and PUT
+/api/v1/nfse/<nota>/cancelada (no body) are recorded and answered 200 {}.
+
+The invoices screen's routes, each with a session: GET /api/v1/nfse answers {"config",
+"pendentes", "emitidas"}; PUT /api/v1/nfse/config takes the company data (a JSON object with
+exactly the fifteen keys of the screen's form: `ativo` a flag, `ambiente` 1 or 2, `op_simples` 1, 2
+or 3, the others texts; a CNPJ of 14 digits, punctuation allowed; `aliquota_simples` "" or a
+decimal with "."; `proximo_ndps` digits), stores it with `aliquota_simples` as a number or null
+and `proximo_ndps` as a number, and answers it; anything else is 422 {"mensagem"}.
+The lists follow the calls: asking the invoice data of a pending payment (with company data
+stored) gives it an invoice id and the next DPS number, the same on every later ask while it is
+pending; a reported issue (ok true) moves the payment to the front of `emitidas` as a note
+(`id` the invoice id, `emitida_em` today in Fortaleza, `numero`, `ambiente`, `paciente`, `valor`,
+`situacao` "emitida", `cancelada_em` null, `chave_acesso`) and makes it a note for GET
+/api/v1/nfse/<nota>; a reported failure marks the payment `situacao` "erro" with the `erro`; a
+cancellation marks the note "cancelada" with today's date and puts its payment back in
+`pendentes`. Steered by:
 
     POST /__controle/nfse                {"dps": {cobranca: any JSON}, "notas": {nota: any JSON}}:
-                                         added to what those routes answer (either member optional)
+                                         added to what those routes answer (either member
+                                         optional); "config" (an object or null), "pendentes" and
+                                         "emitidas" (lists of objects) replace what GET
+                                         /api/v1/nfse answers
     GET  /__controle/nfse                {"resultados": [{nfse_id, corpo: the JSON received,
                                          bruto: its text}], "canceladas": [nota, ...]}, in order
 
@@ -358,14 +378,113 @@ class ModelosDoPainel:
 # --- NFS-e data and results ---------------------------------------------------------------------
 
 class Nfse:
-    """What the NFS-e routes answer, as a test set it, and what they were told. Guarded by
-    Estado.trava."""
+    """What the NFS-e routes answer, as a test set it or as the calls changed it, and what they
+    were told. Guarded by Estado.trava."""
 
     def __init__(self):
         self.dps = {}  # charge id -> the invoice data (any JSON)
         self.notas = {}  # note id -> the note (any JSON)
         self.resultados = []  # [{"nfse_id", "corpo", "bruto"}], in arrival order
         self.canceladas = []  # note ids told "/cancelada", in arrival order
+        self.config = None  # the company data, as PUT /nfse/config stored it
+        self.pendentes = []  # payments received without a note
+        self.emitidas = []  # notes issued, newest first
+        self.emissoes = {}  # invoice id -> {"pendente", "dados"}: invoices made of pending payments
+        self.pagamentos = {}  # note id -> the payment it was issued for
+
+    def painel(self):
+        return {"config": self.config, "pendentes": self.pendentes, "emitidas": self.emitidas}
+
+    def dados_da_cobranca(self, cobranca):
+        """The invoice data of a pending payment, made once while it stays pending (so a repeated
+        ask gets the same DPS); None without such a payment or without company data."""
+        for emissao in self.emissoes.values():
+            if emissao["pendente"].get("cobranca_id") == cobranca:
+                return emissao["dados"]
+        pendente = next((p for p in self.pendentes if isinstance(p, dict) and p.get("cobranca_id") == cobranca), None)
+        if pendente is None or not isinstance(self.config, dict):
+            return None
+        c = self.config
+        if any(chave not in c for chave in CHAVES_DA_CONFIG):
+            return None  # seeded by a test without what an invoice needs
+        numero = int(c["proximo_ndps"])
+        c["proximo_ndps"] = numero + 1
+        pago_em = str(pendente.get("pago_em") or "")
+        dia = f"{pago_em[8:10]}/{pago_em[5:7]}/{pago_em[0:4]}"
+        dados = {
+            "nfse_id": str(uuid.uuid4()),
+            "ambiente": c["ambiente"],
+            "serie": c["serie"],
+            "ndps": str(numero),
+            "competencia": pago_em,
+            "prestador": {"cnpj": c["cnpj"], "inscricao_municipal": c["inscricao_municipal"] or None,
+                          "municipio_ibge": c["municipio_ibge"], "op_simples": c["op_simples"]},
+            "tomador": {"cpf": pendente.get("tomador_cpf") or "",
+                        "nome": pendente.get("tomador") or pendente.get("paciente") or ""},
+            "servico": {"cod_trib_nacional": c["cod_trib_nacional"], "cod_trib_municipal": c["cod_trib_municipal"] or None,
+                        "cod_nbs": c["cod_nbs"] or None, "descricao": c["descricao"].replace("{datas}", dia)},
+            "valores": {"valor": pendente.get("valor"), "aliquota_simples": c["aliquota_simples"]},
+        }
+        self.emissoes[dados["nfse_id"]] = {"pendente": pendente, "dados": dados}
+        return dados
+
+    def relatar(self, nfse_id, resultado):
+        """An issue's outcome for an invoice made here: the payment becomes a note, or is marked."""
+        emissao = self.emissoes.get(nfse_id)
+        if emissao is None:
+            return
+        pendente, dados = emissao["pendente"], emissao["dados"]
+        if resultado.get("ok") is not True:
+            pendente["situacao"], pendente["erro"] = "erro", resultado.get("erro")
+            return
+        del self.emissoes[nfse_id]
+        self.pendentes = [p for p in self.pendentes if p is not pendente]
+        self.emitidas.insert(0, {
+            "id": nfse_id, "emitida_em": hoje_em_fortaleza(), "numero": resultado.get("numero"),
+            "ambiente": dados["ambiente"], "paciente": pendente.get("paciente"), "valor": pendente.get("valor"),
+            "situacao": "emitida", "cancelada_em": None, "chave_acesso": resultado.get("chave_acesso"),
+        })
+        self.notas[nfse_id] = {"chave_acesso": resultado.get("chave_acesso"), "cnpj": dados["prestador"]["cnpj"],
+                               "ambiente": dados["ambiente"]}
+        self.pagamentos[nfse_id] = pendente
+
+    def cancelar(self, nota):
+        """A cancelled note stays listed as such; its payment goes back to the pending ones."""
+        for emitida in self.emitidas:
+            if isinstance(emitida, dict) and emitida.get("id") == nota and emitida.get("situacao") == "emitida":
+                emitida["situacao"], emitida["cancelada_em"] = "cancelada", hoje_em_fortaleza()
+                pagamento = self.pagamentos.pop(nota, None)
+                if pagamento is not None:
+                    self.pendentes.append({**pagamento, "situacao": None, "erro": None})
+
+
+def hoje_em_fortaleza():
+    return datetime.datetime.now(datetime.timezone(datetime.timedelta(hours=-3))).date().isoformat()
+
+
+CHAVES_DA_CONFIG = ("ativo", "ambiente", "cnpj", "razao_social", "inscricao_municipal", "municipio_ibge",
+                    "op_simples", "cod_trib_nacional", "cod_trib_municipal", "cod_nbs", "aliquota_simples",
+                    "descricao", "serie", "proximo_ndps", "desde")
+
+
+def ler_config_nfse(valor):
+    """The company data as the platform keeps it, or Recusa with the sentence for the user."""
+    if not isinstance(valor, dict) or sorted(valor) != sorted(CHAVES_DA_CONFIG):
+        raise Recusa("Dados da empresa incompletos.")
+    numero = lambda v, validos: isinstance(v, int) and not isinstance(v, bool) and v in validos  # noqa: E731
+    textos = [c for c in CHAVES_DA_CONFIG if c not in ("ativo", "ambiente", "op_simples")]
+    if (not isinstance(valor["ativo"], bool) or not numero(valor["ambiente"], (1, 2))
+            or not numero(valor["op_simples"], (1, 2, 3)) or not all(isinstance(valor[c], str) for c in textos)):
+        raise Recusa("Dados da empresa inválidos.")
+    if not re.fullmatch(r"[0-9]{14}", re.sub(r"[./ -]", "", valor["cnpj"])):
+        raise Recusa("CNPJ inválido.")
+    if not re.fullmatch(r"[0-9]+", valor["proximo_ndps"]):
+        raise Recusa("O próximo número deve ter só dígitos.")
+    aliquota = valor["aliquota_simples"]
+    if aliquota and not re.fullmatch(r"[0-9]+(\.[0-9]+)?", aliquota):
+        raise Recusa("Alíquota inválida.")
+    return {**valor, "aliquota_simples": float(aliquota) if aliquota else None,
+            "proximo_ndps": int(valor["proximo_ndps"])}
 
 
 NFSE_DPS = re.compile(r"/api/v1/nfse/dps/([^/]+)")
@@ -610,7 +729,7 @@ class Atendente(http.server.BaseHTTPRequestHandler):
             self.enviar_json(200, {})
         elif rota == ("GET", "/api/v1/app/novidades"):
             self.novidades(consulta)
-        elif caminho.startswith("/api/v1/nfse/"):
+        elif caminho == "/api/v1/nfse" or caminho.startswith("/api/v1/nfse/"):
             self.nfse(caminho, consulta, corpo)
         elif rota in ROTAS_DO_PAINEL:
             getattr(self, ROTAS_DO_PAINEL[rota])(corpo)
@@ -706,7 +825,8 @@ class Atendente(http.server.BaseHTTPRequestHandler):
         self.enviar(200, resposta, "application/json")
 
     def nfse(self, caminho, consulta, corpo):
-        """The NFS-e commands' calls: invoice data, a note, an issue result, a cancellation."""
+        """The NFS-e commands' calls (invoice data, a note, an issue result, a cancellation) and the
+        invoices screen's (the lists, the company data)."""
         if not self.estado.sessao_valida(self.token()):
             self.enviar_json(401, SESSAO_EXPIRADA)
             return
@@ -714,15 +834,26 @@ class Atendente(http.server.BaseHTTPRequestHandler):
         sem_corpo = not corpo and "Content-Type" not in self.headers
         if consulta:
             self.enviar_json(404, ROTA_DESCONHECIDA)
-        elif rota[0] == "POST" and NFSE_DPS.fullmatch(caminho):
+        elif rota == ("GET", "/api/v1/nfse"):
             with self.estado.trava:
-                dados = nfse.dps.get(NFSE_DPS.fullmatch(caminho).group(1), NADA)
+                resposta = json.dumps(nfse.painel(), ensure_ascii=False).encode("utf-8")
+            self.enviar(200, resposta, "application/json")
+        elif rota == ("PUT", "/api/v1/nfse/config"):
+            self.config_nfse(corpo)
+        elif rota[0] == "POST" and NFSE_DPS.fullmatch(caminho):
+            cobranca = NFSE_DPS.fullmatch(caminho).group(1)
+            with self.estado.trava:
+                dados = nfse.dps.get(cobranca, NADA)
+                if dados is NADA and sem_corpo:
+                    dados = nfse.dados_da_cobranca(cobranca)
+                    dados = NADA if dados is None else dados
+                resposta = None if dados is NADA else json.dumps(dados, ensure_ascii=False).encode("utf-8")
             if not sem_corpo:
                 self.enviar_json(400, {"mensagem": "Este pedido não leva corpo."})
-            elif dados is NADA:
+            elif resposta is None:
                 self.enviar_json(404, {"mensagem": "Cobrança não encontrada."})
             else:
-                self.enviar(200, json.dumps(dados, ensure_ascii=False).encode("utf-8"), "application/json")
+                self.enviar(200, resposta, "application/json")
         elif rota[0] == "PUT" and NFSE_RESULTADO.fullmatch(caminho):
             self.resultado_nfse(NFSE_RESULTADO.fullmatch(caminho).group(1), corpo)
         elif rota[0] == "PUT" and NFSE_CANCELADA.fullmatch(caminho):
@@ -731,6 +862,7 @@ class Atendente(http.server.BaseHTTPRequestHandler):
                 return
             with self.estado.trava:
                 nfse.canceladas.append(NFSE_CANCELADA.fullmatch(caminho).group(1))
+                nfse.cancelar(NFSE_CANCELADA.fullmatch(caminho).group(1))
             self.enviar_json(200, {})
         elif rota[0] == "GET" and NFSE_NOTA.fullmatch(caminho):
             with self.estado.trava:
@@ -754,7 +886,21 @@ class Atendente(http.server.BaseHTTPRequestHandler):
             return
         with self.estado.trava:
             self.estado.nfse.resultados.append({"nfse_id": nfse_id, "corpo": resultado, "bruto": texto})
+            self.estado.nfse.relatar(nfse_id, resultado)
         self.enviar_json(200, {})
+
+    def config_nfse(self, corpo):
+        try:
+            if self.headers.get("Content-Type", "") != "application/json":
+                raise Recusa("O corpo não é JSON.")
+            config = ler_config_nfse(ler_json(corpo))
+        except Recusa as recusa:
+            self.enviar_json(422, {"mensagem": str(recusa)})
+            return
+        with self.estado.trava:
+            self.estado.nfse.config = config
+            resposta = json.dumps(config, ensure_ascii=False).encode("utf-8")
+        self.enviar(200, resposta, "application/json")
 
     def ler_ficha(self, identificador):
         with self.estado.trava:
@@ -1120,9 +1266,19 @@ class Atendente(http.server.BaseHTTPRequestHandler):
             return
         pedido = ler_objeto(corpo)
         mudancas = {nome: membro(pedido, nome, (dict,)) or {} for nome in ("dps", "notas")}
+        listas = {nome: membro(pedido, nome, (list,)) for nome in ("pendentes", "emitidas")}
+        if any(lista is not None and not all(isinstance(item, dict) for item in lista) for lista in listas.values()):
+            raise Recusa("pendentes e emitidas são listas de objetos.")
+        if pedido.get("config") is not None:
+            membro(pedido, "config", (dict,))
         with trava:
             nfse.dps.update(mudancas["dps"])
             nfse.notas.update(mudancas["notas"])
+            if "config" in pedido:
+                nfse.config = pedido["config"]
+            for nome, lista in listas.items():
+                if lista is not None:
+                    setattr(nfse, nome, lista)
         self.enviar_json(200, {})
 
 

@@ -1,0 +1,71 @@
+// Cancelling an issued note at the national system, with a reason and a justification.
+
+import { useState } from 'react'
+import { adaptadorNfse } from '../api/api'
+import { usarAcao } from '../api/ganchos'
+import { Aviso, Botao, CampoSelecao, CampoTextoLongo, Dialogo } from '../kit'
+import type { Emitida, ResultadoNfse } from './tipos'
+
+const MOTIVOS = [
+  { valor: '1', texto: 'Erro na emissão' },
+  { valor: '2', texto: 'Serviço não prestado' },
+  { valor: '9', texto: 'Outros' },
+]
+
+export const NAO_CANCELOU = 'Não foi possível cancelar.'
+
+// The web view's string length (UTF-16 code units) of the trimmed text.
+export const justificativaBasta = (justificativa: string) => justificativa.trim().length >= 15
+
+export function DialogoCancelarNota({ nota, aoFechar, aoCancelar }: {
+  nota: Emitida | null
+  aoFechar: () => void
+  aoCancelar: () => void | Promise<void>
+}) {
+  const [motivo, setMotivo] = useState('1')
+  const [justificativa, setJustificativa] = useState('')
+  const acao = usarAcao(async (id: string) => {
+    const resultado = (await adaptadorNfse()!.cancelar(id, Number(motivo), justificativa.trim())) as Partial<ResultadoNfse> | null
+    if (resultado?.ok !== true) throw resultado?.erro || NAO_CANCELOU
+    return resultado
+  })
+
+  const cancelar = async () => {
+    if (!nota) return
+    if ((await acao.executar(nota.id)) === undefined) return
+    await aoCancelar()
+    aoFechar()
+  }
+
+  return (
+    <Dialogo
+      aberto={nota !== null}
+      aoFechar={aoFechar}
+      titulo={`Cancelar a nota ${nota?.numero ?? ''}`}
+      rodape={
+        <>
+          <Botao variante="secundario" onClick={aoFechar}>
+            Voltar
+          </Botao>
+          <Botao variante="perigo" ocupado={acao.ocupado} disabled={!justificativaBasta(justificativa)} onClick={() => void cancelar()}>
+            Cancelar a nota
+          </Botao>
+        </>
+      }
+    >
+      <div className="flex flex-col gap-3">
+        <p className="text-sm text-tinta-700">
+          O cancelamento vai para o sistema nacional e não tem volta. Depois, o pagamento volta para "A emitir".
+        </p>
+        <CampoSelecao rotulo="Motivo" opcoes={MOTIVOS} value={motivo} onChange={(evento) => setMotivo(evento.target.value)} />
+        <CampoTextoLongo
+          rotulo="Justificativa (mínimo 15 caracteres)"
+          maxLength={255}
+          value={justificativa}
+          onChange={(evento) => setJustificativa(evento.target.value)}
+        />
+        {acao.erro && <Aviso tipo="erro">{acao.erro}</Aviso>}
+      </div>
+    </Dialogo>
+  )
+}
