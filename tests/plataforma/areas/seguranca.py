@@ -19,7 +19,8 @@ A wrong password is 400 INVALID_PASSWORD. POST /sign-out is the server's own.
 
 Control, /__controle/seguranca:
     POST {"senha": text, "ativo": flag}   the account's password and two-factor state
-    GET  {"senha", "ativo", "segredo" (the key, or null), "codigos", "revogacoes",
+    GET  {"senha", "ativo", "segredo" (the key, or null), "uri" (the last totpURI issued, or
+          null), "codigos", "revogacoes",
           "trocas": [{"revokeOtherSessions"}], "codigos_aceitos": [the codes that turned it on]}
 """
 import base64
@@ -59,6 +60,7 @@ class Area:
         self.ativo = False
         self.segredo = None
         self.esperando = None  # the key issued by enable, before its first code
+        self.uri = None
         self.codigos = []
         self.revogacoes = 0
         self.trocas = []
@@ -98,8 +100,8 @@ class Area:
                 return
             self.esperando = base64.b32encode(secrets.token_bytes(20)).decode("ascii").rstrip("=")
             self.codigos = codigos_novos()
-            uri = f"otpauth://totp/Quintara:{EMAIL}?secret={self.esperando}&issuer=Quintara&digits=6&period=30"
-            pedido.enviar_json(200, {"method": "totp", "totpURI": uri, "backupCodes": self.codigos})
+            self.uri = f"otpauth://totp/Quintara:{EMAIL}?secret={self.esperando}&issuer=Quintara&digits=6&period=30"
+            pedido.enviar_json(200, {"method": "totp", "totpURI": self.uri, "backupCodes": self.codigos})
 
     def verificar(self, pedido, corpo):
         codigo = corpo.get("code")
@@ -148,6 +150,7 @@ class Area:
                     "senha": self.senha,
                     "ativo": self.ativo,
                     "segredo": self.segredo,
+                    "uri": self.uri,
                     "codigos": list(self.codigos),
                     "revogacoes": self.revogacoes,
                     "trocas": list(self.trocas),

@@ -1,9 +1,9 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { afterEach, beforeEach, describe, expect, it, vi, type Mock } from 'vitest'
 import { esperarRespostas } from '../../teste/tela'
 import { configurarApi } from '../api/api'
-import { ProvedorNavegacao } from '../navegacao'
+import { ProvedorNavegacao, type ValorNavegacao } from '../navegacao'
 import { ContextoSessao, type Eu } from '../sessao'
 import { TelaSeguranca } from './TelaSeguranca'
 import { traduzirErroAuth } from './traduzirErroAuth'
@@ -45,8 +45,8 @@ const transporte = vi.fn(async (recurso: RequestInfo | URL, opcoes?: RequestInit
 
 const URI = 'otpauth://totp/Quintara:helena%40exemplo.com.br?secret=JBSWY3DPEHPK3PXP&issuer=Quintara&digits=6&period=30'
 
-let ir: ReturnType<typeof vi.fn>
-let recarregar: ReturnType<typeof vi.fn>
+let ir: Mock<ValorNavegacao['ir']>
+let recarregar: Mock<() => Promise<void>>
 
 function abrir(doisFatores: boolean) {
   const eu: Eu = {
@@ -76,7 +76,7 @@ const alertas = () => screen.queryAllByRole('alert').map((a) => a.textContent)
 beforeEach(() => {
   respostas.clear()
   enviados.splice(0)
-  ir = vi.fn()
+  ir = vi.fn<ValorNavegacao['ir']>()
   recarregar = vi.fn(async () => {})
   configurarApi({ baseURL: '', fetch: transporte })
 })
