@@ -1,7 +1,7 @@
 // A new block: whose agenda, the period and its kind; a preview of the consultations it hits comes
 // first, and any change of the agenda or of the period asks for a new one.
 
-import { useMemo, useState } from 'react'
+import { useMemo, useRef, useState } from 'react'
 import { chamarApi } from '../api/api'
 import { usarAcao } from '../api/ganchos'
 import {
@@ -59,9 +59,12 @@ function Formulario({ aoSalvar }: { aoSalvar: (mensagem: string) => void }) {
   const [previa, setPrevia] = useState<ConsultaNoPeriodo[] | null>(null)
 
   const agenda = escolhida ?? agendas.padrao
-  // The agenda and the period decide which consultations the block hits.
+  // The agenda and the period decide which consultations the block hits: a change drops the
+  // preview, and a preview asked before the change is dropped when it arrives.
+  const periodo = useRef(0)
   const mudarPeriodo = <T,>(mudar: (v: T) => void) => (v: T) => {
     mudar(v)
+    periodo.current += 1
     setPrevia(null)
   }
 
@@ -75,8 +78,9 @@ function Formulario({ aoSalvar }: { aoSalvar: (mensagem: string) => void }) {
   })
 
   const verPrevia = usarAcao(async () => {
+    const pedido = periodo.current
     const resposta = await chamarApi<ConsultaNoPeriodo[]>('/bloqueios/previa', { metodo: 'POST', corpo: bloqueio() })
-    setPrevia(Array.isArray(resposta) ? resposta : [])
+    if (pedido === periodo.current) setPrevia(Array.isArray(resposta) ? resposta : [])
   })
   const bloquear = usarAcao(async () => {
     const criado = await chamarApi<BloqueioCriado>('/bloqueios', { metodo: 'POST', corpo: bloqueio() })
