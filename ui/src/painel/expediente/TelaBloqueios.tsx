@@ -2,6 +2,7 @@
 
 import { useState } from 'react'
 import { chamarApi } from '../api/api'
+import { comConsulta, rota } from '../api/caminhos'
 import { usarAcao, usarDados } from '../api/ganchos'
 import {
   Aviso,
@@ -29,12 +30,12 @@ interface Bloqueio {
 }
 
 export function TelaBloqueios() {
-  const { dados, erro, recarregar } = usarDados<Bloqueio[]>(`/bloqueios?de=${hojeNoFuso()}`)
+  const { dados, erro, recarregar } = usarDados<Bloqueio[]>(comConsulta('/bloqueios', { de: hojeNoFuso() }))
   const [novo, setNovo] = useState(false)
   const [aviso, setAviso] = useState<string | null>(null)
   const remover = usarAcao(async (id: string) => {
     setAviso(null)
-    await chamarApi(`/bloqueios/${encodeURIComponent(id)}`, { metodo: 'DELETE' })
+    await chamarApi(rota`/bloqueios/${id}`, { metodo: 'DELETE' })
     setAviso('Bloqueio removido. Os horários voltaram a ficar livres.')
     await recarregar()
   })

@@ -3,6 +3,7 @@
 
 import { useState } from 'react'
 import { chamarApi } from '../api/api'
+import { rota } from '../api/caminhos'
 import { usarAcao, usarDados } from '../api/ganchos'
 import {
   Aviso,
@@ -74,7 +75,7 @@ function LinhaDoDia({ dia, blocos, mudar }: { dia: number; blocos: Periodo[]; mu
 }
 
 function EditorExpediente({ profissional }: { profissional: string }) {
-  const caminho = `/profissionais/${profissional}/expediente`
+  const caminho = rota`/profissionais/${profissional}/expediente`
   const { dados, erro, carregando, recarregar } = usarDados<Expediente>(caminho)
   const [edicao, setEdicao] = useState<Edicao | null>(null)
   const [salvo, setSalvo] = useState(false)

@@ -3,6 +3,7 @@
 
 import { useState, type ReactNode } from 'react'
 import { chamarApi } from '../api/api'
+import { rota } from '../api/caminhos'
 import { usarAcao, usarDados } from '../api/ganchos'
 import {
   Aviso,
@@ -49,7 +50,7 @@ function CampoNumero({ rotulo, ajuda, valor, aoMudar, ...limites }: { rotulo: st
 }
 
 function EditorRegras({ profissional }: { profissional: ComConselho }) {
-  const caminho = `/profissionais/${profissional.id}/regras`
+  const caminho = rota`/profissionais/${profissional.id}/regras`
   const { dados, erro, recarregar } = usarDados<Regras>(caminho)
   const [edicao, setEdicao] = useState<Regras | null>(null)
   const [salvas, setSalvas] = useState(false)

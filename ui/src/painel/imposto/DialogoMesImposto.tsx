@@ -3,6 +3,7 @@
 
 import { useState, type ReactNode } from 'react'
 import { chamarApi } from '../api/api'
+import { rota } from '../api/caminhos'
 import { usarAcao } from '../api/ganchos'
 import { Aviso, Botao, CampoTexto, Dialogo, formatarData, formatarDinheiro, hojeNoFuso } from '../kit'
 import { lerValor, nomeDoMes, primeiroDiaDoMes, type MesImposto } from './regras'
@@ -58,14 +59,14 @@ function Conteudo({ m, aoSalvar }: { m: MesImposto; aoSalvar: () => void }) {
   const ano = m.mes.slice(0, 4)
 
   const salvar = usarAcao(async () => {
-    await chamarApi(`/carne-leao/mes/${m.mes}`, {
+    await chamarApi(rota`/carne-leao/mes/${m.mes}`, {
       metodo: 'PUT',
       corpo: { ajuste: numero(ajuste), inss: numero(inss), dependentes: Math.trunc(numero(dependentes)), pensao: numero(pensao) },
     })
     aoSalvar()
   })
   const marcarDarf = usarAcao(async () => {
-    await chamarApi(`/carne-leao/mes/${m.mes}/darf`, { metodo: 'PUT', corpo: { pago_em: m.darf_pago_em ? null : hojeNoFuso() } })
+    await chamarApi(rota`/carne-leao/mes/${m.mes}/darf`, { metodo: 'PUT', corpo: { pago_em: m.darf_pago_em ? null : hojeNoFuso() } })
     aoSalvar()
   })
   const erro = salvar.erro ?? marcarDarf.erro

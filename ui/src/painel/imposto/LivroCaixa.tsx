@@ -2,6 +2,7 @@
 
 import { useState } from 'react'
 import { chamarApi } from '../api/api'
+import { rota } from '../api/caminhos'
 import { usarAcao } from '../api/ganchos'
 import { Aviso, Botao, CampoData, CampoSelecao, CampoTexto, EstadoVazio, Secao, Tabela, formatarData, formatarDinheiro, hojeNoFuso } from '../kit'
 import { lerValor } from './regras'
@@ -46,7 +47,7 @@ export function LivroCaixa({ despesas, ano, aoMudar }: { despesas: Despesa[]; an
     aoMudar()
   })
   const apagar = usarAcao(async (id: string) => {
-    await chamarApi(`/carne-leao/despesas/${encodeURIComponent(id)}`, { metodo: 'DELETE' })
+    await chamarApi(rota`/carne-leao/despesas/${id}`, { metodo: 'DELETE' })
     aoMudar()
   })
   const total = despesas.reduce((soma, d) => soma + (Number(d.valor) || 0), 0)

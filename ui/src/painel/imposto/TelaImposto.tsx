@@ -3,6 +3,7 @@
 
 import { useState } from 'react'
 import { chamarApi } from '../api/api'
+import { comConsulta, rota } from '../api/caminhos'
 import { usarAcao, usarDados } from '../api/ganchos'
 import { Aviso, Botao, CabecalhoTela, Carregando, CampoSelecao, ErroCarregar, Secao, Tabela, formatarData, formatarDinheiro, hojeNoFuso } from '../kit'
 import { DialogoMesImposto } from './DialogoMesImposto'
@@ -43,13 +44,13 @@ export function TelaImposto() {
   const anoAtual = new Date().getFullYear()
   const anos = anosOferecidos(anoAtual)
   const [ano, setAno] = useState(anoAtual)
-  const { dados, erro, recarregar } = usarDados<CarneLeao>(`/carne-leao?ano=${ano}`)
+  const { dados, erro, recarregar } = usarDados<CarneLeao>(comConsulta('/carne-leao', { ano }))
   const [aberto, setAberto] = useState<MesImposto | null>(null)
   const hoje = hojeNoFuso()
   const mesAtual = primeiroDiaDoMes(hoje)
 
   const pagar = usarAcao(async (mes: string) => {
-    await chamarApi(`/carne-leao/mes/${mes}/darf`, { metodo: 'PUT', corpo: { pago_em: hojeNoFuso() } })
+    await chamarApi(rota`/carne-leao/mes/${mes}/darf`, { metodo: 'PUT', corpo: { pago_em: hojeNoFuso() } })
     await recarregar()
   })
 
