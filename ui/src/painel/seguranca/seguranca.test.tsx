@@ -98,7 +98,8 @@ describe('TelaSeguranca', () => {
     respostas.set('/api/auth/two-factor/enable', [200, { method: 'totp', totpURI: URI, backupCodes: ['aaaa-1111', 'bbbb-2222'] }])
     digitar('Sua senha', 'minha senha longa')
     await clicar('Continuar')
-    expect(screen.getByText('JBSWY3DPEHPK3PXP')).toBeTruthy()
+    // The QR image is drawn asynchronously before the second step shows.
+    expect(await screen.findByText('JBSWY3DPEHPK3PXP', {}, { timeout: 3000 })).toBeTruthy()
     expect((screen.getByAltText('QR code para o aplicativo autenticador') as HTMLImageElement).src).toMatch(/^data:image\/png;base64,/)
     expect(screen.getByRole('list', { name: 'Códigos de recuperação' }).textContent).toBe('aaaa-1111bbbb-2222')
 
