@@ -1,5 +1,185 @@
-import { TelaPorVir } from '../TelaPorVir'
+// The weekly working hours of a professional and the default session length: what the assistant
+// may book without someone of the team.
+
+import { useState } from 'react'
+import { chamarApi } from '../api/api'
+import { rota } from '../api/caminhos'
+import { usarAcao, usarDados } from '../api/ganchos'
+import {
+  Aviso,
+  Botao,
+  CabecalhoTela,
+  Carregando,
+  CampoSelecao,
+  ErroCarregar,
+  EntradaHora,
+  Secao,
+  SeletorProfissional,
+  candidatos,
+  diasDaSemana,
+  usarProfissionais,
+} from '../kit'
+import { comNovoPeriodo, copiarParaSemana, DIAS_UTEIS, ORDEM_DOS_DIAS, type Modalidade, type Periodo } from './horarios'
+
+interface Expediente {
+  blocos: Periodo[]
+  profissional?: { duracao_padrao_min?: number | null }
+}
+
+interface Edicao {
+  duracao: string
+  blocos: Periodo[]
+}
+
+const OPCOES_MODALIDADE = [
+  { valor: 'presencial', texto: 'Presencial' },
+  { valor: 'online', texto: 'On-line' },
+]
+
+function LinhaDoDia({ dia, blocos, mudar }: { dia: number; blocos: Periodo[]; mudar: (blocos: Periodo[]) => void }) {
+  const trocar = (alvo: Periodo, parte: Partial<Periodo>) => mudar(blocos.map((p) => (p === alvo ? { ...p, ...parte } : p)))
+  const doDia = blocos.filter((p) => p.dia_semana === dia)
+  return (
+    <li className="flex flex-col gap-2 py-3 sm:flex-row sm:items-start">
+      <p className="w-24 shrink-0 pt-1.5 text-sm font-medium text-tinta-800">{diasDaSemana[dia]}</p>
+      <div className="flex min-w-0 flex-1 flex-col gap-2">
+        {doDia.length === 0 && <p className="pt-1.5 text-sm text-tinta-500">Não atende</p>}
+        {doDia.map((p, i) => (
+          <div key={i} className="flex flex-wrap items-center gap-2">
+            <EntradaHora aria-label="Início" className="w-20" valor={p.hora_inicio} aoMudar={(v) => trocar(p, { hora_inicio: v })} />
+            <span className="text-sm text-tinta-500">até</span>
+            <EntradaHora aria-label="Fim" className="w-20" valor={p.hora_fim} aoMudar={(v) => trocar(p, { hora_fim: v })} />
+            <select
+              aria-label="Modalidade"
+              className="campo w-auto"
+              value={p.modalidade}
+              onChange={(e) => trocar(p, { modalidade: e.target.value as Modalidade })}
+            >
+              {OPCOES_MODALIDADE.map((o) => (
+                <option key={o.valor} value={o.valor}>
+                  {o.texto}
+                </option>
+              ))}
+            </select>
+            <Botao variante="fantasma" pequeno aria-label="Remover horário" onClick={() => mudar(blocos.filter((b) => b !== p))}>
+              ✕
+            </Botao>
+          </div>
+        ))}
+      </div>
+      <Botao variante="secundario" pequeno className="self-start" onClick={() => mudar(comNovoPeriodo(blocos, dia))}>
+        + horário
+      </Botao>
+    </li>
+  )
+}
+
+function EditorExpediente({ profissional }: { profissional: string }) {
+  const caminho = rota`/profissionais/${profissional}/expediente`
+  const { dados, erro, carregando, recarregar } = usarDados<Expediente>(caminho)
+  const [edicao, setEdicao] = useState<Edicao | null>(null)
+  const [salvo, setSalvo] = useState(false)
+  const [origemDaCopia, setOrigemDaCopia] = useState('1')
+  const salvar = usarAcao(async (corpo: { duracao_padrao_min: number; blocos: Periodo[] }) => {
+    await chamarApi(caminho, { metodo: 'PUT', corpo })
+    return true
+  })
+
+  if (!dados) return erro ? <ErroCarregar erro={erro} tentar={() => void recarregar()} /> : <Carregando />
+
+  const carregado: Edicao = { duracao: String(dados.profissional?.duracao_padrao_min ?? 50), blocos: dados.blocos ?? [] }
+  const atual = edicao ?? carregado
+  const editar = (parte: Partial<Edicao>) => {
+    setEdicao({ ...atual, ...parte })
+    setSalvo(false)
+  }
+
+  const enviar = async () => {
+    // The field's limits are only a help for its arrows: what is typed goes as typed.
+    const duracao = atual.duracao.trim() === '' ? 0 : Number(atual.duracao)
+    if (await salvar.executar({ duracao_padrao_min: duracao, blocos: atual.blocos })) {
+      setEdicao(null)
+      setSalvo(true)
+      await recarregar()
+    }
+  }
+
+  return (
+    <div className="flex flex-col gap-4">
+      {erro && <ErroCarregar erro={erro} tentar={() => void recarregar()} />}
+      <Secao>
+        <label className="flex max-w-xs flex-col gap-1 text-sm font-medium text-tinta-700">
+          Duração padrão da sessão (minutos)
+          <input
+            type="number"
+            min={10}
+            max={240}
+            step={5}
+            className="campo"
+            value={atual.duracao}
+            onChange={(e) => editar({ duracao: e.target.value })}
+          />
+        </label>
+      </Secao>
+      <Secao
+        titulo="Horários da semana"
+        acoes={
+          <div className="flex flex-wrap items-end gap-2">
+            <CampoSelecao
+              rotulo="Copiar para seg-sex"
+              value={origemDaCopia}
+              onChange={(e) => setOrigemDaCopia(e.target.value)}
+              opcoes={DIAS_UTEIS.map((d) => ({ valor: String(d), texto: `os de ${diasDaSemana[d].toLowerCase()}` }))}
+            />
+            <Botao variante="secundario" onClick={() => editar({ blocos: copiarParaSemana(atual.blocos, Number(origemDaCopia)) })}>
+              Copiar
+            </Botao>
+          </div>
+        }
+      >
+        <ul className="divide-y divide-tinta-100">
+          {ORDEM_DOS_DIAS.map((dia) => (
+            <LinhaDoDia key={dia} dia={dia} blocos={atual.blocos} mudar={(blocos) => editar({ blocos })} />
+          ))}
+        </ul>
+      </Secao>
+      {salvar.erro && <Aviso tipo="erro">{salvar.erro}</Aviso>}
+      {salvo && <Aviso tipo="sucesso">Expediente salvo.</Aviso>}
+      <div className="flex justify-end gap-2">
+        {edicao && (
+          <Botao variante="secundario" onClick={() => setEdicao(null)}>
+            Desfazer
+          </Botao>
+        )}
+        <Botao disabled={!edicao || carregando} ocupado={salvar.ocupado} onClick={() => void enviar()}>
+          Salvar expediente
+        </Botao>
+      </div>
+    </div>
+  )
+}
 
 export function TelaExpediente() {
-  return <TelaPorVir titulo="Expediente" />
+  const [profissional, setProfissional] = useState<string | null>(null)
+  const { dados: profissionais } = usarProfissionais()
+  const semPermissao = profissionais !== undefined && candidatos(profissionais, 3).length === 0
+
+  return (
+    <>
+      <CabecalhoTela
+        titulo="Expediente"
+        descricao="Os horários em que o assistente pode marcar consultas. Fora deles, só alguém da equipe marca."
+      />
+      {semPermissao ? (
+        <Aviso tipo="atencao">Você não tem permissão para mudar o expediente de ninguém.</Aviso>
+      ) : (
+        <div className="flex flex-col gap-4">
+          <div className="max-w-xs">
+            <SeletorProfissional valor={profissional} aoMudar={setProfissional} nivelMinimo={3} />
+          </div>
+          {profissional && <EditorExpediente key={profissional} profissional={profissional} />}
+        </div>
+      )}
+    </>
+  )
 }

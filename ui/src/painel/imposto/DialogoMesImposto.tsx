@@ -1,0 +1,134 @@
+// One month's inputs of the estimate (adjustment, INSS, dependants, alimony), its figures, and
+// the record that its DARF was paid.
+
+import { useState, type ReactNode } from 'react'
+import { chamarApi } from '../api/api'
+import { rota } from '../api/caminhos'
+import { usarAcao } from '../api/ganchos'
+import { Aviso, Botao, CampoTexto, Dialogo, formatarData, formatarDinheiro, hojeNoFuso } from '../kit'
+import { lerValor, nomeDoMes, primeiroDiaDoMes, type MesImposto } from './regras'
+
+export interface PropsDialogoMesImposto {
+  mes: MesImposto | null
+  aoFechar: () => void
+  aoSalvar: () => void
+}
+
+const texto = (valor: number) => (valor ? String(valor).replace('.', ',') : '')
+const numero = (texto: string) => {
+  const valor = lerValor(texto)
+  return Number.isNaN(valor) ? 0 : valor
+}
+
+function Linha({ rotulo, valor, forte = false }: { rotulo: ReactNode; valor: ReactNode; forte?: boolean }) {
+  return (
+    <div className={`flex justify-between gap-3 py-1 text-sm ${forte ? 'font-semibold text-tinta-900' : 'text-tinta-700'}`}>
+      <dt>{rotulo}</dt>
+      <dd className="text-right whitespace-nowrap">{valor}</dd>
+    </div>
+  )
+}
+
+function Resumo({ m }: { m: MesImposto }) {
+  return (
+    <dl className="divide-y divide-tinta-100 rounded-lg border border-tinta-200 px-3 py-1">
+      <Linha rotulo="Recebido de pacientes (painel)" valor={formatarDinheiro(m.receita_painel)} />
+      {m.ajuste !== 0 && <Linha rotulo="Ajuste" valor={formatarDinheiro(m.ajuste)} />}
+      <Linha rotulo="Despesas do livro-caixa no mês" valor={formatarDinheiro(m.despesas_mes)} />
+      {m.opcao === 'legais' ? (
+        <Linha rotulo="Deduções usadas (livro-caixa, INSS, dependentes, pensão)" valor={formatarDinheiro(m.deducoes_legais)} />
+      ) : (
+        <Linha rotulo="Desconto simplificado (mais vantajoso)" valor={formatarDinheiro(m.simplificado)} />
+      )}
+      <Linha rotulo="Base de cálculo" valor={formatarDinheiro(m.base)} />
+      {m.imposto_tabela !== null && <Linha rotulo="Imposto pela tabela" valor={formatarDinheiro(m.imposto_tabela)} />}
+      {m.reducao !== 0 && <Linha rotulo="Redução de 2026 (Lei 15.270/2025)" valor={`− ${formatarDinheiro(m.reducao)}`} />}
+      {m.imposto !== null && <Linha forte rotulo="Imposto do mês" valor={formatarDinheiro(m.imposto)} />}
+      {m.acumulado !== 0 && <Linha rotulo="Abaixo de R$ 10 dos meses anteriores" valor={formatarDinheiro(m.acumulado)} />}
+      {m.darf !== null && <Linha forte rotulo={`DARF 0190 (vence ${formatarData(m.vencimento)})`} valor={formatarDinheiro(m.darf)} />}
+    </dl>
+  )
+}
+
+function Conteudo({ m, aoSalvar }: { m: MesImposto; aoSalvar: () => void }) {
+  const [ajuste, setAjuste] = useState(texto(m.ajuste))
+  const [inss, setInss] = useState(texto(m.inss))
+  const [pensao, setPensao] = useState(texto(m.pensao))
+  const [dependentes, setDependentes] = useState(m.dependentes ? String(m.dependentes) : '')
+  const mesAtual = primeiroDiaDoMes(hojeNoFuso())
+  const ano = m.mes.slice(0, 4)
+
+  const salvar = usarAcao(async () => {
+    await chamarApi(rota`/carne-leao/mes/${m.mes}`, {
+      metodo: 'PUT',
+      corpo: { ajuste: numero(ajuste), inss: numero(inss), dependentes: Math.trunc(numero(dependentes)), pensao: numero(pensao) },
+    })
+    aoSalvar()
+  })
+  const marcarDarf = usarAcao(async () => {
+    await chamarApi(rota`/carne-leao/mes/${m.mes}/darf`, { metodo: 'PUT', corpo: { pago_em: m.darf_pago_em ? null : hojeNoFuso() } })
+    aoSalvar()
+  })
+  const erro = salvar.erro ?? marcarDarf.erro
+
+  return (
+    <form
+      className="flex flex-col gap-4"
+      onSubmit={(e) => {
+        e.preventDefault()
+        void salvar.executar()
+      }}
+    >
+      <Resumo m={m} />
+      {m.saldo_despesas > 0 && (
+        <p className="text-sm text-tinta-600">
+          {formatarDinheiro(m.saldo_despesas)} de despesa passou da receita e fica para os próximos meses de {ano}.
+        </p>
+      )}
+      <div className="grid gap-3 sm:grid-cols-2">
+        <CampoTexto
+          rotulo="Ajuste de recebimentos"
+          ajuda="Some o que recebeu de pessoa física fora do painel; use sinal de menos para o que entrou no painel mas não é seu."
+          inputMode="decimal"
+          value={ajuste}
+          onChange={(e) => setAjuste(e.target.value)}
+        />
+        <CampoTexto rotulo="INSS pago como autônomo" ajuda="Guia GPS/DARF do INSS deste mês." inputMode="decimal" value={inss} onChange={(e) => setInss(e.target.value)} />
+        <CampoTexto
+          rotulo="Dependentes"
+          ajuda="R$ 189,59 por dependente."
+          inputMode="numeric"
+          value={dependentes}
+          onChange={(e) => setDependentes(e.target.value.replace(/\D/g, ''))}
+        />
+        <CampoTexto
+          rotulo="Pensão alimentícia paga"
+          ajuda="Só a fixada por decisão judicial ou escritura."
+          inputMode="decimal"
+          value={pensao}
+          onChange={(e) => setPensao(e.target.value)}
+        />
+      </div>
+      {erro && <Aviso tipo="erro">{erro}</Aviso>}
+      <div className="flex flex-wrap justify-end gap-2 border-t border-tinta-100 pt-3">
+        {m.mes < mesAtual && (m.darf ?? 0) > 0 && (
+          <Botao variante="secundario" ocupado={marcarDarf.ocupado} onClick={() => void marcarDarf.executar()}>
+            {m.darf_pago_em ? 'Desmarcar DARF pago' : 'DARF pago hoje'}
+          </Botao>
+        )}
+        <Botao type="submit" ocupado={salvar.ocupado}>
+          Salvar
+        </Botao>
+      </div>
+    </form>
+  )
+}
+
+export function DialogoMesImposto({ mes, aoFechar, aoSalvar }: PropsDialogoMesImposto) {
+  const titulo = mes ? `Carnê-Leão de ${nomeDoMes(mes.mes)} de ${mes.mes.slice(0, 4)}` : ''
+  return (
+    <Dialogo aberto={mes !== null} aoFechar={aoFechar} titulo={titulo} largo>
+      {mes && <Conteudo key={mes.mes} m={mes} aoSalvar={aoSalvar} />}
+    </Dialogo>
+  )
+}

@@ -1,0 +1,115 @@
+// The year's deductible expenses: a one-line form to record one, and the list with its total.
+
+import { useState } from 'react'
+import { chamarApi } from '../api/api'
+import { rota } from '../api/caminhos'
+import { usarAcao } from '../api/ganchos'
+import { Aviso, Botao, CampoData, CampoSelecao, CampoTexto, EstadoVazio, Secao, Tabela, formatarData, formatarDinheiro, hojeNoFuso } from '../kit'
+import { lerValor } from './regras'
+
+export interface Despesa {
+  id: string
+  data: string
+  categoria: string
+  descricao?: string | null
+  valor: number
+}
+
+export const categoriasDespesa: Record<string, string> = {
+  aluguel: 'Aluguel do consultório',
+  condominio_iptu: 'Condomínio e IPTU do consultório',
+  energia_agua: 'Energia e água',
+  internet_telefone: 'Internet e telefone',
+  material_consumo: 'Material de consumo e escritório',
+  conselho: 'Anuidade do conselho',
+  contabilidade: 'Contador',
+  funcionario: 'Salário e encargos de funcionário',
+  limpeza_manutencao: 'Limpeza e manutenção',
+  outros: 'Outra despesa da atividade',
+}
+
+const OPCOES = Object.entries(categoriasDespesa).map(([valor, texto]) => ({ valor, texto }))
+
+export function LivroCaixa({ despesas, ano, aoMudar }: { despesas: Despesa[]; ano: number; aoMudar: () => void }) {
+  const [data, setData] = useState(hojeNoFuso())
+  const [categoria, setCategoria] = useState('aluguel')
+  const [valor, setValor] = useState('')
+  const [descricao, setDescricao] = useState('')
+
+  const lancar = usarAcao(async () => {
+    const numero = lerValor(valor)
+    await chamarApi('/carne-leao/despesas', {
+      metodo: 'POST',
+      corpo: { data, categoria, valor: Number.isNaN(numero) ? null : numero, descricao },
+    })
+    setValor('')
+    setDescricao('')
+    aoMudar()
+  })
+  const apagar = usarAcao(async (id: string) => {
+    await chamarApi(rota`/carne-leao/despesas/${id}`, { metodo: 'DELETE' })
+    aoMudar()
+  })
+  const total = despesas.reduce((soma, d) => soma + (Number(d.valor) || 0), 0)
+  const erro = lancar.erro ?? apagar.erro
+
+  return (
+    <Secao titulo={`Livro-caixa de ${ano}`}>
+      <p className="mb-3 text-sm text-tinta-600">
+        Despesas necessárias para atender: aluguel e contas do consultório, material, anuidade do conselho, contador, funcionário.{' '}
+        <strong>Não entram</strong> compra de equipamentos e móveis, transporte, cursos e gastos pessoais. Guarde os comprovantes por 5
+        anos. Não escreva nome de paciente na descrição.
+      </p>
+      <form
+        className="mb-4 flex flex-wrap items-end gap-3"
+        onSubmit={(e) => {
+          e.preventDefault()
+          void lancar.executar()
+        }}
+      >
+        <div className="w-36">
+          <CampoData rotulo="Data" required valor={data} aoMudar={setData} />
+        </div>
+        <div className="w-56">
+          <CampoSelecao rotulo="Tipo" value={categoria} onChange={(e) => setCategoria(e.target.value)} opcoes={OPCOES} />
+        </div>
+        <div className="w-28">
+          <CampoTexto rotulo="Valor" required placeholder="0,00" inputMode="decimal" value={valor} onChange={(e) => setValor(e.target.value)} />
+        </div>
+        <div className="min-w-48 flex-1">
+          <CampoTexto rotulo="Descrição (opcional)" maxLength={120} value={descricao} onChange={(e) => setDescricao(e.target.value)} />
+        </div>
+        <Botao type="submit" ocupado={lancar.ocupado}>
+          Lançar
+        </Botao>
+      </form>
+      {erro && <Aviso tipo="erro" className="mb-3">{erro}</Aviso>}
+      {despesas.length === 0 ? (
+        <EstadoVazio titulo="Nenhuma despesa lançada neste ano." />
+      ) : (
+        <Tabela cabecalho={['Data', 'Tipo', 'Descrição', 'Valor', '']}>
+          {despesas.map((d) => (
+            <tr key={d.id}>
+              <td className="px-3 py-2 whitespace-nowrap">{formatarData(d.data)}</td>
+              <td className="px-3 py-2">{categoriasDespesa[d.categoria] ?? d.categoria}</td>
+              <td className="px-3 py-2">{d.descricao}</td>
+              <td className="px-3 py-2 whitespace-nowrap">{formatarDinheiro(d.valor)}</td>
+              <td className="px-3 py-2 text-right">
+                <Botao variante="fantasma" pequeno disabled={apagar.ocupado} onClick={() => void apagar.executar(d.id)}>
+                  Apagar
+                </Botao>
+              </td>
+            </tr>
+          ))}
+          <tr className="font-semibold">
+            <td className="px-3 py-2" colSpan={3}>
+              Total do ano
+            </td>
+            <td className="px-3 py-2 whitespace-nowrap">{formatarDinheiro(total)}</td>
+            <td />
+          </tr>
+        </Tabela>
+      )}
+    </Secao>
+  )
+}
