@@ -54,6 +54,24 @@ bool tomar_a_vez(int fd, const std::filesystem::path& temporario) {
     return ainda_no_nome(fd, temporario);
 }
 
+// Writes `conteudo` into the target's temporary file once this writer's turn on it has come;
+// answers the open file, the turn still held. A failure leaves the temporary file in place.
+int escrever_temporario(const std::filesystem::path& destino, std::string_view conteudo) {
+    const std::filesystem::path nome = destino.filename();
+    if (nome.empty() || nome == "." || nome == "..") throw Erro("Arquivo inválido.");
+    const std::filesystem::path temporario = caminho_temporario(destino);
+    for (;;) {
+        Descritor fd(::open(temporario.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+        if (fd.get() < 0) throw erro_do_sistema(errno, temporario);
+        if (!tomar_a_vez(fd.get(), temporario)) continue;
+        if (::ftruncate(fd.get(), 0) != 0) throw erro_do_sistema(errno, temporario);
+        escrever_tudo(fd.get(), conteudo, temporario);
+        const int nosso = ::dup(fd.get());
+        if (nosso < 0) throw erro_do_sistema(errno, temporario);
+        return nosso;
+    }
+}
+
 }  // namespace
 
 void sincronizar_pasta(const std::filesystem::path& pasta) {
@@ -70,19 +88,8 @@ void sincronizar_sistema_de_arquivos(const std::filesystem::path& caminho) {
 
 SubstituicaoPreparada::SubstituicaoPreparada(std::filesystem::path destino, std::string_view conteudo)
     : destino_(std::move(destino)) {
-    const std::filesystem::path nome = destino_.filename();
-    if (nome.empty() || nome == "." || nome == "..") throw Erro("Arquivo inválido.");
-    const std::filesystem::path temporario = caminho_temporario(destino_);
-    for (;;) {
-        Descritor fd(::open(temporario.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
-        if (fd.get() < 0) throw erro_do_sistema(errno, temporario);
-        if (!tomar_a_vez(fd.get(), temporario)) continue;
-        if (::ftruncate(fd.get(), 0) != 0) throw erro_do_sistema(errno, temporario);
-        escrever_tudo(fd.get(), conteudo, temporario);
-        fd_ = ::dup(fd.get());  // kept open, and with it the turn, until the rename or the drop
-        if (fd_ < 0) throw erro_do_sistema(errno, temporario);
-        return;
-    }
+    // Kept open, and with it the turn, until the rename or the drop.
+    fd_ = escrever_temporario(destino_, conteudo);
 }
 
 SubstituicaoPreparada::SubstituicaoPreparada(SubstituicaoPreparada&& outra) noexcept
@@ -112,22 +119,12 @@ std::filesystem::path caminho_temporario(const std::filesystem::path& destino) {
 }
 
 void gravar_atomico(const std::filesystem::path& destino, std::string_view conteudo) {
-    const std::filesystem::path nome = destino.filename();
-    if (nome.empty() || nome == "." || nome == "..") throw Erro("Arquivo inválido.");
+    const Descritor fd(escrever_temporario(destino, conteudo));
     const std::filesystem::path temporario = caminho_temporario(destino);
-    for (;;) {
-        // Not truncated on open: another writer may be filling it; we truncate once it is ours.
-        Descritor fd(::open(temporario.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
-        if (fd.get() < 0) throw erro_do_sistema(errno, temporario);
-        if (!tomar_a_vez(fd.get(), temporario)) continue;
-        if (::ftruncate(fd.get(), 0) != 0) throw erro_do_sistema(errno, temporario);
-        escrever_tudo(fd.get(), conteudo, temporario);
-        if (::fsync(fd.get()) != 0) throw erro_do_sistema(errno, temporario);
-        // The turn is held until the rename is done: the next writer then finds a new file.
-        if (::rename(temporario.c_str(), destino.c_str()) != 0) throw erro_do_sistema(errno, destino);
-        sincronizar_pasta(destino.parent_path());
-        return;
-    }
+    if (::fsync(fd.get()) != 0) throw erro_do_sistema(errno, temporario);
+    // The turn is held until the rename is done: the next writer then finds a new file.
+    if (::rename(temporario.c_str(), destino.c_str()) != 0) throw erro_do_sistema(errno, destino);
+    sincronizar_pasta(destino.parent_path());
 }
 
 bool apagar_temporario_largado(const std::filesystem::path& temporario) {

@@ -10,6 +10,11 @@ import { atendimentosDoProfissional, detalheFaltas } from './ResumoMes'
 import { TelaFinanceiro } from './TelaFinanceiro'
 import type { LinhaAtendimento, RespostaMes } from './tipos'
 
+// The third and fourth tabs are other modules' screens (with their own requests): here they only
+// say which one is shown.
+vi.mock('../convenios/FaturamentoConvenios', () => ({ FaturamentoConvenios: () => <p>aba de faturamento</p> }))
+vi.mock('../repasse/RepasseEConvenios', () => ({ RepasseEConvenios: () => <p>aba de repasse</p> }))
+
 // A stand-in of the spreadsheet library: a grid of plain values that runs the handlers the way
 // the library does (before-change may replace the value, then it is stored, then after-change),
 // also for the component's own forced writes.
@@ -161,10 +166,10 @@ describe('the finance screen', () => {
     aba('Atendimentos')
     expect(screen.queryByText('Relatório para imprimir')).toBeNull()
     expect(screen.getByText('março de 2026')).toBeTruthy()
-    for (const texto of ['Faturamento de convênios', ultima]) {
+    for (const [texto, conteudo] of [['Faturamento de convênios', 'aba de faturamento'], [ultima, 'aba de repasse']]) {
       aba(texto)
       expect(screen.queryByLabelText('Mês anterior')).toBeNull()
-      expect(screen.getByText('Ainda não disponível.')).toBeTruthy()
+      expect(screen.getByText(conteudo)).toBeTruthy()
     }
     expect(mesesPedidos()).toEqual(['2026-03'])
   })
