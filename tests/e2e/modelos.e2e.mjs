@@ -93,10 +93,11 @@ describe('new documents from the platform\'s templates', () => {
     await achar(driver, 'Novo documento', 'h2')
     await (await achar(driver, MODELO.titulo, '[role="dialog"] .font-medium')).click()
     await achar(driver, `${MODELO.titulo} · ${nome}`, '.dv-tab .dv-default-tab-content')
+    // The bar may come before the text it speaks of has loaded into the editor.
     return esperar(async () => {
       const aba = await driver.executeScript(DA_ABA)
-      return aba?.barra ? aba : null
-    }, 'the new document\'s editor and its fill-in bar')
+      return aba?.barra && aba.destaques.length > 0 ? aba : null
+    }, 'the new document\'s editor with its highlights and its fill-in bar')
   }
 
   const documentosDe = (pasta) => fs.readdirSync(path.join(cofre, pasta)).filter((n) => n.endsWith('.md'))
