@@ -160,7 +160,8 @@ describe('the workspace on a generated vault', () => {
     await (await achar(driver, '👤 Ana Teste', '.dv-tab .dv-default-tab-content')).click()
     assert.equal(await botaoDaSessao('+ Evolução'), null)
     app.responder([path.join(raiz, 'importada.png')])
-    await (await botaoDaSessao('+ Imagem')).click()
+    // The page is still settling into its tab's layer after the switch: a click from the page itself.
+    await driver.executeScript('arguments[0].click()', await botaoDaSessao('+ Imagem'))
     await esperar(() => fs.existsSync(path.join(sessao, 'importada.png')), 'the imported image')
     await esperar(
       () => driver.executeScript("return !!document.querySelector('button[title=\"importada.png\"] img')"),
