@@ -24,7 +24,6 @@
 #include "sistema/credenciais.hpp"
 #include "sistema/servicos.hpp"
 
-#include <curl/curl.h>
 #include <openssl/pem.h>
 #include <sys/resource.h>
 
@@ -92,16 +91,15 @@ double cpu_ms() {
 
 // One control request to the stand-in platform.
 void controlar_plataforma(const std::string& plataforma, const std::string& rota, const Json& corpo) {
-    CURL* curl = curl_easy_init();
-    const std::string texto = corpo.dump();
-    curl_easy_setopt(curl, CURLOPT_URL, (plataforma + "/__controle/" + rota).c_str());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, texto.c_str());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, +[](char*, size_t, size_t n, void*) { return n; });
-    if (curl_easy_perform(curl) != CURLE_OK) {
-        std::cerr << "a plataforma falsa não respondeu\n";
+    ClienteHttp http(OpcoesHttp{});
+    const RespostaRemota resposta = http.enviar(PedidoHttp{.metodo = "POST",
+                                                           .url = plataforma + "/__controle/" + rota,
+                                                           .cabecalhos = {{"content-type", "application/json"}},
+                                                           .corpo = corpo.dump()});
+    if (resposta.status != 200) {
+        std::cerr << "a plataforma falsa recusou /__controle/" << rota << "\n";
         std::exit(1);
     }
-    curl_easy_cleanup(curl);
 }
 
 Json dados_da_nota(int ndps) {
