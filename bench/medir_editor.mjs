@@ -3,7 +3,9 @@
 // its window, saved, and typed into. Prints figures only.
 //
 //   time to open: from `abrir_janela` in the main window to the text in an editable editor,
-//     painted (two animation frames later), seen by polling every 5 ms;
+//     painted (two animation frames later), seen by polling every 5 ms; with it, when the new
+//     window's page started, which the window and its web process take before any of the
+//     editor's work;
 //   one autosave: the editor's Markdown serialised plus `salvar_documento` answered;
 //   typing: 200 characters as WebDriver key events at the end of a paragraph in the middle,
 //     the longest time from a key press to the next animation frame and the longest gap
@@ -13,7 +15,7 @@ import fs from 'node:fs'
 import os from 'node:os'
 import path from 'node:path'
 import zlib from 'node:zlib'
-import { PONTE, esperar, iniciarApp } from '../tests/e2e/apoio.mjs'
+import { PONTE, iniciarApp } from '../tests/e2e/apoio.mjs'
 
 const PACIENTE = 'Pacientes/Paciente da bancada'
 const DOCUMENTO = `${PACIENTE}/2024-05-01 Prontuário longo.md`
@@ -81,6 +83,17 @@ function gerarDocumento(pasta) {
   return { texto: partes.join('\n'), imagens }
 }
 
+// Polls `condicao` every 5 ms (the tests' own wait polls every 100 ms, too coarse for a figure).
+async function esperar(condicao, descricao, limite) {
+  const fim = performance.now() + limite
+  while (performance.now() < fim) {
+    const valor = await condicao()
+    if (valor) return valor
+    await new Promise((r) => setTimeout(r, 5))
+  }
+  throw new Error('gave up waiting for ' + descricao)
+}
+
 const mediana = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)]
 const ms = (v) => `${v.toFixed(1)} ms`
 
@@ -95,8 +108,9 @@ try {
   const d = app.driver
   const principal = await d.getWindowHandle()
   const inicio = performance.now()
+  const inicioNoRelogio = Date.now()
   await app.invocar('abrir_janela', { caminho: DOCUMENTO })
-  const janela = await esperar(async () => (await d.getAllWindowHandles()).find((h) => h !== principal), 'the window', 6000)
+  const janela = await esperar(async () => (await d.getAllWindowHandles()).find((h) => h !== principal), 'the window', 60_000)
   await d.switchTo().window(janela)
   await esperar(
     async () => {
@@ -107,10 +121,11 @@ try {
       }
     },
     'the text in the editor',
-    6000,
+    60_000,
   )
   await d.executeAsyncScript('const pronto = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(pronto))')
   const abrir = performance.now() - inicio
+  const paginaComecou = (await d.executeScript('return performance.timeOrigin')) - inicioNoRelogio
 
   // One autosave, as the editor does it: the whole text serialised, then salvar_documento.
   const salvar = []
@@ -158,12 +173,13 @@ try {
     requestAnimationFrame(quadro)`)
   const digitado = 'Paciente relata melhora do sono e da rotina; '.repeat(5).slice(0, 200)
   await d.actions().sendKeys(digitado).perform()
-  await esperar(async () => (await d.executeScript('return window.medida.teclas.length')) >= digitado.length, 'the key frames', 600)
+  await esperar(async () => (await d.executeScript('return window.medida.teclas.length')) >= digitado.length, 'the key frames', 60_000)
   const medida = await d.executeScript('window.medida.ligado = false; return window.medida')
   const quadros = medida.quadros.slice(1)
 
   console.log(`document: ${(Buffer.byteLength(texto) / 1024).toFixed(0)} KB, ${imagens} images; ${os.cpus().length} cores, load average ${os.loadavg()[0].toFixed(1)}, Xvfb`)
-  console.log(`open (abrir_janela to an editable, painted editor): ${ms(abrir)}   goal 300 ms`)
+  console.log(`open (abrir_janela to an editable, painted editor): ${ms(abrir)}   goal 300 ms ` +
+    `(the window's page started after ${ms(paginaComecou)})`)
   console.log(`autosave (serialise + salvar_documento), ${VEZES_SALVAR} runs: median ${ms(mediana(salvar))}, ` +
     `max ${ms(Math.max(...salvar))} (serialise alone: median ${ms(mediana(serializar))})   goal 50 ms`)
   console.log(`typing ${digitado.length} characters: key to next frame median ${ms(mediana(medida.teclas))}, ` +

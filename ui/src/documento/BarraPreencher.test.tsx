@@ -40,6 +40,16 @@ describe('the counts', () => {
     editor = criarEditor(markdown)
     expect(contarCampos(editor.state.doc)).toEqual(esperado)
   })
+
+  it('follow a change of one block among blocks counted before', () => {
+    editor = criarEditor('==\\[preencher: a\\]==\n\nmeio\n\n- ==b==')
+    expect(contarCampos(editor.state.doc)).toEqual({ destaques: 2, faltam: 1 })
+    const inicioDoMeio = editor.state.doc.child(0).nodeSize + 1
+    editor.view.dispatch(editor.state.tr.insertText('[preencher: c] ', inicioDoMeio))
+    expect(contarCampos(editor.state.doc)).toEqual({ destaques: 2, faltam: 2 })
+    editor.view.dispatch(editor.state.tr.delete(1, editor.state.doc.child(0).nodeSize - 1))
+    expect(contarCampos(editor.state.doc)).toEqual({ destaques: 1, faltam: 1 })
+  })
 })
 
 describe('BarraPreencher', () => {

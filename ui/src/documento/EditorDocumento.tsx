@@ -41,6 +41,9 @@ type StatusSalvar =
   | { tipo: 'pendente' }
   | { tipo: 'erro'; msg: string }
 
+// One object for every change, so that a keystroke after the first draws nothing again.
+const PENDENTE: StatusSalvar = { tipo: 'pendente' }
+
 const ESPERA_MS = 1000
 const VERSOES_OFERECIDAS = 12
 
@@ -161,7 +164,7 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
       mudou.current = true
       pendente.current = true
       desarmado.current = false
-      acoes.current.mostrar({ tipo: 'pendente' })
+      acoes.current.mostrar(PENDENTE)
       clearTimeout(relogio.current)
       relogio.current = setTimeout(() => void acoes.current.salvarAgora(), ESPERA_MS)
     },

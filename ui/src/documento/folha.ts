@@ -14,12 +14,29 @@ const LIMITE_DO_LOCAL_E_DATA = 140
 
 const ehParagrafo = (bloco: NoDoDocumento) => bloco.type.name === 'paragraph'
 
+// What a paragraph's text says of it, kept per node: a change of the document makes new nodes for
+// the blocks it touched only, so a keystroke looks again at one block, not at every one.
+interface Leitura {
+  assinatura: boolean
+  tamanho: number
+}
+const leituras = new WeakMap<NoDoDocumento, Leitura>()
+
+function ler(bloco: NoDoDocumento): Leitura {
+  let leitura = leituras.get(bloco)
+  if (!leitura) {
+    const texto = bloco.textContent
+    const inicio = texto.trim()
+    let sublinhados = 0
+    while (sublinhados < inicio.length && inicio[sublinhados] === '_') sublinhados++
+    leitura = { assinatura: sublinhados >= MINIMO_DE_SUBLINHADOS, tamanho: texto.length }
+    leituras.set(bloco, leitura)
+  }
+  return leitura
+}
+
 function ehAssinatura(bloco: NoDoDocumento): boolean {
-  if (!ehParagrafo(bloco)) return false
-  const texto = bloco.textContent.trim()
-  let sublinhados = 0
-  while (sublinhados < texto.length && texto[sublinhados] === '_') sublinhados++
-  return sublinhados >= MINIMO_DE_SUBLINHADOS
+  return ehParagrafo(bloco) && ler(bloco).assinatura
 }
 
 // One pass over the top-level blocks; paragraphs inside lists, quotes or other containers are
@@ -48,9 +65,10 @@ export function decorarFolha(documento: NoDoDocumento): DecorationSet {
     decorar(i, 'folha-assinatura')
     if (i === 0) return
     const anterior = blocos[i - 1].bloco
+    if (!ehParagrafo(anterior) || ehAssinatura(anterior)) return
     // Length in UTF-16 code units, untrimmed.
-    const tamanho = anterior.textContent.length
-    if (ehParagrafo(anterior) && !ehAssinatura(anterior) && tamanho >= 1 && tamanho < LIMITE_DO_LOCAL_E_DATA) {
+    const { tamanho } = ler(anterior)
+    if (tamanho >= 1 && tamanho < LIMITE_DO_LOCAL_E_DATA) {
       decorar(i - 1, 'folha-local-data')
     }
   })

@@ -22,28 +22,45 @@ describe('imprimirElemento', () => {
     elemento.remove()
   })
 
-  it('marks the element and the body while printing, until a second after the print call', () => {
+  it('marks the element and the body while printing, and keeps the marks until "afterprint", however long the print takes', () => {
     imprimirElemento(elemento)
     expect(marcasNaImpressao).toEqual([true, true])
-    vi.advanceTimersByTime(999)
+    window.dispatchEvent(new Event('beforeprint'))
+    vi.advanceTimersByTime(60_000)
     expect(marcas(elemento)).toEqual([true, true])
-    vi.advanceTimersByTime(1)
+    window.dispatchEvent(new Event('afterprint'))
     expect(marcas(elemento)).toEqual([false, false])
   })
 
-  it('"afterprint" removes the marks first; the later clean-up finds nothing, and a second print is its own', () => {
+  it('"afterprint" removes the marks and its listener; a second print is its own', () => {
     const removido = vi.spyOn(window, 'removeEventListener')
     imprimirElemento(elemento)
     window.dispatchEvent(new Event('afterprint'))
     expect(marcas(elemento)).toEqual([false, false])
     expect(removido).toHaveBeenCalledWith('afterprint', expect.any(Function))
-    vi.advanceTimersByTime(1000)
-    expect(marcas(elemento)).toEqual([false, false])
 
     imprimirElemento(elemento)
     expect(marcasNaImpressao).toEqual([true, true])
-    vi.advanceTimersByTime(1000)
+    window.dispatchEvent(new Event('afterprint'))
     expect(marcas(elemento)).toEqual([false, false])
+  })
+
+  it('a print that never started (its dialog cancelled) keeps its marks only until the next print, which marks its own element alone', () => {
+    const outro = document.createElement('div')
+    document.body.append(outro)
+    imprimirElemento(elemento)
+    vi.advanceTimersByTime(60_000)
+    expect(marcas(elemento)).toEqual([true, true])
+
+    let marcadosNaSegunda: Element[] = []
+    vi.mocked(window.print).mockImplementation(() => {
+      marcadosNaSegunda = [...document.querySelectorAll('.imprimir-esta')]
+    })
+    imprimirElemento(outro)
+    expect(marcadosNaSegunda).toEqual([outro])
+    window.dispatchEvent(new Event('afterprint'))
+    expect([...marcas(elemento), ...marcas(outro)]).toEqual([false, false, false, false])
+    outro.remove()
   })
 
   it('without an element it does nothing', () => {

@@ -8,6 +8,7 @@ import Paragraph from '@tiptap/extension-paragraph'
 import StarterKit from '@tiptap/starter-kit'
 import { folha } from './folha'
 import { imagemDoCofre } from './imagemDoCofre'
+import { markedAncorado } from './lexicoAncorado'
 
 // Marks a transaction that puts a text into the editor without it being a change of the user's:
 // no "Alterações não salvas", no autosave.
@@ -54,7 +55,7 @@ export function extensoesDoEditor(pastaAtual: () => string) {
     StarterKit.configure({ link: false, underline: false, paragraph: false }),
     ParagrafoFiel,
     Highlight,
-    Markdown,
+    Markdown.configure({ marked: markedAncorado() }),
     folha,
     imagemDoCofre(pastaAtual),
     TabelaComoTexto,

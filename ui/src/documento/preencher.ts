@@ -15,17 +15,36 @@ export interface Contagem {
   faltam: number
 }
 
-export function contarCampos(documento: NoDoDocumento): Contagem {
+// Counted block by block and kept per top-level node: a change of the document makes new nodes for
+// the blocks it touched only, so a keystroke counts one block again. A marker holds no line break,
+// so none runs from one block into the next.
+const contagens = new WeakMap<NoDoDocumento, Contagem>()
+
+function contarNoBloco(bloco: NoDoDocumento): Contagem {
+  let contagem = contagens.get(bloco)
+  if (contagem) return contagem
   let destaques = 0
-  documento.descendants((no) => {
+  bloco.descendants((no) => {
     if (no.isText && no.marks.some((marca) => marca.type.name === 'highlight')) destaques++
   })
-  const texto = documento.textBetween(0, documento.content.size, '\n\n')
+  const texto = bloco.textBetween(0, bloco.content.size, '\n\n')
   let faltam = 0
   for (let i = texto.indexOf(INICIO_DO_MARCADOR); i !== -1; i = texto.indexOf(INICIO_DO_MARCADOR, i + INICIO_DO_MARCADOR.length)) {
     faltam++
   }
-  return { destaques, faltam }
+  contagem = { destaques, faltam }
+  contagens.set(bloco, contagem)
+  return contagem
+}
+
+export function contarCampos(documento: NoDoDocumento): Contagem {
+  const total = { destaques: 0, faltam: 0 }
+  documento.forEach((bloco) => {
+    const { destaques, faltam } = contarNoBloco(bloco)
+    total.destaques += destaques
+    total.faltam += faltam
+  })
+  return total
 }
 
 export const mesmaContagem = (a: Contagem, b: Contagem | null) =>
