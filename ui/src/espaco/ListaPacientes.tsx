@@ -101,6 +101,8 @@ export default function ListaPacientes(props: Props) {
           + Paciente
         </button>
       </div>
+      {/* Its size comes from the column, never from its rows: contained, a change of rows lays out
+          only the list, not the tab area beside it. */}
       <div className="min-h-0 flex-1 overflow-y-auto px-2 pb-4 [contain:strict]">
         {termo !== '' && algumPaciente && (
           <h3 className="px-2 pt-1 pb-1 text-[11px] font-medium tracking-wide text-tinta-500 uppercase">Pacientes</h3>
