@@ -32,8 +32,9 @@ const BUSCA = `const [consulta, pronto] = arguments
   const achados = () => [...document.querySelectorAll('aside h3')].find((h) => h.textContent.startsWith('Nos documentos'))
   definir.call(campo, '')
   campo.dispatchEvent(new Event('input', { bubbles: true }))
-  requestAnimationFrame(() => {
-    if (achados()) return pronto(-1)
+  // The previous hits go with the emptied field once its effects ran: a frame or a few.
+  const vazio = () => {
+    if (achados()) return requestAnimationFrame(vazio)
     definir.call(campo, consulta)
     campo.dispatchEvent(new Event('input', { bubbles: true }))
     const inicio = performance.now()
@@ -42,7 +43,8 @@ const BUSCA = `const [consulta, pronto] = arguments
       else requestAnimationFrame(olhar)
     }
     olhar()
-  })`
+  }
+  requestAnimationFrame(vazio)`
 
 // A click on the PDF's row, then the frame in which page 1's canvas holds its drawing.
 const PDF = `const [pronto] = arguments

@@ -5,12 +5,15 @@
 #include "cofre/senha_do_cofre.hpp"
 #include "comum/arquivo.hpp"
 #include "comum/caixa.hpp"
+#include "comum/paralelo.hpp"
 #include "comum/utf8.hpp"
 
 #include <glib.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
 #include <numeric>
 #include <set>
 #include <sys/stat.h>
@@ -37,22 +40,40 @@ void listar_area(const std::filesystem::path& pasta_cofre, std::string_view area
     }
 }
 
-std::uint64_t contar(LimitesDaCaminhada& limites, const std::filesystem::path& pasta) {
-    if (!limites.entrar(pasta)) return 0;  // unreadable, or already counted: a link cycle ends here
+// Counts below the folder `nome` names inside the open folder `pai` (or from the working folder,
+// AT_FDCWD); `pasta` is its whole path, for the walk's limits. Opening each folder by its name
+// inside its parent, and taking the entry types the folder listing already gives, spares a path
+// lookup and a stat per entry: only links (and entries of unknown type) are looked at.
+std::uint64_t contar(LimitesDaCaminhada& limites, int pai, const char* nome, const std::filesystem::path& pasta) {
+    const int descritor = ::openat(pai, nome, O_RDONLY | O_DIRECTORY | O_CLOEXEC);  // links followed
+    if (descritor < 0) return 0;
+    struct stat atributos {};
+    if (::fstat(descritor, &atributos) != 0 || !limites.entrar(pasta, atributos)) {
+        ::close(descritor);
+        return 0;  // unreadable, or already counted: a link cycle ends here
+    }
+    DIR* listagem = ::fdopendir(descritor);
+    if (!listagem) {
+        ::close(descritor);
+        return 0;
+    }
     std::uint64_t total = 0;
-    std::error_code erro;
-    std::filesystem::directory_iterator entradas(pasta, erro), fim;
-    for (; !erro && entradas != fim; entradas.increment(erro)) {
-        const std::filesystem::directory_entry& entrada = *entradas;
-        std::error_code e;
-        const std::filesystem::file_status estado = entrada.status(e);  // links followed
-        if (oculto(entrada.path()) || e) continue;
-        if (std::filesystem::is_directory(estado)) {
-            total += contar(limites, entrada.path());
-        } else if (tem_extensao_documento(entrada.path())) {
+    while (const dirent* entrada = ::readdir(listagem)) {
+        const std::string_view nome_entrada = entrada->d_name;
+        if (nome_entrada.starts_with('.')) continue;  // hidden, and "." and ".."
+        bool pasta_filha = entrada->d_type == DT_DIR;
+        if (entrada->d_type == DT_LNK || entrada->d_type == DT_UNKNOWN) {
+            struct stat alvo {};
+            if (::fstatat(::dirfd(listagem), entrada->d_name, &alvo, 0) != 0) continue;  // a link that leads nowhere
+            pasta_filha = S_ISDIR(alvo.st_mode);
+        }
+        if (pasta_filha) {
+            total += contar(limites, ::dirfd(listagem), entrada->d_name, pasta / nome_entrada);
+        } else if (tem_extensao_documento(nome_entrada)) {
             ++total;
         }
     }
+    ::closedir(listagem);
     return total;
 }
 
@@ -134,17 +155,23 @@ std::vector<PastaPaciente> listar_pastas_pacientes(const std::filesystem::path& 
 std::vector<PacienteCofre> listar_pacientes_cofre(const std::filesystem::path& pasta_cofre) {
     exigir_cofre_aberto(pasta_cofre);
     const bool tem_senha = cofre_tem_senha(pasta_cofre);
-    std::vector<PacienteCofre> pacientes;
-    for (const PastaPaciente& pasta : listar_pastas_pacientes(pasta_cofre)) {
-        const Controle controle = ler_controle(pasta_cofre, pasta.caminho);
-        PacienteCofre paciente;
-        paciente.caminho = obter_caminho_relativo(pasta_cofre, pasta.caminho);
-        paciente.nome = (tem_senha && controle.nome) ? *controle.nome : texto_do_caminho(pasta.caminho.filename());
-        paciente.paciente_id = controle.paciente_id;
-        paciente.encerrado = pasta.area == AREA_ENCERRADOS;
-        paciente.documentos = contar_documentos(pasta.caminho);
-        pacientes.push_back(std::move(paciente));
-    }
+    const std::vector<PastaPaciente> pastas = listar_pastas_pacientes(pasta_cofre);
+    std::vector<PacienteCofre> pacientes(pastas.size());
+    // Each folder is read on its own (its record, then a walk that counts its documents), so the
+    // folders are spread over the pool: a large vault's list is bound by system calls, not work.
+    em_paralelo(
+        pastas.size(),
+        [&](std::size_t i) {
+            const PastaPaciente& pasta = pastas[i];
+            const Controle controle = ler_controle(pasta_cofre, pasta.caminho);
+            PacienteCofre& paciente = pacientes[i];
+            paciente.caminho = obter_caminho_relativo(pasta_cofre, pasta.caminho);
+            paciente.nome = (tem_senha && controle.nome) ? *controle.nome : texto_do_caminho(pasta.caminho.filename());
+            paciente.paciente_id = controle.paciente_id;
+            paciente.encerrado = pasta.area == AREA_ENCERRADOS;
+            paciente.documentos = contar_documentos(pasta.caminho);
+        },
+        auxiliares_do_processador());
     ordenar_pacientes(pacientes);
     return pacientes;
 }
@@ -179,7 +206,7 @@ std::vector<std::size_t> ordem_dos_pacientes(const std::vector<PacienteCofre>& p
 
 std::uint64_t contar_documentos(const std::filesystem::path& pasta) {
     LimitesDaCaminhada limites;
-    return contar(limites, pasta);
+    return contar(limites, AT_FDCWD, pasta.c_str(), pasta);
 }
 
 void mover_historico(const std::filesystem::path& pasta_cofre, std::string_view antigo, std::string_view novo) {

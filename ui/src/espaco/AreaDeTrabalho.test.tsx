@@ -116,3 +116,43 @@ describe('the workspace with a stand-in core', () => {
     expect(screen.getByText('Sem documentos.')).toBeTruthy()
   })
 })
+
+describe('a long list in the workspace', () => {
+  const pacientes = Array.from({ length: 200 }, (_, i) => ({
+    ...paciente,
+    caminho: `Pacientes/P${String(i).padStart(3, '0')}`,
+    nome: `Paciente ${String(i).padStart(3, '0')}`,
+  }))
+  const encerrado = { ...paciente, caminho: 'Encerrados/Zeca', nome: 'Zeca', encerrado: true }
+
+  it('ends up whole, the closed patients after the last active one', async () => {
+    nucleo({ pacientes_cofre: () => [...pacientes, encerrado] })
+    render(<AreaDeTrabalho conectado={false} setErro={() => {}} />)
+    expect(await screen.findByText('Paciente 199', {}, { timeout: 20_000 })).toBeTruthy()
+    expect(screen.getByText('▸ Inativos (1)')).toBeTruthy()
+    expect(screen.getAllByTitle('Abrir a página do paciente')).toHaveLength(200)
+  }, 30_000)
+
+  it('shows all of a search\'s hits, and a new text\'s hits whole too', async () => {
+    const achado = (i: number, titulo: string) => ({
+      caminho: `${PASTA}/Doc ${i}.md`,
+      pasta: PASTA,
+      paciente: paciente.nome,
+      encerrado: false,
+      tipo: 'md',
+      titulo: `${titulo} ${i}`,
+      data: '',
+      trecho: '',
+    })
+    nucleo({
+      pacientes_cofre: () => [],
+      buscar: (a) => Array.from({ length: 150 }, (_, i) => achado(i, String(a.termo))),
+    })
+    render(<AreaDeTrabalho conectado={false} setErro={() => {}} />)
+    for (const termo of ['evolucao', 'anamnese']) {
+      fireEvent.change(screen.getByPlaceholderText('Buscar paciente ou documento'), { target: { value: termo } })
+      expect(await screen.findByText(`${termo} 149`, {}, { timeout: 20_000 })).toBeTruthy()
+      expect(screen.getByText('Nos documentos (150)')).toBeTruthy()
+    }
+  }, 30_000)
+})

@@ -19,7 +19,10 @@ const grupos = [...new Set(camposDaFicha.map((c) => c.grupo))]
 
 export default function DadosCadastrais({ idPainel, ficha, erro, aoSalvar }: Props) {
   const { conectado, mudou } = usarAcoes()
-  const [valores, setValores] = useState<Record<string, string>>({})
+  // Filled from the record already at the first render: an empty form never shows for a frame.
+  const [valores, setValores] = useState<Record<string, string>>(() =>
+    ficha ? valoresDaFicha(ficha.paciente ?? {}) : {},
+  )
   const [estado, setEstado] = useState<'salvando' | 'salvo'>()
   const [falha, setFalha] = useState<string>()
 

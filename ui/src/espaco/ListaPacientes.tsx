@@ -6,6 +6,7 @@ import { dataBr, lerNomeDocumento, nomeSemSufixo } from '../comum/nomes'
 import { Selo } from '../comum/tiposDeItem'
 import type { PacienteCofre } from '../tipos'
 import type { Renomeando } from './AreaDeTrabalho'
+import { usarLinhasAosPoucos } from './aosPoucos'
 import { filtrarPacientes, marcarTrecho } from './busca'
 import type { EntradaDocumento, ResultadoBusca } from './tipos'
 import { ultimoSegmento } from './titulos'
@@ -57,6 +58,9 @@ export default function ListaPacientes(props: Props) {
   const { ativos, encerrados } = filtrarPacientes(pastas, busca)
   const mostraInativos = props.inativosAbertos || termo !== ''
   const algumPaciente = ativos.length + encerrados.length > 0
+  // A long list is drawn a screenful first; the closed patients come once every active one is there.
+  const pacientesMostrados = usarLinhasAosPoucos(ativos.length)
+  const achadosMostrados = usarLinhasAosPoucos(achados?.length ?? 0, termo)
 
   return (
     <aside className="flex w-80 shrink-0 flex-col border-r border-tinta-200 bg-white">
@@ -97,17 +101,19 @@ export default function ListaPacientes(props: Props) {
           + Paciente
         </button>
       </div>
-      <div className="min-h-0 flex-1 overflow-y-auto px-2 pb-4">
+      {/* Its size comes from the column, never from its rows: contained, a change of rows lays out
+          only the list, not the tab area beside it. */}
+      <div className="min-h-0 flex-1 overflow-y-auto px-2 pb-4 [contain:strict]">
         {termo !== '' && algumPaciente && (
           <h3 className="px-2 pt-1 pb-1 text-[11px] font-medium tracking-wide text-tinta-500 uppercase">Pacientes</h3>
         )}
-        {ativos.map((p) => (
+        {ativos.slice(0, pacientesMostrados).map((p) => (
           <LinhaPaciente key={p.caminho} p={p} {...props} />
         ))}
         {ativos.length === 0 && termo === '' && encerrados.length === 0 && (
           <p className="px-2 py-3 text-sm text-tinta-500">Nenhum paciente ainda. Use + Paciente.</p>
         )}
-        {encerrados.length > 0 && (
+        {encerrados.length > 0 && pacientesMostrados >= ativos.length && (
           <div className="mt-3 border-t border-tinta-100 pt-2">
             <button
               type="button"
@@ -129,7 +135,7 @@ export default function ListaPacientes(props: Props) {
                 {algumPaciente ? 'Nada encontrado nos documentos.' : 'Nada encontrado.'}
               </p>
             )}
-            {achados.map((a) => (
+            {achados.slice(0, achadosMostrados).map((a) => (
               <button
                 key={a.caminho}
                 type="button"

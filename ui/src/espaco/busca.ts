@@ -76,6 +76,18 @@ export function marcarTrecho(trecho: string, busca: string): PedacoDoTrecho[] {
 // trimmed text, split into active and closed ones in the list's order.
 export function filtrarPacientes<T extends { nome: string; encerrado: boolean }>(pastas: T[], busca: string) {
   const termo = normalizarBusca(busca.trim())
-  const mostrados = pastas.filter((p) => normalizarBusca(p.nome).includes(termo))
+  const mostrados = termo === '' ? pastas : pastas.filter((p) => nomeDobrado(p).includes(termo))
   return { ativos: mostrados.filter((p) => !p.encerrado), encerrados: mostrados.filter((p) => p.encerrado) }
+}
+
+// Each patient's folded name, folded once for all the keystrokes of a search: the list renders
+// again at every one, and folding a thousand names each time shows in the typing.
+const nomesDobrados = new WeakMap<object, string>()
+function nomeDobrado(paciente: { nome: string }): string {
+  let dobrado = nomesDobrados.get(paciente)
+  if (dobrado === undefined) {
+    dobrado = normalizarBusca(paciente.nome)
+    nomesDobrados.set(paciente, dobrado)
+  }
+  return dobrado
 }
