@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -44,8 +45,8 @@ using Conversao = std::function<std::optional<std::string>(const std::filesystem
 class Originais {
 public:
     Originais() = default;
-    Originais(const Originais&) = delete;
-    Originais& operator=(const Originais&) = delete;
+    Originais(Originais&& outros) noexcept : fds_(std::exchange(outros.fds_, {})) {}
+    Originais& operator=(Originais&&) = delete;
     ~Originais() {
         for (const int fd : fds_) {
             if (fd >= 0) ::close(fd);
@@ -64,6 +65,28 @@ public:
 
 private:
     std::vector<int> fds_;
+};
+
+// Closes one batch's old files beside the next batch, which waits for it only before handing
+// over its own; the pass returns once every batch's are closed.
+class Fechamento {
+public:
+    Fechamento() = default;
+    Fechamento(const Fechamento&) = delete;
+    Fechamento& operator=(const Fechamento&) = delete;
+    ~Fechamento() { esperar(); }
+
+    void fechar(Originais originais) {
+        esperar();
+        fechando_ = std::thread([originais = std::move(originais)]() mutable { originais.fechar(); });
+    }
+
+    void esperar() {
+        if (fechando_.joinable()) fechando_.join();
+    }
+
+private:
+    std::thread fechando_;
 };
 
 // Converts every vault file in batches, each under the vault's write lock from the first read to
@@ -88,6 +111,7 @@ std::uint64_t converter_em_lotes(const std::filesystem::path& pasta_cofre, const
                                  const std::function<void()>& antes_de_trocar) {
     const std::vector<std::filesystem::path> arquivos = listar_arquivos_cofre(pasta_cofre);
     std::uint64_t convertidos = 0;
+    Fechamento fechamento;
     for (std::size_t inicio = 0; inicio < arquivos.size();) {
         const auto trava = travar_escritas_do_cofre();
         Originais originais;
@@ -126,7 +150,7 @@ std::uint64_t converter_em_lotes(const std::filesystem::path& pasta_cofre, const
             em_paralelo(
                 tocadas.size(), [&](std::size_t i) { sincronizar_pasta(tocadas[i]); }, auxiliares_do_processador());
         }
-        originais.fechar();
+        fechamento.fechar(std::move(originais));
         inicio += lidos.size();
     }
     return convertidos;
