@@ -8,10 +8,14 @@
 #include "comum/paralelo.hpp"
 #include "cripto/arquivo_cifrado.hpp"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <functional>
 #include <optional>
 #include <set>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace quintara {
@@ -34,29 +38,87 @@ constexpr std::size_t BYTES_POR_LOTE = 16 << 20;
 // Erro with the sentence that stops the pass.
 using Conversao = std::function<std::optional<std::string>(const std::filesystem::path&, const std::string&)>;
 
+// The batch's files as they were read, kept open until the new names are on disk. While a file
+// is open, the rename over its name does not free it: freeing (on a file system mounted with
+// discard and no journal, a discard the rename waits for with the folder locked) happens when
+// it is closed, on the pool, and the old blocks go back only after the folder flush.
+class Originais {
+public:
+    Originais() = default;
+    Originais(Originais&& outros) noexcept : fds_(std::exchange(outros.fds_, {})) {}
+    Originais& operator=(Originais&&) = delete;
+    ~Originais() {
+        for (const int fd : fds_) {
+            if (fd >= 0) ::close(fd);
+        }
+    }
+
+    std::string ler(const std::filesystem::path& caminho) {
+        fds_.push_back(abrir_para_ler(caminho));
+        return ler_arquivo_aberto(fds_.back(), caminho);
+    }
+
+    void fechar() {
+        em_paralelo(
+            fds_.size(), [&](std::size_t i) { ::close(std::exchange(fds_[i], -1)); }, auxiliares_do_processador());
+    }
+
+private:
+    std::vector<int> fds_;
+};
+
+// Closes one batch's old files beside the next batch, which waits for it only before handing
+// over its own; the pass returns once every batch's are closed.
+class Fechamento {
+public:
+    Fechamento() = default;
+    Fechamento(const Fechamento&) = delete;
+    Fechamento& operator=(const Fechamento&) = delete;
+    ~Fechamento() { esperar(); }
+
+    void fechar(Originais originais) {
+        esperar();
+        fechando_ = std::thread([originais = std::move(originais)]() mutable { originais.fechar(); });
+    }
+
+    void esperar() {
+        if (fechando_.joinable()) fechando_.join();
+    }
+
+private:
+    std::thread fechando_;
+};
+
 // Converts every vault file in batches, each under the vault's write lock from the first read to
 // the last rename, so that no save is ever overwritten by an older text and saves go on between
 // batches. What makes a crash at any moment safe, in order:
 //   1. each file's new bytes go to its "<name>.salvando" (the writers' turn on it held); a crash
 //      here leaves the files as they were and leftovers the next pass deletes;
-//   2. one flush of the file system puts every new file's bytes on disk before any rename, so a
-//      renamed name never leads to bytes that are not there;
+//   2. every new file's bytes flushed to disk before any rename (one fdatasync per file from
+//      the pool: measured no slower than one syncfs, which would also wait for whatever else
+//      the file system holds unwritten), so a renamed name never leads to bytes that are not
+//      there;
 //   3. `antes_de_trocar` runs (sealing checks the password file is still there);
 //   4. the renames, then one flush of each folder they touched, before the lock is let go and the
 //      next batch starts: a crash loses at most renames of this batch, whose files then still
-//      hold their old, whole form.
+//      hold their old, whole form;
+//   5. only then are the old files closed, and so freed.
 // The password file is never touched here: protecting writes and flushes it before the first
-// batch, removing deletes it only after the last one.
+// batch, removing deletes it only after the last one. The steps inside 2, 4 and 5 run on the
+// pool: they wait on the disk, not on the processor, and their order among themselves does not
+// matter.
 std::uint64_t converter_em_lotes(const std::filesystem::path& pasta_cofre, const Conversao& converter,
                                  const std::function<void()>& antes_de_trocar) {
     const std::vector<std::filesystem::path> arquivos = listar_arquivos_cofre(pasta_cofre);
     std::uint64_t convertidos = 0;
+    Fechamento fechamento;
     for (std::size_t inicio = 0; inicio < arquivos.size();) {
         const auto trava = travar_escritas_do_cofre();
+        Originais originais;
         std::vector<std::string> lidos;
         std::size_t bytes = 0;
         while (inicio + lidos.size() < arquivos.size() && lidos.size() < ARQUIVOS_POR_LOTE && bytes < BYTES_POR_LOTE) {
-            lidos.push_back(ler_arquivo_inteiro(arquivos[inicio + lidos.size()]));
+            lidos.push_back(originais.ler(arquivos[inicio + lidos.size()]));
             bytes += lidos.back().size();
         }
 
@@ -70,20 +132,25 @@ std::uint64_t converter_em_lotes(const std::filesystem::path& pasta_cofre, const
             },
             auxiliares_do_processador());
 
+        std::vector<SubstituicaoPreparada*> trocas;
         std::set<std::filesystem::path> pastas;
-        for (const auto& preparada : preparadas) {
-            if (preparada) pastas.insert(preparada->destino().parent_path());
+        for (auto& preparada : preparadas) {
+            if (!preparada) continue;
+            trocas.push_back(&*preparada);
+            pastas.insert(preparada->destino().parent_path());
         }
-        if (!pastas.empty()) {
-            sincronizar_sistema_de_arquivos(pasta_cofre);
+        if (!trocas.empty()) {
+            em_paralelo(
+                trocas.size(), [&](std::size_t i) { trocas[i]->gravar_no_disco(); }, auxiliares_do_processador());
             antes_de_trocar();
-            for (auto& preparada : preparadas) {
-                if (!preparada) continue;
-                preparada->substituir();
-                ++convertidos;
-            }
-            for (const std::filesystem::path& pasta : pastas) sincronizar_pasta(pasta);
+            em_paralelo(
+                trocas.size(), [&](std::size_t i) { trocas[i]->substituir(); }, auxiliares_do_processador());
+            convertidos += trocas.size();
+            const std::vector<std::filesystem::path> tocadas(pastas.begin(), pastas.end());
+            em_paralelo(
+                tocadas.size(), [&](std::size_t i) { sincronizar_pasta(tocadas[i]); }, auxiliares_do_processador());
         }
+        fechamento.fechar(std::move(originais));
         inicio += lidos.size();
     }
     return convertidos;

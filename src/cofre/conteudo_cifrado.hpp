@@ -2,9 +2,10 @@
 // The two passes over the contents of a whole vault: sealing every plain file under the vault's
 // key when it is protected or opened, and opening every sealed file when its password is
 // removed. Both walk listar_arquivos_cofre in batches, holding the vault's write lock from
-// reading a batch's first file to replacing its last, with one flush of the file system per
-// batch (the order that keeps a crash safe is written beside the code), and work with the key
-// they are given (the command's own copy), never the store's.
+// reading a batch's first file to replacing its last, flushing a batch's files side by side on
+// the blocking pool before any of them is renamed (the order that keeps a crash safe is written
+// beside the code), and work with the key they are given (the command's own copy), never the
+// store's.
 
 #include "cripto/chave_sessao.hpp"
 

@@ -80,12 +80,6 @@ void sincronizar_pasta(const std::filesystem::path& pasta) {
     if (::fsync(fd.get()) != 0 && errno != EINVAL) throw erro_do_sistema(errno, pasta);
 }
 
-void sincronizar_sistema_de_arquivos(const std::filesystem::path& caminho) {
-    Descritor fd(::open(caminho.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) throw erro_do_sistema(errno, caminho);
-    if (::syncfs(fd.get()) != 0) throw erro_do_sistema(errno, caminho);
-}
-
 SubstituicaoPreparada::SubstituicaoPreparada(std::filesystem::path destino, std::string_view conteudo)
     : destino_(std::move(destino)) {
     // Kept open, and with it the turn, until the rename or the drop.
@@ -100,6 +94,10 @@ SubstituicaoPreparada::~SubstituicaoPreparada() {
     // Still ours while the turn is held: nobody else may have renamed or replaced it.
     ::unlink(caminho_temporario(destino_).c_str());
     ::close(fd_);
+}
+
+void SubstituicaoPreparada::gravar_no_disco() {
+    if (::fdatasync(fd_) != 0) throw erro_do_sistema(errno, caminho_temporario(destino_));
 }
 
 void SubstituicaoPreparada::substituir() {
@@ -154,17 +152,26 @@ bool apagar_temporario_largado(const std::filesystem::path& temporario) {
 }
 
 std::string ler_arquivo_inteiro(const std::filesystem::path& caminho) {
+    const Descritor fd(abrir_para_ler(caminho));
+    return ler_arquivo_aberto(fd.get(), caminho);
+}
+
+int abrir_para_ler(const std::filesystem::path& caminho) {
     // Non-blocking open: a FIFO with a document's name must not hold the caller forever.
-    Descritor fd(::open(caminho.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0) throw erro_do_sistema(errno, caminho);
+    const int fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) throw erro_do_sistema(errno, caminho);
+    return fd;
+}
+
+std::string ler_arquivo_aberto(int fd, const std::filesystem::path& caminho) {
     struct stat atributos {};
-    if (::fstat(fd.get(), &atributos) != 0) throw erro_do_sistema(errno, caminho);
+    if (::fstat(fd, &atributos) != 0) throw erro_do_sistema(errno, caminho);
     if (S_ISDIR(atributos.st_mode)) throw erro_do_sistema(EISDIR, caminho);
     std::string bytes;
     if (S_ISREG(atributos.st_mode)) bytes.reserve(static_cast<std::size_t>(atributos.st_size));
     char bloco[65536];
     for (;;) {
-        const ssize_t n = ::read(fd.get(), bloco, sizeof bloco);
+        const ssize_t n = ::read(fd, bloco, sizeof bloco);
         if (n < 0) {
             if (errno == EINTR) continue;
             throw erro_do_sistema(errno, caminho);

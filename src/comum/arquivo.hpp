@@ -31,11 +31,11 @@ std::filesystem::path caminho_temporario(const std::filesystem::path& destino);
 bool apagar_temporario_largado(const std::filesystem::path& temporario);
 
 // One replacement of a batch: "<name>.salvando" written with the writers' turn on it held, but
-// neither flushed nor renamed yet. The batch flushes all its files at once
-// (sincronizar_sistema_de_arquivos), renames each over its target with `substituir`, and flushes
-// each folder once (sincronizar_pasta): a file and a folder flush per file would cost the batch
-// most of its time. One dropped before `substituir` deletes its temporary file. Throws Erro as
-// gravar_atomico does.
+// neither flushed nor renamed yet. The batch flushes all its files (`gravar_no_disco`, side by
+// side), then renames each over its target with `substituir`, and flushes each folder once
+// (sincronizar_pasta): a file and a folder flush one after the other per file would cost the
+// batch most of its time. One dropped before `substituir` deletes its temporary file. Throws
+// Erro as gravar_atomico does.
 class SubstituicaoPreparada {
 public:
     SubstituicaoPreparada(std::filesystem::path destino, std::string_view conteudo);
@@ -44,6 +44,8 @@ public:
     ~SubstituicaoPreparada();
 
     const std::filesystem::path& destino() const { return destino_; }
+    // Flushes the temporary file's bytes to disk (fdatasync).
+    void gravar_no_disco();
     void substituir();
 
 private:
@@ -51,15 +53,17 @@ private:
     int fd_ = -1;  // the temporary file, its turn held until the rename or the drop
 };
 
-// Flushes every written file of the file system that holds `caminho` to disk (syncfs).
-void sincronizar_sistema_de_arquivos(const std::filesystem::path& caminho);
-
 // Flushes a folder's entries (after renames in it). A file system that cannot flush folders is
 // no failure.
 void sincronizar_pasta(const std::filesystem::path& pasta);
 
 // The whole file's bytes. Throws Erro with the system's description.
 std::string ler_arquivo_inteiro(const std::filesystem::path& caminho);
+
+// The same in two steps, for a caller that keeps the file open after reading it: the open file
+// (closing it is the caller's), then its whole bytes. Throw as ler_arquivo_inteiro does.
+int abrir_para_ler(const std::filesystem::path& caminho);
+std::string ler_arquivo_aberto(int fd, const std::filesystem::path& caminho);
 
 // Renames `origem` to `destino` only when nothing exists at `destino`: false when something
 // does (nothing is changed then). Throws Erro with the system's description on other failures.
