@@ -102,6 +102,8 @@ def main():
         razao = "" if nome == "janela nua" else f"   {pintura / base:.2f} × the bare window"
         print(f"  {nome:<26} {janela:6.0f} ms {pintura:6.0f} ms {pss:6.0f} MB{razao}")
     print(f"goals: ≤{META_RAZAO} × the bare window; total PSS ≤{META_PSS_MB} MB")
+    print("(PSS splits a shared page among every process that maps it: other WebKit programs running at the "
+          "same time lower it; compare at rest)")
 
 
 if __name__ == "__main__":
