@@ -9,15 +9,15 @@ Prints figures and the goals (1.2 × the bare window; 200 MB), judges nothing.
 
     bench/arranque.py BIN_DIR COFRE_PLANO ROUNDS [OTHER_EXECUTABLE]
 
-BIN_DIR holds arranque-medir, arranque-janela-nua, cofre-quintara and cofre-rotear. The open vault
-is a copy of COFRE_PLANO; the locked one a small generated vault, protected by cofre-rotear.
+BIN_DIR holds arranque-medir, arranque-janela-nua, cofre-quintara and cofre-rotear. COFRE_PLANO is
+the open vault (one the program may write into); the locked one is a small generated vault,
+protected by cofre-rotear.
 OTHER_EXECUTABLE, if given, is another build of the program measured alongside (e.g. main's, for
 an A/B in the same run).
 """
 import json
 import os
 import pathlib
-import shutil
 import statistics
 import subprocess
 import sys
@@ -52,10 +52,9 @@ def ambiente_com(pasta, cofre):
                 XDG_CACHE_HOME=str(pathlib.Path(pasta) / "cache"), NO_AT_BRIDGE="1")
 
 
-def preparar(binarios, origem, pasta):
-    """The two vaults, copies of our own: the program may write into a vault it opens."""
-    plano, protegido = pasta / "plano", pasta / "protegido"
-    shutil.copytree(origem, plano, symlinks=True)
+def preparar(binarios, pasta):
+    """The locked vault: what it holds does not change the lock screen."""
+    protegido = pasta / "protegido"
     subprocess.run([sys.executable, str(RAIZ / "bench" / "gerar_cofre.py"), str(protegido),
                     "--pacientes", "20", "--documentos", "100"], check=True, capture_output=True)
     # The password goes on standard input, never in the command line.
@@ -64,7 +63,7 @@ def preparar(binarios, origem, pasta):
                        text=True, env=ambiente_com(pasta / "protegendo", protegido))
     if r.returncode != 0 or "erro" in json.loads(r.stdout or "{}"):
         sys.exit(f"arranque: protecting the locked vault failed: {r.stdout}{r.stderr}")
-    return plano, protegido
+    return protegido
 
 
 def main():
@@ -79,7 +78,7 @@ def main():
         executaveis = {" (outro)": sys.argv[4], **executaveis}
     medidas = {}
     with tempfile.TemporaryDirectory() as pasta:
-        plano, protegido = preparar(binarios, sys.argv[2], pathlib.Path(pasta))
+        plano, protegido = sys.argv[2], preparar(binarios, pathlib.Path(pasta))
         estados = {"sem cofre": None, "cofre aberto": plano, "cofre trancado": protegido}
         # The bare window as the engine draws by default, and as the program draws (no hardware
         # acceleration): the program is judged against the first; the second shows what the

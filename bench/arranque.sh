@@ -9,8 +9,8 @@
 #   bench/arranque.sh [ROUNDS] [OTHER_EXECUTABLE]
 #
 # OTHER_EXECUTABLE: another build of cofre-quintara measured alongside, e.g. main's (A/B). The
-# open vault is a copy of the shared benchmark vault ($COFRE_BANCADA/plano, made by
-# bench/gerar_cofre.py when missing).
+# open vault is this benchmark's own copy of the shared benchmark vault ($COFRE_BANCADA/plano, made
+# by bench/gerar_cofre.py when missing), made once: the program may write into a vault it opens.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,6 +26,12 @@ if [[ ! -e "$bancada/plano.pronto" ]]; then
   touch "$bancada/plano.pronto"
 fi
 
+if [[ ! -e "$bancada/arranque-plano.pronto" ]]; then
+  rm -rf "$bancada/arranque-plano"
+  cp -a "$bancada/plano" "$bancada/arranque-plano"
+  touch "$bancada/arranque-plano.pronto"
+fi
+
 binarios=$(mktemp -d)
 trap 'rm -rf "$binarios"' EXIT
 for programa in arranque_medir arranque_janela_nua; do
@@ -36,4 +42,4 @@ done
 ln -s "$PWD/build/cofre-quintara" "$PWD/build/cofre-rotear" "$binarios/"
 
 xvfb-run -a -s "-screen 0 1920x1080x24" tests/e2e/com_sessao.sh \
-  python3 bench/arranque.py "$binarios" "$bancada/plano" "${1:-7}" ${2:+"$2"}
+  python3 bench/arranque.py "$binarios" "$bancada/arranque-plano" "${1:-7}" ${2:+"$2"}
