@@ -6,6 +6,7 @@ import TelaEscolherPasta from './TelaEscolherPasta'
 import TelaTrancada from './TelaTrancada'
 import { CofreEscondido, usarOcioso } from './comum/ocioso'
 import { usarSemUsoNasJanelas } from './comum/usoEntreJanelas'
+import { tomarEstado } from './estadoInicial'
 import { comandos } from './ponte'
 import { trancarCofre } from './trancar'
 import type { EstadoApp, ProtecaoDisco, Usuario } from './tipos'
@@ -22,7 +23,7 @@ export default function AppCofre() {
   const [erro, setErro] = useState<string>()
 
   const recarregar = useCallback(async () => {
-    const novo = (await comandos.estado()) as EstadoApp
+    const novo = (await tomarEstado()) as EstadoApp
     setEstado(novo)
     if (novo.conectado) {
       comandos.eu().then(

@@ -1,3 +1,5 @@
+// First: the main window's state is asked for while the rest is evaluated.
+import './antecipar'
 import { StrictMode, Suspense, lazy } from 'react'
 import { createRoot } from 'react-dom/client'
 import './estilo.css'

@@ -2,6 +2,7 @@
 // a tab or in a window of its own, never in both.
 import { DockviewReact, type DockviewApi, type IDockviewPanelProps } from 'dockview-react'
 import { themeLight } from 'dockview'
+import './AreaDeAbas.css'
 import { Suspense, lazy, useContext } from 'react'
 import VisorImagem from '../documento/VisorImagem'
 import { comandos, textoDoErro } from '../ponte'
