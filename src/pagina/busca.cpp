@@ -1,5 +1,6 @@
 #include "pagina/busca.hpp"
 
+#include "cofre/controle.hpp"
 #include "cofre/pacientes.hpp"
 #include "cofre/senha_do_cofre.hpp"
 #include "comum/erro.hpp"
@@ -254,6 +255,12 @@ public:
     }
 
     std::vector<ResultadoBusca> executar() {
+        // Patient folders are opened relative to their area, held open for the whole search:
+        // a lookup of the vault's whole path for each of thousands of patients costs more than
+        // reading their documents' folders.
+        for (std::string_view area : {AREA_PACIENTES, AREA_ENCERRADOS}) {
+            areas_.push_back({std::string(area), ::open((pasta_cofre_ / area).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)});
+        }
         // The patient list without document counts: each record is read once, and only in a
         // vault with a password, where it holds the display name.
         const auto pastas = listar_pastas_pacientes(pasta_cofre_);
@@ -272,7 +279,36 @@ public:
         return selecao_.ordenados();
     }
 
+    ~Busca() {
+        for (const auto& [nome, fd] : areas_) {
+            if (fd >= 0) ::close(fd);
+        }
+    }
+    Busca(const Busca&) = delete;
+    Busca& operator=(const Busca&) = delete;
+
 private:
+    // The open folder of the patient's area, or -1.
+    int area_de(const PastaPaciente& pasta) const {
+        for (const auto& [nome, fd] : areas_) {
+            if (nome == pasta.area) return fd;
+        }
+        return -1;
+    }
+
+    // The display name: in a vault with a password the record's `nome` when it can be read and
+    // has one, else the folder's name.
+    std::string nome_de(const PastaPaciente& pasta) const {
+        if (acesso_.tem_senha) {
+            const std::string registro = pasta.caminho.filename().native() + "/" + std::string(ARQUIVO_DE_CONTROLE);
+            std::string texto;
+            if (ler_para_busca(area_de(pasta), registro, acesso_, texto) && texto_utf8_valido(texto)) {
+                if (auto controle = interpretar_controle(texto); controle && controle->nome) return std::move(*controle->nome);
+            }
+        }
+        return texto_do_caminho(pasta.caminho.filename());
+    }
+
     void preparar(const PastaPaciente& pasta, PacienteDaBusca& paciente) const {
         paciente.pasta = pasta;
         paciente.entrada.caminho = obter_caminho_relativo(pasta_cofre_, pasta.caminho);
@@ -285,14 +321,16 @@ private:
             paciente.recusado = true;
             return;
         }
-        paciente.entrada.nome = nome_do_paciente(pasta_cofre_, pasta.caminho, acesso_.tem_senha);
+        paciente.entrada.nome = nome_de(pasta);
         const std::string nome = normalizar_busca(paciente.entrada.nome);
         for (const Palavra& palavra : palavras_) paciente.no_nome.push_back(nome.find(palavra.texto) != std::string::npos);
     }
 
     void examinar_paciente(const PacienteDaBusca& paciente, std::size_t posicao) {
         if (paciente.recusado) return;
-        const int raiz = ::open(paciente.pasta.caminho.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int area = area_de(paciente.pasta);
+        if (area < 0) return;
+        const int raiz = ::openat(area, paciente.pasta.caminho.filename().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (raiz < 0) return;
         std::vector<DocumentoRelativo> documentos;
         LimitesDaCaminhada limites;  // this walk's own memory of folders entered
@@ -375,6 +413,7 @@ private:
     std::vector<Palavra> palavras_;
     std::vector<std::string> textos_das_palavras_;
     Acesso acesso_;
+    std::vector<std::pair<std::string, int>> areas_;  // "Pacientes" and "Encerrados", open
     Selecao selecao_;
 };
 
