@@ -14,6 +14,7 @@
 #include "pagina/nomes.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -132,8 +133,9 @@ bool antes(const Posicao& a, const Posicao& b) {
 class Selecao {
 public:
     bool admite(const Posicao& posicao) {
+        if (!cheia_.load(std::memory_order_acquire)) return true;  // it only fills up, never empties
         std::lock_guard trava(mutex_);
-        return itens_.size() < MAIS_RESULTADOS_DA_BUSCA || antes(posicao, itens_.front().first);
+        return antes(posicao, itens_.front().first);
     }
 
     void inserir(Posicao posicao, ResultadoBusca resultado) {
@@ -146,6 +148,7 @@ public:
         }
         itens_.emplace_back(std::move(posicao), std::move(resultado));
         std::push_heap(itens_.begin(), itens_.end(), pior_primeiro);
+        if (itens_.size() == MAIS_RESULTADOS_DA_BUSCA) cheia_.store(true, std::memory_order_release);
     }
 
     std::vector<ResultadoBusca> ordenados() {
@@ -159,6 +162,7 @@ public:
 private:
     std::mutex mutex_;
     std::vector<std::pair<Posicao, ResultadoBusca>> itens_;  // a heap, the worst hit on top
+    std::atomic<bool> cheia_{false};                         // 200 hits are kept
 };
 
 // One word of the query and what the text can tell about it: a word holding one of the marks
@@ -200,7 +204,15 @@ bool ler_para_busca(int pasta, const std::string& relativo, const Acesso& acesso
         texto.resize(tamanho + 1);
         std::size_t total = 0;
         for (;;) {
-            if (total == texto.size()) texto.resize(texto.size() * 2);  // it grew since
+            if (total == texto.size()) {
+                // It grew since it was measured: read on only within the limit, so that a file
+                // still being written cannot hold more than that much memory.
+                if (texto.size() > MAIOR_TEXTO_DA_BUSCA) {
+                    lido = false;
+                    break;
+                }
+                texto.resize(std::min<std::size_t>(texto.size() * 2, MAIOR_TEXTO_DA_BUSCA + 1));
+            }
             const ssize_t n = ::read(fd, texto.data() + total, texto.size() - total);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
@@ -367,6 +379,10 @@ private:
 
         posicao.no_titulo = resultado.no_titulo;
         posicao.data = resultado.data;
+        // The rank is known before the text is read: a document that could not enter the best
+        // 200 whatever its text says is not read at all. Once a rank is turned away it stays so,
+        // since the hits kept only get better.
+        if (!selecao_.admite(posicao)) return;
         std::string& bruto = memoria.bruto;
         bool com_texto = false;
         if (falta_no_texto) {
@@ -393,7 +409,7 @@ private:
             }
             com_texto = true;
         }
-        if (!selecao_.admite(posicao)) return;
+        if (!selecao_.admite(posicao)) return;  // others may have filled the list meanwhile
         if (markdown && !com_texto) com_texto = ler_para_busca(raiz, documento.caminho, acesso_, bruto) && texto_utf8_valido(bruto);
         if (com_texto) {
             const std::string limpo = limpar_texto_da_busca(bruto);
