@@ -19,6 +19,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -275,20 +276,31 @@ public:
         }
         // The patient list without document counts: each record is read once, and only in a
         // vault with a password, where it holds the display name.
-        const auto pastas = listar_pastas_pacientes(pasta_cofre_);
-        std::vector<PacienteDaBusca> pacientes(pastas.size());
-        em_paralelo(
-            pastas.size(), [&](std::size_t i) { preparar(pastas[i], pacientes[i]); }, auxiliares_do_processador());
-        std::vector<PacienteCofre> entradas;
-        entradas.reserve(pacientes.size());
-        for (const PacienteDaBusca& paciente : pacientes) entradas.push_back(paciente.entrada);
-        const std::vector<std::size_t> ordem = ordem_dos_pacientes(entradas);
+        std::vector<PacienteDaBusca> pacientes;
+        std::vector<std::size_t> ordem;
+        {
+            auto pastas = listar_pastas_pacientes(pasta_cofre_);
+            pacientes.resize(pastas.size());
+            em_paralelo(
+                pastas.size(), [&](std::size_t i) { preparar(std::move(pastas[i]), pacientes[i]); },
+                auxiliares_do_processador());
+            std::vector<PacienteCofre> entradas;
+            entradas.reserve(pacientes.size());
+            for (const PacienteDaBusca& paciente : pacientes) entradas.push_back(paciente.entrada);
+            ordem = ordem_dos_pacientes(entradas);
+        }
         // Then each patient's folder is walked and its documents read, patients spread over the
         // pool; the found order (patient, then walk) is kept in each hit's rank.
         em_paralelo(
             ordem.size(), [&](std::size_t posicao) { examinar_paciente(pacientes[ordem[posicao]], posicao); },
             auxiliares_do_processador());
-        return selecao_.ordenados();
+        pacientes = {};
+        std::vector<ResultadoBusca> resultados = selecao_.ordenados();
+        // What the search held is spread over the pool threads' own heaps, which keep freed
+        // memory for their next use: searches landing on different threads would add up to
+        // several searches' worth of memory kept for nothing. Hand it back now.
+        ::malloc_trim(0);
+        return resultados;
     }
 
     ~Busca() {
@@ -321,10 +333,10 @@ private:
         return texto_do_caminho(pasta.caminho.filename());
     }
 
-    void preparar(const PastaPaciente& pasta, PacienteDaBusca& paciente) const {
-        paciente.pasta = pasta;
-        paciente.entrada.caminho = obter_caminho_relativo(pasta_cofre_, pasta.caminho);
-        paciente.entrada.encerrado = pasta.area == AREA_ENCERRADOS;
+    void preparar(PastaPaciente pasta, PacienteDaBusca& paciente) const {
+        paciente.pasta = std::move(pasta);
+        paciente.entrada.caminho = obter_caminho_relativo(pasta_cofre_, paciente.pasta.caminho);
+        paciente.entrada.encerrado = paciente.pasta.area == AREA_ENCERRADOS;
         try {
             resolver_caminho_cofre(pasta_cofre_, paciente.entrada.caminho);
         } catch (const Erro&) {
@@ -333,7 +345,7 @@ private:
             paciente.recusado = true;
             return;
         }
-        paciente.entrada.nome = nome_de(pasta);
+        paciente.entrada.nome = nome_de(paciente.pasta);
         const std::string nome = normalizar_busca(paciente.entrada.nome);
         for (const Palavra& palavra : palavras_) paciente.no_nome.push_back(nome.find(palavra.texto) != std::string::npos);
     }
