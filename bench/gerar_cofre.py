@@ -4,6 +4,9 @@ sessions with their notes, images and PDFs. The same seed always gives the same 
 
     bench/gerar_cofre.py DESTINO [--pacientes N] [--documentos N] [--semente S]
 
+The search benchmark makes two: the default 1,000 patients with 20,000 documents, and
+--pacientes 10000 --documentos 200000 (about 640 MB, a minute).
+
 The documents are spread over the patients; about one in five is a session note, one in twenty
 an image and one in forty a PDF. A protected copy is made by the program itself (proteger_com_senha).
 """

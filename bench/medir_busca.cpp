@@ -8,7 +8,9 @@
 //       stdin: the protected copy's password. For each query (a default set when none is
 //       given): `buscar` through the router, in this process, on the plain and on the protected
 //       copy, and `rg -i -F` with the query's words over the plain copy; warm cache (each is run
-//       twice first), the median of N runs (9 by default). Prints the times and the ratios.
+//       twice first), the median of N runs (9 by default). Prints the times, the ratios and the
+//       process's peak memory while it searched (the peak is reset before each query, after the
+//       password's derivation, whose own memory is not the search's).
 
 #include "../tests/protecao_de_teste.hpp"
 
@@ -20,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <future>
 #include <iostream>
 #include <spawn.h>
@@ -104,6 +107,20 @@ double cronometrar(int vezes, F&& fazer) {
     return mediana(tempos);
 }
 
+// The resident peak of this process starts again from its present size.
+void zerar_pico() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The resident peak (VmHWM) of this process, in MB.
+double pico_mb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string linha; std::getline(status, linha);) {
+        if (linha.starts_with("VmHWM:")) return std::atof(linha.c_str() + 6) / 1024;
+    }
+    return 0;
+}
+
 void usar_cofre(const std::string& pasta) {
     salvar_config({.pasta_cofre = pasta, .servidor = {}, .profissional = {}, .avisos = {}});
 }
@@ -121,17 +138,22 @@ int medir(const std::string& plano, const std::string& protegido, int vezes, std
     struct Linha {
         std::string consulta;
         long achados_plano, achados_protegido, linhas_rg;
-        double plano, protegido, rg;
+        double plano, protegido, rg, pico;
     };
+    const Chave chave = conferir_senha(protegido, senha);
     std::vector<Linha> linhas;
+    double maior_pico = 0;
     for (const std::string& consulta : consultas) {
-        Linha linha{consulta, 0, 0, 0, 0, 0, 0};
+        Linha linha{consulta, 0, 0, 0, 0, 0, 0, 0};
         limpar_chave_sessao();
         usar_cofre(plano);
+        zerar_pico();
         linha.plano = cronometrar(vezes, [&] { linha.achados_plano = buscar_pelo_roteador(consulta); });
-        definir_chave_sessao(conferir_senha(protegido, senha));
+        definir_chave_sessao(chave);
         usar_cofre(protegido);
         linha.protegido = cronometrar(vezes, [&] { linha.achados_protegido = buscar_pelo_roteador(consulta); });
+        linha.pico = pico_mb();
+        maior_pico = std::max(maior_pico, linha.pico);
         limpar_chave_sessao();
         // ripgrep gets the words as typed, one pattern each.
         std::vector<std::string> palavras;
@@ -145,19 +167,20 @@ int medir(const std::string& plano, const std::string& protegido, int vezes, std
         std::fprintf(stderr, ".");
     }
     std::fprintf(stderr, "\n");
-    std::printf("%-18s %7s %7s %9s %11s %11s %9s %12s %12s\n", "consulta", "achados", "(prot.)", "rg linhas",
-                "busca ms", "protegido", "rg ms", "busca/rg", "protegido/rg");
+    std::printf("%-18s %7s %7s %9s %11s %11s %9s %12s %12s %8s\n", "consulta", "achados", "(prot.)", "rg linhas",
+                "busca ms", "protegido", "rg ms", "busca/rg", "protegido/rg", "pico MB");
     double soma_plano = 0, soma_protegido = 0, soma_rg = 0;
     for (const Linha& l : linhas) {
-        std::printf("%-18s %7ld %7ld %9ld %11.2f %11.2f %9.2f %11.2fx %11.2fx\n", l.consulta.c_str(), l.achados_plano,
-                    l.achados_protegido, l.linhas_rg, l.plano, l.protegido, l.rg, l.plano / l.rg, l.protegido / l.rg);
+        std::printf("%-18s %7ld %7ld %9ld %11.2f %11.2f %9.2f %11.2fx %11.2fx %8.1f\n", l.consulta.c_str(),
+                    l.achados_plano, l.achados_protegido, l.linhas_rg, l.plano, l.protegido, l.rg, l.plano / l.rg,
+                    l.protegido / l.rg, l.pico);
         soma_plano += l.plano;
         soma_protegido += l.protegido;
         soma_rg += l.rg;
     }
-    std::printf("%-18s %7s %7s %9s %11.2f %11.2f %9.2f %11.2fx %11.2fx\n", "total", "", "", "", soma_plano,
-                soma_protegido, soma_rg, soma_plano / soma_rg, soma_protegido / soma_rg);
-    std::printf("meta: busca/rg <= 1.20x no cofre sem senha, protegido/rg <= 1.50x no cofre protegido\n");
+    std::printf("%-18s %7s %7s %9s %11.2f %11.2f %9.2f %11.2fx %11.2fx %8.1f\n", "total", "", "", "", soma_plano,
+                soma_protegido, soma_rg, soma_plano / soma_rg, soma_protegido / soma_rg, maior_pico);
+    std::printf("meta: busca/rg e protegido/rg <= 0.50x em cada consulta; pico <= 100 MB com 200.000 documentos\n");
     std::filesystem::remove_all(modelo);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "pagina/busca.hpp"
 
+#include "cofre/controle.hpp"
 #include "cofre/pacientes.hpp"
 #include "cofre/senha_do_cofre.hpp"
 #include "comum/erro.hpp"
@@ -13,10 +14,12 @@
 #include "pagina/nomes.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -131,8 +134,9 @@ bool antes(const Posicao& a, const Posicao& b) {
 class Selecao {
 public:
     bool admite(const Posicao& posicao) {
+        if (!cheia_.load(std::memory_order_acquire)) return true;  // it only fills up, never empties
         std::lock_guard trava(mutex_);
-        return itens_.size() < MAIS_RESULTADOS_DA_BUSCA || antes(posicao, itens_.front().first);
+        return antes(posicao, itens_.front().first);
     }
 
     void inserir(Posicao posicao, ResultadoBusca resultado) {
@@ -145,6 +149,7 @@ public:
         }
         itens_.emplace_back(std::move(posicao), std::move(resultado));
         std::push_heap(itens_.begin(), itens_.end(), pior_primeiro);
+        if (itens_.size() == MAIS_RESULTADOS_DA_BUSCA) cheia_.store(true, std::memory_order_release);
     }
 
     std::vector<ResultadoBusca> ordenados() {
@@ -158,6 +163,7 @@ public:
 private:
     std::mutex mutex_;
     std::vector<std::pair<Posicao, ResultadoBusca>> itens_;  // a heap, the worst hit on top
+    std::atomic<bool> cheia_{false};                         // 200 hits are kept
 };
 
 // One word of the query and what the text can tell about it: a word holding one of the marks
@@ -199,7 +205,15 @@ bool ler_para_busca(int pasta, const std::string& relativo, const Acesso& acesso
         texto.resize(tamanho + 1);
         std::size_t total = 0;
         for (;;) {
-            if (total == texto.size()) texto.resize(texto.size() * 2);  // it grew since
+            if (total == texto.size()) {
+                // It grew since it was measured: read on only within the limit, so that a file
+                // still being written cannot hold more than that much memory.
+                if (texto.size() > MAIOR_TEXTO_DA_BUSCA) {
+                    lido = false;
+                    break;
+                }
+                texto.resize(std::min<std::size_t>(texto.size() * 2, MAIOR_TEXTO_DA_BUSCA + 1));
+            }
             const ssize_t n = ::read(fd, texto.data() + total, texto.size() - total);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
@@ -254,29 +268,75 @@ public:
     }
 
     std::vector<ResultadoBusca> executar() {
+        // Patient folders are opened relative to their area, held open for the whole search:
+        // a lookup of the vault's whole path for each of thousands of patients costs more than
+        // reading their documents' folders.
+        for (std::string_view area : {AREA_PACIENTES, AREA_ENCERRADOS}) {
+            areas_.push_back({std::string(area), ::open((pasta_cofre_ / area).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)});
+        }
         // The patient list without document counts: each record is read once, and only in a
         // vault with a password, where it holds the display name.
-        const auto pastas = listar_pastas_pacientes(pasta_cofre_);
-        std::vector<PacienteDaBusca> pacientes(pastas.size());
-        em_paralelo(
-            pastas.size(), [&](std::size_t i) { preparar(pastas[i], pacientes[i]); }, auxiliares_do_processador());
-        std::vector<PacienteCofre> entradas;
-        entradas.reserve(pacientes.size());
-        for (const PacienteDaBusca& paciente : pacientes) entradas.push_back(paciente.entrada);
-        const std::vector<std::size_t> ordem = ordem_dos_pacientes(entradas);
+        std::vector<PacienteDaBusca> pacientes;
+        std::vector<std::size_t> ordem;
+        {
+            auto pastas = listar_pastas_pacientes(pasta_cofre_);
+            pacientes.resize(pastas.size());
+            em_paralelo(
+                pastas.size(), [&](std::size_t i) { preparar(std::move(pastas[i]), pacientes[i]); },
+                auxiliares_do_processador());
+            std::vector<PacienteCofre> entradas;
+            entradas.reserve(pacientes.size());
+            for (const PacienteDaBusca& paciente : pacientes) entradas.push_back(paciente.entrada);
+            ordem = ordem_dos_pacientes(entradas);
+        }
         // Then each patient's folder is walked and its documents read, patients spread over the
         // pool; the found order (patient, then walk) is kept in each hit's rank.
         em_paralelo(
             ordem.size(), [&](std::size_t posicao) { examinar_paciente(pacientes[ordem[posicao]], posicao); },
             auxiliares_do_processador());
-        return selecao_.ordenados();
+        pacientes = {};
+        std::vector<ResultadoBusca> resultados = selecao_.ordenados();
+        // What the search held is spread over the pool threads' own heaps, which keep freed
+        // memory for their next use: searches landing on different threads would add up to
+        // several searches' worth of memory kept for nothing. Hand it back now.
+        ::malloc_trim(0);
+        return resultados;
     }
 
+    ~Busca() {
+        for (const auto& [nome, fd] : areas_) {
+            if (fd >= 0) ::close(fd);
+        }
+    }
+    Busca(const Busca&) = delete;
+    Busca& operator=(const Busca&) = delete;
+
 private:
-    void preparar(const PastaPaciente& pasta, PacienteDaBusca& paciente) const {
-        paciente.pasta = pasta;
-        paciente.entrada.caminho = obter_caminho_relativo(pasta_cofre_, pasta.caminho);
-        paciente.entrada.encerrado = pasta.area == AREA_ENCERRADOS;
+    // The open folder of the patient's area, or -1.
+    int area_de(const PastaPaciente& pasta) const {
+        for (const auto& [nome, fd] : areas_) {
+            if (nome == pasta.area) return fd;
+        }
+        return -1;
+    }
+
+    // The display name: in a vault with a password the record's `nome` when it can be read and
+    // has one, else the folder's name.
+    std::string nome_de(const PastaPaciente& pasta) const {
+        if (acesso_.tem_senha) {
+            const std::string registro = pasta.caminho.filename().native() + "/" + std::string(ARQUIVO_DE_CONTROLE);
+            std::string texto;
+            if (ler_para_busca(area_de(pasta), registro, acesso_, texto) && texto_utf8_valido(texto)) {
+                if (auto controle = interpretar_controle(texto); controle && controle->nome) return std::move(*controle->nome);
+            }
+        }
+        return texto_do_caminho(pasta.caminho.filename());
+    }
+
+    void preparar(PastaPaciente pasta, PacienteDaBusca& paciente) const {
+        paciente.pasta = std::move(pasta);
+        paciente.entrada.caminho = obter_caminho_relativo(pasta_cofre_, paciente.pasta.caminho);
+        paciente.entrada.encerrado = paciente.pasta.area == AREA_ENCERRADOS;
         try {
             resolver_caminho_cofre(pasta_cofre_, paciente.entrada.caminho);
         } catch (const Erro&) {
@@ -285,14 +345,16 @@ private:
             paciente.recusado = true;
             return;
         }
-        paciente.entrada.nome = nome_do_paciente(pasta_cofre_, pasta.caminho, acesso_.tem_senha);
+        paciente.entrada.nome = nome_de(paciente.pasta);
         const std::string nome = normalizar_busca(paciente.entrada.nome);
         for (const Palavra& palavra : palavras_) paciente.no_nome.push_back(nome.find(palavra.texto) != std::string::npos);
     }
 
     void examinar_paciente(const PacienteDaBusca& paciente, std::size_t posicao) {
         if (paciente.recusado) return;
-        const int raiz = ::open(paciente.pasta.caminho.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int area = area_de(paciente.pasta);
+        if (area < 0) return;
+        const int raiz = ::openat(area, paciente.pasta.caminho.filename().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (raiz < 0) return;
         std::vector<DocumentoRelativo> documentos;
         LimitesDaCaminhada limites;  // this walk's own memory of folders entered
@@ -329,6 +391,10 @@ private:
 
         posicao.no_titulo = resultado.no_titulo;
         posicao.data = resultado.data;
+        // The rank is known before the text is read: a document that could not enter the best
+        // 200 whatever its text says is not read at all. Once a rank is turned away it stays so,
+        // since the hits kept only get better.
+        if (!selecao_.admite(posicao)) return;
         std::string& bruto = memoria.bruto;
         bool com_texto = false;
         if (falta_no_texto) {
@@ -355,7 +421,7 @@ private:
             }
             com_texto = true;
         }
-        if (!selecao_.admite(posicao)) return;
+        if (!selecao_.admite(posicao)) return;  // others may have filled the list meanwhile
         if (markdown && !com_texto) com_texto = ler_para_busca(raiz, documento.caminho, acesso_, bruto) && texto_utf8_valido(bruto);
         if (com_texto) {
             const std::string limpo = limpar_texto_da_busca(bruto);
@@ -375,6 +441,7 @@ private:
     std::vector<Palavra> palavras_;
     std::vector<std::string> textos_das_palavras_;
     Acesso acesso_;
+    std::vector<std::pair<std::string, int>> areas_;  // "Pacientes" and "Encerrados", open
     Selecao selecao_;
 };
 

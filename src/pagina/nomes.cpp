@@ -9,6 +9,9 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quintara {
 
@@ -65,6 +68,24 @@ bool normalizar_busca_valido(std::string_view bytes, std::string& dobrado) {
     char* saida = dobrado.data();
     const auto& duplos = tabela_de_dois_bytes();
     while (p < fim) {
+#if defined(__SSE2__)
+        // Runs of ASCII, sixteen bytes at a time: upper-case letters get the 0x20 bit (bytes of
+        // longer characters read as negative and are left alone). The block is stored whole;
+        // when it holds the start of a longer character, only its ASCII head is kept and the rest
+        // is written again below. The output has room: at least twice what is left to read.
+        while (fim - p >= 16) {
+            const __m128i bloco = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i maiusculas = _mm_and_si128(_mm_cmpgt_epi8(bloco, _mm_set1_epi8('A' - 1)),
+                                                     _mm_cmplt_epi8(bloco, _mm_set1_epi8('Z' + 1)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(saida),
+                             _mm_or_si128(bloco, _mm_and_si128(maiusculas, _mm_set1_epi8(0x20))));
+            const auto longos = static_cast<unsigned>(_mm_movemask_epi8(bloco));
+            const auto ascii = longos == 0 ? 16u : static_cast<unsigned>(__builtin_ctz(longos));
+            p += ascii;
+            saida += ascii;
+            if (longos != 0) break;
+        }
+#endif
         // Runs of ASCII, eight bytes at a time: upper-case letters get the 0x20 bit.
         while (fim - p >= 8) {
             std::uint64_t oito;

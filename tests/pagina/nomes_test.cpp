@@ -54,8 +54,10 @@ TEST(Nomes, FoldingAgreesWithPythonOverTheBmp) {
     EXPECT_EQ(diferentes, 0);
 }
 
-// Whole texts, where runs of ASCII are folded eight bytes at a time between other characters,
-// fold as Python folds them character by character; ill-formed bytes count as U+FFFD each.
+// Whole texts, where runs of ASCII are folded sixteen or eight bytes at a time between other
+// characters, fold as Python folds them character by character (every other text has few
+// non-ASCII characters, so that long runs meet them at every offset of a block); ill-formed
+// bytes count as U+FFFD each.
 TEST(Nomes, FoldingOfLongMixedTextsAgreesWithPython) {
     const char* programa =
         "/usr/bin/python3 -c \"import random,sys\n"
@@ -66,7 +68,8 @@ TEST(Nomes, FoldingOfLongMixedTextsAgreesWithPython) {
         "  l=ch.lower()\n"
         "  return (l[0] if len(l)>1 else l).translate(t)\n"
         "for n in range(300):\n"
-        "  s=''.join(r.choice(pool) if r.random()<0.3 else r.choice(pool[:95]) for _ in range(r.randint(0,90)))\n"
+        "  p=0.3 if n%2 else 0.03\n"
+        "  s=''.join(r.choice(pool) if r.random()<p else r.choice(pool[:95]) for _ in range(r.randint(0,90)))\n"
         "  sys.stdout.write(s.encode().hex()+' '+''.join(f(c) for c in s).encode().hex()+'\\n')\"";
     std::unique_ptr<FILE, int (*)(FILE*)> saida(::popen(programa, "r"), ::pclose);
     ASSERT_TRUE(saida);
@@ -96,6 +99,8 @@ TEST(Nomes, FoldingOfLongMixedTextsAgreesWithPython) {
     };
     const std::vector<Caso> invalidos = {
         {"ABCDEFGH\xFFIJ", "abcdefgh\xEF\xBF\xBDij"},
+        {"ABCDEFGHIJKLMNOPQ\xFFRS", "abcdefghijklmnopq\xEF\xBF\xBDrs"},
+        {"ABCDEFGHIJ\xC3\x87KL\xC3MNOPQRSTUVWX", "abcdefghijckl\xEF\xBF\xBDmnopqrstuvwx"},
         {"\xC3", "\xEF\xBF\xBD"},
         {"\xC3\x87\xE2\x82", "c\xEF\xBF\xBD"},
         {"\xED\xA0\x80x", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDx"},
