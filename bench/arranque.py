@@ -80,11 +80,7 @@ def main():
     with tempfile.TemporaryDirectory() as pasta:
         plano, protegido = sys.argv[2], preparar(binarios, pathlib.Path(pasta))
         estados = {"sem cofre": None, "cofre aberto": plano, "cofre trancado": protegido}
-        # The bare window as the engine draws by default, and as the program draws (no hardware
-        # acceleration): the program is judged against the first; the second shows what the
-        # engine itself costs in the program's configuration.
-        casos = [("janela nua", [nua], ambiente_com(pasta + "/nua", None)),
-                 ("janela nua sem aceleração", [nua, "--sem-aceleracao"], ambiente_com(pasta + "/nua2", None))]
+        casos = [("janela nua", [nua], ambiente_com(pasta + "/nua", None))]
         for sufixo, executavel in executaveis.items():
             for estado, cofre in estados.items():
                 casos.append((estado + sufixo, [executavel], ambiente_com(f"{pasta}/{estado}{sufixo}", cofre)))
@@ -97,14 +93,12 @@ def main():
             print(f"round {rodada}/{rodadas} done", file=sys.stderr)
 
     base = statistics.median(p for _, p, _ in medidas["janela nua"])
-    base_sem = statistics.median(p for _, p, _ in medidas["janela nua sem aceleração"])
     print(f"start → first painted screen, median of {rodadas} (window mapped / painted / total PSS)")
     for nome, figuras in medidas.items():
         janela = statistics.median(j for j, _, _ in figuras)
         pintura = statistics.median(p for _, p, _ in figuras)
         pss = statistics.median(m for _, _, m in figuras)
-        razao = ("" if nome.startswith("janela nua") else
-                 f"   {pintura / base:.2f} × the bare window ({pintura / base_sem:.2f} × without acceleration)")
+        razao = "" if nome == "janela nua" else f"   {pintura / base:.2f} × the bare window"
         print(f"  {nome:<26} {janela:6.0f} ms {pintura:6.0f} ms {pss:6.0f} MB{razao}")
     print(f"goals: ≤{META_RAZAO} × the bare window; total PSS ≤{META_PSS_MB} MB")
     print("(PSS splits a shared page among every process that maps it: other WebKit programs running at the "

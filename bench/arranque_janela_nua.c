@@ -2,10 +2,7 @@
  * static page, nothing else. What it costs to show a page is the engine's own speed; the real
  * program is measured against it (bench/arranque.sh).
  *
- *   arranque-janela-nua [--sem-aceleracao]
- *
- * --sem-aceleracao: the page is drawn without hardware acceleration, as the program draws its
- * windows; without it, the engine's default.
+ *   arranque-janela-nua
  */
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -19,27 +16,20 @@ static const char PAGINA[] =
     "texto, para medir quanto o próprio WebKitGTK leva até a primeira pintura.</p>"
     "<p><button>Um botão</button></p></main></body></html>";
 
-static gboolean sem_aceleracao = FALSE;
-
 static void ao_ativar(GtkApplication *aplicacao, gpointer dados) {
     (void)dados;
     GtkWidget *janela = gtk_application_window_new(aplicacao);
     gtk_window_set_title(GTK_WINDOW(janela), "Janela nua");
     gtk_window_set_default_size(GTK_WINDOW(janela), 1180, 780);
     GtkWidget *vista = webkit_web_view_new();
-    if (sem_aceleracao) {
-        webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(vista)),
-                                                         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-    }
     gtk_container_add(GTK_CONTAINER(janela), vista);
     webkit_web_view_load_html(WEBKIT_WEB_VIEW(vista), PAGINA, "about:blank");
     gtk_widget_show_all(janela);
 }
 
 int main(int argc, char **argv) {
-    sem_aceleracao = argc == 2 && g_strcmp0(argv[1], "--sem-aceleracao") == 0;
-    if (argc > 1 && !sem_aceleracao) {
-        g_printerr("uso: %s [--sem-aceleracao]\n", argv[0]);
+    if (argc > 1) {
+        g_printerr("uso: %s\n", argv[0]);
         return 2;
     }
     GtkApplication *aplicacao = gtk_application_new("br.com.quintara.janelanua", G_APPLICATION_NON_UNIQUE);

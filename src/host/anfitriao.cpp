@@ -115,11 +115,6 @@ void Anfitriao::abrir_aqui(const DescricaoJanela& descricao) {
     auto* vista = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", contexto_web_,
                                                "is-controlled-by-automation", configuracao_.automacao ? TRUE : FALSE,
                                                nullptr));
-    // The pages are forms, lists and documents: drawn on the CPU they paint sooner and the web
-    // process does without a GL context and its buffers (tens of MB each, more with a software
-    // renderer).
-    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(vista),
-                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     gtk_container_add(GTK_CONTAINER(janela), GTK_WIDGET(vista));
     permitir_copiar(vista);
 
