@@ -3,7 +3,7 @@
 // from the application's own files; no character maps or fonts are fetched from anywhere else.
 import { GlobalWorkerOptions, getDocument, type PDFDocumentLoadingTask, type PDFDocumentProxy } from 'pdfjs-dist'
 import enderecoDoTrabalhador from 'pdfjs-dist/build/pdf.worker.min.mjs?url'
-import { useCallback, useEffect, useRef, useState } from 'react'
+import { useEffect, useRef, useState } from 'react'
 import { comandos, textoDoErro } from '../ponte'
 import PaginaPdf from './PaginaPdf'
 import { ESCALA_DO_ZOOM, proximoPasso, zoomDaLargura } from './zoom'
@@ -20,11 +20,8 @@ export default function Pdf({ caminho, aoSepararJanela }: PropsPdf) {
   const [erro, setErro] = useState<string>()
   const [modo, setModo] = useState<'largura' | number>('largura')
   const [larguraDaArea, setLarguraDaArea] = useState(0)
-  // Page 1's width at zoom 1; undefined until read (0 if it cannot be), the pages wait for it so
-  // that they are drawn once, at the zoom that fits, rather than first at 100 %.
-  const [larguraDaPagina, setLarguraDaPagina] = useState<number>()
+  const [larguraDaPagina, setLarguraDaPagina] = useState(0)
   const area = useRef<HTMLDivElement>(null)
-  const lerArea = useCallback(() => area.current, [])
 
   useEffect(() => {
     let aberto = true
@@ -54,7 +51,7 @@ export default function Pdf({ caminho, aoSepararJanela }: PropsPdf) {
     let vivo = true
     pdf.getPage(1).then(
       (pagina) => vivo && setLarguraDaPagina(pagina.getViewport({ scale: ESCALA_DO_ZOOM }).width),
-      () => vivo && setLarguraDaPagina(0),
+      () => {},
     )
     return () => {
       vivo = false
@@ -73,8 +70,8 @@ export default function Pdf({ caminho, aoSepararJanela }: PropsPdf) {
     return <p className="p-8 text-sm text-red-700">Não foi possível abrir o PDF: {erro}</p>
   }
 
-  const zoom = modo === 'largura' ? zoomDaLargura(larguraDaArea, larguraDaPagina ?? 0) : modo
-  const paginas = pdf && larguraDaPagina !== undefined ? Array.from({ length: pdf.numPages }, (_, i) => i + 1) : []
+  const zoom = modo === 'largura' ? zoomDaLargura(larguraDaArea, larguraDaPagina) : modo
+  const paginas = pdf ? Array.from({ length: pdf.numPages }, (_, i) => i + 1) : []
   return (
     <div className="flex h-full flex-col">
       <div className="flex flex-wrap items-center gap-1 border-b border-tinta-200 bg-white px-3 py-1 text-sm">
@@ -114,7 +111,7 @@ export default function Pdf({ caminho, aoSepararJanela }: PropsPdf) {
         </button>
       </div>
       <div ref={area} className="min-h-0 flex-1 overflow-auto bg-tinta-100 py-4">
-        {pdf && paginas.map((n) => <PaginaPdf key={n} pdf={pdf} numero={n} zoom={zoom} area={lerArea} />)}
+        {pdf && paginas.map((n) => <PaginaPdf key={n} pdf={pdf} numero={n} zoom={zoom} />)}
       </div>
     </div>
   )
