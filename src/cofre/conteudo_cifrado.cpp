@@ -4,11 +4,10 @@
 #include "cofre/senha_do_cofre.hpp"
 #include "cofre/trava_de_escrita.hpp"
 #include "comum/arquivo.hpp"
+#include "comum/descritor.hpp"
 #include "comum/erro.hpp"
 #include "comum/paralelo.hpp"
 #include "cripto/arquivo_cifrado.hpp"
-
-#include <unistd.h>
 
 #include <atomic>
 #include <functional>
@@ -44,27 +43,18 @@ using Conversao = std::function<std::optional<std::string>(const std::filesystem
 // it is closed, on the pool, and the old blocks go back only after the folder flush.
 class Originais {
 public:
-    Originais() = default;
-    Originais(Originais&& outros) noexcept : fds_(std::exchange(outros.fds_, {})) {}
-    Originais& operator=(Originais&&) = delete;
-    ~Originais() {
-        for (const int fd : fds_) {
-            if (fd >= 0) ::close(fd);
-        }
-    }
-
     std::string ler(const std::filesystem::path& caminho) {
-        fds_.push_back(abrir_para_ler(caminho));
-        return ler_arquivo_aberto(fds_.back(), caminho);
+        fds_.emplace_back(abrir_para_ler(caminho));
+        return ler_arquivo_aberto(fds_.back().get(), caminho);
     }
 
     void fechar() {
         em_paralelo(
-            fds_.size(), [&](std::size_t i) { ::close(std::exchange(fds_[i], -1)); }, auxiliares_do_processador());
+            fds_.size(), [&](std::size_t i) { fds_[i].fechar(); }, auxiliares_do_processador());
     }
 
 private:
-    std::vector<int> fds_;
+    std::vector<Descritor> fds_;
 };
 
 // Closes one batch's old files beside the next batch, which waits for it only before handing
