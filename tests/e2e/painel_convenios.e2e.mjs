@@ -324,7 +324,7 @@ describe('health-plan billing, split rules and distribution in the panel window'
     await achar(driver, 'Registrar pagamento')
     assert.equal((await pedidosPara('DELETE', `${lote}/pagamento`)).length, 1)
     await (await driver.findElement({ css: 'dialog[open] [aria-label="Fechar"]' })).click()
-    await esperarTexto(pagina, 'Nada pendente nos últimos 6 meses.')
-    assert.match(await pagina(), /nov\/2026\s+Unimed\s+3\s+R\$ 387,50\s+enviado/)
+    // Closing reads the batches again; the pending list was already empty before, so wait for the row.
+    await esperar(async () => /nov\/2026\s+Unimed\s+3\s+R\$ 387,50\s+enviado/.test(await pagina()), 'the sent batch in the list')
   })
 })
