@@ -1,23 +1,26 @@
 // The editor on a long document, in the real program (run by bench/editor.sh under Xvfb): a
 // generated 200 KB Markdown document with headings, lists, highlights and 40 images is opened in
-// its window, saved, and typed into. Prints figures only.
+// its window, saved, typed into, then opened again in a tab of the main window. Prints figures only.
 //
 //   time to open: from `abrir_janela` in the main window to the text in an editable editor,
 //     painted (two animation frames later), seen by polling every 5 ms; with it, when the new
-//     window's page started, which the window and its web process take before any of the
-//     editor's work;
+//     window's page started and when the editor's steps marked themselves in the page (marks
+//     named "cofre:…", if the build has them), and when the last of the 40 images was shown;
 //   one autosave: the editor's Markdown serialised plus `salvar_documento` answered;
 //   typing: 200 characters as WebDriver key events at the end of a paragraph in the middle,
 //     the longest time from a key press to the next animation frame and the longest gap
-//     between two frames while typing.
+//     between two frames while typing;
+//   the same document in a tab: from the click on it in the patient's list to the same
+//     editable, painted editor in the tab, measured as the window is.
 
 import fs from 'node:fs'
 import os from 'node:os'
 import path from 'node:path'
 import zlib from 'node:zlib'
-import { PONTE, iniciarApp } from '../tests/e2e/apoio.mjs'
+import { achar, iniciarApp } from '../tests/e2e/apoio.mjs'
 
-const PACIENTE = 'Pacientes/Paciente da bancada'
+const NOME_DO_PACIENTE = 'Paciente da bancada'
+const PACIENTE = `Pacientes/${NOME_DO_PACIENTE}`
 const DOCUMENTO = `${PACIENTE}/2024-05-01 Prontuário longo.md`
 const VEZES_SALVAR = 10
 
@@ -103,19 +106,19 @@ fs.mkdirSync(path.join(cofre, PACIENTE, 'anexos'), { recursive: true })
 const { texto, imagens } = gerarDocumento(path.join(cofre, PACIENTE))
 fs.writeFileSync(path.join(cofre, DOCUMENTO), texto)
 
-const app = await iniciarApp({ config: { pasta_cofre: cofre } })
-try {
-  const d = app.driver
-  const principal = await d.getWindowHandle()
-  const inicio = performance.now()
-  const inicioNoRelogio = Date.now()
-  await app.invocar('abrir_janela', { caminho: DOCUMENTO })
-  const janela = await esperar(async () => (await d.getAllWindowHandles()).find((h) => h !== principal), 'the window', 60_000)
-  await d.switchTo().window(janela)
+// The bridge module of the build under test, named by the page itself: another build's front end
+// has other file names than this checkout's ui/dist.
+const PONTE = "return document.querySelector('link[rel=modulepreload][href*=\"/ponte-\"]').getAttribute('href')"
+
+// An editable editor holding the text, in a part of the page that is shown.
+const EDITOR_PRONTO = `const e = [...document.querySelectorAll('.tiptap')].find((e) => e.getClientRects().length > 0)
+  return !!e && e.isContentEditable && e.childElementCount > 100`
+
+async function esperarEditorPintado(d) {
   await esperar(
     async () => {
       try {
-        return await d.executeScript("const e = document.querySelector('.tiptap'); return !!e && e.isContentEditable && e.childElementCount > 100")
+        return await d.executeScript(EDITOR_PRONTO)
       } catch {
         return false
       }
@@ -124,8 +127,46 @@ try {
     60_000,
   )
   await d.executeAsyncScript('const pronto = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(pronto))')
+}
+
+// The page's own marks and its start, in ms after `inicioNoRelogio` (a time of Date.now()).
+async function marcasDaPagina(d, inicioNoRelogio) {
+  const { origem, marcas } = await d.executeScript(
+    "return { origem: performance.timeOrigin, marcas: performance.getEntriesByType('mark').map((m) => [m.name, m.startTime]) }",
+  )
+  return [['page started', 0], ...marcas].map(([nome, t]) => [nome, origem + t - inicioNoRelogio])
+}
+
+// When every image of the editor has been shown, in ms after `inicio` (performance.now() here).
+async function imagensMostradas(d, inicio) {
+  await esperar(
+    () => d.executeScript("return [...document.querySelectorAll('.tiptap img')].filter((i) => i.complete && i.naturalWidth > 0).length >= arguments[0]", imagens),
+    'the images',
+    60_000,
+  )
+  return performance.now() - inicio
+}
+
+const app = await iniciarApp({ config: { pasta_cofre: cofre } })
+try {
+  const d = app.driver
+  const ponte = await d.executeScript(PONTE)
+  const principal = await d.getWindowHandle()
+  const inicio = performance.now()
+  const inicioNoRelogio = Date.now()
+  const aberta = await d.executeAsyncScript(
+    `const [ponte, caminho, pronto] = arguments
+     import(ponte).then((m) => m.invocar('abrir_janela', { caminho })).then(() => pronto(null), (e) => pronto(String(e)))`,
+    ponte,
+    DOCUMENTO,
+  )
+  if (aberta !== null) throw new Error('abrir_janela failed: ' + aberta)
+  const janela = await esperar(async () => (await d.getAllWindowHandles()).find((h) => h !== principal), 'the window', 60_000)
+  await d.switchTo().window(janela)
+  await esperarEditorPintado(d)
   const abrir = performance.now() - inicio
-  const paginaComecou = (await d.executeScript('return performance.timeOrigin')) - inicioNoRelogio
+  const passos = await marcasDaPagina(d, inicioNoRelogio)
+  const imagensNaJanela = await imagensMostradas(d, inicio)
 
   // One autosave, as the editor does it: the whole text serialised, then salvar_documento.
   const salvar = []
@@ -141,7 +182,7 @@ try {
          await invocar('salvar_documento', { caminho, conteudo })
          pronto([t1 - t0, performance.now() - t0])
        })`,
-      PONTE,
+      ponte,
       DOCUMENTO,
       i,
     )
@@ -177,9 +218,24 @@ try {
   const medida = await d.executeScript('window.medida.ligado = false; return window.medida')
   const quadros = medida.quadros.slice(1)
 
+
+  // The same document in a tab of the main window, once its window has closed (saving first).
+  await d.close()
+  await d.switchTo().window(principal)
+  await esperar(async () => (await d.getAllWindowHandles()).length === 1, 'the window to close', 60_000)
+  await (await achar(d, NOME_DO_PACIENTE, 'span')).click()
+  const item = await achar(d, 'Prontuário longo', 'div.truncate')
+  const inicioDaAba = performance.now()
+  await item.click()
+  await esperarEditorPintado(d)
+  const abrirNaAba = performance.now() - inicioDaAba
+  const imagensNaAba = await imagensMostradas(d, inicioDaAba)
+
   console.log(`document: ${(Buffer.byteLength(texto) / 1024).toFixed(0)} KB, ${imagens} images; ${os.cpus().length} cores, load average ${os.loadavg()[0].toFixed(1)}, Xvfb`)
-  console.log(`open (abrir_janela to an editable, painted editor): ${ms(abrir)}   goal 300 ms ` +
-    `(the window's page started after ${ms(paginaComecou)})`)
+  console.log(`open in its window (abrir_janela to an editable, painted editor): ${ms(abrir)}   goal 300 ms; ` +
+    `in a tab of the main window (click to the same): ${ms(abrirNaAba)}`)
+  console.log(`  in the window: ${passos.map(([nome, t]) => `${nome.replace(/^cofre:/, '')} ${t.toFixed(0)}`).join(', ')}, ` +
+    `painted ${abrir.toFixed(0)}, all images shown ${imagensNaJanela.toFixed(0)}; in the tab: all images shown ${imagensNaAba.toFixed(0)}`)
   console.log(`autosave (serialise + salvar_documento), ${VEZES_SALVAR} runs: median ${ms(mediana(salvar))}, ` +
     `max ${ms(Math.max(...salvar))} (serialise alone: median ${ms(mediana(serializar))})   goal 50 ms`)
   console.log(`typing ${digitado.length} characters: key to next frame median ${ms(mediana(medida.teclas))}, ` +

@@ -112,9 +112,17 @@ void Anfitriao::abrir_aqui(const DescricaoJanela& descricao) {
     minimo.min_height = descricao.altura_minima;
     gtk_window_set_geometry_hints(janela, nullptr, &minimo, GDK_HINT_MIN_SIZE);
 
-    auto* vista = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", contexto_web_,
-                                               "is-controlled-by-automation", configuracao_.automacao ? TRUE : FALSE,
-                                               nullptr));
+    // A document window shows a page of the main window's own origin: its view shares the main
+    // view's web process, already running and holding the front end's code in its caches, instead
+    // of starting a process of its own (a second or more before its page could even begin).
+    const gboolean automacao = configuracao_.automacao ? TRUE : FALSE;
+    JanelaGtk* principal =
+        descricao.rotulo.starts_with(PREFIXO_DOCUMENTO) ? achar(contexto_.identidade.janela.rotulo) : nullptr;
+    auto* vista = WEBKIT_WEB_VIEW(
+        principal ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", principal->vista,
+                                 "is-controlled-by-automation", automacao, nullptr)
+                  : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", contexto_web_, "is-controlled-by-automation",
+                                 automacao, nullptr));
     gtk_container_add(GTK_CONTAINER(janela), GTK_WIDGET(vista));
     permitir_copiar(vista);
 

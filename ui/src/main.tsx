@@ -1,10 +1,13 @@
-// First: the main window's state is asked for while the rest is evaluated.
+// First: the main window's state, or a document window's text, is asked for while the rest is evaluated.
 import './antecipar'
 import { StrictMode, Suspense, lazy } from 'react'
 import { createRoot } from 'react-dom/client'
 import './estilo.css'
 import AppCofre from './AppCofre'
 import { detalheDoErro, escolherJanela, mostrarFalha } from './entrada'
+
+// A step of the opening of a window, for the benchmarks: the entry's code is loaded.
+performance.mark('cofre:código de entrada')
 
 window.addEventListener('error', (evento) => {
   mostrarFalha(detalheDoErro(evento.error, evento.message))

@@ -21,6 +21,7 @@ import {
   redesenharImagem,
 } from './imagens'
 import { imprimirElemento } from './imprimir'
+import { lerTexto } from './textoAntecipado'
 import { SEM_MUDANCA, extensoesDoEditor, markdownDoEditor, porMarkdown } from './markdown'
 
 export interface PropsEditorDocumento {
@@ -177,10 +178,13 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
   useEffect(() => {
     if (!editor || carregadoEm.current === editor) return
     carregadoEm.current = editor
-    comandos.lerDocumento(atual.current.caminho).then(
+    lerTexto(atual.current.caminho).then(
       (texto) => {
         if (!vivo.current || editor.isDestroyed) return
+        // Steps of the opening, for the editor's benchmark.
+        performance.mark('cofre:texto lido')
         porMarkdown(editor, texto as string)
+        performance.mark('cofre:texto no editor')
         setErroCarga(undefined)
         setStatus({ tipo: 'salvo', quando: new Date() })
         setVersoes(null)

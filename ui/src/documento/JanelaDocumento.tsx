@@ -8,6 +8,8 @@ import { usarAvisoDeUso } from '../comum/usoEntreJanelas'
 import EditorDocumento from './EditorDocumento'
 import { descarregar } from './descarregar'
 
+// A step of the opening, for the editor's benchmark: the window's own code is loaded.
+performance.mark('cofre:código do editor')
 const Pdf = lazy(() => import('../pdf/Pdf'))
 
 declare global {
