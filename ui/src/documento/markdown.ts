@@ -6,6 +6,7 @@ import Highlight from '@tiptap/extension-highlight'
 import { Markdown } from '@tiptap/markdown'
 import Paragraph from '@tiptap/extension-paragraph'
 import StarterKit from '@tiptap/starter-kit'
+import { escreverEmBlocos } from './escritaEmBlocos'
 import { folha } from './folha'
 import { imagemDoCofre } from './imagemDoCofre'
 import { markedAncorado } from './lexicoAncorado'
@@ -50,12 +51,23 @@ const TabelaComoTexto = Extension.create({
   },
 })
 
+// The editor's Markdown, for every caller of `getMarkdown`, written block by block with each
+// block's text kept between saves; it comes after the library's extension, which installs its own.
+const EscritaEmBlocos = Extension.create({
+  name: 'escritaEmBlocos',
+  onBeforeCreate() {
+    const editor = this.editor
+    editor.getMarkdown = () => escreverEmBlocos(editor)
+  },
+})
+
 export function extensoesDoEditor(pastaAtual: () => string) {
   return [
     StarterKit.configure({ link: false, underline: false, paragraph: false }),
     ParagrafoFiel,
     Highlight,
     Markdown.configure({ marked: markedAncorado() }),
+    EscritaEmBlocos,
     folha,
     imagemDoCofre(pastaAtual),
     TabelaComoTexto,
