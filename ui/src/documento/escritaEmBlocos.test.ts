@@ -4,7 +4,7 @@
 // of change, when the kept texts of the blocks that did not change are used again.
 
 import { Editor } from '@tiptap/core'
-import { afterAll, describe, expect, it } from 'vitest'
+import { afterAll, describe, expect, it, vi } from 'vitest'
 import { escreverEmBlocos } from './escritaEmBlocos'
 import { extensoesDoEditor, porMarkdown } from './markdown'
 
@@ -91,6 +91,26 @@ describe('the Markdown written block by block', () => {
     for (const [nome, mudar] of mudancas) {
       mudar()
       expect(escreverEmBlocos(editor), nome).toBe(daBiblioteca())
+    }
+  })
+
+  it('a loaded text is written ahead, after a pause: the first save then writes no block again', () => {
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] })
+    try {
+      const outro = new Editor({ extensions: extensoesDoEditor(() => 'Pacientes/Ana') })
+      porMarkdown(outro, documentoMisto(20))
+      const escrever = vi.spyOn(outro.markdown!, 'renderNodeToMarkdown')
+      vi.advanceTimersByTime(999)
+      expect(escrever).not.toHaveBeenCalled()
+      vi.runAllTimers()
+      const escritos = escrever.mock.calls.length
+      expect(escritos).toBeGreaterThanOrEqual(outro.state.doc.childCount)
+      const salvo = outro.getMarkdown()
+      expect(escrever.mock.calls.length).toBe(escritos)
+      expect(salvo).toBe(outro.markdown!.serialize(outro.getJSON()))
+      outro.destroy()
+    } finally {
+      vi.useRealTimers()
     }
   })
 })
