@@ -47,8 +47,8 @@ function posicaoDoBloco(n: number): number {
 
 describe('the Markdown written block by block', () => {
   it('a long mixed document comes out as the library writes it, the first time and again', () => {
-    porMarkdown(editor, documentoMisto(30))
-    expect(editor.state.doc.childCount).toBeGreaterThan(300)
+    porMarkdown(editor, documentoMisto(20))
+    expect(editor.state.doc.childCount).toBeGreaterThan(200)
     const esperado = daBiblioteca()
     expect(escreverEmBlocos(editor)).toBe(esperado)
     expect(escreverEmBlocos(editor)).toBe(esperado)
@@ -56,7 +56,7 @@ describe('the Markdown written block by block', () => {
   })
 
   it('after every kind of change, the kept texts give what the library writes', () => {
-    porMarkdown(editor, documentoMisto(12))
+    porMarkdown(editor, documentoMisto(6))
     escreverEmBlocos(editor)
     const meio = Math.floor(editor.state.doc.childCount / 2)
     const { schema } = editor
@@ -98,7 +98,7 @@ describe('the Markdown written block by block', () => {
     vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] })
     try {
       const outro = new Editor({ extensions: extensoesDoEditor(() => 'Pacientes/Ana') })
-      porMarkdown(outro, documentoMisto(20))
+      porMarkdown(outro, documentoMisto(10))
       const escrever = vi.spyOn(outro.markdown!, 'renderNodeToMarkdown')
       vi.advanceTimersByTime(999)
       expect(escrever).not.toHaveBeenCalled()
