@@ -9,9 +9,14 @@ import { escaparInicioDeLinha, extensoesDoEditor, markdownDoEditor, porMarkdown 
 const editor = new Editor({ extensions: extensoesDoEditor(() => 'Pacientes/Ana') })
 afterAll(() => editor.destroy())
 
+// Every save is also checked against the library's own writing of the whole document, which
+// the editor's block-by-block writing must give byte for byte.
 function carregarESalvar(texto: string): string {
   porMarkdown(editor, texto)
-  return markdownDoEditor(editor)
+  const salvo = markdownDoEditor(editor)
+  const todo = editor.markdown!.serialize(editor.getJSON()).replace(/\n+$/, '')
+  expect(salvo).toBe(todo === '' ? '' : todo + '\n')
+  return salvo
 }
 
 const PONTOS_FIXOS: [string, string][] = [

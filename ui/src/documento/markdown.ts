@@ -6,6 +6,7 @@ import Highlight from '@tiptap/extension-highlight'
 import { Markdown } from '@tiptap/markdown'
 import Paragraph from '@tiptap/extension-paragraph'
 import StarterKit from '@tiptap/starter-kit'
+import { escreverAosPoucos, escreverEmBlocos } from './escritaEmBlocos'
 import { folha } from './folha'
 import { imagemDoCofre } from './imagemDoCofre'
 import { markedAncorado } from './lexicoAncorado'
@@ -50,12 +51,38 @@ const TabelaComoTexto = Extension.create({
   },
 })
 
+// A loaded text's blocks are written ahead once the window has had time to show it.
+const ESPERA_PARA_ESCREVER_MS = 1000
+
+// The editor's Markdown, for every caller of `getMarkdown`, written block by block with each
+// block's text kept between saves; it comes after the library's extension, which installs its own.
+const EscritaEmBlocos = Extension.create<unknown, { parar: () => void }>({
+  name: 'escritaEmBlocos',
+  addStorage: () => ({ parar: () => {} }),
+  onBeforeCreate() {
+    const editor = this.editor
+    editor.getMarkdown = () => escreverEmBlocos(editor)
+  },
+  onTransaction({ transaction }) {
+    if (!transaction.getMeta(SEM_MUDANCA)) return
+    this.storage.parar()
+    const relogio = setTimeout(() => {
+      this.storage.parar = escreverAosPoucos(this.editor)
+    }, ESPERA_PARA_ESCREVER_MS)
+    this.storage.parar = () => clearTimeout(relogio)
+  },
+  onDestroy() {
+    this.storage.parar()
+  },
+})
+
 export function extensoesDoEditor(pastaAtual: () => string) {
   return [
     StarterKit.configure({ link: false, underline: false, paragraph: false }),
     ParagrafoFiel,
     Highlight,
     Markdown.configure({ marked: markedAncorado() }),
+    EscritaEmBlocos,
     folha,
     imagemDoCofre(pastaAtual),
     TabelaComoTexto,

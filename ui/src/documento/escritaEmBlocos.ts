@@ -1,0 +1,80 @@
+// The document's Markdown written block by block, with each top-level block's text kept between
+// saves.
+//
+// The library writes a document as its top-level blocks joined by a blank line, and writes each
+// block from the block itself and the block before it (an empty paragraph that follows another
+// is written "&nbsp;"); no block's text depends on its position or on any other block. Editor
+// nodes never change once made, and a change of the document makes new nodes only for the blocks
+// it touched, so a block's text stays valid for as long as the block and the block before it are
+// the same nodes. An autosave after a keystroke thus writes one or two blocks again instead of
+// the whole document, and the text comes out exactly as the library's own writing of the whole.
+
+import type { Editor, JSONContent } from '@tiptap/core'
+import type { Node as NoDoDocumento } from '@tiptap/pm/model'
+
+interface TextoDoBloco {
+  anterior: NoDoDocumento | null
+  texto: string
+}
+
+const textos = new WeakMap<NoDoDocumento, TextoDoBloco>()
+
+const SEPARADOR_DE_BLOCOS = '\n\n'
+
+// The library's rule for a document with nothing but blanks and non-breaking spaces: empty.
+function vazio(texto: string): boolean {
+  return texto.replace(/&nbsp;/g, '').replace(/\u00A0/g, '').trim() === ''
+}
+
+// The kept text of a block after `anterior`, written now when it is not kept yet.
+function textoDoBloco(editor: Editor, bloco: NoDoDocumento, anterior: NoDoDocumento | null): string {
+  const guardado = textos.get(bloco)
+  if (guardado !== undefined && guardado.anterior === anterior) return guardado.texto
+  const gestor = editor.markdown
+  if (!gestor) throw new Error('o editor não tem a extensão de Markdown')
+  const documento = editor.state.doc
+  // The writer sees the block before it through its parent's content at the index before, and
+  // the document's attributes as its JSON form gives them: only when it has any.
+  const conteudo: JSONContent[] = anterior ? [anterior.toJSON(), bloco.toJSON()] : [bloco.toJSON()]
+  const atributos = Object.keys(documento.attrs).length > 0 ? documento.attrs : undefined
+  const pai: JSONContent = { type: documento.type.name, attrs: atributos, content: conteudo }
+  const texto = gestor.renderNodeToMarkdown(conteudo[conteudo.length - 1], pai, conteudo.length - 1, 0)
+  textos.set(bloco, { anterior, texto })
+  return texto
+}
+
+export function escreverEmBlocos(editor: Editor): string {
+  const partes: string[] = []
+  let anterior: NoDoDocumento | null = null
+  editor.state.doc.forEach((bloco) => {
+    partes.push(textoDoBloco(editor, bloco, anterior))
+    anterior = bloco
+  })
+  const texto = partes.join(SEPARADOR_DE_BLOCOS)
+  return vazio(texto) ? '' : texto
+}
+
+const FATIA_MS = 2
+
+// Writes the texts of the blocks of the document as it stands, a few blocks at a time between
+// the window's other work, so that the first save after a text is loaded finds them kept too.
+// Answers the function that stops it.
+export function escreverAosPoucos(editor: Editor): () => void {
+  let indice = 0
+  let relogio: ReturnType<typeof setTimeout> | undefined
+  const passo = () => {
+    if (editor.isDestroyed) return
+    const documento = editor.state.doc
+    const fim = performance.now() + FATIA_MS
+    let anterior = indice > 0 ? documento.maybeChild(indice - 1) : null
+    while (indice < documento.childCount && performance.now() < fim) {
+      const bloco = documento.child(indice)
+      textoDoBloco(editor, bloco, anterior)
+      anterior = bloco
+      indice++
+    }
+    if (indice < documento.childCount) relogio = setTimeout(passo, 0)
+  }
+  relogio = setTimeout(passo, 0)
+  return () => clearTimeout(relogio)
+}
