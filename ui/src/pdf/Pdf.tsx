@@ -3,7 +3,7 @@
 // from the application's own files; no character maps or fonts are fetched from anywhere else.
 import { GlobalWorkerOptions, getDocument, type PDFDocumentLoadingTask, type PDFDocumentProxy } from 'pdfjs-dist'
 import enderecoDoTrabalhador from 'pdfjs-dist/build/pdf.worker.min.mjs?url'
-import { useEffect, useRef, useState } from 'react'
+import { useEffect, useMemo, useRef, useState } from 'react'
 import { comandos, textoDoErro } from '../ponte'
 import PaginaPdf from './PaginaPdf'
 import { ESCALA_DO_ZOOM, proximoPasso, zoomDaLargura } from './zoom'
@@ -31,8 +31,16 @@ export default function Pdf({ caminho, aoSepararJanela }: PropsPdf) {
       .then((bytes) => {
         if (!aberto) return
         tarefa = getDocument({ data: new Uint8Array(bytes), enableXfa: false })
-        return tarefa.promise.then((documento) => {
-          if (aberto) setPdf(documento)
+        return tarefa.promise.then(async (documento) => {
+          // Page 1's width comes with the document, so that the pages are drawn once, at the fit,
+          // rather than at 100% and again a moment later.
+          const largura = await documento.getPage(1).then(
+            (pagina) => pagina.getViewport({ scale: ESCALA_DO_ZOOM }).width,
+            () => 0,
+          )
+          if (!aberto) return
+          setLarguraDaPagina(largura)
+          setPdf(documento)
         })
       })
       .catch((falha) => {
@@ -46,16 +54,12 @@ export default function Pdf({ caminho, aoSepararJanela }: PropsPdf) {
     }
   }, [caminho])
 
-  useEffect(() => {
-    if (!pdf) return
-    let vivo = true
-    pdf.getPage(1).then(
-      (pagina) => vivo && setLarguraDaPagina(pagina.getViewport({ scale: ESCALA_DO_ZOOM }).width),
-      () => {},
-    )
-    return () => {
-      vivo = false
-    }
+  // Page 1 is drawn first: the other pages take their size at once but start drawing only when
+  // it is done, so that its drawing does not wait behind theirs in the worker and the window.
+  const primeira = useMemo(() => {
+    let desenhada!: () => void
+    const promessa = new Promise<void>((resolver) => (desenhada = resolver))
+    return { promessa, desenhada }
   }, [pdf])
 
   useEffect(() => {
@@ -111,7 +115,14 @@ export default function Pdf({ caminho, aoSepararJanela }: PropsPdf) {
         </button>
       </div>
       <div ref={area} className="min-h-0 flex-1 overflow-auto bg-tinta-100 py-4">
-        {pdf && paginas.map((n) => <PaginaPdf key={n} pdf={pdf} numero={n} zoom={zoom} />)}
+        {pdf &&
+          paginas.map((n) =>
+            n === 1 ? (
+              <PaginaPdf key={n} pdf={pdf} numero={n} zoom={zoom} aoDesenhar={primeira.desenhada} />
+            ) : (
+              <PaginaPdf key={n} pdf={pdf} numero={n} zoom={zoom} depoisDe={primeira.promessa} />
+            ),
+          )}
       </div>
     </div>
   )
