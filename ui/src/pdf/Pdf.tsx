@@ -1,7 +1,13 @@
 // The PDF viewer: every page drawn one below the other, with zoom steps and a fit to the width.
 // The bytes come from the core in memory and go to pdf.js, whose parsing runs in a worker served
 // from the application's own files; no character maps or fonts are fetched from anywhere else.
-import { GlobalWorkerOptions, getDocument, type PDFDocumentLoadingTask, type PDFDocumentProxy } from 'pdfjs-dist'
+import {
+  GlobalWorkerOptions,
+  PDFWorker,
+  getDocument,
+  type PDFDocumentLoadingTask,
+  type PDFDocumentProxy,
+} from 'pdfjs-dist'
 import enderecoDoTrabalhador from 'pdfjs-dist/build/pdf.worker.min.mjs?url'
 import { useEffect, useMemo, useRef, useState } from 'react'
 import { comandos, textoDoErro } from '../ponte'
@@ -25,12 +31,20 @@ export default function Pdf({ caminho, aoSepararJanela }: PropsPdf) {
 
   useEffect(() => {
     let aberto = true
+    // The viewer's own worker starts while the core reads the bytes, rather than after; it is
+    // ended with the loading, once the loading has let go of it.
+    const trabalhador = new PDFWorker()
     let tarefa: PDFDocumentLoadingTask | undefined
+    const encerrar = () => {
+      void Promise.resolve(tarefa?.destroy())
+        .catch(() => {})
+        .then(() => trabalhador.destroy())
+    }
     comandos
       .lerPdf(caminho)
       .then((bytes) => {
         if (!aberto) return
-        tarefa = getDocument({ data: new Uint8Array(bytes), enableXfa: false })
+        tarefa = getDocument({ data: new Uint8Array(bytes), enableXfa: false, worker: trabalhador })
         return tarefa.promise.then(async (documento) => {
           // Page 1's width comes with the document, so that the pages are drawn once, at the fit,
           // rather than at 100% and again a moment later.
@@ -44,13 +58,13 @@ export default function Pdf({ caminho, aoSepararJanela }: PropsPdf) {
         })
       })
       .catch((falha) => {
-        // A file pdf.js cannot open ends its loading, and with it the worker, at once.
-        void tarefa?.destroy()
+        // A file pdf.js cannot open, or a refusal of the core, ends the worker at once.
+        encerrar()
         if (aberto) setErro(textoDoErro(falha))
       })
     return () => {
       aberto = false
-      void tarefa?.destroy()
+      encerrar()
     }
   }, [caminho])
 
