@@ -11,6 +11,7 @@ import {
 import enderecoDoTrabalhador from 'pdfjs-dist/build/pdf.worker.min.mjs?url'
 import { useEffect, useMemo, useRef, useState } from 'react'
 import { comandos, textoDoErro } from '../ponte'
+import { novaOrdem } from './ordem'
 import PaginaPdf from './PaginaPdf'
 import { ESCALA_DO_ZOOM, proximoPasso, zoomDaLargura } from './zoom'
 
@@ -68,13 +69,8 @@ export default function Pdf({ caminho, aoSepararJanela }: PropsPdf) {
     }
   }, [caminho])
 
-  // Page 1 is drawn first: the other pages take their size at once but start drawing only when
-  // it is done, so that its drawing does not wait behind theirs in the worker and the window.
-  const primeira = useMemo(() => {
-    let desenhada!: () => void
-    const promessa = new Promise<void>((resolver) => (desenhada = resolver))
-    return { promessa, desenhada }
-  }, [pdf])
+  // A new order for each document; zoom changes later redraw every page at once.
+  const ordem = useMemo(() => pdf && novaOrdem(), [pdf])
 
   useEffect(() => {
     const elemento = area.current
@@ -129,14 +125,7 @@ export default function Pdf({ caminho, aoSepararJanela }: PropsPdf) {
         </button>
       </div>
       <div ref={area} className="min-h-0 flex-1 overflow-auto bg-tinta-100 py-4">
-        {pdf &&
-          paginas.map((n) =>
-            n === 1 ? (
-              <PaginaPdf key={n} pdf={pdf} numero={n} zoom={zoom} aoDesenhar={primeira.desenhada} />
-            ) : (
-              <PaginaPdf key={n} pdf={pdf} numero={n} zoom={zoom} depoisDe={primeira.promessa} />
-            ),
-          )}
+        {pdf && ordem && paginas.map((n) => <PaginaPdf key={n} pdf={pdf} numero={n} zoom={zoom} ordem={ordem} />)}
       </div>
     </div>
   )
