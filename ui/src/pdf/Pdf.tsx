@@ -9,7 +9,7 @@ import {
   type PDFDocumentProxy,
 } from 'pdfjs-dist'
 import enderecoDoTrabalhador from 'pdfjs-dist/build/pdf.worker.min.mjs?url'
-import { useEffect, useMemo, useRef, useState } from 'react'
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react'
 import { comandos, textoDoErro } from '../ponte'
 import { novaOrdem } from './ordem'
 import PaginaPdf from './PaginaPdf'
@@ -30,7 +30,9 @@ export default function Pdf({ caminho, aoSepararJanela }: PropsPdf) {
   const [larguraDaPagina, setLarguraDaPagina] = useState(0)
   const area = useRef<HTMLDivElement>(null)
 
-  useEffect(() => {
+  // Started as the viewer is put on screen, not in a task after it: the worker's start is the
+  // longest wait before page 1.
+  useLayoutEffect(() => {
     let aberto = true
     // The viewer's own worker starts while the core reads the bytes, rather than after; it is
     // ended with the loading, once the loading has let go of it.
