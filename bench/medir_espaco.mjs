@@ -46,6 +46,16 @@ const BUSCA = `const [consulta, pronto] = arguments
   }
   requestAnimationFrame(vazio)`
 
+// The pdf.js worker's start alone: from its creation to its first message, which it sends once
+// its module has loaded; then it is ended.
+const TRABALHADOR = `const [endereco, pronto] = arguments
+  const inicio = performance.now()
+  const trabalhador = new Worker(endereco, { type: 'module' })
+  trabalhador.onmessage = () => {
+    pronto(performance.now() - inicio)
+    trabalhador.terminate()
+  }`
+
 // A click on the PDF's row, then the frame in which page 1's canvas holds its drawing.
 const PDF = `const [pronto] = arguments
   const linha = [...document.querySelectorAll('aside div.truncate')].find((d) => d.textContent === '📄 Cinquenta páginas')
@@ -61,11 +71,13 @@ const PDF = `const [pronto] = arguments
   }
   olhar()`
 
+const TRABALHADOR_PDF = '/assets/' + fs.readdirSync(path.join(import.meta.dirname, '..', 'ui', 'dist', 'assets')).find((n) => /^pdf\.worker.*\.mjs$/.test(n))
+
 const pacientes = ['Pacientes', 'Encerrados'].flatMap((area) => fs.readdirSync(path.join(cofre, area)))
 // A folder of its own that the list shows first, holding the 50-page PDF.
-const pastaDoPdf = path.join(cofre, 'Pacientes', 'AAA Bancada do PDF (2024-01)')
-fs.mkdirSync(pastaDoPdf, { recursive: true })
-fs.writeFileSync(path.join(pastaDoPdf, '2024-01-01 Cinquenta páginas.pdf'), pdfDePaginas(Array.from({ length: 50 }, () => [595, 842])))
+const caminhoDoPdf = 'Pacientes/AAA Bancada do PDF (2024-01)/2024-01-01 Cinquenta páginas.pdf'
+fs.mkdirSync(path.dirname(path.join(cofre, caminhoDoPdf)), { recursive: true })
+fs.writeFileSync(path.join(cofre, caminhoDoPdf), pdfDePaginas(Array.from({ length: 50 }, () => [595, 842])))
 
 const app = await iniciarApp({ config: { pasta_cofre: cofre } })
 try {
@@ -107,6 +119,14 @@ try {
     await driver.executeScript(`[...document.querySelectorAll('.dv-tab')].find((t) => t.textContent.startsWith('Cinquenta páginas'))?.querySelector('.dv-default-tab-action')?.click()`)
     await driver.sleep(300)
   }
+  // The PDF's two waits before pdf.js can parse it, each alone: the core's reading of the bytes,
+  // and the start of a pdf.js worker (the viewer starts both at once).
+  const nucleoPdf = []
+  const trabalhadorPdf = []
+  for (let i = 0; i < vezes; i++) {
+    nucleoPdf.push(await driver.executeAsyncScript(comando, PONTE, 'ler_pdf', { caminho: caminhoDoPdf }))
+    trabalhadorPdf.push(await driver.executeAsyncScript(TRABALHADOR, TRABALHADOR_PDF))
+  }
 
   console.log(`workspace on ${pacientes.length} patients, ${vezes} runs each (${busca.length} searches)`)
   mostrar('patient list, page load to first paint', lista, 300)
@@ -114,6 +134,8 @@ try {
   mostrar('search, last keystroke to painted hits - 300', busca, 150)
   mostrar('  of which buscar alone', nucleoBusca, 150)
   mostrar('50-page PDF, click to first painted page', pdf, 500)
+  mostrar('  of which ler_pdf alone', nucleoPdf, 500)
+  mostrar("  of which a pdf.js worker's start alone", trabalhadorPdf, 500)
 } finally {
   await app.encerrar()
 }

@@ -1,10 +1,17 @@
 // The PDF viewer: every page drawn one below the other, with zoom steps and a fit to the width.
 // The bytes come from the core in memory and go to pdf.js, whose parsing runs in a worker served
 // from the application's own files; no character maps or fonts are fetched from anywhere else.
-import { GlobalWorkerOptions, getDocument, type PDFDocumentLoadingTask, type PDFDocumentProxy } from 'pdfjs-dist'
+import {
+  GlobalWorkerOptions,
+  PDFWorker,
+  getDocument,
+  type PDFDocumentLoadingTask,
+  type PDFDocumentProxy,
+} from 'pdfjs-dist'
 import enderecoDoTrabalhador from 'pdfjs-dist/build/pdf.worker.min.mjs?url'
-import { useEffect, useRef, useState } from 'react'
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react'
 import { comandos, textoDoErro } from '../ponte'
+import { novaOrdem } from './ordem'
 import PaginaPdf from './PaginaPdf'
 import { ESCALA_DO_ZOOM, proximoPasso, zoomDaLargura } from './zoom'
 
@@ -23,40 +30,49 @@ export default function Pdf({ caminho, aoSepararJanela }: PropsPdf) {
   const [larguraDaPagina, setLarguraDaPagina] = useState(0)
   const area = useRef<HTMLDivElement>(null)
 
-  useEffect(() => {
+  // Started as the viewer is put on screen, not in a task after it: the worker's start is the
+  // longest wait before page 1.
+  useLayoutEffect(() => {
     let aberto = true
+    // The viewer's own worker starts while the core reads the bytes, rather than after; it is
+    // ended with the loading, once the loading has let go of it.
+    const trabalhador = new PDFWorker()
     let tarefa: PDFDocumentLoadingTask | undefined
+    const encerrar = () => {
+      void Promise.resolve(tarefa?.destroy())
+        .catch(() => {})
+        .then(() => trabalhador.destroy())
+    }
     comandos
       .lerPdf(caminho)
       .then((bytes) => {
         if (!aberto) return
-        tarefa = getDocument({ data: new Uint8Array(bytes), enableXfa: false })
-        return tarefa.promise.then((documento) => {
-          if (aberto) setPdf(documento)
+        tarefa = getDocument({ data: new Uint8Array(bytes), enableXfa: false, worker: trabalhador })
+        return tarefa.promise.then(async (documento) => {
+          // Page 1's width comes with the document, so that the pages are drawn once, at the fit,
+          // rather than at 100% and again a moment later.
+          const largura = await documento.getPage(1).then(
+            (pagina) => pagina.getViewport({ scale: ESCALA_DO_ZOOM }).width,
+            () => 0,
+          )
+          if (!aberto) return
+          setLarguraDaPagina(largura)
+          setPdf(documento)
         })
       })
       .catch((falha) => {
-        // A file pdf.js cannot open ends its loading, and with it the worker, at once.
-        void tarefa?.destroy()
+        // A file pdf.js cannot open, or a refusal of the core, ends the worker at once.
+        encerrar()
         if (aberto) setErro(textoDoErro(falha))
       })
     return () => {
       aberto = false
-      void tarefa?.destroy()
+      encerrar()
     }
   }, [caminho])
 
-  useEffect(() => {
-    if (!pdf) return
-    let vivo = true
-    pdf.getPage(1).then(
-      (pagina) => vivo && setLarguraDaPagina(pagina.getViewport({ scale: ESCALA_DO_ZOOM }).width),
-      () => {},
-    )
-    return () => {
-      vivo = false
-    }
-  }, [pdf])
+  // A new order for each document; zoom changes later redraw every page at once.
+  const ordem = useMemo(() => pdf && novaOrdem(), [pdf])
 
   useEffect(() => {
     const elemento = area.current
@@ -111,7 +127,7 @@ export default function Pdf({ caminho, aoSepararJanela }: PropsPdf) {
         </button>
       </div>
       <div ref={area} className="min-h-0 flex-1 overflow-auto bg-tinta-100 py-4">
-        {pdf && paginas.map((n) => <PaginaPdf key={n} pdf={pdf} numero={n} zoom={zoom} />)}
+        {pdf && ordem && paginas.map((n) => <PaginaPdf key={n} pdf={pdf} numero={n} zoom={zoom} ordem={ordem} />)}
       </div>
     </div>
   )
