@@ -9,7 +9,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
+#include <cstring>
+#include <fstream>
 #include <future>
+#include <set>
+#include <sstream>
+#include <vector>
 
 namespace quintara {
 namespace {
@@ -45,6 +52,49 @@ std::string pedir(std::uint16_t porta, const std::string& bruto) {
     for (ssize_t n; (n = recv(descritor, bloco, sizeof bloco, 0)) > 0;) resposta.append(bloco, static_cast<size_t>(n));
     close(descritor);
     return resposta;
+}
+
+// The addresses this process listens on at `porta`, read from the kernel's socket tables: another
+// program on the machine may listen on the same port at another address, so a connection test
+// could reach it instead of us.
+std::vector<std::string> nossos_enderecos_ouvindo(std::uint16_t porta) {
+    std::set<std::string> nossos;
+    if (DIR* pasta = opendir("/proc/self/fd")) {
+        while (const dirent* entrada = readdir(pasta)) {
+            char alvo[64];
+            const std::string ligacao = std::string("/proc/self/fd/") + entrada->d_name;
+            const ssize_t n = readlink(ligacao.c_str(), alvo, sizeof alvo - 1);
+            if (n <= 0) continue;
+            const std::string texto(alvo, static_cast<size_t>(n));
+            if (texto.starts_with("socket:[")) nossos.insert(texto.substr(8, texto.size() - 9));
+        }
+        closedir(pasta);
+    }
+    std::vector<std::string> enderecos;
+    for (const auto& [tabela, familia] : {std::pair{"/proc/self/net/tcp", AF_INET}, {"/proc/self/net/tcp6", AF_INET6}}) {
+        std::ifstream entrada(tabela);
+        std::string linha;
+        std::getline(entrada, linha);  // the column names
+        while (std::getline(entrada, linha)) {
+            std::istringstream campos(linha);
+            std::string ordem, local, remoto, estado, filas, relogio, tentativas, dono, espera, inode;
+            campos >> ordem >> local >> remoto >> estado >> filas >> relogio >> tentativas >> dono >> espera >> inode;
+            const size_t dois_pontos = local.find(':');
+            if (estado != "0A" || dois_pontos == std::string::npos || !nossos.contains(inode)) continue;
+            if (std::stoul(local.substr(dois_pontos + 1), nullptr, 16) != porta) continue;
+            // The kernel prints the address as 32-bit words in the machine's own order.
+            unsigned char bytes[16];
+            const std::string hexa = local.substr(0, dois_pontos);
+            for (size_t palavra = 0; palavra * 8 < hexa.size(); palavra++) {
+                const auto valor = static_cast<std::uint32_t>(std::stoul(hexa.substr(palavra * 8, 8), nullptr, 16));
+                std::memcpy(bytes + palavra * 4, &valor, 4);
+            }
+            char texto[INET6_ADDRSTRLEN];
+            inet_ntop(familia, bytes, texto, sizeof texto);
+            enderecos.emplace_back(texto);
+        }
+    }
+    return enderecos;
 }
 
 std::string get(const std::string& alvo) {
@@ -133,7 +183,7 @@ TEST_F(Retorno, ListensOnTheLoopbackAddressOnly) {
     encurtar(300ms);
     std::uint16_t porta = 0;
     auto resultado = esperar(porta);
-    EXPECT_EQ(conectar(porta, "127.0.0.2"), -1);
+    EXPECT_EQ(nossos_enderecos_ouvindo(porta), std::vector<std::string>{"127.0.0.1"});
     EXPECT_EQ(resultado.get(), "erro: O tempo para entrar acabou. Clique em Entrar de novo.");
     EXPECT_EQ(conectar(porta), -1);
 }
