@@ -42,12 +42,22 @@ export function hojeIso(): string {
 
 // Folds a text for accent- and case-insensitive comparison. Each code point loses its combining
 // marks separately, so an accented letter folds to exactly one letter and positions in a folded
-// Latin text are positions in the text itself; a lone combining mark is kept as it is.
+// Latin text are positions in the text itself; a lone combining mark is kept as it is. ASCII has
+// nothing to decompose, so its runs are copied whole: a search's snippets are mostly ASCII, and
+// decomposing them a code point at a time showed in the time its hits take to appear.
 export function normalizarBusca(texto: string): string {
   let dobrado = ''
-  for (const ponto of texto) {
+  let copiadoAte = 0
+  for (let i = 0; i < texto.length; ) {
+    if (texto.charCodeAt(i) < 0x80) {
+      i++
+      continue
+    }
+    const ponto = String.fromCodePoint(texto.codePointAt(i)!)
     const sem = ponto.normalize('NFD').replace(/[\u0300-\u036f]/g, '')
-    dobrado += sem === '' ? ponto : sem
+    dobrado += texto.slice(copiadoAte, i) + (sem === '' ? ponto : sem)
+    i += ponto.length
+    copiadoAte = i
   }
-  return dobrado.toLowerCase()
+  return (dobrado + texto.slice(copiadoAte)).toLowerCase()
 }

@@ -1,6 +1,6 @@
 // The workspace's left column: the search field, "+ Paciente", the patient folders with their
 // documents, the closed patients and the document hits.
-import { useState, type MouseEvent } from 'react'
+import { memo, useState, type MouseEvent } from 'react'
 import type { ItemDoCofre, OpcoesDeAbertura } from '../comum/acoes'
 import { dataBr, lerNomeDocumento, nomeSemSufixo } from '../comum/nomes'
 import { Selo } from '../comum/tiposDeItem'
@@ -34,6 +34,9 @@ interface Props {
   apagarDocumento: (doc: EntradaDocumento) => void
 }
 
+// A hit, with its snippet, is twice a patient row's height.
+const ACHADOS_POR_TELA = 30
+
 const comModificador = (e: MouseEvent) => e.ctrlKey || e.metaKey
 
 export function TrechoMarcado({ trecho, busca }: { trecho: string; busca: string }) {
@@ -52,6 +55,45 @@ export function TrechoMarcado({ trecho, busca }: { trecho: string; busca: string
   )
 }
 
+// One document hit. Its rows come a batch per frame (`usarLinhasAosPoucos`), and each batch
+// renders the list again: the rows already there are left as they were.
+const LinhaAchado = memo(function LinhaAchado({
+  achado: a,
+  busca,
+  ativo,
+  abrirItem,
+}: {
+  achado: ResultadoBusca
+  busca: string
+  ativo: boolean
+  abrirItem: Props['abrirItem']
+}) {
+  return (
+    <button
+      type="button"
+      className={'block w-full rounded-md px-2 py-1.5 text-left hover:bg-tinta-50 ' + (ativo ? 'bg-tinta-100' : '')}
+      onClick={(e) =>
+        void abrirItem(
+          a.pasta,
+          { caminho: a.caminho, nome: ultimoSegmento(a.caminho), tipo: a.tipo },
+          { aoLado: comModificador(e) },
+        )
+      }
+    >
+      <div className="flex items-center gap-1.5">
+        <Selo tipo={a.tipo} />
+        <span className="truncate text-sm">{a.titulo}</span>
+      </div>
+      <div className={'text-xs ' + (a.encerrado ? 'text-tinta-400' : 'text-tinta-600')}>
+        {nomeSemSufixo(a.paciente)}
+        {a.data ? ' · ' + dataBr(a.data) : ''}
+        {a.encerrado ? ' · inativo' : ''}
+      </div>
+      {a.trecho && <TrechoMarcado trecho={a.trecho} busca={busca} />}
+    </button>
+  )
+})
+
 export default function ListaPacientes(props: Props) {
   const { pastas, busca, setBusca, achados } = props
   const termo = busca.trim()
@@ -60,7 +102,7 @@ export default function ListaPacientes(props: Props) {
   const algumPaciente = ativos.length + encerrados.length > 0
   // A long list is drawn a screenful first; the closed patients come once every active one is there.
   const pacientesMostrados = usarLinhasAosPoucos(ativos.length)
-  const achadosMostrados = usarLinhasAosPoucos(achados?.length ?? 0, termo)
+  const achadosMostrados = usarLinhasAosPoucos(achados?.length ?? 0, termo, ACHADOS_POR_TELA)
 
   return (
     <aside className="flex w-80 shrink-0 flex-col border-r border-tinta-200 bg-white">
@@ -136,32 +178,13 @@ export default function ListaPacientes(props: Props) {
               </p>
             )}
             {achados.slice(0, achadosMostrados).map((a) => (
-              <button
+              <LinhaAchado
                 key={a.caminho}
-                type="button"
-                className={
-                  'block w-full rounded-md px-2 py-1.5 text-left hover:bg-tinta-50 ' +
-                  (a.caminho === props.abaAtiva ? 'bg-tinta-100' : '')
-                }
-                onClick={(e) =>
-                  void props.abrirItem(
-                    a.pasta,
-                    { caminho: a.caminho, nome: ultimoSegmento(a.caminho), tipo: a.tipo },
-                    { aoLado: comModificador(e) },
-                  )
-                }
-              >
-                <div className="flex items-center gap-1.5">
-                  <Selo tipo={a.tipo} />
-                  <span className="truncate text-sm">{a.titulo}</span>
-                </div>
-                <div className={'text-xs ' + (a.encerrado ? 'text-tinta-400' : 'text-tinta-600')}>
-                  {nomeSemSufixo(a.paciente)}
-                  {a.data ? ' · ' + dataBr(a.data) : ''}
-                  {a.encerrado ? ' · inativo' : ''}
-                </div>
-                {a.trecho && <TrechoMarcado trecho={a.trecho} busca={busca} />}
-              </button>
+                achado={a}
+                busca={busca}
+                ativo={a.caminho === props.abaAtiva}
+                abrirItem={props.abrirItem}
+              />
             ))}
           </div>
         )}

@@ -1,29 +1,27 @@
-// How many rows of a long list to render: a screenful at first, then a batch more in each frame
-// that follows, until every row is there. A vault's thousand patients, or a search's two hundred
-// hits, then reach the screen in the time their first rows take, and the rows below the fold
-// come in the next frames instead of holding back the first paint.
+// How many rows of a long list to render: a screenful at first, then a screenful more in each
+// frame that follows, until every row is there. A vault's thousand patients, or a search's two
+// hundred hits, then reach the screen in the time their first rows take, and the rows below the
+// fold come in the next frames instead of holding back the first paint.
 import { useEffect, useState } from 'react'
 
-// More rows than the tallest screen shows at once.
-export const PRIMEIRAS_LINHAS = 60
-export const LINHAS_POR_QUADRO = 60
+// More patient rows than the tallest screen shows at once.
+export const LINHAS_POR_TELA = 60
 
-// The count to render of `total` rows. It only grows, so a list read again (after a rename, say)
-// keeps its rows and its scroll position; a change of `recomeco` (a new search text) starts again
-// from a screenful.
-export function usarLinhasAosPoucos(total: number, recomeco?: unknown): number {
-  const [estado, setEstado] = useState({ recomeco, quantas: PRIMEIRAS_LINHAS })
+// The count to render of `total` rows, `porTela` more in each frame (rows taller than a patient's
+// fit fewer to a screen, and each batch rendered delays the frame that follows it). The count only
+// grows, so a list read again (after a rename, say) keeps its rows and its scroll position; a
+// change of `recomeco` (a new search text) starts again from a screenful.
+export function usarLinhasAosPoucos(total: number, recomeco?: unknown, porTela = LINHAS_POR_TELA): number {
+  const [estado, setEstado] = useState({ recomeco, quantas: porTela })
   let quantas = estado.quantas
   if (estado.recomeco !== recomeco) {
-    quantas = PRIMEIRAS_LINHAS
+    quantas = porTela
     setEstado({ recomeco, quantas })
   }
   useEffect(() => {
     if (quantas >= total) return
-    const quadro = requestAnimationFrame(() =>
-      setEstado((atual) => ({ ...atual, quantas: atual.quantas + LINHAS_POR_QUADRO })),
-    )
+    const quadro = requestAnimationFrame(() => setEstado((atual) => ({ ...atual, quantas: atual.quantas + porTela })))
     return () => cancelAnimationFrame(quadro)
-  }, [quantas, total])
+  }, [quantas, total, porTela])
   return quantas
 }
