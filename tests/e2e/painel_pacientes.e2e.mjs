@@ -195,11 +195,15 @@ describe('the patients and pending items screens of the panel window', () => {
 
     await painel.limparRegistro()
     await digitar('Buscar', 'pedro')
-    await esperar(async () => (await driver.executeScript("return document.querySelectorAll('tbody tr').length")) === 1, 'the search')
-    assert.deepEqual(
-      (await pedidosFeitos()).map((p) => `${p.metodo} ${p.alvo}`).filter((a) => a.startsWith('GET /api/v1/pacientes')).at(-1),
-      'GET /api/v1/pacientes?busca=pedro',
-    )
+    // Each key from the second on asks again: the list may show one row already for "pe", before
+    // "pedro" has gone out.
+    const buscas = await esperar(async () => {
+      const feitas = (await pedidosFeitos()).map((p) => `${p.metodo} ${p.alvo}`).filter((a) => a.startsWith('GET /api/v1/pacientes?'))
+      const linhas = await driver.executeScript("return document.querySelectorAll('tbody tr').length")
+      return linhas === 1 && feitas.includes('GET /api/v1/pacientes?busca=pedro') && feitas
+    }, 'the search for "pedro"')
+    const prefixos = ['pe', 'ped', 'pedr', 'pedro'].map((t) => `GET /api/v1/pacientes?busca=${t}`)
+    assert.ok(buscas.every((a) => prefixos.includes(a)), buscas.join(', '))
     await digitar('Buscar', '')
   })
 
