@@ -78,8 +78,12 @@ describe('the workspace on a generated vault', () => {
     const { driver } = app
     await digitarNaBusca(driver, 'evolucao')
     await achar(driver, 'Nos documentos (200+)', 'h3')
-    const marcas = await textosVisiveis(driver, 'mark')
-    assert.ok(marcas.length > 0)
+    // The list draws its hits a few at a time: wait for the marked ones rather than read them
+    // together with the heading.
+    const marcas = await esperar(async () => {
+      const lidas = await textosVisiveis(driver, 'mark')
+      return lidas.length > 0 && lidas
+    }, 'the marked hits')
     assert.ok(marcas.every((m) => m.normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase() === 'evolucao'), marcas.join())
     assert.ok(marcas.includes('Evolução'))
     await fotografar(driver, 'espaco-busca')
