@@ -144,16 +144,23 @@ describe('the patients and pending items screens of the panel window', () => {
     await elemento.sendKeys(Key.BACK_SPACE)
     if (texto) await elemento.sendKeys(texto)
   }
-  // Chooses the option whose text is `texto` in the select labelled `rotulo`.
+  // Chooses the option whose text is `texto` in the select labelled `rotulo`, once it is offered:
+  // the professionals come from a request of their own.
   async function escolher(rotulo, texto, dentro) {
     const select = await controle(rotulo, dentro)
-    await driver.executeScript(
-      `const [select, texto] = arguments
-       const opcao = [...select.options].find((o) => o.text === texto)
-       select.value = opcao.value
-       select.dispatchEvent(new Event('change', { bubbles: true }))`,
-      select,
-      texto,
+    await esperar(
+      () =>
+        driver.executeScript(
+          `const [select, texto] = arguments
+           const opcao = [...select.options].find((o) => o.text === texto)
+           if (!opcao) return false
+           select.value = opcao.value
+           select.dispatchEvent(new Event('change', { bubbles: true }))
+           return true`,
+          select,
+          texto,
+        ),
+      `the option ${texto} of ${rotulo}`,
     )
   }
   const pedidosFeitos = async () => (await painel.pedidos()).filter((p) => !p.alvo.startsWith('/api/v1/app/novidades'))
