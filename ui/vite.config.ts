@@ -5,7 +5,12 @@ import tailwindcss from '@tailwindcss/vite'
 
 export default defineConfig({
   plugins: [react(), tailwindcss()],
-  test: { setupFiles: ['src/teste/preparar.ts'] },
+  test: {
+    setupFiles: ['src/teste/preparar.ts'],
+    // On two busy cores, beside the sanitized unit tests, the screen tests that render a whole
+    // screen or read a long text take 3 to 4 s: the default 5 s leaves them no margin.
+    testTimeout: 15_000,
+  },
   build: {
     outDir: 'dist',
     emptyOutDir: true,

@@ -84,10 +84,16 @@ export function esquecerSessoes() {
   }
 }
 
-// The trimmed texts of the elements matching `seletor` that are shown (laid out), in page order.
+// Whether an element is shown: laid out, and not hidden by `visibility`. The tab area keeps the
+// tabs behind the one in view laid out under `visibility: hidden`, and shows a tab brought forward
+// only on the next frame: until then its elements are there but can be neither seen nor clicked.
+export const MOSTRADO = `const mostrado = (e) => e.getClientRects().length > 0 && getComputedStyle(e).visibility === 'visible'`
+
+// The trimmed texts of the elements matching `seletor` that are shown, in page order.
 export const textosVisiveis = (driver, seletor) =>
   driver.executeScript(
-    'return [...document.querySelectorAll(arguments[0])].filter((e) => e.getClientRects().length > 0).map((e) => e.textContent.trim())',
+    `${MOSTRADO}
+     return [...document.querySelectorAll(arguments[0])].filter(mostrado).map((e) => e.textContent.trim())`,
     seletor,
   )
 
@@ -277,9 +283,10 @@ export async function fotografar(driver, nome) {
   fs.writeFileSync(path.join(BUILD, 'e2e', nome + '.png'), Buffer.from(imagem, 'base64'))
 }
 
-// The page's visible elements matching `seletor` whose whole text, trimmed, is `texto`.
-const ACHAR = `const [seletor, texto] = arguments;
-  return [...document.querySelectorAll(seletor)].filter((e) => e.textContent.trim() === texto && e.getClientRects().length > 0)`
+// The page's shown elements matching `seletor` whose whole text, trimmed, is `texto`.
+const ACHAR = `${MOSTRADO}
+  const [seletor, texto] = arguments
+  return [...document.querySelectorAll(seletor)].filter((e) => e.textContent.trim() === texto && mostrado(e))`
 
 // The one element of `seletor` whose text is `texto`, waited for.
 export async function achar(driver, texto, seletor = 'button') {

@@ -78,8 +78,12 @@ describe('the workspace on a generated vault', () => {
     const { driver } = app
     await digitarNaBusca(driver, 'evolucao')
     await achar(driver, 'Nos documentos (200+)', 'h3')
-    const marcas = await textosVisiveis(driver, 'mark')
-    assert.ok(marcas.length > 0)
+    // The list draws its hits a few at a time: wait for the marked ones rather than read them
+    // together with the heading.
+    const marcas = await esperar(async () => {
+      const lidas = await textosVisiveis(driver, 'mark')
+      return lidas.length > 0 && lidas
+    }, 'the marked hits')
     assert.ok(marcas.every((m) => m.normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase() === 'evolucao'), marcas.join())
     assert.ok(marcas.includes('Evolução'))
     await fotografar(driver, 'espaco-busca')
@@ -88,24 +92,29 @@ describe('the workspace on a generated vault', () => {
   it('a late reply for an earlier text does not replace the newer hits', async () => {
     const { driver } = app
     await digitarNaBusca(driver, '')
-    // The page's own fetch holds back the reply for "declaracao" by two seconds.
+    // The page's own fetch holds back the reply for "declaracao" by two seconds, and notes when
+    // that request went out and when its reply was read.
     await driver.executeScript(`
       if (!window.__buscaLenta) {
-        window.__buscaLenta = true
+        const lenta = (window.__buscaLenta = { enviada: false, lida: false })
         const original = window.fetch
         window.fetch = async (url, init) => {
           const resposta = await original(url, init)
-          if (String(url).endsWith('/buscar') && JSON.parse(init.body).termo === 'declaracao') {
-            await new Promise((r) => setTimeout(r, 2000))
-          }
+          if (!String(url).endsWith('/buscar') || JSON.parse(init.body).termo !== 'declaracao') return resposta
+          lenta.enviada = true
+          await new Promise((r) => setTimeout(r, 2000))
+          const texto = resposta.text.bind(resposta)
+          resposta.text = () => texto().finally(() => (lenta.lida = true))
           return resposta
         }
       }`)
     await digitarNaBusca(driver, 'declaracao')
-    await driver.sleep(600) // sent, reply held back
+    await esperar(() => driver.executeScript('return window.__buscaLenta.enviada'), 'the search for "declaracao" sent')
     await digitarNaBusca(driver, 'primeira escuta')
     await esperar(async () => (await textosVisiveis(driver, 'mark')).includes('Primeira'), 'the newer hits')
-    await driver.sleep(2500)
+    await esperar(() => driver.executeScript('return window.__buscaLenta.lida'), 'the late reply read')
+    // Two frames later whatever the late reply changed is on screen.
+    await driver.executeAsyncScript('const pronto = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(pronto))')
     assert.ok(await existe(driver, 'Nos documentos (1)', 'h3'))
     assert.deepEqual(await textosVisiveis(driver, 'mark'), ['Primeira', 'escuta'])
     await digitarNaBusca(driver, '')
@@ -158,7 +167,8 @@ describe('the workspace on a generated vault', () => {
     await achar(driver, `Evolução ${br(hoje()).slice(0, 5)} · Ana Teste`, '.dv-tab .dv-default-tab-content')
     await fotografar(driver, 'espaco-documento')
     await (await achar(driver, '👤 Ana Teste', '.dv-tab .dv-default-tab-content')).click()
-    assert.equal(await botaoDaSessao('+ Evolução'), null)
+    // The page reads the session again once its note is made.
+    await esperar(async () => (await botaoDaSessao('+ Evolução')) === null, 'the session with its note')
     app.responder([path.join(raiz, 'importada.png')])
     // The page is still settling into its tab's layer after the switch: a click from the page itself.
     await driver.executeScript('arguments[0].click()', await botaoDaSessao('+ Imagem'))

@@ -74,12 +74,16 @@ describe('main window', () => {
   })
 
   it('cannot be made smaller than 860 x 560', async () => {
+    // The X server may learn of the new size a moment after the driver has asked for it.
+    const novoTamanho = (antes) =>
+      esperar(() => {
+        const [janela] = janelasX()
+        return janela && (janela.largura !== antes[0] || janela.altura !== antes[1]) && [janela.largura, janela.altura]
+      }, `a size other than ${antes.join(' x ')}`)
     await app.driver.manage().window().setRect({ width: 400, height: 300 })
-    const [principal] = janelasX()
-    assert.deepEqual([principal.largura, principal.altura], [860, 560])
+    assert.deepEqual(await novoTamanho([1180, 780]), [860, 560])
     await app.driver.manage().window().setRect({ width: 1300, height: 900 })
-    const [maior] = janelasX()
-    assert.deepEqual([maior.largura, maior.altura], [1300, 900])
+    assert.deepEqual(await novoTamanho([860, 560]), [1300, 900])
   })
 })
 

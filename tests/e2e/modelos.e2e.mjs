@@ -139,7 +139,7 @@ describe('new documents from the platform\'s templates', () => {
       .find((b) => b.textContent === 'Buscar dados do painel de novo').click()`)
     const depois = await esperar(async () => {
       const agora = await driver.executeScript(DA_ABA)
-      return agora.barra.startsWith('1 campo(s)') ? agora : null
+      return agora?.barra?.startsWith('1 campo(s)') ? agora : null
     }, 'the fill')
     assert.deepEqual(depois.destaques, ['Ana Souza', 'Helena Prado'])
     assert.equal(depois.barra, '1 campo(s) completado(s) com os dados do painel. Confira. Confira os campos destacados. Conferi, tirar destaque')

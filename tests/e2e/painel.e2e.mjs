@@ -61,7 +61,10 @@ describe('the panel window', () => {
     await driver.navigate().refresh()
     await esperar(async () => (await titulo()) !== null, 'the panel after a reload')
   }
-  const registro = async () => (await plataforma.controlar('registro')).map((p) => `${p.metodo} ${p.alvo}`)
+  // The platform requests so far but the main window's reminder passes, which come on their own
+  // clock (every two minutes), whatever the panel does.
+  const registro = async () =>
+    (await plataforma.controlar('registro')).filter((p) => !p.alvo.startsWith('/api/v1/app/novidades')).map((p) => `${p.metodo} ${p.alvo}`)
 
   before(async () => {
     plataforma = await iniciarPlataforma()

@@ -73,8 +73,13 @@ export async function abrirPainel({ usuario = usuarioDoPainel(), preparar, ...op
     // The window's width in CSS pixels: 1280, or 760 (the narrowest the panel window goes) for
     // the layout of screens under 768 px.
     async largura(px, altura = 900) {
+      const antes = await driver.executeScript('return window.innerWidth')
       await driver.manage().window().setRect({ width: px, height: altura })
-      await esperar(async () => (await driver.executeScript('return window.innerWidth')) <= px, `a window ${px} px wide`)
+      // Growing, a window no wider than asked may still be the narrow one it was.
+      await esperar(async () => {
+        const agora = await driver.executeScript('return window.innerWidth')
+        return agora <= px && (px <= antes || agora > antes)
+      }, `a window ${px} px wide`)
     },
     fotografar: (nome) => fotografar(driver, nome),
     async encerrar() {

@@ -110,9 +110,14 @@ describe('health-plan billing, split rules and distribution in the panel window'
     await elemento.sendKeys(Key.chord(Key.CONTROL, 'a'), Key.BACK_SPACE)
     if (texto) await elemento.sendKeys(texto)
   }
+  // The options may come with a list read apart from the screen's own (the professionals).
   const escolher = async (rotulo, opcao) => {
     const selecao = await rotulado(rotulo)
-    await selecao.findElement({ xpath: `option[normalize-space(.)=${JSON.stringify(opcao)}]` }).click()
+    const [item] = await esperar(
+      () => selecao.findElements({ xpath: `option[normalize-space(.)=${JSON.stringify(opcao)}]` }).then((achados) => achados.length > 0 && achados),
+      `the option ${opcao}`,
+    )
+    await item.click()
   }
   // The requests so far of `metodo` to `alvo`, with their bodies.
   const pedidosPara = async (metodo, alvo) => (await painel.pedidos()).filter((p) => p.metodo === metodo && p.alvo === alvo)

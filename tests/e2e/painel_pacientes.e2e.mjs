@@ -144,16 +144,23 @@ describe('the patients and pending items screens of the panel window', () => {
     await elemento.sendKeys(Key.BACK_SPACE)
     if (texto) await elemento.sendKeys(texto)
   }
-  // Chooses the option whose text is `texto` in the select labelled `rotulo`.
+  // Chooses the option whose text is `texto` in the select labelled `rotulo`, once it is offered:
+  // the professionals come from a request of their own.
   async function escolher(rotulo, texto, dentro) {
     const select = await controle(rotulo, dentro)
-    await driver.executeScript(
-      `const [select, texto] = arguments
-       const opcao = [...select.options].find((o) => o.text === texto)
-       select.value = opcao.value
-       select.dispatchEvent(new Event('change', { bubbles: true }))`,
-      select,
-      texto,
+    await esperar(
+      () =>
+        driver.executeScript(
+          `const [select, texto] = arguments
+           const opcao = [...select.options].find((o) => o.text === texto)
+           if (!opcao) return false
+           select.value = opcao.value
+           select.dispatchEvent(new Event('change', { bubbles: true }))
+           return true`,
+          select,
+          texto,
+        ),
+      `the option ${texto} of ${rotulo}`,
     )
   }
   const pedidosFeitos = async () => (await painel.pedidos()).filter((p) => !p.alvo.startsWith('/api/v1/app/novidades'))
@@ -195,11 +202,15 @@ describe('the patients and pending items screens of the panel window', () => {
 
     await painel.limparRegistro()
     await digitar('Buscar', 'pedro')
-    await esperar(async () => (await driver.executeScript("return document.querySelectorAll('tbody tr').length")) === 1, 'the search')
-    assert.deepEqual(
-      (await pedidosFeitos()).map((p) => `${p.metodo} ${p.alvo}`).filter((a) => a.startsWith('GET /api/v1/pacientes')).at(-1),
-      'GET /api/v1/pacientes?busca=pedro',
-    )
+    // Each key from the second on asks again: the list may show one row already for "pe", before
+    // "pedro" has gone out.
+    const buscas = await esperar(async () => {
+      const feitas = (await pedidosFeitos()).map((p) => `${p.metodo} ${p.alvo}`).filter((a) => a.startsWith('GET /api/v1/pacientes?'))
+      const linhas = await driver.executeScript("return document.querySelectorAll('tbody tr').length")
+      return linhas === 1 && feitas.includes('GET /api/v1/pacientes?busca=pedro') && feitas
+    }, 'the search for "pedro"')
+    const prefixos = ['pe', 'ped', 'pedr', 'pedro'].map((t) => `GET /api/v1/pacientes?busca=${t}`)
+    assert.ok(buscas.every((a) => prefixos.includes(a)), buscas.join(', '))
     await digitar('Buscar', '')
   })
 

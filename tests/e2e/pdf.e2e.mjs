@@ -10,7 +10,7 @@ import fs from 'node:fs'
 import os from 'node:os'
 import path from 'node:path'
 import { after, before, describe, it } from 'node:test'
-import { achar, esperar, existe, fotografar, iniciarApp, removerPasta } from './apoio.mjs'
+import { MOSTRADO, achar, esperar, existe, fotografar, iniciarApp, removerPasta } from './apoio.mjs'
 import { pdfDePaginas } from './pdf_de_teste.mjs'
 
 const PASTA = 'Pacientes/Ana (2024-05)'
@@ -36,11 +36,12 @@ const VIGIAR = `
   }`
 const vigia = (driver) => driver.executeScript('return window.__vigia')
 
-// The viewer of the active tab: its toolbar texts, its page area's width and its canvases.
-const LER_VISOR = `
+// The viewer of the tab in view (the tabs behind it keep theirs, hidden): its toolbar texts, its
+// page area's width and its canvases.
+const LER_VISOR = `${MOSTRADO}
   const visor = [...document.querySelectorAll('[data-zoom]')]
     .map((z) => z.parentElement.parentElement)
-    .find((v) => v.getClientRects().length > 0 && v.getBoundingClientRect().width > 0)
+    .find((v) => mostrado(v) && v.getBoundingClientRect().width > 0)
   if (!visor) return null
   const area = visor.lastElementChild
   return {
@@ -161,8 +162,15 @@ describe('the PDF viewer', () => {
     const caminho = `${PASTA}/2024-05-01 Dois.pdf`
     await esperar(async () => (await app.invocar('janela_aberta', { caminho })).ok === true, 'the document window')
     await esperar(async () => !(await existe(driver, 'Dois · Ana', '.dv-tab .dv-default-tab-content')), 'the tab to close')
+    // The list's click is done once it has asked for the window to come forward.
+    await driver.executeScript(`window.pedidosDeJanela = 0
+      const original = window.fetch
+      window.fetch = (url, init) => {
+        if (String(url).endsWith('/abrir_janela')) window.pedidosDeJanela++
+        return original(url, init)
+      }`)
     await abrirDaLista('Dois')
-    await driver.sleep(500)
+    await esperar(() => driver.executeScript('return window.pedidosDeJanela === 1'), 'the window brought forward')
     assert.equal(await existe(driver, 'Dois · Ana', '.dv-tab .dv-default-tab-content'), false)
   })
 

@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, render, screen } from '@testing-library/react'
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest'
 import { esperarRespostas } from '../teste/tela'
 import { instalarNucleoFalso } from '../teste/nucleoFalso'
@@ -27,6 +27,20 @@ vi.mock('../documento/descarregar', () => ({
   },
 }))
 
+// The tab area, which the window loads after the list: a test may hold it back, as a slow
+// machine does, and let it in later.
+const carga = vi.hoisted(() => ({ segurar: false, soltar: () => {} }))
+vi.mock('./AreaDeAbas', async (original) => {
+  const { createElement, useState } = await import('react')
+  const real = await original<typeof import('./AreaDeAbas')>()
+  function AreaDeAbasAtrasada(props: Parameters<typeof real.default>[0]) {
+    const [solta, setSolta] = useState(!carga.segurar)
+    carga.soltar = () => setSolta(true)
+    return solta ? createElement(real.default, props) : null
+  }
+  return { ...real, default: AreaDeAbasAtrasada }
+})
+
 const liberarImagens = vi.hoisted(() => vi.fn())
 vi.mock('../documento/imagens', async (original) => ({ ...(await original<object>()), liberarImagens }))
 
@@ -35,6 +49,7 @@ afterEach(() => {
   liberarImagens.mockClear()
   vi.unstubAllGlobals()
   descarregados.splice(0)
+  carga.segurar = false
 })
 
 const PASTA = 'Pacientes/Ana Souza (2024-05)'
@@ -91,6 +106,25 @@ describe('the workspace with a stand-in core', () => {
     })
     expect(screen.queryByText('Novo documento')).toBeNull()
     expect(screen.getByTestId('editor').textContent).toBe(`${PASTA}/2024-05-02 Declaração.md|${AVISO}`)
+  })
+
+  it('a patient and a document opened before the tab area has loaded open once it has', async () => {
+    nucleo({
+      documentos: () => [{ caminho: `${PASTA}/Relatório.md`, nome: 'Relatório.md', tipo: 'md', alterado_em: '' }],
+    })
+    carga.segurar = true
+    render(<AreaDeTrabalho conectado={false} setErro={() => {}} />)
+    await esperarRespostas()
+    fireEvent.click(screen.getByText('Ana Souza'))
+    await esperarRespostas()
+    fireEvent.click(screen.getByTitle('Relatório.md (clique duplo para renomear)'))
+    await esperarRespostas()
+    expect(screen.queryByText('👤 Ana Souza')).toBeNull()
+    act(() => carga.soltar())
+    await esperarRespostas()
+    await esperarRespostas()
+    expect(screen.getByText('👤 Ana Souza')).toBeTruthy()
+    expect(screen.getByTestId('editor').textContent).toBe(`${PASTA}/Relatório.md|sem aviso`)
   })
 
   it('deleting a document with an open tab lets its editor save first, then closes the tab, then deletes', async () => {

@@ -51,6 +51,20 @@ export default function AreaDeTrabalho({ conectado, setErro }: Props) {
   const [versao, setVersao] = useState(0)
   const guardaDoRenome = useRef<string>(undefined)
   const [api, setApi] = useState<DockviewApi>()
+  // The tab area loads after the list is on screen: a patient or a document opened from the list
+  // before then opens once the area is ready, not never.
+  const [areaPronta] = useState(() => {
+    let resolve = (_pronta: DockviewApi) => {}
+    const promise = new Promise<DockviewApi>((r) => (resolve = r))
+    return { promise, resolve }
+  })
+  const prepararArea = useCallback(
+    (pronta: DockviewApi) => {
+      setApi(pronta)
+      areaPronta.resolve(pronta)
+    },
+    [areaPronta],
+  )
   const pastasAtuais = useRef(pastas)
   pastasAtuais.current = pastas
 
@@ -90,11 +104,17 @@ export default function AreaDeTrabalho({ conectado, setErro }: Props) {
   )
 
   const abrirItem = useCallback(
-    (pasta: string, item: ItemDoCofre, opcoes?: OpcoesDeAbertura) =>
-      abrirItemNaArea(api, () => pastasAtuais.current, pasta, item, opcoes),
-    [api],
+    async (pasta: string, item: ItemDoCofre, opcoes?: OpcoesDeAbertura) =>
+      abrirItemNaArea(api ?? (await areaPronta.promise), () => pastasAtuais.current, pasta, item, opcoes),
+    [api, areaPronta],
   )
-  const abrirPaciente = useCallback((p: PacienteCofre) => abrirPacienteNaArea(api, p), [api])
+  const abrirPaciente = useCallback(
+    (p: PacienteCofre) => {
+      if (api) abrirPacienteNaArea(api, p)
+      else void areaPronta.promise.then((pronta) => abrirPacienteNaArea(pronta, p))
+    },
+    [api, areaPronta],
+  )
 
   // Closes a document's tab after its editor has saved what it still holds, so that no closing
   // save reaches the core after the document was deleted, renamed or moved. Answers whether a
@@ -337,7 +357,7 @@ export default function AreaDeTrabalho({ conectado, setErro }: Props) {
             </div>
           )}
           <Suspense fallback={<div className="h-full min-w-0 flex-1" />}>
-            <AreaDeAbas aoPronto={setApi} aoMudarAtiva={setAbaAtiva} />
+            <AreaDeAbas aoPronto={prepararArea} aoMudarAtiva={setAbaAtiva} />
           </Suspense>
         </div>
         {pastaNovoDoc !== undefined && (
