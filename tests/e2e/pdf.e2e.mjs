@@ -84,12 +84,14 @@ describe('the PDF viewer', () => {
     const { driver } = app
     await abrirDaLista('Dois')
     // The fit may run again once the viewer's width settles (a scroll bar appears): wait for the
-    // pages drawn at the fit of the width as it stands, not for the first drawing.
+    // pages drawn at the fit of the width as it stands, not for the first drawing. Page 2 takes
+    // its size only after page 1 has asked for its drawing.
     const ajustado = (lido) => Math.min(3, Math.max(0.3, (lido.largura - 32) / (595 * ESCALA)))
     const v = await esperar(async () => {
       const lido = await visor()
       return lido && lido.telas.length === 2 && lido.zoom !== '100%' &&
-        lido.telas[0].cw === Math.floor(595 * ESCALA * ajustado(lido)) ? lido : null
+        lido.telas[0].cw === Math.floor(595 * ESCALA * ajustado(lido)) &&
+        lido.telas[1].cw === Math.floor(842 * ESCALA * ajustado(lido)) ? lido : null
     }, 'two pages drawn at the fit of the width')
     assert.equal(v.paginas, '2 página(s)')
     const zoom = Math.min(3, Math.max(0.3, (v.largura - 32) / (595 * ESCALA)))
@@ -114,7 +116,9 @@ describe('the PDF viewer', () => {
     const conferir = async (z) => {
       const v = await esperar(async () => {
         const lido = await visor()
-        return lido.zoom === Math.round(z * 100) + '%' && lido.telas[1].cw === Math.floor(842 * ESCALA * z) ? lido : null
+        // Both pages, since each takes its new size on its own.
+        return lido.zoom === Math.round(z * 100) + '%' && lido.telas[0].cw === Math.floor(595 * ESCALA * z) &&
+          lido.telas[1].cw === Math.floor(842 * ESCALA * z) ? lido : null
       }, `the zoom ${z}`)
       assert.equal(v.telas[0].cw, Math.floor(595 * ESCALA * z))
       assert.equal(v.telas[0].h, Math.floor(842 * ESCALA * z * v.razao))
