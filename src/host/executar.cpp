@@ -11,6 +11,7 @@
 #include "host/icone.hpp"
 #include "host/navegador_gtk.hpp"
 #include "host/notificacoes_gtk.hpp"
+#include "host/pintura.hpp"
 #include "lib/despacho.hpp"
 #include "lib/eventos.hpp"
 #include "lib/status.hpp"
@@ -115,7 +116,8 @@ private:
 }  // namespace
 
 int executar(int argc, char** argv) {
-    iniciar_http();  // before any thread starts
+    iniciar_http();                  // before any thread starts
+    escolher_pintura_das_paginas();  // likewise: the web processes inherit the environment
     bool automacao = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argumento = argv[i];
