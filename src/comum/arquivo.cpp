@@ -152,14 +152,14 @@ bool apagar_temporario_largado(const std::filesystem::path& temporario) {
 }
 
 std::string ler_arquivo_inteiro(const std::filesystem::path& caminho) {
-    const Descritor fd(abrir_para_ler(caminho));
+    const Descritor fd = abrir_para_ler(caminho);
     return ler_arquivo_aberto(fd.get(), caminho);
 }
 
-int abrir_para_ler(const std::filesystem::path& caminho) {
+Descritor abrir_para_ler(const std::filesystem::path& caminho) {
     // Non-blocking open: a FIFO with a document's name must not hold the caller forever.
-    const int fd = ::open(caminho.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) throw erro_do_sistema(errno, caminho);
+    Descritor fd(::open(caminho.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.get() < 0) throw erro_do_sistema(errno, caminho);
     return fd;
 }
 

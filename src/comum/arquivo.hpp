@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file reads and writes, and the file-system steps that must not replace what exists.
 
+#include "comum/descritor.hpp"
 #include "comum/erro.hpp"
 
 #include <filesystem>
@@ -60,9 +61,9 @@ void sincronizar_pasta(const std::filesystem::path& pasta);
 // The whole file's bytes. Throws Erro with the system's description.
 std::string ler_arquivo_inteiro(const std::filesystem::path& caminho);
 
-// The same in two steps, for a caller that keeps the file open after reading it: the open file
-// (closing it is the caller's), then its whole bytes. Throw as ler_arquivo_inteiro does.
-int abrir_para_ler(const std::filesystem::path& caminho);
+// The same in two steps, for a caller that keeps the file open after reading it: the open file,
+// then its whole bytes. Throw as ler_arquivo_inteiro does.
+Descritor abrir_para_ler(const std::filesystem::path& caminho);
 std::string ler_arquivo_aberto(int fd, const std::filesystem::path& caminho);
 
 // Renames `origem` to `destino` only when nothing exists at `destino`: false when something

@@ -3,6 +3,7 @@
 #include "cofre/controle.hpp"
 #include "cofre/pacientes.hpp"
 #include "cofre/senha_do_cofre.hpp"
+#include "comum/descritor.hpp"
 #include "comum/erro.hpp"
 #include "comum/paralelo.hpp"
 #include "comum/tarefas.hpp"
@@ -272,7 +273,8 @@ public:
         // a lookup of the vault's whole path for each of thousands of patients costs more than
         // reading their documents' folders.
         for (std::string_view area : {AREA_PACIENTES, AREA_ENCERRADOS}) {
-            areas_.push_back({std::string(area), ::open((pasta_cofre_ / area).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)});
+            areas_.emplace_back(std::string(area),
+                                Descritor(::open((pasta_cofre_ / area).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)));
         }
         // The patient list without document counts: each record is read once, and only in a
         // vault with a password, where it holds the display name.
@@ -303,19 +305,11 @@ public:
         return resultados;
     }
 
-    ~Busca() {
-        for (const auto& [nome, fd] : areas_) {
-            if (fd >= 0) ::close(fd);
-        }
-    }
-    Busca(const Busca&) = delete;
-    Busca& operator=(const Busca&) = delete;
-
 private:
     // The open folder of the patient's area, or -1.
     int area_de(const PastaPaciente& pasta) const {
         for (const auto& [nome, fd] : areas_) {
-            if (nome == pasta.area) return fd;
+            if (nome == pasta.area) return fd.get();
         }
         return -1;
     }
@@ -441,7 +435,7 @@ private:
     std::vector<Palavra> palavras_;
     std::vector<std::string> textos_das_palavras_;
     Acesso acesso_;
-    std::vector<std::pair<std::string, int>> areas_;  // "Pacientes" and "Encerrados", open
+    std::vector<std::pair<std::string, Descritor>> areas_;  // "Pacientes" and "Encerrados", open
     Selecao selecao_;
 };
 

@@ -2,6 +2,7 @@ import { Extension } from '@tiptap/core'
 import type { Node as NoDoDocumento } from '@tiptap/pm/model'
 import { Plugin, PluginKey } from '@tiptap/pm/state'
 import { Decoration, DecorationSet } from '@tiptap/pm/view'
+import { lembradoPorNo } from './lembradoPorNo'
 
 // The letter's layout on the page sheet, derived from the document's shape and never stored: the
 // first paragraph above the title is the letterhead, a paragraph that starts with a line of
@@ -14,26 +15,14 @@ const LIMITE_DO_LOCAL_E_DATA = 140
 
 const ehParagrafo = (bloco: NoDoDocumento) => bloco.type.name === 'paragraph'
 
-// What a paragraph's text says of it, kept per node: a change of the document makes new nodes for
-// the blocks it touched only, so a keystroke looks again at one block, not at every one.
-interface Leitura {
-  assinatura: boolean
-  tamanho: number
-}
-const leituras = new WeakMap<NoDoDocumento, Leitura>()
-
-function ler(bloco: NoDoDocumento): Leitura {
-  let leitura = leituras.get(bloco)
-  if (!leitura) {
-    const texto = bloco.textContent
-    const inicio = texto.trim()
-    let sublinhados = 0
-    while (sublinhados < inicio.length && inicio[sublinhados] === '_') sublinhados++
-    leitura = { assinatura: sublinhados >= MINIMO_DE_SUBLINHADOS, tamanho: texto.length }
-    leituras.set(bloco, leitura)
-  }
-  return leitura
-}
+// What a paragraph's text says of it, kept per node.
+const ler = lembradoPorNo((bloco) => {
+  const texto = bloco.textContent
+  const inicio = texto.trim()
+  let sublinhados = 0
+  while (sublinhados < inicio.length && inicio[sublinhados] === '_') sublinhados++
+  return { assinatura: sublinhados >= MINIMO_DE_SUBLINHADOS, tamanho: texto.length }
+})
 
 function ehAssinatura(bloco: NoDoDocumento): boolean {
   return ehParagrafo(bloco) && ler(bloco).assinatura

@@ -1,6 +1,7 @@
 import type { Editor } from '@tiptap/core'
 import type { Mark, Node as NoDoDocumento } from '@tiptap/pm/model'
 import { comandos, textoDoErro } from '../ponte'
+import { lembradoPorNo } from './lembradoPorNo'
 
 // The fields of a document made from a template: values and unfilled markers
 // "[preencher: <descrição>]" arrive highlighted; the fill-in bar counts them and fills the markers
@@ -15,14 +16,9 @@ export interface Contagem {
   faltam: number
 }
 
-// Counted block by block and kept per top-level node: a change of the document makes new nodes for
-// the blocks it touched only, so a keystroke counts one block again. A marker holds no line break,
-// so none runs from one block into the next.
-const contagens = new WeakMap<NoDoDocumento, Contagem>()
-
-function contarNoBloco(bloco: NoDoDocumento): Contagem {
-  let contagem = contagens.get(bloco)
-  if (contagem) return contagem
+// Counted block by block and kept per top-level node. A marker holds no line break, so none runs
+// from one block into the next.
+const contarNoBloco = lembradoPorNo((bloco): Contagem => {
   let destaques = 0
   bloco.descendants((no) => {
     if (no.isText && no.marks.some((marca) => marca.type.name === 'highlight')) destaques++
@@ -32,10 +28,8 @@ function contarNoBloco(bloco: NoDoDocumento): Contagem {
   for (let i = texto.indexOf(INICIO_DO_MARCADOR); i !== -1; i = texto.indexOf(INICIO_DO_MARCADOR, i + INICIO_DO_MARCADOR.length)) {
     faltam++
   }
-  contagem = { destaques, faltam }
-  contagens.set(bloco, contagem)
-  return contagem
-}
+  return { destaques, faltam }
+})
 
 export function contarCampos(documento: NoDoDocumento): Contagem {
   const total = { destaques: 0, faltam: 0 }
