@@ -169,7 +169,11 @@ describe('the document editor in its window', () => {
     await esperar(async () => (await salvos()).length === 1, 'the save of the restored text')
     await esperar(async () => /^Salvo às/.test(await status()), '"Salvo às"')
     assert.equal(fs.readFileSync(arquivo(relativo), 'utf8'), '# Laudo\n\nVersão do dia 10.\n')
-    assert.equal(await app.driver.executeScript("return document.querySelector('button.btn-secundario')"), null, 'the strip is hidden')
+    // The strip hides once the save's answer is back, a render after "Salvo às" shows.
+    await esperar(
+      async () => (await app.driver.executeScript("return document.querySelector('button.btn-secundario')")) === null,
+      'the strip to hide',
+    )
     const vistos = await app.driver.executeScript('return window.statusVistos')
     assert.ok(!vistos.includes('Alterações não salvas'), JSON.stringify(vistos))
     await pausa(1200)
