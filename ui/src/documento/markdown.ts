@@ -33,7 +33,7 @@ export function escaparInicioDeLinha(linha: string): string {
 
 // A line's first blank as a character reference: blanks at the start of a line are not text in
 // Markdown (four of them start a code block), a reference is.
-export function guardarRecuo(linha: string): string {
+function guardarRecuo(linha: string): string {
   const branco = linha.charAt(0)
   if (branco === ' ') return '&#32;' + linha.slice(1)
   if (branco === '\t') return '&#9;' + linha.slice(1)
