@@ -48,6 +48,7 @@ const PONTOS_FIXOS: [string, string][] = [
   ['the empty document', ''],
   ['links in their three forms', 'Veja [o protocolo](https://a.b/p_1 "Protocolo \\"novo\\"") e <https://a.b/x_y?a=1&b=2>, ou [o manual][m] e [m].\n\n[m]: https://a.b/m.pdf \'Manual\'\n'],
   ['bold and a highlight inside a link', 'Ver [**texto** e ==campo==](<https://a.b/c d>) agora\n'],
+  ['a code span, bold and strike inside links', 'Ver [`CID F90.0`](https://a.b/cid) e [**laudo**](l.pdf "L") e [~~antigo~~](<x y>)\n'],
   ['task items, nested', '- [x] feito\n- [ ] a fazer\n  - [X] sub\n'],
   ['comments and inline HTML among the text', 'Nota <!-- não compartilhar --> e <span style="color:red">x</span>.\n'],
   ['a raw HTML block and a comment block', '<div align="right">\nSão Paulo\n</div>\n\n<!--\nnão imprimir\n-->\n'],
@@ -134,7 +135,7 @@ describe('the stored Markdown', () => {
     const paragrafo = editor.state.doc.firstChild!.firstChild!.firstChild!
     const partes = [] as string[]
     paragrafo.forEach((filho) => partes.push(filho.isText ? `${filho.text}:${filho.marks.map((m) => m.type.name).join('+')}` : `<${filho.attrs.tipo}>`))
-    expect(partes).toEqual(['<tarefa>', 'ver :', 'o :linkGuardado', 'site:highlight+linkGuardado', ' em :', '<endereco>', ' :', '<html>'])
+    expect(partes).toEqual(['<tarefa>', 'ver :', 'o :linkGuardado', 'site:linkGuardado+highlight', ' em :', '<endereco>', ' :', '<html>'])
   })
 
   it('loading adds no undo step: undo right after loading keeps the text', () => {

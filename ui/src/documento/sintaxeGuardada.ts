@@ -71,6 +71,9 @@ function textoEntreColchetes(bruto: string, texto: string): boolean {
 
 export const LinkGuardado = Mark.create({
   name: 'linkGuardado',
+  // Ahead of every other mark, so that it is written around them: a code span or a highlight
+  // inside a link's text stays inside its brackets.
+  priority: 1000,
   inclusive: false,
 
   addAttributes: () => ({
