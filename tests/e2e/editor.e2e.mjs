@@ -254,6 +254,48 @@ describe('the document editor in its window', () => {
     assert.equal(fs.readFileSync(arquivo(relativo), 'utf8'), '# Atestado\n\nTexto. Assinado.\n')
   })
 
+  it('a letter from another editor: after a real edit and autosave the file differs only by what was typed', async () => {
+    const relativo = `${PACIENTE}/2024-05-09 Encaminhamento.md`
+    const original = fs.readFileSync(new URL('../markdown/carta-encaminhamento.md', import.meta.url), 'utf8')
+    fs.writeFileSync(arquivo(relativo), original)
+    await abrir(relativo)
+    // On screen a link is its text only, and a comment is shown muted.
+    assert.deepEqual(
+      await app.driver.executeScript(`const folha = document.querySelector('.tiptap')
+        return [folha.textContent.includes('clinica.exemplo.com.br/protocolos'), folha.textContent.includes('descritas no protocolo de triagem e foram'),
+          folha.querySelector('.bloco-guardado')?.textContent]`),
+      [false, true, '<!-- não compartilhar com a escola -->'],
+    )
+
+    // Typed at the end of the paragraph that holds a link with its title.
+    await app.driver.executeScript(`const paragrafo = [...document.querySelectorAll('.tiptap > p')].find((p) => p.textContent.includes('protocolo de triagem'))
+      document.querySelector('.tiptap').focus()
+      const faixa = document.createRange()
+      faixa.selectNodeContents(paragrafo)
+      faixa.collapse(false)
+      getSelection().removeAllRanges()
+      getSelection().addRange(faixa)`)
+    await digitar(' Segue o laudo.')
+    const editado = original.replace('e foram confirmadas pela escola.', 'e foram confirmadas pela escola. Segue o laudo.')
+    assert.notEqual(editado, original)
+    await esperar(() => fs.readFileSync(arquivo(relativo), 'utf8') === editado, 'the file with the typed words only')
+
+    // A paragraph typed with a first-line indent of four blanks, at the end.
+    await app.driver.executeScript(CURSOR_NO_FIM)
+    await digitar('    Recuo de primeira linha.')
+    const comRecuo = editado.replace(/\n$/, '\n\n&#32;   Recuo de primeira linha.\n')
+    await esperar(() => fs.readFileSync(arquivo(relativo), 'utf8') === comRecuo, 'the indented paragraph saved')
+    await fecharEsta()
+    await abrir(relativo)
+    assert.deepEqual(
+      await app.driver.executeScript(`return [[...document.querySelectorAll('.tiptap > p')].some((p) => p.textContent === '    Recuo de primeira linha.'),
+        document.querySelector('.tiptap pre:not(.tabela-em-texto)')]`),
+      [true, null],
+    )
+    await fecharEsta()
+    assert.equal(fs.readFileSync(arquivo(relativo), 'utf8'), comRecuo, 'opening and closing writes nothing')
+  })
+
   it('locking from the main window saves the text not yet saved in a document window first', async () => {
     // Key derivation takes seconds, and longer on a busy machine.
     await app.driver.manage().setTimeouts({ script: 300_000 })

@@ -174,4 +174,56 @@ describe('printing to the automation PDF', () => {
       'the print marks to go',
     )
   })
+
+  it('prints a link as its text only, no comment, and a highlight as plain text', async () => {
+    const carta = 'Pacientes/Ana Souza/Encaminhamento.md'
+    fs.writeFileSync(path.join(pasta, 'Cofre', carta), [
+      'Encaminho ==Ana Souza== ao [serviço de neurologia](https://hospital.exemplo.org.br/neuro "Neurologia infantil") <!-- não compartilhar com a escola --> para avaliação.',
+      '',
+      '<!--',
+      'nota privada: rever em junho',
+      '-->',
+      '',
+      'São Paulo, 3 de maio de 2026',
+      '',
+    ].join('\n'))
+    fs.rmSync(pdf, { force: true })
+    assert.deepEqual((await app.invocar('abrir_janela', { caminho: carta })).ok, null)
+    await esperar(async () => {
+      for (const alca of await app.driver.getAllWindowHandles()) {
+        await app.driver.switchTo().window(alca)
+        if (decodeURIComponent(await app.driver.getCurrentUrl()).includes('Encaminhamento')) return true
+      }
+      return false
+    }, 'the letter\'s window')
+    await esperar(() => app.driver.executeScript("return document.querySelector('.tiptap mark') !== null"), 'the letter in the editor')
+    // On screen the comments are there, muted.
+    assert.deepEqual(
+      await app.driver.executeScript("return [...document.querySelectorAll('.tiptap .trecho-html, .tiptap .bloco-guardado')].map((e) => getComputedStyle(e).display)"),
+      ['inline', 'block'],
+    )
+    await (await achar(app.driver, 'Imprimir / PDF')).click()
+    await esperar(() => {
+      try {
+        return execFileSync('pdfinfo', [pdf], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] })
+      } catch {
+        return null
+      }
+    }, 'a complete PDF')
+    const texto = execFileSync('pdftotext', [pdf, '-'], { encoding: 'utf8' }).replace(/\s+/g, ' ')
+    assert.ok(texto.includes('Encaminho Ana Souza ao serviço de neurologia para avaliação.'), texto)
+    assert.ok(texto.includes('São Paulo, 3 de maio de 2026'), texto)
+    for (const trecho of ['hospital.exemplo', 'Neurologia infantil', '](', 'compartilhar', 'nota privada', '<!--', '-->']) {
+      assert.ok(!texto.includes(trecho), `the PDF holds nothing of ${JSON.stringify(trecho)}`)
+    }
+    const imagem = path.join(pasta, 'encaminhamento')
+    execFileSync('pdftoppm', ['-r', '60', '-f', '1', '-l', '1', pdf, imagem])
+    const { largura, altura, pixels } = lerPpm(`${imagem}-1.ppm`)
+    let amarelos = 0
+    for (let i = 0; i < largura * altura * 3; i += 3) {
+      const [r, g, b] = [pixels[i], pixels[i + 1], pixels[i + 2]]
+      if (r > 200 && g > 190 && b < 210 && r - b > 40) amarelos++
+    }
+    assert.equal(amarelos, 0, 'the highlight prints as plain text')
+  })
 })

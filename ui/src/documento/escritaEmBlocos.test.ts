@@ -1,11 +1,15 @@
 // @vitest-environment jsdom
-// The Markdown written block by block, with blocks' texts kept between saves, is byte for byte
-// the library's own writing of the whole document: on a long mixed document, and after every kind
-// of change, when the kept texts of the blocks that did not change are used again.
+// The Markdown written block by block. Blocks the user made or changed, with their texts kept
+// between saves, come out byte for byte as the library's own writing of the whole document: on a
+// long mixed document, and after every kind of change, when the kept texts of the blocks that did
+// not change are used again. Blocks read from a text and left alone come out as that text, and
+// after every kind of change the saved text reads back as the library's writing of the whole.
 
 import { Editor } from '@tiptap/core'
-import { afterAll, describe, expect, it, vi } from 'vitest'
+import { Fragment } from '@tiptap/pm/model'
+import { afterAll, describe, expect, it } from 'vitest'
 import { escreverEmBlocos } from './escritaEmBlocos'
+import { lerComFontes } from './fonteDosBlocos'
 import { extensoesDoEditor, porMarkdown } from './markdown'
 
 const editor = new Editor({ extensions: extensoesDoEditor(() => 'Pacientes/Ana') })
@@ -36,6 +40,13 @@ function documentoMisto(secoes: number): string {
   return partes.join('\n')
 }
 
+// Loads a text as if the user had typed every block of it: none is kept as its source.
+function carregarComoDoUsuario(texto: string): void {
+  porMarkdown(editor, texto)
+  const copia = Fragment.fromJSON(editor.schema, editor.getJSON().content)
+  editor.view.dispatch(editor.state.tr.replaceWith(0, editor.state.doc.content.size, copia).setMeta('addToHistory', false))
+}
+
 // The top-level position of the n-th block.
 function posicaoDoBloco(n: number): number {
   let posicao = 0
@@ -45,22 +56,11 @@ function posicaoDoBloco(n: number): number {
   return posicao
 }
 
-describe('the Markdown written block by block', () => {
-  it('a long mixed document comes out as the library writes it, the first time and again', () => {
-    porMarkdown(editor, documentoMisto(20))
-    expect(editor.state.doc.childCount).toBeGreaterThan(200)
-    const esperado = daBiblioteca()
-    expect(escreverEmBlocos(editor)).toBe(esperado)
-    expect(escreverEmBlocos(editor)).toBe(esperado)
-    expect(editor.getMarkdown()).toBe(esperado)
-  })
-
-  it('after every kind of change, the kept texts give what the library writes', () => {
-    porMarkdown(editor, documentoMisto(6))
-    escreverEmBlocos(editor)
-    const meio = Math.floor(editor.state.doc.childCount / 2)
-    const { schema } = editor
-    const mudancas: [string, () => void][] = [
+// Every kind of change, made on the document of the moment; `carregar` loads another text.
+function mudancas(carregar: (texto: string) => void): [string, () => void][] {
+  const meio = Math.floor(editor.state.doc.childCount / 2)
+  const { schema } = editor
+  return [
       ['typing inside a paragraph', () => editor.chain().setTextSelection(posicaoDoBloco(meio) + 3).insertContent('abc').run()],
       ['a paragraph split in two', () => editor.chain().setTextSelection(posicaoDoBloco(meio) + 5).splitBlock().run()],
       ['an empty paragraph after an empty one', () => {
@@ -80,37 +80,74 @@ describe('the Markdown written block by block', () => {
       ['undo', () => editor.commands.undo()],
       ['undo again', () => editor.commands.undo()],
       ['redo', () => editor.commands.redo()],
-      ['another text loaded', () => porMarkdown(editor, documentoMisto(3))],
+      ['another text loaded', () => carregar(documentoMisto(3))],
       ['the same empty paragraph twice in a row', () => {
         const vazio = schema.nodes.paragraph.create()
         const documento = schema.nodes.doc.create(null, [vazio, vazio, schema.nodes.paragraph.create(null, schema.text('x')), vazio])
         editor.view.dispatch(editor.state.tr.replaceWith(0, editor.state.doc.content.size, documento.content))
       }],
       ['everything deleted', () => editor.commands.clearContent()],
-    ]
-    for (const [nome, mudar] of mudancas) {
+  ]
+}
+
+// A document's blocks less the empty paragraphs at its end, which a save does not keep.
+function semVaziosNoFim(blocos: Fragment): string[] {
+  const lista: string[] = []
+  blocos.forEach((bloco) => lista.push(JSON.stringify(bloco.toJSON())))
+  while (lista.length > 0 && lista[lista.length - 1] === '{"type":"paragraph"}') lista.pop()
+  return lista
+}
+
+// A text as other editors write it, with every shape this editor keeps only as its source.
+const DE_OUTRO_EDITOR = [
+  'Título\n======\n',
+  '* um\n* dois\n    * dois.um\n',
+  'Texto com __negrito__ e _itálico_, [um link](https://a.b "T") e <https://c.d>.  \nLinha seguinte\\\nÚltima',
+  '<!-- nota privada -->',
+  'a | b\n--- | ---\n**x** | y',
+  '- [x] feito\n- [ ] a fazer',
+  'CPF: ___.___.___-__',
+  '<div align="right">\nSão Paulo\n</div>',
+  '1) primeiro\n2) segundo',
+  '> citação\npreguiçosa\n> > dentro',
+  '[ref]: https://e.f',
+].join('\n\n\n')
+
+
+describe('the Markdown written block by block', () => {
+  it('a long mixed document comes out as the library writes it, the first time and again', () => {
+    carregarComoDoUsuario(documentoMisto(20))
+    expect(editor.state.doc.childCount).toBeGreaterThan(200)
+    const esperado = daBiblioteca()
+    expect(escreverEmBlocos(editor)).toBe(esperado)
+    expect(escreverEmBlocos(editor)).toBe(esperado)
+    expect(editor.getMarkdown()).toBe(esperado)
+  })
+
+  it('after every kind of change, the kept texts give what the library writes', () => {
+    carregarComoDoUsuario(documentoMisto(6))
+    escreverEmBlocos(editor)
+    for (const [nome, mudar] of mudancas(carregarComoDoUsuario)) {
       mudar()
       expect(escreverEmBlocos(editor), nome).toBe(daBiblioteca())
     }
   })
 
-  it('a loaded text is written ahead, after a pause: the first save then writes no block again', () => {
-    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] })
-    try {
-      const outro = new Editor({ extensions: extensoesDoEditor(() => 'Pacientes/Ana') })
-      porMarkdown(outro, documentoMisto(10))
-      const escrever = vi.spyOn(outro.markdown!, 'renderNodeToMarkdown')
-      vi.advanceTimersByTime(999)
-      expect(escrever).not.toHaveBeenCalled()
-      vi.runAllTimers()
-      const escritos = escrever.mock.calls.length
-      expect(escritos).toBeGreaterThanOrEqual(outro.state.doc.childCount)
-      const salvo = outro.getMarkdown()
-      expect(escrever.mock.calls.length).toBe(escritos)
-      expect(salvo).toBe(outro.markdown!.serialize(outro.getJSON()))
-      outro.destroy()
-    } finally {
-      vi.useRealTimers()
+  it('a text read and left alone comes out as it was read, blank lines between blocks included', () => {
+    const texto = [DE_OUTRO_EDITOR, documentoMisto(4)].join('\n\n\n\n')
+    porMarkdown(editor, texto)
+    expect(escreverEmBlocos(editor)).toBe(texto.replace(/\n+$/, ''))
+  })
+
+  it('after every kind of change, the saved text reads back as the library\'s writing of the whole does', () => {
+    const texto = [DE_OUTRO_EDITOR, documentoMisto(6)].join('\n\n')
+    porMarkdown(editor, texto)
+    const carregar = (outro: string) => porMarkdown(editor, [DE_OUTRO_EDITOR, outro].join('\n\n'))
+    for (const [nome, mudar] of mudancas(carregar)) {
+      mudar()
+      const salvo = escreverEmBlocos(editor)
+      const relido = (texto: string) => semVaziosNoFim(Fragment.fromJSON(editor.schema, lerComFontes(editor, texto).json.content))
+      expect(relido(salvo), nome).toEqual(relido(daBiblioteca()))
     }
   })
 })

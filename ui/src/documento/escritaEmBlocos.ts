@@ -1,5 +1,6 @@
-// The document's Markdown written block by block, with each top-level block's text kept between
-// saves.
+// The document's Markdown written block by block: a block read from the text and not changed since
+// is written as its source, with what stood between it and the next block; a block the user made
+// or changed is written as the library writes it, with its text kept between saves.
 //
 // The library writes a document as its top-level blocks joined by a blank line, and writes each
 // block from the block itself and the block before it (an empty paragraph that follows another
@@ -7,10 +8,11 @@
 // nodes never change once made, and a change of the document makes new nodes only for the blocks
 // it touched, so a block's text stays valid for as long as the block and the block before it are
 // the same nodes. An autosave after a keystroke thus writes one or two blocks again instead of
-// the whole document, and the text comes out exactly as the library's own writing of the whole.
+// the whole document.
 
 import type { Editor, JSONContent } from '@tiptap/core'
 import type { Node as NoDoDocumento } from '@tiptap/pm/model'
+import { separador, textoDaFonte } from './fonteDosBlocos'
 
 interface TextoDoBloco {
   anterior: NoDoDocumento | null
@@ -19,15 +21,16 @@ interface TextoDoBloco {
 
 const textos = new WeakMap<NoDoDocumento, TextoDoBloco>()
 
-const SEPARADOR_DE_BLOCOS = '\n\n'
-
 // The library's rule for a document with nothing but blanks and non-breaking spaces: empty.
 function vazio(texto: string): boolean {
   return texto.replace(/&nbsp;/g, '').replace(/\u00A0/g, '').trim() === ''
 }
 
-// The kept text of a block after `anterior`, written now when it is not kept yet.
+// The text of a block after `anterior`: its source, or its kept text, written now when it is not
+// kept yet.
 function textoDoBloco(editor: Editor, bloco: NoDoDocumento, anterior: NoDoDocumento | null): string {
+  const fonte = textoDaFonte(bloco)
+  if (fonte !== undefined) return fonte
   const guardado = textos.get(bloco)
   if (guardado !== undefined && guardado.anterior === anterior) return guardado.texto
   const gestor = editor.markdown
@@ -47,34 +50,10 @@ export function escreverEmBlocos(editor: Editor): string {
   const partes: string[] = []
   let anterior: NoDoDocumento | null = null
   editor.state.doc.forEach((bloco) => {
+    if (anterior) partes.push(separador(anterior, bloco))
     partes.push(textoDoBloco(editor, bloco, anterior))
     anterior = bloco
   })
-  const texto = partes.join(SEPARADOR_DE_BLOCOS)
+  const texto = partes.join('')
   return vazio(texto) ? '' : texto
-}
-
-const FATIA_MS = 2
-
-// Writes the texts of the blocks of the document as it stands, a few blocks at a time between
-// the window's other work, so that the first save after a text is loaded finds them kept too.
-// Answers the function that stops it.
-export function escreverAosPoucos(editor: Editor): () => void {
-  let indice = 0
-  let relogio: ReturnType<typeof setTimeout> | undefined
-  const passo = () => {
-    if (editor.isDestroyed) return
-    const documento = editor.state.doc
-    const fim = performance.now() + FATIA_MS
-    let anterior = indice > 0 ? documento.maybeChild(indice - 1) : null
-    while (indice < documento.childCount && performance.now() < fim) {
-      const bloco = documento.child(indice)
-      textoDoBloco(editor, bloco, anterior)
-      anterior = bloco
-      indice++
-    }
-    if (indice < documento.childCount) relogio = setTimeout(passo, 0)
-  }
-  relogio = setTimeout(passo, 0)
-  return () => clearTimeout(relogio)
 }

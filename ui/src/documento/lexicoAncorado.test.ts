@@ -7,14 +7,20 @@ import { Editor } from '@tiptap/core'
 import { Markdown } from '@tiptap/markdown'
 import { Marked, type marked } from 'marked'
 import { afterAll, describe, expect, it } from 'vitest'
+import { markedAncorado } from './lexicoAncorado'
 import { extensoesDoEditor } from './markdown'
 
-const editor = new Editor({ extensions: extensoesDoEditor(() => 'Pacientes/Ana') })
-const doLivro = new Editor({
-  extensions: extensoesDoEditor(() => 'Pacientes/Ana').map((extensao) =>
-    extensao.name === 'markdown' ? Markdown.configure({ marked: new Marked() as unknown as typeof marked }) : extensao,
-  ),
-})
+// The editor's extensions with a reader of each kind, and nothing else of the editor's own reading.
+function editorCom(leitor: typeof marked): Editor {
+  return new Editor({
+    extensions: extensoesDoEditor(() => 'Pacientes/Ana').map((extensao) =>
+      extensao.name === 'markdown' ? Markdown.configure({ marked: leitor }) : extensao,
+    ),
+  })
+}
+
+const editor = editorCom(markedAncorado())
+const doLivro = editorCom(new Marked() as unknown as typeof marked)
 afterAll(() => {
   editor.destroy()
   doLivro.destroy()

@@ -3,16 +3,21 @@
 // the editor cannot hold exactly is saved in the form the editor writes, its words kept.
 
 import { Editor } from '@tiptap/core'
+import { Fragment } from '@tiptap/pm/model'
 import { afterAll, describe, expect, it } from 'vitest'
 import { escaparInicioDeLinha, extensoesDoEditor, markdownDoEditor, porMarkdown } from './markdown'
 
 const editor = new Editor({ extensions: extensoesDoEditor(() => 'Pacientes/Ana') })
 afterAll(() => editor.destroy())
 
-// Every save is also checked against the library's own writing of the whole document, which
-// the editor's block-by-block writing must give byte for byte.
+// A text loaded and saved unchanged comes back as it was; saved after every block was changed,
+// it is in the editor's own form, which is also checked against the library's own writing of the
+// whole document, which the editor's block-by-block writing must give byte for byte.
 function carregarESalvar(texto: string): string {
   porMarkdown(editor, texto)
+  expect(markdownDoEditor(editor)).toBe(texto.replace(/\n*$/, texto === '' ? '' : '\n'))
+  const copia = Fragment.fromJSON(editor.schema, editor.getJSON().content)
+  editor.view.dispatch(editor.state.tr.replaceWith(0, editor.state.doc.content.size, copia).setMeta('addToHistory', false))
   const salvo = markdownDoEditor(editor)
   const todo = editor.markdown!.serialize(editor.getJSON()).replace(/\n+$/, '')
   expect(salvo).toBe(todo === '' ? '' : todo + '\n')
@@ -41,6 +46,14 @@ const PONTOS_FIXOS: [string, string][] = [
   ['lines that would read back as other blocks', '\\# não é título  \n1\\. não é lista  \n\\- nem isto  \n\\===\n'],
   ['empty paragraphs between texts', 'a\n\n\n\nb\n'],
   ['the empty document', ''],
+  ['links in their three forms', 'Veja [o protocolo](https://a.b/p_1 "Protocolo \\"novo\\"") e <https://a.b/x_y?a=1&b=2>, ou [o manual][m] e [m].\n\n[m]: https://a.b/m.pdf \'Manual\'\n'],
+  ['bold and a highlight inside a link', 'Ver [**texto** e ==campo==](<https://a.b/c d>) agora\n'],
+  ['a code span, bold and strike inside links', 'Ver [`CID F90.0`](https://a.b/cid) e [**laudo**](l.pdf "L") e [~~antigo~~](<x y>)\n'],
+  ['task items, nested', '- [x] feito\n- [ ] a fazer\n  - [X] sub\n'],
+  ['comments and inline HTML among the text', 'Nota <!-- não compartilhar --> e <span style="color:red">x</span>.\n'],
+  ['a raw HTML block and a comment block', '<div align="right">\nSão Paulo\n</div>\n\n<!--\nnão imprimir\n-->\n'],
+  ['a table without outer pipes, bold in a cell', 'Teste | Resultado\n--- | ---\n**ABFW** | alterado\n'],
+  ['a table with outer pipes and an escaped pipe', '| a | b \\| c |\n|:--|--:|\n| 1 | 2 |\n'],
 ]
 
 const CONVERTIDOS: [string, string, string][] = [
@@ -50,10 +63,11 @@ const CONVERTIDOS: [string, string, string][] = [
   ['a backslash hard break', 'linha\\\nseguinte\n', 'linha  \nseguinte\n'],
   ['a missing final line break', '# T\n\nx', '# T\n\nx\n'],
   ['extra final line breaks', '# T\n\n', '# T\n'],
-  ['a link (links are off): its text stays', 'veja [o site](https://exemplo.com.br)\n', 'veja o site\n'],
+  ['named character references, as the characters', 'Clínica &ndash; &copy; 2025 &amp; &lt;x&gt;\n', 'Clínica – © 2025 &amp; &lt;x&gt;\n'],
+  ['underscore blanks of a form: text, not emphasis', 'CPF: ___.___.___-__ e __/__/____\n', 'CPF: \\_\\_\\_.\\_\\_\\_.\\_\\_\\_-\\_\\_ e \\_\\_/\\_\\_/\\_\\_\\_\\_\n'],
+  ['underscores beside a word stay emphasis', '__negrito__ e valor__x\n', '**negrito** e valor\\_\\_x\n'],
   ['an angle-bracket target with a blank', '![a](<anexos/a b.png>)\n', '![a](anexos/a%20b.png)\n'],
   ['balanced parentheses in a target', '![a](anexos/a(b).png)\n', '![a](anexos/a%28b%29.png)\n'],
-  ['a table: its lines stay as text', '| a | b |\n|---|---|\n| 1 | 2 |\n', '| a | b |  \n|---|---|  \n| 1 | 2 |\n'],
 ]
 
 describe('the stored Markdown', () => {
@@ -97,8 +111,31 @@ describe('the stored Markdown', () => {
       ['   # x', '   \\# x'],
       ['  - x', '  \\- x'],
       ['    # x', '    # x'],
+      ['', ''],
     ]
     for (const [linha, escrita] of casos) expect(escaparInicioDeLinha(linha), linha).toBe(escrita)
+  })
+
+  it('a paragraph that begins with blanks is written so that it reads back as the same paragraph', () => {
+    for (const texto of ['    recuo de primeira linha', '\t\ttabulado', ' um', '   # não é título']) {
+      const { schema } = editor
+      const paragrafo = schema.nodes.paragraph.create(null, [schema.text('antes'), schema.nodes.hardBreak.create(), schema.text(texto)])
+      const documento = [schema.nodes.paragraph.create(null, schema.text(texto)), paragrafo]
+      editor.view.dispatch(editor.state.tr.replaceWith(0, editor.state.doc.content.size, documento).setMeta('addToHistory', false))
+      porMarkdown(editor, markdownDoEditor(editor))
+      const lidos = editor.getJSON().content!.filter((bloco) => (bloco.content ?? []).length > 0)
+      expect(lidos.map((bloco) => bloco.type), texto).toEqual(['paragraph', 'paragraph'])
+      expect(editor.state.doc.child(0).textContent, texto).toBe(texto)
+      expect(editor.state.doc.child(1).textContent, texto).toBe('antes' + texto)
+    }
+  })
+
+  it('a link keeps its text as editor text, and an address alone, a task marker and a comment are held whole', () => {
+    porMarkdown(editor, '- [ ] ver [o ==site==](https://a.b "T") em <https://c.d> <!-- nota -->\n')
+    const paragrafo = editor.state.doc.firstChild!.firstChild!.firstChild!
+    const partes = [] as string[]
+    paragrafo.forEach((filho) => partes.push(filho.isText ? `${filho.text}:${filho.marks.map((m) => m.type.name).join('+')}` : `<${filho.attrs.tipo}>`))
+    expect(partes).toEqual(['<tarefa>', 'ver :', 'o :linkGuardado', 'site:linkGuardado+highlight', ' em :', '<endereco>', ' :', '<html>'])
   })
 
   it('loading adds no undo step: undo right after loading keeps the text', () => {

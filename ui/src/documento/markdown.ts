@@ -6,10 +6,13 @@ import Highlight from '@tiptap/extension-highlight'
 import { Markdown } from '@tiptap/markdown'
 import Paragraph from '@tiptap/extension-paragraph'
 import StarterKit from '@tiptap/starter-kit'
-import { escreverAosPoucos, escreverEmBlocos } from './escritaEmBlocos'
+import { escreverEmBlocos } from './escritaEmBlocos'
 import { folha } from './folha'
+import { guardarFontes, lerComFontes } from './fonteDosBlocos'
 import { imagemDoCofre } from './imagemDoCofre'
 import { markedAncorado } from './lexicoAncorado'
+import { lexerQueGuarda } from './lexicoQueGuarda'
+import { BlocoGuardado, Lacunas, LinkGuardado, TabelaEmTexto, TrechoGuardado } from './sintaxeGuardada'
 
 // Marks a transaction that puts a text into the editor without it being a change of the user's:
 // no "Alterações não salvas", no autosave.
@@ -28,64 +31,57 @@ export function escaparInicioDeLinha(linha: string): string {
   return recuo + '\\' + linha.slice(recuo.length)
 }
 
+// A line's first blank as a character reference: blanks at the start of a line are not text in
+// Markdown (four of them start a code block), a reference is.
+function guardarRecuo(linha: string): string {
+  const branco = linha.charAt(0)
+  if (branco === ' ') return '&#32;' + linha.slice(1)
+  if (branco === '\t') return '&#9;' + linha.slice(1)
+  return linha
+}
+
 // The paragraph of the StarterKit, writing its lines so that each reads back as the same text.
 const ParagrafoFiel = Paragraph.extend({
   renderMarkdown(node, h, ctx) {
     const texto: string = this.parent?.(node, h, ctx) ?? ''
-    return texto.split('\n').map(escaparInicioDeLinha).join('\n')
+    return texto
+      .split('\n')
+      .map((linha) => guardarRecuo(escaparInicioDeLinha(linha)))
+      .join('\n')
   },
 })
 
-// A table has no place in this editor; rather than lose its text, it is kept as a paragraph of
-// its lines, which reads back as the same table.
-const TabelaComoTexto = Extension.create({
-  name: 'tabelaComoTexto',
-  markdownTokenName: 'table',
-  parseMarkdown: (token, h) => {
-    const linhas = String(token.raw ?? '').replace(/\n+$/, '').split('\n').map((linha) => linha.trimEnd())
-    const conteudo = linhas.flatMap((linha, i) => [
-      ...(i > 0 ? [{ type: 'hardBreak' }] : []),
-      ...(linha ? [{ type: 'text', text: linha }] : []),
-    ])
-    return h.createNode('paragraph', undefined, conteudo)
-  },
-})
-
-// A loaded text's blocks are written ahead once the window has had time to show it.
-const ESPERA_PARA_ESCREVER_MS = 1000
-
-// The editor's Markdown, for every caller of `getMarkdown`, written block by block with each
-// block's text kept between saves; it comes after the library's extension, which installs its own.
-const EscritaEmBlocos = Extension.create<unknown, { parar: () => void }>({
+// The editor's Markdown, for every caller of `getMarkdown`, written block by block; it comes after
+// the library's extension, which installs its own.
+const EscritaEmBlocos = Extension.create({
   name: 'escritaEmBlocos',
-  addStorage: () => ({ parar: () => {} }),
   onBeforeCreate() {
     const editor = this.editor
     editor.getMarkdown = () => escreverEmBlocos(editor)
   },
-  onTransaction({ transaction }) {
-    if (!transaction.getMeta(SEM_MUDANCA)) return
-    this.storage.parar()
-    const relogio = setTimeout(() => {
-      this.storage.parar = escreverAosPoucos(this.editor)
-    }, ESPERA_PARA_ESCREVER_MS)
-    this.storage.parar = () => clearTimeout(relogio)
-  },
-  onDestroy() {
-    this.storage.parar()
-  },
 })
+
+// The editor's reader: the library's, anchored, handing on whole what the editor cannot show.
+function leitorDoEditor(): ReturnType<typeof markedAncorado> {
+  const marcado = markedAncorado()
+  marcado.Lexer = lexerQueGuarda(marcado.Lexer)
+  return marcado
+}
 
 export function extensoesDoEditor(pastaAtual: () => string) {
   return [
     StarterKit.configure({ link: false, underline: false, paragraph: false }),
     ParagrafoFiel,
     Highlight,
-    Markdown.configure({ marked: markedAncorado() }),
+    Markdown.configure({ marked: leitorDoEditor() }),
     EscritaEmBlocos,
     folha,
     imagemDoCofre(pastaAtual),
-    TabelaComoTexto,
+    LinkGuardado,
+    TrechoGuardado,
+    BlocoGuardado,
+    TabelaEmTexto,
+    Lacunas,
   ]
 }
 
@@ -97,8 +93,9 @@ export function markdownDoEditor(editor: Editor): string {
 // Replaces the whole text without raising a change. A load is kept out of the undo history, so
 // that undo never goes back past it to the empty start; a restored version may be undone.
 export function porMarkdown(editor: Editor, texto: string, { desfazivel = false } = {}): void {
-  const json = editor.markdown!.parse(texto)
+  const { json, fontes } = lerComFontes(editor, texto)
   const documento = editor.schema.nodeFromJSON(json)
+  guardarFontes(documento, fontes)
   const { state } = editor
   const tr = state.tr.replaceWith(0, state.doc.content.size, documento.content)
   tr.setMeta(SEM_MUDANCA, true)

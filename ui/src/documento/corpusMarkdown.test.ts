@@ -1,0 +1,146 @@
+// @vitest-environment jsdom
+// Clinical documents written in other editors, read into the editor and saved after one block was
+// changed: every other block comes back byte for byte, and the changed block keeps its links'
+// addresses and titles, its tasks' markers and its comments byte for byte, and its meaning, as a
+// standard Markdown reader (marked, outside the editor) renders it.
+
+import { readdirSync, readFileSync } from 'node:fs'
+import { join } from 'node:path'
+import { Editor } from '@tiptap/core'
+import type { Node as NoDoDocumento } from '@tiptap/pm/model'
+import { Lexer, Marked } from 'marked'
+import { afterAll, describe, expect, it } from 'vitest'
+import { extensoesDoEditor, markdownDoEditor, porMarkdown } from './markdown'
+
+const PASTA = join(__dirname, '../../../tests/markdown')
+const ARQUIVOS = readdirSync(PASTA)
+  .filter((nome) => nome.endsWith('.md'))
+  .sort()
+  .map((nome) => [nome, readFileSync(join(PASTA, nome), 'utf8')] as const)
+
+const editor = new Editor({ extensions: extensoesDoEditor(() => 'Pacientes/Ana') })
+afterAll(() => editor.destroy())
+
+// The top-level blocks of a text as a standard reader splits them, each less its final breaks.
+function blocos(texto: string): string[] {
+  return new Lexer({ gfm: true })
+    .lex(texto)
+    .filter((ficha) => ficha.type !== 'space')
+    .map((ficha) => ficha.raw.replace(/\n+$/, ''))
+}
+
+// A run of two or more underscores with no letter or digit beside it is a form's blank in this
+// editor, where a standard reader may take it for emphasis: the oracle is told so explicitly.
+function comLacunas(texto: string): string {
+  return texto
+    .split('\n')
+    .map((linha) =>
+      /^ {0,3}(?:_[ \t]*){3,}$/.test(linha) // a line of underscores alone is a rule
+        ? linha
+        : linha.replace(/(?<![\p{L}\p{N}_\\])_{2,}(?![\p{L}\p{N}_])/gu, (lacuna) => lacuna.replace(/_/g, '\\_')),
+    )
+    .join('\n')
+}
+
+// A standard reader's HTML of a text, with the differences that carry no meaning taken away:
+// paragraphs directly inside list items (loose and tight lists), blanks between tags and runs of
+// blanks.
+function sentido(texto: string): string {
+  const html = new Marked({ gfm: true }).parse(comLacunas(texto), { async: false })
+  const raiz = document.createElement('div')
+  raiz.innerHTML = html
+  for (const p of Array.from(raiz.querySelectorAll('li > p'))) p.replaceWith(...Array.from(p.childNodes))
+  const andar = (no: Node) => {
+    for (const filho of Array.from(no.childNodes)) {
+      if (filho.nodeType === 3) {
+        const limpo = (filho.textContent ?? '').replace(/\s+/g, ' ')
+        if (limpo.trim() === '' && filho.parentElement?.tagName !== 'CODE') filho.remove()
+        else filho.textContent = limpo
+      } else andar(filho)
+    }
+  }
+  andar(raiz)
+  return raiz.innerHTML.replace(/> /g, '>').replace(/ </g, '<')
+}
+
+// The pieces of syntax that a changed block must keep byte for byte.
+function pecasGuardadas(bloco: string): string[] {
+  return [
+    ...bloco.matchAll(/\]\((?:<[^>]*>|[^()\s]+)(?:\s+(?:"[^"]*"|'[^']*'|\([^)]*\)))?\)/g), // inline links' targets
+    ...bloco.matchAll(/\]\[[^\]]*\]/g), // references
+    ...bloco.matchAll(/<(?:https?:\/\/|[^\s@<>]+@)[^\s<>]+>/g), // autolinks
+    ...bloco.matchAll(/https?:\/\/[^\s<>()]+/g), // bare and bracketed addresses
+    ...bloco.matchAll(/^\s*(?:[-*+]|\d+[.)])\s+(\[[ xX]\])/gm), // task markers
+    ...bloco.matchAll(/<!--[\s\S]*?-->/g), // comments
+  ].map((achado) => achado[1] ?? achado[0])
+}
+
+// Top-level blocks of the editor's document with their positions.
+function blocosDoEditor(): { no: NoDoDocumento; pos: number }[] {
+  const lista: { no: NoDoDocumento; pos: number }[] = []
+  editor.state.doc.forEach((no, pos) => lista.push({ no, pos }))
+  return lista
+}
+
+function primeiraPosicaoDeTexto(no: NoDoDocumento, pos: number): number | null {
+  let achada: number | null = null
+  no.descendants((filho, onde) => {
+    if (achada !== null) return false
+    if (filho.isTextblock) achada = pos + 1 + onde + 1
+    return achada === null
+  })
+  if (no.isTextblock) return pos + 1
+  return achada
+}
+
+// The file's own text with a final line break: the form every save gives.
+const comFimDeLinha = (texto: string) => texto.replace(/\n*$/, '\n')
+
+describe.each(ARQUIVOS)('%s', (_nome, original) => {
+  it('comes back byte for byte when nothing was changed', () => {
+    porMarkdown(editor, original)
+    expect(markdownDoEditor(editor)).toBe(comFimDeLinha(original))
+  })
+
+  it('with one paragraph typed into, every other block comes back byte for byte', () => {
+    const antes = blocos(original)
+    porMarkdown(editor, original)
+    const paragrafos = blocosDoEditor().filter(({ no }) => no.type.name === 'paragraph' && no.textContent.trim() !== '')
+    expect(paragrafos.length).toBeGreaterThan(0)
+    for (const { no, pos } of paragrafos) {
+      porMarkdown(editor, original)
+      const fim = pos + no.nodeSize - 1
+      editor.view.dispatch(editor.state.tr.insert(fim, editor.schema.text(' (revisto)')))
+      const salvo = markdownDoEditor(editor)
+      const depois = blocos(salvo)
+      expect(depois.length, no.textContent).toBe(antes.length)
+      const mudados = antes.flatMap((bloco, i) => (bloco === depois[i] ? [] : [i]))
+      expect(mudados.length, no.textContent).toBe(1)
+      const [i] = mudados
+      expect(sentido(depois[i])).toBe(sentido(antes[i] + ' (revisto)'))
+    }
+  })
+
+  it('with each block changed in turn, the others come back byte for byte and it keeps its pieces and meaning', () => {
+    const antes = blocos(original)
+    porMarkdown(editor, original)
+    const quantos = editor.state.doc.childCount
+    for (let n = 0; n < quantos; n++) {
+      porMarkdown(editor, original)
+      const { no, pos } = blocosDoEditor()[n]
+      const onde = primeiraPosicaoDeTexto(no, pos)
+      if (onde === null) continue
+      // A letter typed and taken away: the same content in a block that is now the user's.
+      editor.view.dispatch(editor.state.tr.insertText('x', onde).delete(onde, onde + 1))
+      const salvo = markdownDoEditor(editor)
+      const depois = blocos(salvo)
+      expect(depois.length, `${n}: ${salvo}`).toBe(antes.length)
+      antes.forEach((bloco, i) => {
+        if (bloco === depois[i]) return
+        for (const peca of pecasGuardadas(bloco)) expect(depois[i], bloco).toContain(peca)
+        expect(sentido(depois[i]), bloco).toBe(sentido(bloco))
+      })
+      expect(sentido(salvo)).toBe(sentido(original))
+    }
+  })
+})

@@ -1,0 +1,130 @@
+// Each top-level block of a text read into the editor keeps the exact text it was read from, and
+// so does the blank space between two blocks that stood one after the other. While the user has
+// not changed a block (editor nodes never change once made, so a changed block is a new node), it
+// is written as that text, byte for byte; a block the user changed is written in the editor's own
+// form, with a blank line around it.
+
+import type { Editor, JSONContent } from '@tiptap/core'
+import type { Node as NoDoDocumento } from '@tiptap/pm/model'
+import { INICIO_NO_TEXTO } from './lexicoQueGuarda'
+
+interface Leitura {
+  texto: string
+}
+
+interface Fonte {
+  leitura: Leitura // the whole text read, one object for every block of the same reading
+  inicio: number
+  fim: number
+  ordem: number // the block's place among the top-level blocks of that reading
+}
+
+const fontes = new WeakMap<NoDoDocumento, Fonte>()
+
+export const SEPARADOR_DE_BLOCOS = '\n\n'
+
+interface FichaLida {
+  raw?: string
+  [INICIO_NO_TEXTO]?: number
+}
+
+interface LeitorDoGestor {
+  parseToken: (ficha: FichaLida, ...resto: unknown[]) => JSONContent | JSONContent[] | null
+}
+
+// Reads the text as the library does, telling for each top-level node which token it was made of.
+function lerComFichas(editor: Editor, texto: string): { json: JSONContent; fichaDe: WeakMap<object, FichaLida> } {
+  const gestor = editor.markdown as unknown as LeitorDoGestor
+  const fichaDe = new WeakMap<object, FichaLida>()
+  const daBiblioteca = gestor.parseToken
+  gestor.parseToken = function (this: LeitorDoGestor, ficha, ...resto) {
+    const feito = daBiblioteca.call(this, ficha, ...resto)
+    const nos = Array.isArray(feito) ? feito : feito ? [feito] : []
+    // A token that makes several blocks has no one block to keep its text.
+    if (nos.length === 1) fichaDe.set(nos[0], ficha)
+    return feito
+  }
+  try {
+    return { json: editor.markdown!.parse(texto), fichaDe }
+  } finally {
+    delete (gestor as Partial<LeitorDoGestor>).parseToken
+  }
+}
+
+const SO_BRANCOS = /^\s*$/
+
+// The text as the editor's document, with the source of each of its top-level blocks: of a block
+// made of one token, that token's text less its final line breaks; of the empty paragraphs that
+// stand for extra blank lines, an empty place in those lines, each a blank line from the last.
+export function lerComFontes(editor: Editor, texto: string): { json: JSONContent; fontes: (Fonte | null)[] } {
+  const normalizado = texto.replace(/\r\n?/g, '\n')
+  const leitura: Leitura = { texto: normalizado }
+  const { json, fichaDe } = lerComFichas(editor, normalizado)
+  // A paragraph of an image alone is read as the image: it goes back into its paragraph, which
+  // keeps the source.
+  const nos = (json.content ?? []).map((no) => {
+    if (!editor.schema.nodes[no.type ?? '']?.isInline) return no
+    const paragrafo: JSONContent = { type: 'paragraph', content: [no] }
+    const ficha = fichaDe.get(no)
+    if (ficha) fichaDe.set(paragrafo, ficha)
+    return paragrafo
+  })
+  json.content = nos
+  const lidas: (Fonte | null)[] = nos.map((no, ordem) => {
+    const ficha = fichaDe.get(no)
+    const inicio = ficha?.[INICIO_NO_TEXTO]
+    if (inicio === undefined || ficha?.raw === undefined) return null
+    const fim = inicio + ficha.raw.replace(/\n+$/, '').length
+    return normalizado.startsWith(ficha.raw.slice(0, fim - inicio), inicio) ? { leitura, inicio, fim, ordem } : null
+  })
+  // Runs of empty paragraphs made of the blank lines between two blocks (or before the first, or
+  // after the last) take their places in those lines.
+  for (let i = 0; i < nos.length; i++) {
+    if (lidas[i] || !ehParagrafoVazio(nos[i])) continue
+    let j = i
+    while (j < nos.length && !lidas[j] && ehParagrafoVazio(nos[j])) j++
+    if (j < nos.length && !lidas[j]) {
+      i = j
+      continue
+    }
+    const de = i > 0 ? lidas[i - 1]?.fim : 0
+    const ate = j < nos.length ? lidas[j]!.inicio : normalizado.length
+    if (de === undefined || !SO_BRANCOS.test(normalizado.slice(de, ate))) {
+      i = j
+      continue
+    }
+    for (let k = i; k < j; k++) {
+      const lugar = Math.min(i > 0 ? de + 2 * (k - i + 1) : 2 * (k - i), ate)
+      lidas[k] = { leitura, inicio: lugar, fim: lugar, ordem: k }
+    }
+    i = j
+  }
+  return { json, fontes: lidas }
+}
+
+function ehParagrafoVazio(no: JSONContent): boolean {
+  return no.type === 'paragraph' && (no.content ?? []).length === 0
+}
+
+// Gives each top-level block of the document its source, block by block in order.
+export function guardarFontes(documento: NoDoDocumento, lidas: (Fonte | null)[]): void {
+  documento.forEach((bloco, _posicao, i) => {
+    const fonte = lidas[i]
+    if (fonte) fontes.set(bloco, fonte)
+  })
+}
+
+// The text a block was read from, while the block is unchanged.
+export function textoDaFonte(bloco: NoDoDocumento): string | undefined {
+  const fonte = fontes.get(bloco)
+  return fonte ? fonte.leitura.texto.slice(fonte.inicio, fonte.fim) : undefined
+}
+
+// What stands between two blocks: the text that stood between them when they were read one after
+// the other, and a blank line otherwise.
+export function separador(anterior: NoDoDocumento, bloco: NoDoDocumento): string {
+  const a = fontes.get(anterior)
+  const b = fontes.get(bloco)
+  if (a && b && b.ordem === a.ordem + 1 && a.leitura === b.leitura) return a.leitura.texto.slice(a.fim, b.inicio)
+  return SEPARADOR_DE_BLOCOS
+}

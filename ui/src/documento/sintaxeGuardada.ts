@@ -1,0 +1,155 @@
+// Pieces of Markdown that this editor has no way to show, held in the document as the exact text
+// they were read from and written back as it, without the writer's escaping: a link keeps its
+// address and title around its text, which stays ordinary editor text; an address written alone,
+// a task's marker, an HTML comment or a raw HTML block and a reference's definition are each kept
+// whole, as the narrowest piece that holds them; a table is kept as its lines.
+
+import { Extension, Mark, Node } from '@tiptap/core'
+
+// What an inline held piece is: shown as its text, except HTML, shown muted and never printed.
+type TipoDoTrecho = 'endereco' | 'tarefa' | 'html'
+
+export const TrechoGuardado = Node.create({
+  name: 'trechoGuardado',
+  group: 'inline',
+  inline: true,
+  atom: true,
+  selectable: false,
+
+  addAttributes: () => ({
+    bruto: { default: '' },
+    texto: { default: '' },
+    tipo: { default: 'html' as TipoDoTrecho },
+  }),
+
+  parseHTML: () => [
+    {
+      tag: 'span[data-bruto]',
+      getAttrs: (el) => ({
+        bruto: el.getAttribute('data-bruto') ?? '',
+        texto: el.textContent ?? '',
+        tipo: el.getAttribute('data-tipo') ?? 'html',
+      }),
+    },
+  ],
+
+  renderHTML: ({ node }) => [
+    'span',
+    { class: `trecho-guardado trecho-${node.attrs.tipo}`, 'data-bruto': node.attrs.bruto, 'data-tipo': node.attrs.tipo },
+    node.attrs.texto,
+  ],
+
+  renderText: ({ node }) => (node.attrs.tipo === 'html' ? '' : node.attrs.texto),
+
+  markdownTokenName: 'trechoGuardado',
+  parseMarkdown: (token, h) =>
+    h.createNode('trechoGuardado', { bruto: token.raw, texto: token.text ?? token.raw, tipo: token.tipo }),
+  renderMarkdown: (node) => node.attrs?.bruto ?? '',
+})
+
+export const BlocoGuardado = Node.create({
+  name: 'blocoGuardado',
+  group: 'block',
+  atom: true,
+
+  addAttributes: () => ({ bruto: { default: '' } }),
+
+  parseHTML: () => [{ tag: 'div[data-bloco-guardado]', getAttrs: (el) => ({ bruto: el.textContent ?? '' }) }],
+
+  renderHTML: ({ node }) => ['div', { class: 'bloco-guardado', 'data-bloco-guardado': '' }, node.attrs.bruto],
+
+  markdownTokenName: 'blocoGuardado',
+  parseMarkdown: (token, h) => h.createNode('blocoGuardado', { bruto: String(token.raw ?? '').replace(/\s+$/, '') }),
+  renderMarkdown: (node) => node.attrs?.bruto ?? '',
+})
+
+// The text of a link's source from its first "[" to the "]" that closes its text, when the link
+// is written with its text in brackets: the rest is its address, title or reference.
+function textoEntreColchetes(bruto: string, texto: string): boolean {
+  return bruto.startsWith(`[${texto}]`)
+}
+
+export const LinkGuardado = Mark.create({
+  name: 'linkGuardado',
+  // Ahead of every other mark, so that it is written around them: a code span or a highlight
+  // inside a link's text stays inside its brackets.
+  priority: 1000,
+  inclusive: false,
+
+  addAttributes: () => ({
+    abre: { default: '[' },
+    fecha: { default: ']' },
+  }),
+
+  parseHTML: () => [
+    {
+      tag: 'span[data-link-fecha]',
+      getAttrs: (el) => ({ abre: el.getAttribute('data-link-abre') ?? '[', fecha: el.getAttribute('data-link-fecha') }),
+    },
+  ],
+
+  renderHTML: ({ mark }) => [
+    'span',
+    { class: 'link-guardado', 'data-link-abre': mark.attrs.abre, 'data-link-fecha': mark.attrs.fecha },
+    0,
+  ],
+
+  markdownTokenName: 'link',
+  parseMarkdown: (token, h) => {
+    const bruto = String(token.raw ?? '')
+    const texto = String(token.text ?? '')
+    if (!textoEntreColchetes(bruto, texto)) {
+      // An address written alone, in angle brackets or bare: the address is its text.
+      return h.createNode('trechoGuardado', { bruto, texto, tipo: 'endereco' })
+    }
+    return h.applyMark('linkGuardado', h.parseInline(token.tokens ?? []), {
+      abre: '[',
+      fecha: bruto.slice(texto.length + 1),
+    })
+  },
+  renderMarkdown: (node, h) => `${node.attrs?.abre ?? '['}${h.renderChildren(node)}${node.attrs?.fecha ?? ']'}`,
+})
+
+// A table has no place in this editor; rather than lose it, it is kept as its lines, which the
+// user may still edit as text and which are written back as they stand.
+export const TabelaEmTexto = Node.create({
+  name: 'tabelaEmTexto',
+  group: 'block',
+  content: 'text*',
+  marks: '',
+  code: true,
+  defining: true,
+
+  parseHTML: () => [{ tag: 'pre.tabela-em-texto', preserveWhitespace: 'full' }],
+
+  renderHTML: () => ['pre', { class: 'tabela-em-texto' }, 0],
+
+  markdownTokenName: 'table',
+  parseMarkdown: (token, h) => {
+    const linhas = String(token.raw ?? '').replace(/\s+$/, '')
+    return h.createNode('tabelaEmTexto', undefined, linhas ? [{ type: 'text', text: linhas }] : [])
+  },
+  renderMarkdown: (node) => (node.content ?? []).map((filho) => filho.text ?? '').join(''),
+})
+
+// Blanks of a form typed elsewhere ("CPF: ___.___.___-__", "Nome: ______"): a run of two or more
+// underscores with no letter or digit on either side is text, never the mark of an emphasis.
+const LETRA_OU_DIGITO = /[\p{L}\p{N}]/u
+
+export const Lacunas = Extension.create({
+  name: 'lacunas',
+  markdownTokenizer: {
+    name: 'lacuna',
+    level: 'inline',
+    start: (src: string) => src.indexOf('__'),
+    tokenize: (src, tokens) => {
+      const achado = /^_{2,}/.exec(src)
+      if (!achado) return undefined
+      const depois = src.charAt(achado[0].length)
+      const anterior = String(tokens[tokens.length - 1]?.raw ?? '')
+      const antes = anterior.charAt(anterior.length - 1)
+      if (LETRA_OU_DIGITO.test(depois) || LETRA_OU_DIGITO.test(antes)) return undefined
+      return { type: 'text', raw: achado[0], text: achado[0] }
+    },
+  },
+})
