@@ -70,15 +70,15 @@ describe('which cells of a line may change', () => {
 })
 
 describe('the amount typed into the grid', () => {
-  // Every "." is a thousands separator and the first "," the decimal comma: "1.5" is fifteen
-  // reais here, unlike the readers of the other money fields.
+  // Read as every amount field reads it: "1.5" and "12.5" are what they say, not fifteen and
+  // one hundred twenty-five reais.
   it.each([
-    ['1.234,56', 1234.56],
     ['150', 150],
     ['150,00', 150],
     ['R$ 1.234,56', 1234.56],
     ['R$\u00a0150,5', 150.5],
-    ['1.5', 15],
+    ['1.5', 1.5],
+    ['12.5', 12.5],
     ['0', 0],
     ['100.000', 100000],
     ['100000,00', 100000],
@@ -91,7 +91,7 @@ describe('the amount typed into the grid', () => {
     expect(envioDaMudanca(COL_VALOR, texto)).toEqual({ campo: 'valor', valor })
   })
 
-  it.each([['-5'], ['100000,01'], ['100.000,01'], ['abc'], [''], ['  '], ['1,2,3'], ['0x10'], ['1e3'], [Infinity], [NaN], [-1], [null]])(
+  it.each([['-5'], ['100000,01'], ['100.000,01'], ['abc'], [''], ['  '], ['1,2,3'], ['1.2.3'], ['1.23.4'], ['0x10'], ['1e3'], [Infinity], [NaN], [-1], [null]])(
     '%j is refused',
     (texto) => {
       expect(lerValorPlanilha(texto)).toBeNull()
