@@ -321,6 +321,8 @@ describe('the patients and pending items screens of the panel window', () => {
     assert.equal(await (await controle('Hora', 'article')).getAttribute('value'), '14:00')
     const salvarTermos = () => driver.executeScript("[...document.querySelectorAll('article button')].find((b) => b.textContent === 'Salvar').click()")
     const alertas = () => driver.executeScript("return [...document.querySelectorAll('article [role=alert]')].map((a) => a.textContent)")
+    // The web view does run under a locale other than the Brazilian one.
+    assert.notEqual(await driver.executeScript('return navigator.language'), 'pt-BR')
     // A price in the Brazilian form and a time that does not exist: nothing goes, the time is named.
     await digitar('Valor da sessão (R$)', '1.234,50', 'article')
     await digitar('Hora', '2400', 'article')
