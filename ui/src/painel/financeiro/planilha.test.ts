@@ -7,6 +7,7 @@ import {
   envioDaMudanca,
   iniciais,
   lerValorPlanilha,
+  valorDoEditor,
   linhaParaCelulas,
   MENSAGEM_VALOR,
   motivoBloqueio,
@@ -146,4 +147,26 @@ describe('what a row shows', () => {
 it('sums the month to the cent at the end', () => {
   const linhas = [0.1, 0.2, 0.7].map((v, i) => linha({ consulta_id: `c${i}`, valor: v, valor_clinica: v, valor_profissional: 0, situacao: i ? 'paga' : 'aberta' }))
   expect(totaisDasLinhas(linhas)).toEqual({ quantidade: 3, valor: 1, pago: 0.9, clinica: 1, profissional: 0 })
+})
+
+describe('the amount still in the cell editor', () => {
+  // A cell as the grid hands it over: the editor's input still inside while it is the editor.
+  const celula = (classe: string, texto: string) =>
+    ({ classList: { contains: (c: string) => c === classe }, querySelector: (s: string) => (s === 'input' ? { value: texto } : null) }) as unknown as Element
+
+  it.each([
+    ['12.5', 12.5],
+    ['1.234,56', 1234.56],
+    ['R$ 150,5', 150.5],
+    // Not taken by any reader: passed on as typed, so that saving it is refused with the sentence.
+    ['1.2.3', '1.2.3'],
+    ['-5', '-5'],
+  ])('%j typed is taken as %j', (texto, valor) => {
+    expect(valorDoEditor(celula('editor', texto))).toBe(valor)
+  })
+
+  it('leaves a change that did not come from the editor (a paste) to the grid', () => {
+    expect(valorDoEditor(celula('highlight', '12.5'))).toBeUndefined()
+    expect(valorDoEditor(undefined)).toBeUndefined()
+  })
 })

@@ -99,6 +99,16 @@ export function lerValorPlanilha(valor: unknown): number | null {
   return Math.round(numero * 100) / 100
 }
 
+// What was typed into an amount cell, as the grid is to take it. The grid's own mask reads every
+// "." as a thousands separator ("12.5" would become 125) before the change is seen, so the text
+// still in the cell's editor is read here as every amount field reads it; a text no reader takes
+// goes on as typed, to be refused. undefined when the change did not come from the cell's editor.
+export function valorDoEditor(celula: Element | null | undefined): number | string | undefined {
+  const editor = celula?.classList.contains('editor') ? celula.querySelector('input') : null
+  if (!editor) return undefined
+  return lerValorPlanilha(editor.value) ?? editor.value
+}
+
 export type Envio = { campo: string; valor: string | number } | { mensagem: string }
 
 // The request that saves a changed cell, or the sentence that refuses it; null for a column
