@@ -12,7 +12,7 @@ export interface PropsEntradaData extends Resto {
   nome?: string
 }
 
-export const DATA_ILEGIVEL = 'não é uma data válida (dd/mm/aaaa).'
+const DATA_ILEGIVEL = 'não é uma data válida (dd/mm/aaaa).'
 
 // Whether this web view has its own picker for a date input that a page may open.
 function temCalendario(): boolean {

@@ -12,7 +12,7 @@ export interface PropsEntradaHora extends Resto {
   nome?: string
 }
 
-export const HORA_ILEGIVEL = 'não é uma hora válida (de 00:00 a 23:59).'
+const HORA_ILEGIVEL = 'não é uma hora válida (de 00:00 a 23:59).'
 
 // A time typed as HH:MM; leaving the field completes a short entry (9 → 09:00, 930 → 09:30).
 // While the text is not a valid time the last valid one stays in effect, and the form around it

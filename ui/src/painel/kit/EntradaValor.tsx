@@ -15,8 +15,8 @@ export interface PropsEntradaValor extends Resto {
   negativo?: boolean
 }
 
-export const VALOR_ILEGIVEL = 'não é um valor válido (por exemplo 1.234,50 ou 150,50).'
-export const VALOR_NEGATIVO = 'não serve: o valor não pode ser negativo.'
+const VALOR_ILEGIVEL = 'não é um valor válido (por exemplo 1.234,50 ou 150,50).'
+const VALOR_NEGATIVO = 'não serve: o valor não pode ser negativo.'
 
 function motivo(texto: string, negativo: boolean): string | null {
   const lido = lerValor(texto)

@@ -3,7 +3,7 @@
 // each such field tells the form around it whether its text is unreadable, and the form asks
 // before sending.
 
-import { createContext, useContext, useEffect, useId, useMemo, useRef, type ReactNode } from 'react'
+import { createContext, useContext, useEffect, useId, useLayoutEffect, useMemo, useRef, type ReactNode } from 'react'
 
 // What an unreadable field says of itself: its name, the text shown and why it cannot be read.
 export interface Ilegivel {
@@ -27,7 +27,7 @@ export interface Conferencia {
   conferir: () => string | undefined
 }
 
-export const frasePorCampo = ({ nome, texto, motivo }: Ilegivel) => `Confira o campo "${nome}": ${texto} ${motivo}`
+const frasePorCampo = ({ nome, texto, motivo }: Ilegivel) => `Confira o campo "${nome}": ${texto} ${motivo}`
 
 export function usarConferencia(): Conferencia {
   return useMemo(() => {
@@ -46,7 +46,7 @@ export const textoDoRotulo = (rotulo: ReactNode) => (typeof rotulo === 'string' 
 
 const Contexto = createContext<Registro | null>(null)
 
-// The part of a form whose typed fields `conferencia` checks.
+// The part of a form whose typed fields the check `de` asks before sending.
 export function Conferida({ de, children }: { de: Conferencia; children: ReactNode }) {
   return <Contexto.Provider value={de.registro}>{children}</Contexto.Provider>
 }
@@ -56,7 +56,7 @@ export function usarCampoConferido(ilegivel: Ilegivel | null, marcar: (focar: bo
   const registro = useContext(Contexto)
   const chave = useId()
   const estado = useRef<EstadoDoCampo>({ ilegivel, marcar })
-  useEffect(() => {
+  useLayoutEffect(() => {
     estado.current = { ilegivel, marcar }
   })
   useEffect(() => {
