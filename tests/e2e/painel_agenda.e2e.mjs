@@ -76,10 +76,18 @@ describe('the panel agenda', () => {
       `const r = [...document.querySelectorAll('dialog[open] label')].find((l) => l.textContent === arguments[0]); return document.getElementById(r.htmlFor).value`,
       rotulo,
     )
+  const idDoCampo = (rotulo) =>
+    driver.executeScript(`return [...document.querySelectorAll('dialog[open] label')].find((l) => l.textContent === arguments[0]).htmlFor`, rotulo)
   const digitarNoCampo = async (rotulo, texto) => {
-    const id = await driver.executeScript(`return [...document.querySelectorAll('dialog[open] label')].find((l) => l.textContent === arguments[0]).htmlFor`, rotulo)
-    await driver.findElement({ id }).sendKeys(texto)
+    await driver.findElement({ id: await idDoCampo(rotulo) }).sendKeys(texto)
   }
+  // Replaces what the field shows, as a user selecting it all and typing over it would.
+  const trocarNoCampo = async (rotulo, texto) => {
+    const campo = driver.findElement({ id: await idDoCampo(rotulo) })
+    await driver.executeScript('arguments[0].select()', campo)
+    await campo.sendKeys(texto)
+  }
+  const alertasDoDialogo = () => textosVisiveis(driver, 'dialog[open] [role=alert]')
   // Requests to the platform other than the reminders' polling.
   const pedidos = async () => (await painel.pedidos()).filter((p) => !p.alvo.startsWith('/api/v1/app/novidades'))
   const esperarPedido = (metodo, prefixo, quantos = 1) =>
@@ -156,7 +164,7 @@ describe('the panel agenda', () => {
     await fotografarNasDuas('nova-consulta')
   })
 
-  it('a new patient at a time outside the working hours: one patient, then the consultation again with forcar', async () => {
+  it('an impossible date books nothing and names the field; a new patient at a time outside the working hours: one patient, then the consultation again with forcar', async () => {
     await painel.plataforma.controlar('resposta', {
       caminho: '/api/v1/pacientes',
       metodo: 'POST',
@@ -168,6 +176,14 @@ describe('the panel agenda', () => {
     await (await achar(driver, '+ Cadastrar paciente novo')).click()
     await digitarNoCampo('Nome do paciente', 'Renata Alves')
     await digitarNoCampo('Telefone (WhatsApp)', '85988887777')
+    // The 31st of February stays on screen in red while the day clicked is still in effect.
+    await trocarNoCampo('Data', '31022026')
+    assert.equal(await valorDoCampo('Data'), '31/02/2026')
+    await (await achar(driver, 'Marcar')).click()
+    await esperar(async () => (await alertasDoDialogo()).includes('Confira o campo "Data": 31/02/2026 não é uma data válida (dd/mm/aaaa).'), 'the field named')
+    await fotografarNasDuas('nova-consulta-data-impossivel')
+    assert.deepEqual((await pedidos()).filter((p) => p.metodo !== 'GET'), [])
+    await trocarNoCampo('Data', dataBr(quarta).replaceAll('/', ''))
     await (await achar(driver, 'Marcar')).click()
     await achar(driver, 'Esse horário fica fora do expediente do profissional.', 'dialog[open] [role=status]')
     await fotografarNasDuas('nova-consulta-aviso')
@@ -210,7 +226,7 @@ describe('the panel agenda', () => {
     await esperar(async () => (await driver.executeScript(`return document.querySelector('[data-consulta="c-1"]').parentElement.dataset.coluna`)) === quinta, 'the block on Thursday')
   })
 
-  it('a consultation opens its dialog; "Remarcar" there offers the day\'s free times', async () => {
+  it('a consultation opens its dialog; "Remarcar" there offers the day\'s free times, moves nothing to 24:00 and names the field, and moves to the time shown', async () => {
     await bloco('c-1').click()
     await esperarDialogo('Bruno Lima')
     await fotografarNasDuas('consulta')
@@ -219,7 +235,18 @@ describe('the panel agenda', () => {
     await achar(driver, '11:00', 'dialog[open] button')
     assert.equal(await valorDoCampo('Nova hora'), '16:00')
     await fotografarNasDuas('remarcar')
-    await fecharDialogo()
+    await painel.limparRegistro()
+    await trocarNoCampo('Nova hora', '2400')
+    await (await achar(driver, 'Remarcar', 'dialog[open] button')).click()
+    await esperar(async () => (await alertasDoDialogo()).includes('Confira o campo "Nova hora": 24:00 não é uma hora válida (de 00:00 a 23:59).'), 'the field named')
+    assert.deepEqual((await pedidos()).filter((p) => p.metodo !== 'GET'), [])
+    await trocarNoCampo('Nova hora', '1010')
+    await (await achar(driver, 'Remarcar', 'dialog[open] button')).click()
+    await esperar(async () => (await titulosDeDialogo()).length === 0, 'the dialog to close')
+    assert.deepEqual(
+      (await pedidos()).filter((p) => p.metodo === 'PATCH').map((p) => [p.alvo, p.corpo]),
+      [['/api/v1/consultas/c-1', { acao: 'remarcar', inicio: `${quinta}T10:10`, forcar: false }]],
+    )
   })
 
   it('a professional seen at level 1 shows only "Ocupado"', async () => {

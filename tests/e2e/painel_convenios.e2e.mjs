@@ -141,7 +141,9 @@ describe('health-plan billing, split rules and distribution in the panel window'
   }
 
   before(async () => {
+    // Under the Brazilian locale, whose own reading of "1.234,50" must not be what counts.
     painel = await abrirPainel({
+      ambiente: { LANG: 'pt_BR.UTF-8', LC_ALL: 'pt_BR.UTF-8' },
       usuario: usuarioDoPainel('responsavel', { profissional_id: 'p1' }),
       async preparar(plataforma) {
         await plataforma.controlar('profissionais', PROFISSIONAIS)
@@ -234,7 +236,7 @@ describe('health-plan billing, split rules and distribution in the panel window'
     await esperarTexto(pagina, 'Pacientes novos esperando encaminhamento (1)')
   })
 
-  it('split rules: 12,5% listed, a room rent drops the plan chosen before, a plan added', async () => {
+  it('split rules: 12,5% listed, a room rent of 1.500,00 drops the plan chosen before, a plan paying 1.234,50 added', async () => {
     await painel.ir('Financeiro')
     await clicar('Repasse e convênios', '[role=tab]')
     await esperarTexto(pagina, 'Regras de repasse')
@@ -244,23 +246,25 @@ describe('health-plan billing, split rules and distribution in the panel window'
     assert.match(texto, /Unimed · paga R\$ 150,00 por sessão/)
     await fotografarAsDuas('convenios-repasse')
 
+    // The web view does run under the Brazilian locale.
+    assert.equal(await driver.executeScript('return navigator.language'), 'pt-BR')
     await painel.limparRegistro()
     await escolher('Profissional', 'Bruno Reis')
     await escolher('Vale para', 'Só Unimed')
     await escolher('Como divide', 'Aluguel de sala por mês')
     assert.equal(await driver.executeScript("return [...document.querySelectorAll('label')].some((l) => l.textContent === 'Vale para')"), false)
-    await digitar(await rotulado('Aluguel (R$ por mês)'), '800')
+    await digitar(await rotulado('Aluguel (R$ por mês)'), '1.500,00')
     await clicar('Salvar regra')
     const [regra] = await esperarPedido('POST', '/api/v1/financeiro/regras')
-    assert.deepEqual(regra.corpo, { profissional_id: 'p2', convenio_id: null, tipo: 'aluguel_sala_mensal', valor: 800, vigencia_inicio: `${hoje().slice(0, 8)}01` })
-    await esperarTexto(pagina, 'Bruno Reis: aluguel de sala de R$ 800,00 por mês (o resto é do profissional)')
+    assert.deepEqual(regra.corpo, { profissional_id: 'p2', convenio_id: null, tipo: 'aluguel_sala_mensal', valor: 1500, vigencia_inicio: `${hoje().slice(0, 8)}01` })
+    await esperarTexto(pagina, 'Bruno Reis: aluguel de sala de R$ 1.500,00 por mês (o resto é do profissional)')
 
     await digitar(await rotulado('Novo convênio'), 'Bradesco Saúde')
-    await digitar(await rotulado('Paga por sessão (R$)'), '150,50')
+    await digitar(await rotulado('Paga por sessão (R$)'), '1.234,50')
     await clicar('Adicionar')
     const [plano] = await esperarPedido('POST', '/api/v1/financeiro/convenios')
-    assert.deepEqual(plano.corpo, { nome: 'Bradesco Saúde', valor_pago_sessao: 150.5 })
-    await esperarTexto(pagina, 'Bradesco Saúde · paga R$ 150,50 por sessão')
+    assert.deepEqual(plano.corpo, { nome: 'Bradesco Saúde', valor_pago_sessao: 1234.5 })
+    await esperarTexto(pagina, 'Bradesco Saúde · paga R$ 1.234,50 por sessão')
   })
 
   it('billing: pending attendances grouped per month and plan, the late batches noticed', async () => {

@@ -189,7 +189,7 @@ describe('working hours, blocks, rules, security and income tax in the panel win
     assert.deepEqual(dias(0), [])
   })
 
-  it('blocks: a changed end time discards the preview; the block is made with the new period', async () => {
+  it('blocks: an end at 24:00 sends nothing and names the field; a changed end time discards the preview; the block is made with the new period', async () => {
     await painel.ir('Bloqueios')
     await esperarTexto('Viagem em família')
     assert.ok(await existe(driver, 'clínica inteira', 'span'))
@@ -206,6 +206,13 @@ describe('working hours, blocks, rules, security and income tax in the panel win
     assert.ok(await existe(driver, 'Bloquear'))
     await fotografarDuas('novo-bloqueio-previa')
 
+    // An end at 24:00 (typed over the old one, which empties the field first and so drops the
+    // preview) is neither previewed nor sent: the field is named.
+    await digitar('Hora', '2400', 1)
+    await clicar('Continuar')
+    await esperarTexto('Confira o campo "Até (hora)": 24:00 não é uma hora válida (de 00:00 a 23:59).', noDialogo)
+    await fotografarDuas('novo-bloqueio-hora-impossivel')
+    assert.equal((await pedidos()).filter((p) => p.metodo === 'POST').length, 1)
     // The end moves to 22:00: the preview is gone and must be asked again.
     await digitar('Hora', '2200', 1)
     await esperar(async () => !(await existe(driver, 'Bloquear')), 'the preview discarded')
@@ -267,7 +274,7 @@ describe('working hours, blocks, rules, security and income tax in the panel win
     await fotografarDuas('regras-leitura')
   })
 
-  it('income tax: the DARF due today is the next one; a month saved with a Brazilian amount; an expense', async () => {
+  it('income tax: the DARF due today is the next one; a month saved with amounts in both written forms; an expense', async () => {
     await painel.ir('Imposto de Renda', 'Imposto de Renda (Carnê-Leão)')
     await esperarTexto(`Livro-caixa de ${ano}`)
     const tela = await texto()
@@ -282,12 +289,13 @@ describe('working hours, blocks, rules, security and income tax in the panel win
     await esperarTexto('Recebido de pacientes (painel)', noDialogo)
     await fotografarDuas('imposto-mes')
     await digitar('Ajuste de recebimentos', '1.234,56')
+    await digitar('INSS pago como autônomo', '12.5')
     await digitar('Dependentes', '2')
     await clicar('Salvar')
     await esperar(async () => (await noDialogo()) === null, 'the month dialog closed')
     const put = (await pedidos()).find((p) => p.metodo === 'PUT')
     assert.equal(put.alvo, `/api/v1/carne-leao/mes/${ano}-${String(mesAtual).padStart(2, '0')}-01`)
-    assert.deepEqual(put.corpo, { ajuste: 1234.56, inss: 0, dependentes: 2, pensao: 0 })
+    assert.deepEqual(put.corpo, { ajuste: 1234.56, inss: 12.5, dependentes: 2, pensao: 0 })
 
     await digitar('Valor', '2.500,00')
     await digitar('Descrição (opcional)', 'Contador do ano')

@@ -119,7 +119,9 @@ describe('the finance screen', () => {
   }
 
   before(async () => {
+    // Under the Brazilian locale; the amounts typed must read as written all the same.
     painel = await abrirPainel({
+      ambiente: { LANG: 'pt_BR.UTF-8', LC_ALL: 'pt_BR.UTF-8' },
       usuario: usuarioDoPainel('responsavel'),
       preparar: (p) => p.controlar('financeiro', { meses: MESES, hoje }),
     })
@@ -184,19 +186,19 @@ describe('the finance screen', () => {
     await (await achar(driver, 'fechar')).click()
   })
 
-  it('saves two quick edits in order, "Salvando…" until both are answered', async () => {
+  it('saves two quick edits in order, "Salvando…" until both are answered; "12.5" is twelve reais and a half', async () => {
     await painel.plataforma.controlar('financeiro', { atraso: 1.5 })
     await painel.limparRegistro()
-    await digitar(7, 'c-5', '200')
+    await digitar(7, 'c-5', '12.5')
     await digitar(7, 'c-1', '300')
     assert.equal(await estado(), 'Salvando…')
     await painel.fotografar('financeiro-planilha-salvando')
     await esperar(async () => (await estado()) === 'Tudo salvo', '"Tudo salvo"')
     assert.deepEqual(await linhasSalvas(), [
-      ['c-5', { campo: 'valor', valor: 200 }],
+      ['c-5', { campo: 'valor', valor: 12.5 }],
       ['c-1', { campo: 'valor', valor: 300 }],
     ])
-    assert.equal(await textoDaCelula(7, 'c-5'), 'R$ 200,00')
+    assert.equal(await textoDaCelula(7, 'c-5'), 'R$ 12,50')
     assert.equal(await textoDaCelula(7, 'c-1'), 'R$ 300,00')
     await painel.plataforma.controlar('financeiro', { atraso: 0 })
   })

@@ -180,7 +180,8 @@ describe('the patients and pending items screens of the panel window', () => {
   const textoDe = (seletor) => driver.executeScript('return document.querySelector(arguments[0])?.textContent ?? null', seletor)
 
   before(async () => {
-    painel = await abrirPainel({ preparar })
+    // Under the plain C locale: amounts typed in the Brazilian form must still read as written.
+    painel = await abrirPainel({ preparar, ambiente: { LANG: 'C', LC_ALL: 'C' } })
     driver = painel.driver
     await larga()
   })
@@ -313,30 +314,44 @@ describe('the patients and pending items screens of the panel window', () => {
     assert.equal((await painel.plataforma.controlar('fichas'))[JOANA].paciente.cpf, '123.456.789-09')
   })
 
-  it('saves the terms with a professional, adds another and puts the patient on the waiting list', async () => {
+  it('saves the terms with a professional (not while a field is unreadable), adds another and puts the patient on the waiting list', async () => {
     await painel.limparRegistro()
     await driver.executeScript("document.querySelector('article button').click()")
     await escolher('Sessão fixa', 'Toda semana', 'article')
     assert.equal(await (await controle('Hora', 'article')).getAttribute('value'), '14:00')
+    const salvarTermos = () => driver.executeScript("[...document.querySelectorAll('article button')].find((b) => b.textContent === 'Salvar').click()")
+    const alertas = () => driver.executeScript("return [...document.querySelectorAll('article [role=alert]')].map((a) => a.textContent)")
+    // The web view does run under a locale other than the Brazilian one.
+    assert.notEqual(await driver.executeScript('return navigator.language'), 'pt-BR')
+    // A price in the Brazilian form and a time that does not exist: nothing goes, the time is named.
+    await digitar('Valor da sessão (R$)', '1.234,50', 'article')
+    await digitar('Hora', '2400', 'article')
+    await salvarTermos()
+    await esperar(async () => (await alertas()).includes('Confira o campo "Hora": 24:00 não é uma hora válida (de 00:00 a 23:59).'), 'the time named')
+    assert.deepEqual(await escritas(), [])
+    await digitar('Hora', '1400', 'article')
     await driver.executeScript("document.querySelector('article').scrollIntoView()")
     await fotografarLarguras('paciente-atendimento')
-    await driver.executeScript("[...document.querySelectorAll('article button')].find((b) => b.textContent === 'Salvar').click()")
+    await salvarTermos()
     await esperar(
-      async () => (await textoDe('article p')) === 'toda segunda às 14:00 (8 próximas sessões na agenda) · R$ 180,00 por sessão · on-line · cobrança vai para o paciente',
+      async () => (await textoDe('article p')) === 'toda segunda às 14:00 (8 próximas sessões na agenda) · R$ 1234,50 por sessão · on-line · cobrança vai para o paciente',
       'the summary of the saved terms',
     )
     const [put] = await escritas()
     assert.equal(`${put.metodo} ${put.alvo}`, `PUT /api/v1/pacientes/${JOANA}/vinculos/${PROFISSIONAL}`)
     assert.deepEqual(
-      [put.corpo.recorrente_frequencia, put.corpo.recorrente_dia_semana, put.corpo.recorrente_hora, put.corpo.recorrente_desde],
-      ['semanal', 1, '14:00', hoje()],
+      [put.corpo.recorrente_frequencia, put.corpo.recorrente_dia_semana, put.corpo.recorrente_hora, put.corpo.recorrente_desde, put.corpo.valor_sessao],
+      ['semanal', 1, '14:00', hoje(), 1234.5],
     )
 
+    await painel.limparRegistro()
     await (await achar(driver, 'Adicionar profissional')).click()
     await esperar(async () => (await dialogoAberto()) === 'Adicionar profissional', 'the dialog to add a professional')
+    await digitar('Valor da sessão (R$)', '12.5', 'dialog[open]')
     await fotografarLarguras('paciente-adicionar-profissional')
     await driver.executeScript("[...document.querySelectorAll('dialog[open] button')].find((b) => b.textContent === 'Salvar').click()")
     await esperar(async () => (await driver.executeScript("return document.querySelectorAll('article').length")) === 2, 'the second card')
+    assert.equal((await escritas())[0].corpo.valor_sessao, 12.5)
     assert.equal(await existe(driver, 'Adicionar profissional', 'button'), false)
 
     await (await achar(driver, 'Pôr na lista de espera')).click()

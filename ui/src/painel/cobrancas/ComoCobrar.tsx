@@ -2,8 +2,8 @@ import { useState, type FormEvent } from 'react'
 import { rota } from '../api/caminhos'
 import { chamarApi } from '../api/api'
 import { usarAcao, usarDados } from '../api/ganchos'
-import { Aviso, Botao, CampoSelecao, CampoTexto, Carregando, ErroCarregar, EstadoVazio, Interruptor, Secao } from '../kit'
-import { lerDias, lerDocumento, lerValorOuNulo } from './leitores'
+import { Aviso, Botao, CampoSelecao, CampoTexto, CampoValor, Carregando, Conferida, ErroCarregar, EstadoVazio, Interruptor, Secao, usarConferencia } from '../kit'
+import { lerDias, lerDocumento } from './leitores'
 
 type TipoForma = 'pix' | 'dados_bancarios' | 'link'
 
@@ -109,6 +109,8 @@ export function ComoCobrar({ profissional }: { profissional: string }) {
     })
     return true
   })
+  const conferencia = usarConferencia()
+  const [ilegivel, setIlegivel] = useState<string>()
 
   if (!dados && erro) return <ErroCarregar erro={erro} tentar={() => void recarregar()} />
   if (!dados) return <Carregando />
@@ -126,7 +128,9 @@ export function ComoCobrar({ profissional }: { profissional: string }) {
 
   async function enviar(evento: FormEvent) {
     evento.preventDefault()
-    if (await salvar.executar(atual)) {
+    const motivo = conferencia.conferir()
+    setIlegivel(motivo)
+    if (!motivo && (await salvar.executar(atual))) {
       setCopia(null)
       setSalvo(true)
       void recarregar()
@@ -160,32 +164,25 @@ export function ComoCobrar({ profissional }: { profissional: string }) {
             ]}
           />
           <div className="grid gap-4 sm:grid-cols-2">
-            {mensal ? (
-              <CampoTexto
-                key="mensal"
-                rotulo="Mensalidade (R$)"
-                type="number"
-                min={0}
-                step={0.01}
-                required
-                value={politica.valor_mensal ?? ''}
-                onChange={(e) => politicaCom({ valor_mensal: lerValorOuNulo(e.target.value) })}
-              />
-            ) : (
-              <CampoTexto
-                key="sessao"
-                rotulo="Valor da sessão (R$)"
-                type="number"
-                min={0}
-                step={0.01}
-                ajuda="Vale quando o paciente não tem valor próprio."
-                value={atual.profissional.valor_padrao_sessao ?? ''}
-                onChange={(e) => {
-                  const valor = lerValorOuNulo(e.target.value)
-                  editar((c) => ({ ...c, profissional: { ...c.profissional, valor_padrao_sessao: valor } }))
-                }}
-              />
-            )}
+            <Conferida de={conferencia}>
+              {mensal ? (
+                <CampoValor
+                  key="mensal"
+                  rotulo="Mensalidade (R$)"
+                  required
+                  valor={politica.valor_mensal}
+                  aoMudar={(valor_mensal) => politicaCom({ valor_mensal })}
+                />
+              ) : (
+                <CampoValor
+                  key="sessao"
+                  rotulo="Valor da sessão (R$)"
+                  ajuda="Vale quando o paciente não tem valor próprio."
+                  valor={atual.profissional.valor_padrao_sessao}
+                  aoMudar={(valor) => editar((c) => ({ ...c, profissional: { ...c.profissional, valor_padrao_sessao: valor } }))}
+                />
+              )}
+            </Conferida>
             <CampoTexto
               rotulo="Vence quantos dias depois"
               type="number"
@@ -296,7 +293,7 @@ export function ComoCobrar({ profissional }: { profissional: string }) {
       </Secao>
 
       <div className="flex flex-col gap-3">
-        {salvar.erro && <Aviso tipo="erro">{salvar.erro}</Aviso>}
+        {(ilegivel ?? salvar.erro) && <Aviso tipo="erro">{ilegivel ?? salvar.erro}</Aviso>}
         {salvo && <Aviso tipo="sucesso">Configuração salva.</Aviso>}
         <div className="flex justify-end gap-2">
           {copia && (

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import { mesAntes, nomeDoMes, situacaoLembrete, textoMensalidadesGeradas, textoReferente } from './textos'
-import { lerDias, lerDocumento, lerValorOuNulo } from './leitores'
+import { lerDias, lerDocumento } from './leitores'
 
 const HOJE = '2026-04-20'
 
@@ -53,14 +53,10 @@ describe('reminder situations', () => {
   })
 })
 
-// The settings' fields each read back by their own rule: an emptied amount is no amount, the
-// due days are always a number, an emptied document is none.
+// The settings' fields each read back by their own rule: the due days are always a number, an
+// emptied document is none.
 describe('the settings fields read back', () => {
   it.each([
-    ['valor', lerValorOuNulo, '', null],
-    ['valor', lerValorOuNulo, '  ', null],
-    ['valor', lerValorOuNulo, '0', 0],
-    ['valor', lerValorOuNulo, '150.5', 150.5],
     ['dias', lerDias, '', 0],
     ['dias', lerDias, 'abc', 0],
     ['dias', lerDias, '0', 0],

@@ -9,12 +9,14 @@ import {
   CampoHora,
   CampoSelecao,
   CampoTexto,
+  Conferida,
   dataDe,
   Dialogo,
   hojeNoFuso,
   horaDe,
   type PacienteEncontrado,
   type Profissional,
+  usarConferencia,
 } from '../kit'
 import { HorariosLivres } from './HorariosLivres'
 import { CODIGOS_DE_INSISTIR } from './tipos'
@@ -67,6 +69,7 @@ export function DialogoNovaConsulta({ inicial, profissionais, aoFechar, aoSalvar
   const [aviso, setAviso] = useState<string>()
   const profissional = profissionais.find((p) => p.id === profissionalId)
   const duracaoLida = lerDuracao(duracao)
+  const conferencia = usarConferencia()
 
   const marcar = usarAcao(async (forcar: boolean): Promise<Resultado> => {
     let escolhido = paciente
@@ -102,6 +105,8 @@ export function DialogoNovaConsulta({ inicial, profissionais, aoFechar, aoSalvar
   })
 
   const enviar = async (forcar: boolean) => {
+    const ilegivel = conferencia.conferir()
+    if (ilegivel) return setFalta(ilegivel)
     if (!data || !hora) return setFalta('Escolha o horário.')
     if (!paciente && !novo) return setFalta('Escolha o paciente.')
     if (!paciente && novo) {
@@ -147,93 +152,95 @@ export function DialogoNovaConsulta({ inicial, profissionais, aoFechar, aoSalvar
           {marcar.erro && <Aviso tipo="erro">{marcar.erro}</Aviso>}
         </div>
       ) : (
-        <div className="flex flex-col gap-4">
-          {profissionais.length >= 2 && (
-            <CampoSelecao
-              rotulo="Profissional"
-              value={profissionalId}
-              onChange={(e) => setProfissionalId(e.target.value)}
-              opcoes={profissionais.map((p) => ({ valor: p.id, texto: p.nome_exibicao }))}
-            />
-          )}
-          {novo && !paciente ? (
-            <div className="flex flex-col gap-3 rounded-lg border border-tinta-200 bg-tinta-50 p-3">
-              <CampoTexto rotulo="Nome do paciente" required value={novo.nome} erro={erroNovo.nome} onChange={(e) => setNovo({ ...novo, nome: e.target.value })} />
-              <CampoTexto
-                rotulo="Telefone (WhatsApp)"
-                type="tel"
-                required
-                placeholder="(85) 99999-0000"
-                value={novo.telefone}
-                erro={erroNovo.telefone}
-                onChange={(e) => setNovo({ ...novo, telefone: e.target.value })}
+        <Conferida de={conferencia}>
+          <div className="flex flex-col gap-4">
+            {profissionais.length >= 2 && (
+              <CampoSelecao
+                rotulo="Profissional"
+                value={profissionalId}
+                onChange={(e) => setProfissionalId(e.target.value)}
+                opcoes={profissionais.map((p) => ({ valor: p.id, texto: p.nome_exibicao }))}
               />
-              <CampoData
-                rotulo="Data de nascimento"
-                ajuda="Para menores de idade, complete o responsável depois, na ficha."
-                valor={novo.nascimento}
-                aoMudar={(nascimento) => setNovo({ ...novo, nascimento })}
-              />
-              <button type="button" className="self-start text-sm text-marca-700 underline" onClick={() => setNovo(null)}>
-                Buscar paciente já cadastrado
-              </button>
-            </div>
-          ) : (
-            <div className="flex flex-col gap-1">
-              <BuscaPaciente valor={paciente} aoEscolher={setPaciente} />
-              {!paciente && (
-                <button
-                  type="button"
-                  className="self-start text-sm text-marca-700 underline"
-                  onClick={() => {
-                    setErroNovo({})
-                    setNovo({ nome: '', telefone: '', nascimento: '' })
-                  }}
-                >
-                  + Cadastrar paciente novo
+            )}
+            {novo && !paciente ? (
+              <div className="flex flex-col gap-3 rounded-lg border border-tinta-200 bg-tinta-50 p-3">
+                <CampoTexto rotulo="Nome do paciente" required value={novo.nome} erro={erroNovo.nome} onChange={(e) => setNovo({ ...novo, nome: e.target.value })} />
+                <CampoTexto
+                  rotulo="Telefone (WhatsApp)"
+                  type="tel"
+                  required
+                  placeholder="(85) 99999-0000"
+                  value={novo.telefone}
+                  erro={erroNovo.telefone}
+                  onChange={(e) => setNovo({ ...novo, telefone: e.target.value })}
+                />
+                <CampoData
+                  rotulo="Data de nascimento"
+                  ajuda="Para menores de idade, complete o responsável depois, na ficha."
+                  valor={novo.nascimento}
+                  aoMudar={(nascimento) => setNovo({ ...novo, nascimento })}
+                />
+                <button type="button" className="self-start text-sm text-marca-700 underline" onClick={() => setNovo(null)}>
+                  Buscar paciente já cadastrado
                 </button>
-              )}
+              </div>
+            ) : (
+              <div className="flex flex-col gap-1">
+                <BuscaPaciente valor={paciente} aoEscolher={setPaciente} />
+                {!paciente && (
+                  <button
+                    type="button"
+                    className="self-start text-sm text-marca-700 underline"
+                    onClick={() => {
+                      setErroNovo({})
+                      setNovo({ nome: '', telefone: '', nascimento: '' })
+                    }}
+                  >
+                    + Cadastrar paciente novo
+                  </button>
+                )}
+              </div>
+            )}
+            <div className="grid grid-cols-2 gap-3">
+              <CampoData rotulo="Data" required valor={data} aoMudar={setData} />
+              <CampoHora rotulo="Hora" required valor={hora} aoMudar={setHora} />
             </div>
-          )}
-          <div className="grid grid-cols-2 gap-3">
-            <CampoData rotulo="Data" required valor={data} aoMudar={setData} />
-            <CampoHora rotulo="Hora" required valor={hora} aoMudar={setHora} />
-          </div>
-          <HorariosLivres
-            profissional={profissionalId}
-            data={data}
-            hora={hora}
-            comModalidade
-            aoEscolher={(h) => {
-              setHora(horaDe(h.inicio))
-              setModalidade(h.modalidade)
-            }}
-          />
-          <div className="grid grid-cols-2 gap-3">
-            <CampoSelecao
-              rotulo="Modalidade"
-              value={modalidade}
-              onChange={(e) => setModalidade(e.target.value)}
-              opcoes={[
-                { valor: 'presencial', texto: 'Presencial' },
-                { valor: 'online', texto: 'On-line' },
-              ]}
+            <HorariosLivres
+              profissional={profissionalId}
+              data={data}
+              hora={hora}
+              comModalidade
+              aoEscolher={(h) => {
+                setHora(horaDe(h.inicio))
+                setModalidade(h.modalidade)
+              }}
             />
-            <CampoTexto
-              rotulo="Duração (min)"
-              type="number"
-              inputMode="numeric"
-              min={DURACAO_MINIMA}
-              max={DURACAO_MAXIMA}
-              placeholder={String(profissional?.duracao_padrao_min || DURACAO_SEM_PADRAO)}
-              value={duracao}
-              erro={duracaoLida === undefined ? `De ${DURACAO_MINIMA} a ${DURACAO_MAXIMA} minutos.` : undefined}
-              onChange={(e) => setDuracao(e.target.value)}
-            />
+            <div className="grid grid-cols-2 gap-3">
+              <CampoSelecao
+                rotulo="Modalidade"
+                value={modalidade}
+                onChange={(e) => setModalidade(e.target.value)}
+                opcoes={[
+                  { valor: 'presencial', texto: 'Presencial' },
+                  { valor: 'online', texto: 'On-line' },
+                ]}
+              />
+              <CampoTexto
+                rotulo="Duração (min)"
+                type="number"
+                inputMode="numeric"
+                min={DURACAO_MINIMA}
+                max={DURACAO_MAXIMA}
+                placeholder={String(profissional?.duracao_padrao_min || DURACAO_SEM_PADRAO)}
+                value={duracao}
+                erro={duracaoLida === undefined ? `De ${DURACAO_MINIMA} a ${DURACAO_MAXIMA} minutos.` : undefined}
+                onChange={(e) => setDuracao(e.target.value)}
+              />
+            </div>
+            {falta && <Aviso tipo="erro">{falta}</Aviso>}
+            {marcar.erro && <Aviso tipo="erro">{marcar.erro}</Aviso>}
           </div>
-          {falta && <Aviso tipo="erro">{falta}</Aviso>}
-          {marcar.erro && <Aviso tipo="erro">{marcar.erro}</Aviso>}
-        </div>
+        </Conferida>
       )}
     </Dialogo>
   )

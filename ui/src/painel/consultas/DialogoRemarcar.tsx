@@ -2,7 +2,7 @@ import { useState } from 'react'
 import { chamarApi, ErroApi } from '../api/api'
 import { rota } from '../api/caminhos'
 import { usarAcao } from '../api/ganchos'
-import { Aviso, Botao, CampoData, CampoHora, dataDe, dataHoraLonga, Dialogo, horaDe } from '../kit'
+import { Aviso, Botao, CampoData, CampoHora, Conferida, dataDe, dataHoraLonga, Dialogo, horaDe, usarConferencia } from '../kit'
 import { HorariosLivres } from './HorariosLivres'
 import { CODIGOS_DE_INSISTIR, type Consulta } from './tipos'
 
@@ -23,7 +23,9 @@ export function DialogoRemarcar({ consulta, inicio, aoFechar, aoMudar, escolherH
   const [hora, setHora] = useState(horaDe(inicio))
   // The platform's warning; once shown, the next send insists, whatever changed since.
   const [aviso, setAviso] = useState<string>()
-  const [faltaHorario, setFaltaHorario] = useState(false)
+  // What keeps the send back: "Escolha o horário." or the field whose text cannot be read.
+  const [falta, setFalta] = useState<string>()
+  const conferencia = usarConferencia()
   const novoInicio = `${data}T${hora}`
 
   const remarcar = usarAcao(async () => {
@@ -40,12 +42,9 @@ export function DialogoRemarcar({ consulta, inicio, aoFechar, aoMudar, escolherH
   })
 
   const enviar = () => {
-    if (!data || !hora) {
-      remarcar.limparErro()
-      setFaltaHorario(true)
-      return
-    }
-    setFaltaHorario(false)
+    const motivo = conferencia.conferir() ?? (!data || !hora ? 'Escolha o horário.' : undefined)
+    setFalta(motivo)
+    if (motivo) return remarcar.limparErro()
     void remarcar.executar()
   }
   return (
@@ -76,16 +75,16 @@ export function DialogoRemarcar({ consulta, inicio, aoFechar, aoMudar, escolherH
           .
         </p>
         {escolherHorario && (
-          <>
+          <Conferida de={conferencia}>
             <div className="grid grid-cols-2 gap-3">
               <CampoData rotulo="Nova data" valor={data} aoMudar={setData} />
               <CampoHora rotulo="Nova hora" valor={hora} aoMudar={setHora} />
             </div>
             <HorariosLivres profissional={consulta.profissional_id} data={data} hora={hora} aoEscolher={(h) => setHora(horaDe(h.inicio))} />
-          </>
+          </Conferida>
         )}
         <p className="text-tinta-500">O paciente não é avisado automaticamente por enquanto. Combine com ele.</p>
-        {faltaHorario && <Aviso tipo="erro">Escolha o horário.</Aviso>}
+        {falta && <Aviso tipo="erro">{falta}</Aviso>}
         {aviso !== undefined && <Aviso tipo="atencao">{aviso}</Aviso>}
         {remarcar.erro && <Aviso tipo="erro">{remarcar.erro}</Aviso>}
       </div>

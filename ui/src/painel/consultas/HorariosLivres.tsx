@@ -19,11 +19,17 @@ export interface PropsHorariosLivres {
   comModalidade?: boolean
 }
 
-// The professional's first free times of the day as chips that fill the form in.
-export function HorariosLivres({ profissional, data, hora, aoEscolher, comModalidade = false }: PropsHorariosLivres) {
+// The professional's first free times of the day as chips that fill the form in. Each day (and
+// professional) gets a list of its own, so while another day loads, or when its load fails, no
+// chip of the day before is left to click.
+export function HorariosLivres({ profissional, data, ...resto }: PropsHorariosLivres) {
   const caminho = profissional && data ? comConsulta('/horarios-livres', { profissional, de: data, ate: data }) : null
+  return caminho ? <ChipsDoDia key={caminho} caminho={caminho} {...resto} /> : null
+}
+
+function ChipsDoDia({ caminho, hora, aoEscolher, comModalidade = false }: Omit<PropsHorariosLivres, 'profissional' | 'data'> & { caminho: string }) {
   const { dados } = usarDados<HorarioLivre[]>(caminho)
-  const livres = caminho && Array.isArray(dados) ? dados.slice(0, MAXIMO_DE_HORARIOS) : []
+  const livres = Array.isArray(dados) ? dados.slice(0, MAXIMO_DE_HORARIOS) : []
   if (livres.length === 0) return null
   return (
     <div>

@@ -121,6 +121,39 @@ describe('DialogoNovaConsulta', () => {
     expect(chips[3].getAttribute('aria-pressed')).toBe('true')
     expect(api.de('GET').map((c) => c.caminho)).toEqual(['/horarios-livres?profissional=p1&de=2026-03-02&ate=2026-03-02'])
   })
+  it.each([
+    ['Data', '31022026', 'Confira o campo "Data": 31/02/2026 não é uma data válida (dd/mm/aaaa).', '03032026', '2026-03-03T14:30'],
+    ['Hora', '2400', 'Confira o campo "Hora": 24:00 não é uma hora válida (de 00:00 a 23:59).', '1500', '2026-03-02T15:00'],
+  ])('%s showing an impossible %j books nothing and names the field; corrected, the time shown is booked', async (rotulo, digitado, frase, corrigido, inicio) => {
+    const { api } = abrir({
+      'POST /pacientes': { status: 201, corpo: { id: 'novo-1' } },
+      'POST /consultas': { status: 201, corpo: { id: 'c9' } },
+      'GET /horarios-livres': { corpo: [] },
+    })
+    fireEvent.click(screen.getByText('+ Cadastrar paciente novo'))
+    digitar('Nome do paciente', 'Carla Dias')
+    digitar('Telefone (WhatsApp)', '85988887777')
+    digitar(rotulo, digitado)
+    await clicar('Marcar')
+    expect(alerta()).toBe(frase)
+    expect(api.de('POST')).toEqual([])
+    digitar(rotulo, corrigido)
+    await clicar('Marcar')
+    expect(api.de('POST').filter((c) => c.caminho === '/consultas').map((c) => (c.corpo as { inicio: string }).inicio)).toEqual([inicio])
+  })
+
+  it('the free times of one day are never offered for another, while it loads nor when its load fails', async () => {
+    abrir({
+      'GET /horarios-livres?profissional=p1&de=2026-03-02&ate=2026-03-02': { corpo: [{ inicio: '2026-03-02T10:00', modalidade: 'presencial' }] },
+      'GET /horarios-livres?profissional=p1&de=2026-03-03&ate=2026-03-03': { status: 500, corpo: { mensagem: 'Falhou.' } },
+    })
+    await esperarRespostas()
+    expect(botao('10:00')).toBeTruthy()
+    digitar('Data', '03032026')
+    expect(screen.queryByText('Horários livres nesse dia:')).toBeNull()
+    await esperarRespostas()
+    expect(screen.queryByText('Horários livres nesse dia:')).toBeNull()
+  })
 })
 
 describe('DialogoRemarcar', () => {
@@ -142,6 +175,21 @@ describe('DialogoRemarcar', () => {
       { acao: 'remarcar', inicio: '2026-03-02T16:00', forcar: true },
     ])
     expect(aoMudar).toHaveBeenCalledOnce()
+  })
+
+  it.each([
+    ['Nova data', '30022026', 'Confira o campo "Nova data": 30/02/2026 não é uma data válida (dd/mm/aaaa).', '05032026', '2026-03-05T09:00'],
+    ['Nova hora', '2400', 'Confira o campo "Nova hora": 24:00 não é uma hora válida (de 00:00 a 23:59).', '1030', '2026-03-02T10:30'],
+  ])('%s showing an impossible %j moves nothing and names the field; corrected, the time shown is sent', async (rotulo, digitado, frase, corrigido, inicio) => {
+    const api = plataformaDeTeste({ 'PATCH /consultas/c1': { corpo: {} }, 'GET /horarios-livres': { corpo: [] } })
+    render(<DialogoRemarcar consulta={consulta()} inicio="2026-03-02T09:00" aoFechar={() => {}} aoMudar={() => {}} escolherHorario />)
+    digitar(rotulo, digitado)
+    await clicar('Remarcar')
+    expect(alerta()).toBe(frase)
+    expect(api.de('PATCH')).toEqual([])
+    digitar(rotulo, corrigido)
+    await clicar('Remarcar')
+    expect(api.de('PATCH').map((c) => c.corpo)).toEqual([{ acao: 'remarcar', inicio, forcar: false }])
   })
 
   it('after a drag it names both times and has no fields of its own; another refusal is an error', async () => {

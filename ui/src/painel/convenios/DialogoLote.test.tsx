@@ -69,4 +69,20 @@ describe('DialogoLote payment', () => {
     expect(screen.queryByText('Salvar pagamento')).toBeNull()
     expect(pedidos.filter((p) => p.metodo === 'GET')).toHaveLength(2)
   })
+
+  it.each([
+    ['Valor recebido', '1.2.3', 'Confira o campo "Valor recebido": 1.2.3 não é um valor válido (por exemplo 1.234,50 ou 150,50).', '12.5', { valor_pago: 12.5 }],
+    ['Valor glosado', '37,,5', 'Confira o campo "Valor glosado de 09/03/2026 09:00": 37,,5 não é um valor válido (por exemplo 1.234,50 ou 150,50).', '', { glosas: [{ item_id: 'i2', valor_glosa: 0, motivo: 'guia sem assinatura' }] }],
+  ])('%s showing %j sends nothing and names the field; corrected, the amount shown is sent', async (rotulo, digitado, frase, corrigido, enviado) => {
+    await abrirPagamento()
+    fireEvent.change(screen.getByLabelText(rotulo), { target: { value: digitado } })
+    fireEvent.click(screen.getByText('Salvar pagamento'))
+    await esperarRespostas()
+    expect(screen.getAllByRole('alert').map((a) => a.textContent)).toContain(frase)
+    expect(pedidos.filter((p) => p.metodo === 'PUT')).toEqual([])
+    fireEvent.change(screen.getByLabelText(rotulo), { target: { value: corrigido } })
+    fireEvent.click(screen.getByText('Salvar pagamento'))
+    await esperarRespostas()
+    expect(pedidos.find((p) => p.metodo === 'PUT')!.corpo).toMatchObject(enviado)
+  })
 })

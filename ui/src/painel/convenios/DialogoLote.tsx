@@ -5,17 +5,17 @@ import { usarAcao, usarDados } from '../api/ganchos'
 import { Aviso, Carregando, ErroCarregar, Etiqueta, Tabela } from '../kit/blocos'
 import { Botao } from '../kit/Botao'
 import { CampoTexto } from '../kit/campos'
+import { Conferida, usarConferencia } from '../kit/conferencia'
 import { formatarData, hojeNoFuso } from '../kit/datas'
 import { Dialogo } from '../kit/Dialogo'
 import { CampoData } from '../kit/EntradaData'
+import { CampoValor, EntradaValor } from '../kit/EntradaValor'
 import { formatarDinheiro } from '../kit/formatos'
 import {
   conferirPagamento,
-  lerValorDigitado,
   resumoDoLote,
   rotuloMes,
   situacaoItem,
-  valorParaDigitar,
   type DetalheLote,
   type Glosa,
   type ItemLote,
@@ -23,7 +23,8 @@ import {
 
 interface Pagamento {
   pago_em: string
-  recebido: string
+  // null while the field is empty, which is sent as 0.
+  recebido: number | null
   glosas: Record<string, Glosa>
 }
 
@@ -108,87 +109,97 @@ function Conteudo({ detalhe, envio, setEnvio, pagamento, setPagamento, ocupado, 
   const { lote, itens } = detalhe
   const enviado = Boolean(lote.enviado_em)
   const pago = Boolean(lote.pago_em)
+  const conferencia = usarConferencia()
+  const [ilegivel, setIlegivel] = useState<string>()
+  // The steps that send typed dates or amounts wait until every such field can be read.
+  const conferido = () => {
+    const motivo = conferencia.conferir()
+    setIlegivel(motivo)
+    return motivo === undefined
+  }
 
   const salvarPagamento = async () => {
-    if (!pagamento) return
+    if (!pagamento || !conferido()) return
     const glosas = itens
       .filter((i) => pagamento.glosas[i.id])
-      .map((i) => ({ item_id: i.id, valor_glosa: lerValorDigitado(pagamento.glosas[i.id].valor), motivo: pagamento.glosas[i.id].motivo }))
-    const corpo = { pago_em: pagamento.pago_em, valor_pago: lerValorDigitado(pagamento.recebido), glosas }
+      .map((i) => ({ item_id: i.id, valor_glosa: pagamento.glosas[i.id].valor ?? 0, motivo: pagamento.glosas[i.id].motivo }))
+    const corpo = { pago_em: pagamento.pago_em, valor_pago: pagamento.recebido ?? 0, glosas }
     if (await executar('PUT', `${caminho}/pagamento`, corpo)) setPagamento(null)
   }
 
   return (
-    <div className="flex flex-col gap-4">
-      <p className="text-sm text-tinta-700">{resumoDoLote(lote, itens)}</p>
+    <Conferida de={conferencia}>
+      <div className="flex flex-col gap-4">
+        <p className="text-sm text-tinta-700">{resumoDoLote(lote, itens)}</p>
 
-      {!enviado && (
-        <div className="flex flex-wrap items-end gap-3 rounded-lg border border-marca-200 bg-marca-50 p-3">
-          <CampoData rotulo="Enviado ao convênio em" valor={envio.enviado_em} aoMudar={(v) => setEnvio({ ...envio, enviado_em: v })} />
-          <CampoTexto
-            rotulo="Protocolo (opcional)"
-            maxLength={60}
-            value={envio.protocolo}
-            onChange={(e) => setEnvio({ ...envio, protocolo: e.target.value })}
-          />
-          <Botao ocupado={ocupado} disabled={!envio.enviado_em} onClick={() => void executar('PUT', `${caminho}/envio`, envio)}>
-            Marcar como enviado
-          </Botao>
-          <Botao variante="secundario" disabled={ocupado} onClick={() => void apagar()}>
-            Apagar lote
-          </Botao>
-        </div>
-      )}
+        {!enviado && (
+          <div className="flex flex-wrap items-end gap-3 rounded-lg border border-marca-200 bg-marca-50 p-3">
+            <CampoData rotulo="Enviado ao convênio em" valor={envio.enviado_em} aoMudar={(v) => setEnvio({ ...envio, enviado_em: v })} />
+            <CampoTexto
+              rotulo="Protocolo (opcional)"
+              maxLength={60}
+              value={envio.protocolo}
+              onChange={(e) => setEnvio({ ...envio, protocolo: e.target.value })}
+            />
+            <Botao ocupado={ocupado} disabled={!envio.enviado_em} onClick={() => void (conferido() && executar('PUT', `${caminho}/envio`, envio))}>
+              Marcar como enviado
+            </Botao>
+            <Botao variante="secundario" disabled={ocupado} onClick={() => void apagar()}>
+              Apagar lote
+            </Botao>
+          </div>
+        )}
 
-      {enviado && !pago && !pagamento && (
-        <div className="flex flex-wrap gap-2">
-          <Botao disabled={ocupado} onClick={() => setPagamento({ pago_em: hojeNoFuso(), recebido: '', glosas: {} })}>
-            Registrar pagamento
-          </Botao>
-          <Botao variante="secundario" ocupado={ocupado} onClick={() => void executar('PUT', `${caminho}/envio`, { enviado_em: null })}>
-            Desfazer envio
-          </Botao>
-        </div>
-      )}
+        {enviado && !pago && !pagamento && (
+          <div className="flex flex-wrap gap-2">
+            <Botao disabled={ocupado} onClick={() => setPagamento({ pago_em: hojeNoFuso(), recebido: null, glosas: {} })}>
+              Registrar pagamento
+            </Botao>
+            <Botao variante="secundario" ocupado={ocupado} onClick={() => void executar('PUT', `${caminho}/envio`, { enviado_em: null })}>
+              Desfazer envio
+            </Botao>
+          </div>
+        )}
 
-      {pagamento && <FormularioPagamento itens={itens} pagamento={pagamento} setPagamento={setPagamento} ocupado={ocupado} salvar={salvarPagamento} />}
+        {pagamento && <FormularioPagamento itens={itens} pagamento={pagamento} setPagamento={setPagamento} ocupado={ocupado} salvar={salvarPagamento} />}
 
-      <Tabela cabecalho={['Dia', 'Paciente', 'Valor', 'Situação']}>
-        {itens.map((item) => (
-          <tr key={item.id}>
-            <td className={celula}>
-              {formatarData(item.dia)}
-              <p className="text-xs text-tinta-500">{item.hora}</p>
-            </td>
-            <td className={celula}>
-              {item.paciente ?? '(paciente sem acesso)'}
-              <p className="text-xs text-tinta-500">
-                {item.carteirinha ? `carteirinha ${item.carteirinha}` : 'sem carteirinha'}
-                {!lote.profissional && item.profissional && ` · ${item.profissional}`}
-              </p>
-            </td>
-            <td className={celula}>{formatarDinheiro(item.valor)}</td>
-            <td className={celula}>
-              {pagamento ? (
-                <MarcaGlosa item={item} pagamento={pagamento} setPagamento={setPagamento} />
-              ) : (
-                <SituacaoItem item={item} ocupado={ocupado} executar={executar} />
-              )}
-            </td>
-          </tr>
-        ))}
-      </Tabela>
+        <Tabela cabecalho={['Dia', 'Paciente', 'Valor', 'Situação']}>
+          {itens.map((item) => (
+            <tr key={item.id}>
+              <td className={celula}>
+                {formatarData(item.dia)}
+                <p className="text-xs text-tinta-500">{item.hora}</p>
+              </td>
+              <td className={celula}>
+                {item.paciente ?? '(paciente sem acesso)'}
+                <p className="text-xs text-tinta-500">
+                  {item.carteirinha ? `carteirinha ${item.carteirinha}` : 'sem carteirinha'}
+                  {!lote.profissional && item.profissional && ` · ${item.profissional}`}
+                </p>
+              </td>
+              <td className={celula}>{formatarDinheiro(item.valor)}</td>
+              <td className={celula}>
+                {pagamento ? (
+                  <MarcaGlosa item={item} pagamento={pagamento} setPagamento={setPagamento} />
+                ) : (
+                  <SituacaoItem item={item} ocupado={ocupado} executar={executar} />
+                )}
+              </td>
+            </tr>
+          ))}
+        </Tabela>
 
-      {pago && (
-        <div>
-          <Botao variante="secundario" pequeno ocupado={ocupado} onClick={() => void executar('DELETE', `${caminho}/pagamento`)}>
-            Desfazer pagamento
-          </Botao>
-        </div>
-      )}
+        {pago && (
+          <div>
+            <Botao variante="secundario" pequeno ocupado={ocupado} onClick={() => void executar('DELETE', `${caminho}/pagamento`)}>
+              Desfazer pagamento
+            </Botao>
+          </div>
+        )}
 
-      {erro && <Aviso tipo="erro">{erro}</Aviso>}
-    </div>
+        {(ilegivel ?? erro) && <Aviso tipo="erro">{ilegivel ?? erro}</Aviso>}
+      </div>
+    </Conferida>
   )
 }
 
@@ -211,13 +222,7 @@ function FormularioPagamento({
       <p className="text-sm text-tinta-700">Marque abaixo os atendimentos glosados. O resto fica como pago.</p>
       <div className="flex flex-wrap items-end gap-3">
         <CampoData rotulo="Pago em" valor={pagamento.pago_em} aoMudar={(v) => setPagamento({ ...pagamento, pago_em: v })} />
-        <CampoTexto
-          rotulo="Valor recebido"
-          inputMode="decimal"
-          placeholder="0,00"
-          value={pagamento.recebido}
-          onChange={(e) => setPagamento({ ...pagamento, recebido: e.target.value })}
-        />
+        <CampoValor rotulo="Valor recebido" placeholder="0,00" valor={pagamento.recebido} aoMudar={(recebido) => setPagamento({ ...pagamento, recebido })} />
       </div>
       <p className="text-sm text-tinta-700">
         Esperado sem as glosas: {formatarDinheiro(esperado)}
@@ -251,17 +256,17 @@ function MarcaGlosa({ item, pagamento, setPagamento }: { item: ItemLote; pagamen
   return (
     <div className="flex flex-col gap-1">
       <label className="inline-flex items-center gap-1.5 text-sm">
-        <input type="checkbox" checked={Boolean(glosa)} onChange={(e) => mudar(e.target.checked ? { valor: valorParaDigitar(item.valor), motivo: '' } : null)} />
+        <input type="checkbox" checked={Boolean(glosa)} onChange={(e) => mudar(e.target.checked ? { valor: item.valor, motivo: '' } : null)} />
         glosado
       </label>
       {glosa && (
         <>
-          <input
+          <EntradaValor
             aria-label="Valor glosado"
-            inputMode="decimal"
-            className="campo h-8 text-xs"
-            value={glosa.valor}
-            onChange={(e) => mudar({ ...glosa, valor: e.target.value })}
+            nome={`Valor glosado de ${formatarData(item.dia)} ${item.hora}`}
+            className="h-8 text-xs"
+            valor={glosa.valor}
+            aoMudar={(valor) => mudar({ ...glosa, valor })}
           />
           <input
             aria-label="Motivo da glosa"

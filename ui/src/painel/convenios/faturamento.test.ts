@@ -1,14 +1,11 @@
 import { describe, expect, it } from 'vitest'
-import { lerNumero } from '../repasse/regras'
 import {
   agruparPendentes,
   avisoAtrasados,
   conferirPagamento,
-  lerValorDigitado,
   quantosAtendimentos,
   resumoDoLote,
   rotuloMes,
-  valorParaDigitar,
   type ItemLote,
   type Lote,
   type Pendente,
@@ -59,39 +56,17 @@ describe('agruparPendentes', () => {
   })
 })
 
-describe('typed amounts', () => {
-  // Billing drops thousands dots and reads nonsense as 0; the split rules' tab takes only the
-  // first comma as the decimal point and sends nonsense as null.
-  it.each([
-    ['1.234,50', 1234.5, null],
-    ['150,50', 150.5, 150.5],
-    ['12,5', 12.5, 12.5],
-    ['87', 87, 87],
-    ['1.234', 1234, 1.234],
-    ['', 0, null],
-    ['   ', 0, null],
-    ['abc', 0, null],
-    ['1,2,3', 0, null],
-    ['0x10', 0, null],
-  ])('%j reads %s in billing and %s in the split rules', (texto, faturamento, regras) => {
-    expect(lerValorDigitado(texto)).toBe(faturamento)
-    expect(lerNumero(texto)).toBe(regras)
-  })
-
-  it('a denied amount is offered back as the user would type it', () => {
-    expect([valorParaDigitar(87.5), valorParaDigitar(120), valorParaDigitar(0.05)]).toEqual(['87,5', '120', '0,05'])
-  })
-})
-
 describe('conferirPagamento', () => {
   const itens = [100, 150, 50].map((valor, i) => ({ id: `i${i}`, valor }) as ItemLote)
 
   it.each([
-    [{ i2: { valor: '50', motivo: '' } }, '240', 250, -10],
-    [{ i2: { valor: '50', motivo: '' } }, '250,00', 250, null],
-    [{ i2: { valor: '50', motivo: '' } }, '', 250, null],
-    [{}, '300,01', 300, 0.01],
-    [{ i0: { valor: '33,33', motivo: '' }, i1: { valor: '0,1', motivo: '' } }, '0', 266.57, -266.57],
+    [{ i2: { valor: 50, motivo: '' } }, 240, 250, -10],
+    [{ i2: { valor: 50, motivo: '' } }, 250, 250, null],
+    [{ i2: { valor: 50, motivo: '' } }, null, 250, null],
+    [{}, 300.01, 300, 0.01],
+    [{ i0: { valor: 33.33, motivo: '' }, i1: { valor: 0.1, motivo: '' } }, 0, 266.57, -266.57],
+    // An emptied denial counts as nothing denied.
+    [{ i2: { valor: null, motivo: '' } }, null, 300, null],
   ])('denials %j, received %j: expected %s, difference %s', (glosas, recebido, esperado, diferenca) => {
     expect(conferirPagamento(itens, glosas, recebido)).toEqual({ esperado, diferenca })
   })

@@ -99,18 +99,6 @@ export function agruparPendentes(pendentes: Pendente[], responsavel: boolean): G
 export const rotuloMes = (competencia: string) =>
   `${mesesCurtos[Number(competencia.slice(5, 7)) - 1] ?? competencia.slice(5, 7)}/${competencia.slice(0, 4)}`
 
-const NUMERO = /^[+-]?(\d+(\.\d*)?|\.\d+)$/
-
-// An amount typed here: thousands dots dropped and the decimal comma turned into a point; what
-// is then not a number, or empty, counts as 0.
-export function lerValorDigitado(texto: string): number {
-  const limpo = texto.replace(/\./g, '').replace(',', '.').trim()
-  return NUMERO.test(limpo) ? Number(limpo) : 0
-}
-
-// The amount as the user would type it back: decimal comma, no thousands dots (87.5 → "87,5").
-export const valorParaDigitar = (valor: number) => String(valor).replace('.', ',')
-
 export const atrasado = (lote: { enviado_em: string | null; pago_em: string | null; previsto_em: string | null }, hoje: string) =>
   Boolean(lote.enviado_em) && !lote.pago_em && Boolean(lote.previsto_em) && (lote.previsto_em as string) < hoje
 
@@ -145,16 +133,17 @@ export const situacoesItem: Record<string, { texto: string; cor: CorEtiqueta }> 
 
 export const situacaoItem = (situacao: string) => situacoesItem[situacao] ?? { texto: situacao, cor: 'cinza' as CorEtiqueta }
 
+// A denied item's amount (null while its field is empty, which counts as 0) and reason.
 export interface Glosa {
-  valor: string
+  valor: number | null
   motivo: string
 }
 
 // What the plan should pay once the typed denials are taken off, and how far the typed received
 // amount is from it (null when nothing was typed or the two agree to the cent).
-export function conferirPagamento(itens: ItemLote[], glosas: Record<string, Glosa>, recebido: string) {
-  const glosado = somarCentavos(Object.values(glosas).map((g) => lerValorDigitado(g.valor)))
+export function conferirPagamento(itens: ItemLote[], glosas: Record<string, Glosa>, recebido: number | null) {
+  const glosado = somarCentavos(Object.values(glosas).map((g) => g.valor ?? 0))
   const esperado = centavos(somarCentavos(itens.map((i) => i.valor)) - glosado)
-  const diferenca = recebido.trim() === '' ? 0 : centavos(lerValorDigitado(recebido) - esperado)
+  const diferenca = recebido === null ? 0 : centavos(recebido - esperado)
   return { esperado, diferenca: Math.abs(diferenca) >= 0.01 ? diferenca : null }
 }

@@ -11,11 +11,13 @@ import {
   CampoHora,
   CampoSelecao,
   CampoTexto,
+  Conferida,
   Dialogo,
   dataHoraLonga,
   hojeNoFuso,
   rotulosTipoBloqueio,
   somarDias,
+  usarConferencia,
   usarProfissionais,
 } from '../kit'
 import { usarSessao } from '../sessao'
@@ -57,6 +59,8 @@ function Formulario({ aoSalvar }: { aoSalvar: (mensagem: string) => void }) {
   const [anotacao, setAnotacao] = useState('')
   const [consultas, setConsultas] = useState('manter')
   const [previa, setPrevia] = useState<ConsultaNoPeriodo[] | null>(null)
+  const conferencia = usarConferencia()
+  const [ilegivel, setIlegivel] = useState<string>()
 
   const agenda = escolhida ?? agendas.padrao
   // The agenda and the period decide which consultations the block hits: a change drops the
@@ -86,7 +90,7 @@ function Formulario({ aoSalvar }: { aoSalvar: (mensagem: string) => void }) {
     const criado = await chamarApi<BloqueioCriado>('/bloqueios', { metodo: 'POST', corpo: bloqueio() })
     aoSalvar(mensagemBloqueioCriado(criado))
   })
-  const erro = verPrevia.erro ?? bloquear.erro
+  const erro = ilegivel ?? verPrevia.erro ?? bloquear.erro
 
   return (
     <form
@@ -94,18 +98,22 @@ function Formulario({ aoSalvar }: { aoSalvar: (mensagem: string) => void }) {
       className="flex flex-col gap-3"
       onSubmit={(e) => {
         e.preventDefault()
-        void (previa ? bloquear.executar() : verPrevia.executar())
+        const motivo = conferencia.conferir()
+        setIlegivel(motivo)
+        if (!motivo) void (previa ? bloquear.executar() : verPrevia.executar())
       }}
     >
       {agendas.opcoes.length >= 2 && (
         <CampoSelecao rotulo="Agenda" value={agenda ?? ''} onChange={(e) => mudarPeriodo(setEscolhida)(e.target.value)} opcoes={agendas.opcoes} />
       )}
-      <div className="grid grid-cols-2 gap-3">
-        <CampoData rotulo="De (dia)" valor={deDia} aoMudar={mudarPeriodo(setDeDia)} />
-        <CampoHora rotulo="Hora" valor={deHora} aoMudar={mudarPeriodo(setDeHora)} />
-        <CampoData rotulo="Até (dia)" valor={ateDia} aoMudar={mudarPeriodo(setAteDia)} />
-        <CampoHora rotulo="Hora" valor={ateHora} aoMudar={mudarPeriodo(setAteHora)} />
-      </div>
+      <Conferida de={conferencia}>
+        <div className="grid grid-cols-2 gap-3">
+          <CampoData rotulo="De (dia)" valor={deDia} aoMudar={mudarPeriodo(setDeDia)} />
+          <CampoHora rotulo="Hora" nome="De (hora)" valor={deHora} aoMudar={mudarPeriodo(setDeHora)} />
+          <CampoData rotulo="Até (dia)" valor={ateDia} aoMudar={mudarPeriodo(setAteDia)} />
+          <CampoHora rotulo="Hora" nome="Até (hora)" valor={ateHora} aoMudar={mudarPeriodo(setAteHora)} />
+        </div>
+      </Conferida>
       <CampoSelecao rotulo="Tipo" value={tipo} onChange={(e) => setTipo(e.target.value)} opcoes={TIPOS} />
       <CampoTexto
         rotulo="Anotação interna"

@@ -11,12 +11,14 @@ import {
   CabecalhoTela,
   Carregando,
   CampoSelecao,
+  Conferida,
   ErroCarregar,
   EntradaHora,
   Secao,
   SeletorProfissional,
   candidatos,
   diasDaSemana,
+  usarConferencia,
   usarProfissionais,
 } from '../kit'
 import { comNovoPeriodo, copiarParaSemana, DIAS_UTEIS, ORDEM_DOS_DIAS, type Modalidade, type Periodo } from './horarios'
@@ -39,6 +41,7 @@ const OPCOES_MODALIDADE = [
 function LinhaDoDia({ dia, blocos, mudar }: { dia: number; blocos: Periodo[]; mudar: (blocos: Periodo[]) => void }) {
   const trocar = (alvo: Periodo, parte: Partial<Periodo>) => mudar(blocos.map((p) => (p === alvo ? { ...p, ...parte } : p)))
   const doDia = blocos.filter((p) => p.dia_semana === dia)
+  const nomeDoDia = diasDaSemana[dia].toLowerCase()
   return (
     <li className="flex flex-col gap-2 py-3 sm:flex-row sm:items-start">
       <p className="w-24 shrink-0 pt-1.5 text-sm font-medium text-tinta-800">{diasDaSemana[dia]}</p>
@@ -46,9 +49,9 @@ function LinhaDoDia({ dia, blocos, mudar }: { dia: number; blocos: Periodo[]; mu
         {doDia.length === 0 && <p className="pt-1.5 text-sm text-tinta-500">Não atende</p>}
         {doDia.map((p, i) => (
           <div key={i} className="flex flex-wrap items-center gap-2">
-            <EntradaHora aria-label="Início" className="w-20" valor={p.hora_inicio} aoMudar={(v) => trocar(p, { hora_inicio: v })} />
+            <EntradaHora aria-label="Início" nome={`Início (${nomeDoDia})`} className="w-20" valor={p.hora_inicio} aoMudar={(v) => trocar(p, { hora_inicio: v })} />
             <span className="text-sm text-tinta-500">até</span>
-            <EntradaHora aria-label="Fim" className="w-20" valor={p.hora_fim} aoMudar={(v) => trocar(p, { hora_fim: v })} />
+            <EntradaHora aria-label="Fim" nome={`Fim (${nomeDoDia})`} className="w-20" valor={p.hora_fim} aoMudar={(v) => trocar(p, { hora_fim: v })} />
             <select
               aria-label="Modalidade"
               className="campo w-auto"
@@ -80,6 +83,8 @@ function EditorExpediente({ profissional }: { profissional: string }) {
   const [edicao, setEdicao] = useState<Edicao | null>(null)
   const [salvo, setSalvo] = useState(false)
   const [origemDaCopia, setOrigemDaCopia] = useState('1')
+  const conferencia = usarConferencia()
+  const [ilegivel, setIlegivel] = useState<string>()
   const salvar = usarAcao(async (corpo: { duracao_padrao_min: number; blocos: Periodo[] }) => {
     await chamarApi(caminho, { metodo: 'PUT', corpo })
     return true
@@ -95,6 +100,9 @@ function EditorExpediente({ profissional }: { profissional: string }) {
   }
 
   const enviar = async () => {
+    const motivo = conferencia.conferir()
+    setIlegivel(motivo)
+    if (motivo) return
     // The field's limits are only a help for its arrows: what is typed goes as typed.
     const duracao = atual.duracao.trim() === '' ? 0 : Number(atual.duracao)
     if (await salvar.executar({ duracao_padrao_min: duracao, blocos: atual.blocos })) {
@@ -137,12 +145,15 @@ function EditorExpediente({ profissional }: { profissional: string }) {
           </div>
         }
       >
-        <ul className="divide-y divide-tinta-100">
-          {ORDEM_DOS_DIAS.map((dia) => (
-            <LinhaDoDia key={dia} dia={dia} blocos={atual.blocos} mudar={(blocos) => editar({ blocos })} />
-          ))}
-        </ul>
+        <Conferida de={conferencia}>
+          <ul className="divide-y divide-tinta-100">
+            {ORDEM_DOS_DIAS.map((dia) => (
+              <LinhaDoDia key={dia} dia={dia} blocos={atual.blocos} mudar={(blocos) => editar({ blocos })} />
+            ))}
+          </ul>
+        </Conferida>
       </Secao>
+      {ilegivel && <Aviso tipo="erro">{ilegivel}</Aviso>}
       {salvar.erro && <Aviso tipo="erro">{salvar.erro}</Aviso>}
       {salvo && <Aviso tipo="sucesso">Expediente salvo.</Aviso>}
       <div className="flex justify-end gap-2">

@@ -12,12 +12,15 @@ import {
   Carregando,
   CampoSelecao,
   CampoTexto,
+  CampoValor,
+  Conferida,
   ErroCarregar,
   Interruptor,
   Secao,
   SeletorProfissional,
   rotulosLinkOnline,
   rotulosPoliticaRemarcacao,
+  usarConferencia,
   usarProfissionais,
   type Profissional,
 } from '../kit'
@@ -43,7 +46,7 @@ const opcoesDe = (rotulos: Record<string, string>) => Object.entries(rotulos).ma
 // An empty number field means no value.
 const numeroOuNulo = (texto: string) => (texto.trim() === '' ? null : Number(texto))
 
-function CampoNumero({ rotulo, ajuda, valor, aoMudar, ...limites }: { rotulo: string; ajuda?: ReactNode; valor: number | null; aoMudar: (v: number | null) => void; min?: number; max?: number; step?: number | string; required?: boolean }) {
+function CampoNumero({ rotulo, ajuda, valor, aoMudar, ...limites }: { rotulo: string; ajuda?: ReactNode; valor: number | null; aoMudar: (v: number | null) => void; min?: number; max?: number; required?: boolean }) {
   return (
     <CampoTexto rotulo={rotulo} ajuda={ajuda} type="number" value={valor ?? ''} onChange={(e) => aoMudar(numeroOuNulo(e.target.value))} {...limites} />
   )
@@ -54,6 +57,8 @@ function EditorRegras({ profissional }: { profissional: ComConselho }) {
   const { dados, erro, recarregar } = usarDados<Regras>(caminho)
   const [edicao, setEdicao] = useState<Regras | null>(null)
   const [salvas, setSalvas] = useState(false)
+  const conferencia = usarConferencia()
+  const [ilegivel, setIlegivel] = useState<string>()
   const salvar = usarAcao(async (regras: Regras) => {
     await chamarApi(caminho, { metodo: 'PUT', corpo: regras })
     return true
@@ -73,7 +78,9 @@ function EditorRegras({ profissional }: { profissional: ComConselho }) {
       className="flex flex-col gap-4"
       onSubmit={async (e) => {
         e.preventDefault()
-        if (!edicao || !(await salvar.executar(edicao))) return
+        const motivo = conferencia.conferir()
+        setIlegivel(motivo)
+        if (motivo || !edicao || !(await salvar.executar(edicao))) return
         setEdicao(null)
         setSalvas(true)
         await recarregar()
@@ -158,19 +165,19 @@ function EditorRegras({ profissional }: { profissional: ComConselho }) {
               aoMudar={(v) => mudar({ mostrar_registro_conselho: v })}
             />
             <div className="max-w-xs">
-              <CampoNumero
-                rotulo="Valor padrão da sessão (R$)"
-                ajuda="O assistente só informa valor se você preencher."
-                min={0}
-                step={0.01}
-                valor={regras.valor_padrao_sessao}
-                aoMudar={(v) => mudar({ valor_padrao_sessao: v })}
-              />
+              <Conferida de={conferencia}>
+                <CampoValor
+                  rotulo="Valor padrão da sessão (R$)"
+                  ajuda="O assistente só informa valor se você preencher."
+                  valor={regras.valor_padrao_sessao}
+                  aoMudar={(v) => mudar({ valor_padrao_sessao: v })}
+                />
+              </Conferida>
             </div>
           </div>
         </Secao>
       </fieldset>
-      {salvar.erro && <Aviso tipo="erro">{salvar.erro}</Aviso>}
+      {(ilegivel ?? salvar.erro) && <Aviso tipo="erro">{ilegivel ?? salvar.erro}</Aviso>}
       {salvas && <Aviso tipo="sucesso">Regras salvas.</Aviso>}
       <div className="flex justify-end">
         <Botao type="submit" disabled={!pode || !edicao} ocupado={salvar.ocupado}>

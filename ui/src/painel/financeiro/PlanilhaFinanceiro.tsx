@@ -5,6 +5,7 @@ import { Aviso, formatarDinheiro } from '../kit'
 import { carregarBiblioteca, type Coluna, type ElementoPlanilha, type Jspreadsheet, type OpcoesFolha, type OpcoesPlanilha, type Planilha } from './biblioteca'
 import {
   COL_ID,
+  COL_VALOR,
   COLUNAS_COM_REGRA,
   COLUNAS_DO_SERVIDOR,
   envioDaMudanca,
@@ -13,6 +14,7 @@ import {
   podeMudar,
   textosPagamento,
   totaisDasLinhas,
+  valorDoEditor,
   type ValorCelula,
 } from './planilha'
 import './planilha.css'
@@ -46,7 +48,9 @@ function colunas(nomes: boolean, multi: boolean) {
     { title: 'Paciente', type: 'text', width: nomes ? 180 : 90, align: 'left', readOnly: true },
     { title: 'Convênio', type: 'text', width: 120, align: 'left', readOnly: true },
     { title: 'Atendimento', type: 'dropdown', source: ['realizado', 'falta'], width: 110, align: 'left' },
-    { title: 'Valor', ...DINHEIRO, width: 100 },
+    // The cell's editor takes the text as typed (the mask, while typing, would read "12.5" as 125):
+    // the change is read from that text, as every amount field reads it.
+    { title: 'Valor', ...DINHEIRO, width: 100, disabledMaskOnEdition: true },
     { title: 'Pagamento', type: 'dropdown', source: Object.values(textosPagamento), width: 120, align: 'left' },
     { title: 'Pago em', type: 'calendar', options: { format: 'DD/MM/YYYY' }, width: 110, align: 'left' },
     { title: 'Parte da clínica', ...DINHEIRO, width: 120, readOnly: true },
@@ -208,10 +212,10 @@ export function PlanilhaFinanceiro({ linhas, nomes, multi, aoSalvar }: PropsPlan
           // (and the page's policy forbids the evaluation formulas need).
           parseFormulas: false,
           contextMenu: (_p, _x, _y, _e, itens) => itens.filter((item) => NO_MENU.includes(item?.title ?? '')),
-          onbeforechange: (p, _celula, x, y, valor) => {
+          onbeforechange: (p, celula, x, y, valor) => {
             if (interno) return undefined
             const linha = linhaDaFila(p, Number(y))
-            if (!linha || podeMudar(linha, Number(x))) return valor
+            if (!linha || podeMudar(linha, Number(x))) return Number(x) === COL_VALOR ? (valorDoEditor(celula) ?? valor) : valor
             setErro(motivoBloqueio(linha, Number(x)))
             return (p.getValueFromCoords(Number(x), Number(y)) ?? '') as ValorCelula
           },

@@ -7,6 +7,7 @@ import {
   envioDaMudanca,
   iniciais,
   lerValorPlanilha,
+  valorDoEditor,
   linhaParaCelulas,
   MENSAGEM_VALOR,
   motivoBloqueio,
@@ -70,15 +71,15 @@ describe('which cells of a line may change', () => {
 })
 
 describe('the amount typed into the grid', () => {
-  // Every "." is a thousands separator and the first "," the decimal comma: "1.5" is fifteen
-  // reais here, unlike the readers of the other money fields.
+  // Read as every amount field reads it: "1.5" and "12.5" are what they say, not fifteen and
+  // one hundred twenty-five reais.
   it.each([
-    ['1.234,56', 1234.56],
     ['150', 150],
     ['150,00', 150],
     ['R$ 1.234,56', 1234.56],
     ['R$\u00a0150,5', 150.5],
-    ['1.5', 15],
+    ['1.5', 1.5],
+    ['12.5', 12.5],
     ['0', 0],
     ['100.000', 100000],
     ['100000,00', 100000],
@@ -91,7 +92,7 @@ describe('the amount typed into the grid', () => {
     expect(envioDaMudanca(COL_VALOR, texto)).toEqual({ campo: 'valor', valor })
   })
 
-  it.each([['-5'], ['100000,01'], ['100.000,01'], ['abc'], [''], ['  '], ['1,2,3'], ['0x10'], ['1e3'], [Infinity], [NaN], [-1], [null]])(
+  it.each([['-5'], ['100000,01'], ['100.000,01'], ['abc'], [''], ['  '], ['1,2,3'], ['1.2.3'], ['1.23.4'], ['0x10'], ['1e3'], [Infinity], [NaN], [-1], [null]])(
     '%j is refused',
     (texto) => {
       expect(lerValorPlanilha(texto)).toBeNull()
@@ -146,4 +147,26 @@ describe('what a row shows', () => {
 it('sums the month to the cent at the end', () => {
   const linhas = [0.1, 0.2, 0.7].map((v, i) => linha({ consulta_id: `c${i}`, valor: v, valor_clinica: v, valor_profissional: 0, situacao: i ? 'paga' : 'aberta' }))
   expect(totaisDasLinhas(linhas)).toEqual({ quantidade: 3, valor: 1, pago: 0.9, clinica: 1, profissional: 0 })
+})
+
+describe('the amount still in the cell editor', () => {
+  // A cell as the grid hands it over: the editor's input still inside while it is the editor.
+  const celula = (classe: string, texto: string) =>
+    ({ classList: { contains: (c: string) => c === classe }, querySelector: (s: string) => (s === 'input' ? { value: texto } : null) }) as unknown as Element
+
+  it.each([
+    ['12.5', 12.5],
+    ['1.234,56', 1234.56],
+    ['R$ 150,5', 150.5],
+    // Not taken by any reader: passed on as typed, so that saving it is refused with the sentence.
+    ['1.2.3', '1.2.3'],
+    ['-5', '-5'],
+  ])('%j typed is taken as %j', (texto, valor) => {
+    expect(valorDoEditor(celula('editor', texto))).toBe(valor)
+  })
+
+  it('leaves a change that did not come from the editor (a paste) to the grid', () => {
+    expect(valorDoEditor(celula('highlight', '12.5'))).toBeUndefined()
+    expect(valorDoEditor(undefined)).toBeUndefined()
+  })
 })

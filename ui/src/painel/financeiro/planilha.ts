@@ -1,6 +1,7 @@
 // What the finance spreadsheet shows of an attendance, which of its cells may change, and how a
 // changed cell becomes the request that saves it.
 
+import { lerValor } from '../kit/formatos'
 import type { LinhaAtendimento } from './tipos'
 
 export const COL_ID = 0
@@ -90,18 +91,22 @@ export function motivoBloqueio(linha: LinhaAtendimento, coluna: number): string 
 
 export const MENSAGEM_VALOR = 'Digite um valor em reais entre 0 e 100.000, por exemplo 150 ou 150,00.'
 
-// An amount typed into the grid, in reais: "1.234,56", "R$ 150" or a number the grid already
-// parsed. Every "." is a thousands separator here and the first "," the decimal comma.
+// An amount typed into the grid, in reais: "1.234,56", "12.5", "R$ 150" or a number the grid
+// already parsed; the text is read as every amount field reads it, once "R$" and blanks are gone.
 export function lerValorPlanilha(valor: unknown): number | null {
-  let numero: number
-  if (typeof valor === 'number') numero = valor
-  else if (typeof valor === 'string') {
-    const texto = valor.replace(/[R$\s.]/g, '').replace(',', '.')
-    if (!/^[+-]?(\d+(\.\d*)?|\.\d+)$/.test(texto)) return null
-    numero = Number(texto)
-  } else return null
-  if (!Number.isFinite(numero) || numero < 0 || numero > 100000) return null
+  const numero = typeof valor === 'number' ? valor : typeof valor === 'string' ? lerValor(valor.replace(/[R$\s]/g, '')) : null
+  if (typeof numero !== 'number' || !Number.isFinite(numero) || numero < 0 || numero > 100000) return null
   return Math.round(numero * 100) / 100
+}
+
+// What was typed into an amount cell, as the grid is to take it. The grid's own mask reads every
+// "." as a thousands separator ("12.5" would become 125) before the change is seen, so the text
+// still in the cell's editor is read here as every amount field reads it; a text no reader takes
+// goes on as typed, to be refused. undefined when the change did not come from the cell's editor.
+export function valorDoEditor(celula: Element | null | undefined): number | string | undefined {
+  const editor = celula?.classList.contains('editor') ? celula.querySelector('input') : null
+  if (!editor) return undefined
+  return lerValorPlanilha(editor.value) ?? editor.value
 }
 
 export type Envio = { campo: string; valor: string | number } | { mensagem: string }

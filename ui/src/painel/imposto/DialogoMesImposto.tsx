@@ -5,8 +5,8 @@ import { useState, type ReactNode } from 'react'
 import { chamarApi } from '../api/api'
 import { rota } from '../api/caminhos'
 import { usarAcao } from '../api/ganchos'
-import { Aviso, Botao, CampoTexto, Dialogo, formatarData, formatarDinheiro, hojeNoFuso } from '../kit'
-import { lerValor, nomeDoMes, primeiroDiaDoMes, type MesImposto } from './regras'
+import { Aviso, Botao, CampoTexto, CampoValor, Conferida, Dialogo, formatarData, formatarDinheiro, hojeNoFuso, usarConferencia } from '../kit'
+import { nomeDoMes, primeiroDiaDoMes, type MesImposto } from './regras'
 
 export interface PropsDialogoMesImposto {
   mes: MesImposto | null
@@ -14,11 +14,8 @@ export interface PropsDialogoMesImposto {
   aoSalvar: () => void
 }
 
-const texto = (valor: number) => (valor ? String(valor).replace('.', ',') : '')
-const numero = (texto: string) => {
-  const valor = lerValor(texto)
-  return Number.isNaN(valor) ? 0 : valor
-}
+// The amount fields show nothing for 0, and send 0 for nothing.
+const mostrado = (valor: number) => valor || null
 
 function Linha({ rotulo, valor, forte = false }: { rotulo: ReactNode; valor: ReactNode; forte?: boolean }) {
   return (
@@ -51,17 +48,19 @@ function Resumo({ m }: { m: MesImposto }) {
 }
 
 function Conteudo({ m, aoSalvar }: { m: MesImposto; aoSalvar: () => void }) {
-  const [ajuste, setAjuste] = useState(texto(m.ajuste))
-  const [inss, setInss] = useState(texto(m.inss))
-  const [pensao, setPensao] = useState(texto(m.pensao))
+  const [ajuste, setAjuste] = useState(mostrado(m.ajuste))
+  const [inss, setInss] = useState(mostrado(m.inss))
+  const [pensao, setPensao] = useState(mostrado(m.pensao))
   const [dependentes, setDependentes] = useState(m.dependentes ? String(m.dependentes) : '')
+  const conferencia = usarConferencia()
+  const [ilegivel, setIlegivel] = useState<string>()
   const mesAtual = primeiroDiaDoMes(hojeNoFuso())
   const ano = m.mes.slice(0, 4)
 
   const salvar = usarAcao(async () => {
     await chamarApi(rota`/carne-leao/mes/${m.mes}`, {
       metodo: 'PUT',
-      corpo: { ajuste: numero(ajuste), inss: numero(inss), dependentes: Math.trunc(numero(dependentes)), pensao: numero(pensao) },
+      corpo: { ajuste: ajuste ?? 0, inss: inss ?? 0, dependentes: Number(dependentes), pensao: pensao ?? 0 },
     })
     aoSalvar()
   })
@@ -69,14 +68,16 @@ function Conteudo({ m, aoSalvar }: { m: MesImposto; aoSalvar: () => void }) {
     await chamarApi(rota`/carne-leao/mes/${m.mes}/darf`, { metodo: 'PUT', corpo: { pago_em: m.darf_pago_em ? null : hojeNoFuso() } })
     aoSalvar()
   })
-  const erro = salvar.erro ?? marcarDarf.erro
+  const erro = ilegivel ?? salvar.erro ?? marcarDarf.erro
 
   return (
     <form
       className="flex flex-col gap-4"
       onSubmit={(e) => {
         e.preventDefault()
-        void salvar.executar()
+        const motivo = conferencia.conferir()
+        setIlegivel(motivo)
+        if (!motivo) void salvar.executar()
       }}
     >
       <Resumo m={m} />
@@ -85,30 +86,26 @@ function Conteudo({ m, aoSalvar }: { m: MesImposto; aoSalvar: () => void }) {
           {formatarDinheiro(m.saldo_despesas)} de despesa passou da receita e fica para os próximos meses de {ano}.
         </p>
       )}
-      <div className="grid gap-3 sm:grid-cols-2">
-        <CampoTexto
-          rotulo="Ajuste de recebimentos"
-          ajuda="Some o que recebeu de pessoa física fora do painel; use sinal de menos para o que entrou no painel mas não é seu."
-          inputMode="decimal"
-          value={ajuste}
-          onChange={(e) => setAjuste(e.target.value)}
-        />
-        <CampoTexto rotulo="INSS pago como autônomo" ajuda="Guia GPS/DARF do INSS deste mês." inputMode="decimal" value={inss} onChange={(e) => setInss(e.target.value)} />
-        <CampoTexto
-          rotulo="Dependentes"
-          ajuda="R$ 189,59 por dependente."
-          inputMode="numeric"
-          value={dependentes}
-          onChange={(e) => setDependentes(e.target.value.replace(/\D/g, ''))}
-        />
-        <CampoTexto
-          rotulo="Pensão alimentícia paga"
-          ajuda="Só a fixada por decisão judicial ou escritura."
-          inputMode="decimal"
-          value={pensao}
-          onChange={(e) => setPensao(e.target.value)}
-        />
-      </div>
+      <Conferida de={conferencia}>
+        <div className="grid gap-3 sm:grid-cols-2">
+          <CampoValor
+            rotulo="Ajuste de recebimentos"
+            ajuda="Some o que recebeu de pessoa física fora do painel; use sinal de menos para o que entrou no painel mas não é seu."
+            negativo
+            valor={ajuste}
+            aoMudar={setAjuste}
+          />
+          <CampoValor rotulo="INSS pago como autônomo" ajuda="Guia GPS/DARF do INSS deste mês." valor={inss} aoMudar={setInss} />
+          <CampoTexto
+            rotulo="Dependentes"
+            ajuda="R$ 189,59 por dependente."
+            inputMode="numeric"
+            value={dependentes}
+            onChange={(e) => setDependentes(e.target.value.replace(/\D/g, ''))}
+          />
+          <CampoValor rotulo="Pensão alimentícia paga" ajuda="Só a fixada por decisão judicial ou escritura." valor={pensao} aoMudar={setPensao} />
+        </div>
+      </Conferida>
       {erro && <Aviso tipo="erro">{erro}</Aviso>}
       <div className="flex flex-wrap justify-end gap-2 border-t border-tinta-100 pt-3">
         {m.mes < mesAtual && (m.darf ?? 0) > 0 && (

@@ -4,8 +4,22 @@ import { useState } from 'react'
 import { chamarApi } from '../api/api'
 import { rota } from '../api/caminhos'
 import { usarAcao } from '../api/ganchos'
-import { Aviso, Botao, CampoData, CampoSelecao, CampoTexto, EstadoVazio, Secao, Tabela, formatarData, formatarDinheiro, hojeNoFuso } from '../kit'
-import { lerValor } from './regras'
+import {
+  Aviso,
+  Botao,
+  CampoData,
+  CampoSelecao,
+  CampoTexto,
+  CampoValor,
+  Conferida,
+  EstadoVazio,
+  Secao,
+  Tabela,
+  formatarData,
+  formatarDinheiro,
+  hojeNoFuso,
+  usarConferencia,
+} from '../kit'
 
 export interface Despesa {
   id: string
@@ -33,16 +47,14 @@ const OPCOES = Object.entries(categoriasDespesa).map(([valor, texto]) => ({ valo
 export function LivroCaixa({ despesas, ano, aoMudar }: { despesas: Despesa[]; ano: number; aoMudar: () => void }) {
   const [data, setData] = useState(hojeNoFuso())
   const [categoria, setCategoria] = useState('aluguel')
-  const [valor, setValor] = useState('')
+  const [valor, setValor] = useState<number | null>(null)
   const [descricao, setDescricao] = useState('')
+  const conferencia = usarConferencia()
+  const [ilegivel, setIlegivel] = useState<string>()
 
   const lancar = usarAcao(async () => {
-    const numero = lerValor(valor)
-    await chamarApi('/carne-leao/despesas', {
-      metodo: 'POST',
-      corpo: { data, categoria, valor: Number.isNaN(numero) ? null : numero, descricao },
-    })
-    setValor('')
+    await chamarApi('/carne-leao/despesas', { metodo: 'POST', corpo: { data, categoria, valor, descricao } })
+    setValor(null)
     setDescricao('')
     aoMudar()
   })
@@ -51,7 +63,7 @@ export function LivroCaixa({ despesas, ano, aoMudar }: { despesas: Despesa[]; an
     aoMudar()
   })
   const total = despesas.reduce((soma, d) => soma + (Number(d.valor) || 0), 0)
-  const erro = lancar.erro ?? apagar.erro
+  const erro = ilegivel ?? lancar.erro ?? apagar.erro
 
   return (
     <Secao titulo={`Livro-caixa de ${ano}`}>
@@ -64,24 +76,28 @@ export function LivroCaixa({ despesas, ano, aoMudar }: { despesas: Despesa[]; an
         className="mb-4 flex flex-wrap items-end gap-3"
         onSubmit={(e) => {
           e.preventDefault()
-          void lancar.executar()
+          const motivo = conferencia.conferir()
+          setIlegivel(motivo)
+          if (!motivo) void lancar.executar()
         }}
       >
-        <div className="w-36">
-          <CampoData rotulo="Data" required valor={data} aoMudar={setData} />
-        </div>
-        <div className="w-56">
-          <CampoSelecao rotulo="Tipo" value={categoria} onChange={(e) => setCategoria(e.target.value)} opcoes={OPCOES} />
-        </div>
-        <div className="w-28">
-          <CampoTexto rotulo="Valor" required placeholder="0,00" inputMode="decimal" value={valor} onChange={(e) => setValor(e.target.value)} />
-        </div>
-        <div className="min-w-48 flex-1">
-          <CampoTexto rotulo="Descrição (opcional)" maxLength={120} value={descricao} onChange={(e) => setDescricao(e.target.value)} />
-        </div>
-        <Botao type="submit" ocupado={lancar.ocupado}>
-          Lançar
-        </Botao>
+        <Conferida de={conferencia}>
+          <div className="w-36">
+            <CampoData rotulo="Data" required valor={data} aoMudar={setData} />
+          </div>
+          <div className="w-56">
+            <CampoSelecao rotulo="Tipo" value={categoria} onChange={(e) => setCategoria(e.target.value)} opcoes={OPCOES} />
+          </div>
+          <div className="w-28">
+            <CampoValor rotulo="Valor" required placeholder="0,00" valor={valor} aoMudar={setValor} />
+          </div>
+          <div className="min-w-48 flex-1">
+            <CampoTexto rotulo="Descrição (opcional)" maxLength={120} value={descricao} onChange={(e) => setDescricao(e.target.value)} />
+          </div>
+          <Botao type="submit" ocupado={lancar.ocupado}>
+            Lançar
+          </Botao>
+        </Conferida>
       </form>
       {erro && <Aviso tipo="erro" className="mb-3">{erro}</Aviso>}
       {despesas.length === 0 ? (

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { anosOferecidos, darfsVencidos, lerValor, mesesDaTabela, proximoDarf, rotuloDoMes, situacaoDarf, type MesImposto } from './regras'
+import { anosOferecidos, darfsVencidos, mesesDaTabela, proximoDarf, rotuloDoMes, situacaoDarf, type MesImposto } from './regras'
 
 function mes(m: string, mudar: Partial<MesImposto> = {}): MesImposto {
   return {
@@ -69,22 +69,6 @@ describe("a month's DARF", () => {
     ['nothing at all', mes('2026-03-01', { imposto: 0, darf: null, acumulado: 0 }), { tipo: 'sem_imposto' }],
   ])('%s', (_, m, esperada) => {
     expect(situacaoDarf(m, MES_ATUAL, HOJE)).toEqual(esperada)
-  })
-})
-
-describe('reading what the user types', () => {
-  it.each([
-    ['1.234,56', 1234.56],
-    ['1234,56', 1234.56],
-    ['-250,00', -250],
-    ['10', 10],
-    [' 7,5 ', 7.5],
-    ['1.000.000', 1000000],
-    ['', NaN],
-    ['dez', NaN],
-    ['1,2,3', NaN],
-  ])('%j gives %d', (texto, esperado) => {
-    expect(lerValor(texto)).toBe(esperado)
   })
 })
 

@@ -57,12 +57,5 @@ export function situacaoDarf(m: MesImposto, mesAtual: string, hoje: string): Sit
   return { tipo: 'sem_imposto' }
 }
 
-// A Brazilian amount as typed ("1.234,56"): every "." goes, the first "," is the decimal point.
-// NaN when what is left is not a number.
-export function lerValor(texto: string): number {
-  const limpo = texto.trim().replace(/\./g, '').replace(',', '.')
-  return limpo === '' ? NaN : Number(limpo)
-}
-
 // The years offered: this one and the one before, none before 2025.
 export const anosOferecidos = (anoAtual: number) => [anoAtual - 1, anoAtual].filter((a) => a >= 2025)

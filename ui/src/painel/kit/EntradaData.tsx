@@ -1,5 +1,6 @@
 import { useId, useRef, useState, type InputHTMLAttributes, type ReactNode } from 'react'
 import { MolduraCampo, primeiroErro, type ErroDeCampo } from './campos'
+import { textoDoRotulo, usarCampoConferido } from './conferencia'
 import { lerData, mascararData, mostrarData } from './formatos'
 
 type Resto = Omit<InputHTMLAttributes<HTMLInputElement>, 'value' | 'onChange' | 'type'>
@@ -7,7 +8,11 @@ type Resto = Omit<InputHTMLAttributes<HTMLInputElement>, 'value' | 'onChange' | 
 export interface PropsEntradaData extends Resto {
   valor: string
   aoMudar: (valor: string) => void
+  // How a message names the field (its label's text by default).
+  nome?: string
 }
+
+const DATA_ILEGIVEL = 'não é uma data válida (dd/mm/aaaa).'
 
 // Whether this web view has its own picker for a date input that a page may open.
 function temCalendario(): boolean {
@@ -18,13 +23,20 @@ function temCalendario(): boolean {
 }
 
 // A date typed as DD/MM/YYYY, reported as YYYY-MM-DD (or "" when emptied). While the text is not
-// a whole real date nothing is reported, so the last valid value stays in effect.
-export function EntradaData({ valor, aoMudar, className = '', onBlur, ...resto }: PropsEntradaData) {
+// a whole real date nothing is reported, so the last valid value stays in effect; the form around
+// it is told, so that it sends nothing meanwhile.
+export function EntradaData({ valor, aoMudar, nome, className = '', onBlur, ...resto }: PropsEntradaData) {
   const [texto, setTexto] = useState(() => mostrarData(valor))
   const [invalido, setInvalido] = useState(false)
   const [conhecido, setConhecido] = useState(valor)
+  const campo = useRef<HTMLInputElement>(null)
   const oculto = useRef<HTMLInputElement>(null)
   const [calendario] = useState(temCalendario)
+  const ilegivel = texto !== '' && lerData(texto) === null
+  usarCampoConferido(ilegivel ? { nome: nome ?? resto['aria-label'] ?? 'Data', texto, motivo: DATA_ILEGIVEL } : null, (focar) => {
+    setInvalido(true)
+    if (focar) campo.current?.focus()
+  })
 
   if (valor !== conhecido) {
     setConhecido(valor)
@@ -56,6 +68,7 @@ export function EntradaData({ valor, aoMudar, className = '', onBlur, ...resto }
     <div className="relative">
       <input
         {...resto}
+        ref={campo}
         type="text"
         inputMode="numeric"
         autoComplete="off"
@@ -64,7 +77,7 @@ export function EntradaData({ valor, aoMudar, className = '', onBlur, ...resto }
         aria-invalid={invalido || resto['aria-invalid'] || undefined}
         onChange={(e) => digitado(e.target.value)}
         onBlur={(e) => {
-          if (texto !== '' && lerData(texto) === null) setInvalido(true)
+          if (ilegivel) setInvalido(true)
           onBlur?.(e)
         }}
         className={`campo ${calendario ? 'pr-9' : ''} ${invalido ? 'border-red-500' : ''} ${className}`}
@@ -100,12 +113,12 @@ export function EntradaData({ valor, aoMudar, className = '', onBlur, ...resto }
   )
 }
 
-export function CampoData({ rotulo, ajuda, erro, id, ...resto }: PropsEntradaData & { rotulo?: ReactNode; ajuda?: ReactNode; erro?: ErroDeCampo }) {
+export function CampoData({ rotulo, ajuda, erro, id, nome, ...resto }: PropsEntradaData & { rotulo?: ReactNode; ajuda?: ReactNode; erro?: ErroDeCampo }) {
   const proprio = useId()
   const chave = id ?? proprio
   return (
     <MolduraCampo id={chave} rotulo={rotulo} ajuda={ajuda} erro={erro}>
-      <EntradaData id={chave} aria-invalid={primeiroErro(erro) !== undefined || undefined} {...resto} />
+      <EntradaData id={chave} nome={nome ?? textoDoRotulo(rotulo)} aria-invalid={primeiroErro(erro) !== undefined || undefined} {...resto} />
     </MolduraCampo>
   )
 }

@@ -1,5 +1,6 @@
-import { useId, useState, type InputHTMLAttributes, type ReactNode } from 'react'
+import { useId, useRef, useState, type InputHTMLAttributes, type ReactNode } from 'react'
 import { MolduraCampo, primeiroErro, type ErroDeCampo } from './campos'
+import { textoDoRotulo, usarCampoConferido } from './conferencia'
 import { completarHora, horaValida, mascararHora } from './formatos'
 
 type Resto = Omit<InputHTMLAttributes<HTMLInputElement>, 'value' | 'onChange' | 'type'>
@@ -7,13 +8,24 @@ type Resto = Omit<InputHTMLAttributes<HTMLInputElement>, 'value' | 'onChange' | 
 export interface PropsEntradaHora extends Resto {
   valor: string
   aoMudar: (valor: string) => void
+  // How a message names the field (its label's text by default).
+  nome?: string
 }
 
+const HORA_ILEGIVEL = 'não é uma hora válida (de 00:00 a 23:59).'
+
 // A time typed as HH:MM; leaving the field completes a short entry (9 → 09:00, 930 → 09:30).
-export function EntradaHora({ valor, aoMudar, className = '', onBlur, ...resto }: PropsEntradaHora) {
+// While the text is not a valid time the last valid one stays in effect, and the form around it
+// is told, so that it sends nothing meanwhile.
+export function EntradaHora({ valor, aoMudar, nome, className = '', onBlur, ...resto }: PropsEntradaHora) {
   const [texto, setTexto] = useState(valor)
   const [invalido, setInvalido] = useState(false)
   const [conhecido, setConhecido] = useState(valor)
+  const campo = useRef<HTMLInputElement>(null)
+  usarCampoConferido(texto !== '' && !horaValida(texto) ? { nome: nome ?? resto['aria-label'] ?? 'Hora', texto, motivo: HORA_ILEGIVEL } : null, (focar) => {
+    setInvalido(true)
+    if (focar) campo.current?.focus()
+  })
 
   if (valor !== conhecido) {
     setConhecido(valor)
@@ -41,6 +53,7 @@ export function EntradaHora({ valor, aoMudar, className = '', onBlur, ...resto }
   return (
     <input
       {...resto}
+      ref={campo}
       type="text"
       inputMode="numeric"
       autoComplete="off"
@@ -59,12 +72,12 @@ export function EntradaHora({ valor, aoMudar, className = '', onBlur, ...resto }
   )
 }
 
-export function CampoHora({ rotulo, ajuda, erro, id, ...resto }: PropsEntradaHora & { rotulo?: ReactNode; ajuda?: ReactNode; erro?: ErroDeCampo }) {
+export function CampoHora({ rotulo, ajuda, erro, id, nome, ...resto }: PropsEntradaHora & { rotulo?: ReactNode; ajuda?: ReactNode; erro?: ErroDeCampo }) {
   const proprio = useId()
   const chave = id ?? proprio
   return (
     <MolduraCampo id={chave} rotulo={rotulo} ajuda={ajuda} erro={erro}>
-      <EntradaHora id={chave} aria-invalid={primeiroErro(erro) !== undefined || undefined} {...resto} />
+      <EntradaHora id={chave} nome={nome ?? textoDoRotulo(rotulo)} aria-invalid={primeiroErro(erro) !== undefined || undefined} {...resto} />
     </MolduraCampo>
   )
 }

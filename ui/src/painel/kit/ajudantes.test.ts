@@ -4,8 +4,8 @@ import {
   horaDeMinutos, idade, inicioDaSemana, minutosDoDia, somarDias,
 } from './datas'
 import {
-  completarHora, formatarCnpj, formatarCpf, formatarDinheiro, formatarTelefone, horaValida, lerData, mascararData,
-  mascararHora, mesmoDocumento, mostrarData,
+  completarHora, formatarCnpj, formatarCpf, formatarDinheiro, formatarTelefone, horaValida, lerData, lerValor,
+  mascararData, mascararHora, mesmoDocumento, mostrarData, mostrarValor,
 } from './formatos'
 import { coresProfissionais, corDoProfissional } from './rotulos'
 
@@ -22,6 +22,51 @@ describe('money', () => {
     [undefined, ''],
   ])('%s → %j', (valor, texto) => {
     expect(formatarDinheiro(valor)).toBe(texto)
+  })
+})
+
+describe('the typed amount', () => {
+  // "," is the decimal comma; "." groups thousands only before exactly three digits, and is a
+  // decimal point only when it stands alone before one or two final digits.
+  it.each([
+    ['1.234,50', 1234.5],
+    ['1234,50', 1234.5],
+    ['150,50', 150.5],
+    ['150.50', 150.5],
+    ['12.5', 12.5],
+    ['1.234', 1234],
+    ['12.345', 12345],
+    ['1.000.000', 1000000],
+    ['1.234.567,89', 1234567.89],
+    ['10', 10],
+    ['0', 0],
+    [',5', 0.5],
+    ['12,345', 12.345],
+    [' 7,5 ', 7.5],
+    ['-250,00', -250],
+    ['-12.5', -12.5],
+    ['', null],
+    ['   ', null],
+  ])('%j reads %j', (texto, valor) => {
+    expect(lerValor(texto)).toBe(valor)
+  })
+
+  it.each([
+    ['1.2.3'], ['1.23.4'], ['1.234.5'], ['1,234.50'], ['1.234.56'], ['12,'], ['12.'], ['.5'], ['1,2,3'], ['1.5,0'],
+    ['dez'], ['R$ 10'], ['1 234'], ['1e3'], ['0x10'], ['+5'], ['-'], ['--5'], ['Infinity'],
+  ])('%j is refused', (texto) => {
+    expect(lerValor(texto)).toBeUndefined()
+  })
+
+  it.each([
+    [87.5, '87,5'],
+    [1234.5, '1234,5'],
+    [120, '120'],
+    [0.05, '0,05'],
+    [null, ''],
+  ])('%j is shown for typing as %j, which reads back the same', (valor, texto) => {
+    expect(mostrarValor(valor)).toBe(texto)
+    expect(lerValor(texto)).toBe(valor)
   })
 })
 

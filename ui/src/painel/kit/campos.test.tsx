@@ -5,9 +5,11 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { configurarApi } from '../api/api'
 import { ContextoSessao, type Eu } from '../sessao'
 import { BuscaPaciente } from './BuscaPaciente'
+import { Conferida, usarConferencia } from './conferencia'
 import { Dialogo } from './Dialogo'
-import { EntradaData } from './EntradaData'
-import { EntradaHora } from './EntradaHora'
+import { CampoData, EntradaData } from './EntradaData'
+import { CampoHora, EntradaHora } from './EntradaHora'
+import { CampoValor } from './EntradaValor'
 import { SeletorProfissional, type Profissional } from './SeletorProfissional'
 
 afterEach(() => {
@@ -75,6 +77,96 @@ describe('EntradaHora', () => {
     expect(campo.value).toBe(mostrado)
     expect(relatados).toEqual(relatado)
     expect(campo.getAttribute('aria-invalid') === 'true').toBe(invalido)
+  })
+})
+
+describe('a form around typed fields', () => {
+  // One field of each kind inside a checked form, as a screen builds it: what each reports, and
+  // what the form answers when asked before sending.
+  function formulario() {
+    const valores: Record<string, unknown> = { data: '2026-12-14', hora: '09:00', valor: 150 }
+    let conferir: () => string | undefined = () => undefined
+    let mostrarValor: (v: boolean) => void = () => {}
+    function Dono() {
+      const conferencia = usarConferencia()
+      conferir = conferencia.conferir
+      const [data, setData] = useState('2026-12-14')
+      const [hora, setHora] = useState('09:00')
+      const [valor, setValor] = useState<number | null>(150)
+      const [comValor, setComValor] = useState(true)
+      mostrarValor = setComValor
+      return (
+        <Conferida de={conferencia}>
+          <CampoData rotulo="Data" valor={data} aoMudar={(v) => ((valores.data = v), setData(v))} />
+          <CampoHora rotulo="Hora" valor={hora} aoMudar={(v) => ((valores.hora = v), setHora(v))} />
+          {comValor && <CampoValor rotulo="Valor da sessão (R$)" valor={valor} aoMudar={(v) => ((valores.valor = v), setValor(v))} />}
+        </Conferida>
+      )
+    }
+    render(<Dono />)
+    return {
+      valores,
+      conferir: () => {
+        let frase: string | undefined
+        act(() => void (frase = conferir()))
+        return frase
+      },
+      tirarValor: () => act(() => mostrarValor(false)),
+      campo: (rotulo: string) => screen.getByLabelText(rotulo) as HTMLInputElement,
+    }
+  }
+
+  it.each([
+    ['Data', '31022026', '31/02/2026', 'Confira o campo "Data": 31/02/2026 não é uma data válida (dd/mm/aaaa).', '01032026', '2026-03-01'],
+    ['Data', '1203', '12/03', 'Confira o campo "Data": 12/03 não é uma data válida (dd/mm/aaaa).', '', ''],
+    ['Hora', '2400', '24:00', 'Confira o campo "Hora": 24:00 não é uma hora válida (de 00:00 a 23:59).', '2330', '23:30'],
+    ['Valor da sessão (R$)', '1.2.3', '1.2.3', 'Confira o campo "Valor da sessão (R$)": 1.2.3 não é um valor válido (por exemplo 1.234,50 ou 150,50).', '1.234,50', 1234.5],
+    ['Valor da sessão (R$)', '-5', '-5', 'Confira o campo "Valor da sessão (R$)": -5 não serve: o valor não pode ser negativo.', '', null],
+  ])('%s showing %j holds the form back and names the field; corrected, it reports what it shows', (rotulo, digitado, mostrado, frase, corrigido, relatado) => {
+    const { valores, conferir, campo } = formulario()
+    const antes = { ...valores }
+    fireEvent.change(campo(rotulo), { target: { value: digitado } })
+    expect(campo(rotulo).value).toBe(mostrado)
+    // The last valid value is still the one in effect, which is why the form must not send.
+    expect(valores).toEqual(antes)
+    expect(conferir()).toBe(frase)
+    expect(campo(rotulo).getAttribute('aria-invalid')).toBe('true')
+    expect(document.activeElement).toBe(campo(rotulo))
+    fireEvent.change(campo(rotulo), { target: { value: corrigido } })
+    expect(conferir()).toBeUndefined()
+    expect(Object.values(valores)).toContain(relatado)
+    expect(campo(rotulo).getAttribute('aria-invalid')).toBeNull()
+  })
+
+  it('names the first of several unreadable fields, and a field taken away no longer holds the form back', () => {
+    const { conferir, campo, tirarValor } = formulario()
+    fireEvent.change(campo('Valor da sessão (R$)'), { target: { value: '12,,5' } })
+    fireEvent.change(campo('Hora'), { target: { value: '99' } })
+    expect(conferir()).toBe('Confira o campo "Hora": 99 não é uma hora válida (de 00:00 a 23:59).')
+    expect(campo('Valor da sessão (R$)').getAttribute('aria-invalid')).toBe('true')
+    fireEvent.change(campo('Hora'), { target: { value: '' } })
+    expect(conferir()).toMatch(/^Confira o campo "Valor da sessão \(R\$\)": 12,,5/)
+    tirarValor()
+    expect(conferir()).toBeUndefined()
+  })
+
+  it('an amount field says under itself why its text cannot be read once left, and takes a minus sign only where allowed', () => {
+    const relatados: (number | null)[] = []
+    render(
+      <>
+        <CampoValor rotulo="Pensão" valor={null} aoMudar={(v) => relatados.push(v)} />
+        <CampoValor rotulo="Ajuste" negativo valor={null} aoMudar={(v) => relatados.push(v)} />
+      </>,
+    )
+    const pensao = screen.getByLabelText('Pensão') as HTMLInputElement
+    fireEvent.change(pensao, { target: { value: '1.2.3' } })
+    expect(screen.queryByRole('alert')).toBeNull()
+    fireEvent.blur(pensao)
+    expect(screen.getByRole('alert').textContent).toBe('1.2.3 não é um valor válido (por exemplo 1.234,50 ou 150,50).')
+    fireEvent.change(pensao, { target: { value: '12.5' } })
+    expect(screen.queryByRole('alert')).toBeNull()
+    fireEvent.change(screen.getByLabelText('Ajuste'), { target: { value: '-1.250,00' } })
+    expect(relatados).toEqual([12.5, -1250])
   })
 })
 

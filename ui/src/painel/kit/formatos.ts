@@ -19,6 +19,27 @@ export function formatarDinheiro(valor: number | null | undefined): string {
   return REAIS.format(valor)
 }
 
+// An amount as the user types it, read the same way whatever the system's locale: "," is the
+// decimal separator; a "." separates thousands only before exactly three digits ("1.234,50",
+// "1.234"); a single "." before one or two final digits with no "," is a decimal point ("12.5",
+// "150.50"). A leading "-" makes it negative; ",5" is half a real. null for an empty text,
+// undefined for anything else ("1.2.3", "12,", "R$ 10"), which the caller must refuse rather
+// than guess at.
+export function lerValor(texto: string): number | null | undefined {
+  const limpo = texto.trim()
+  if (limpo === '') return null
+  const achado =
+    /^(-?)(\d+|\d{1,3}(?:\.\d{3})+|(?=,))(?:,(\d+))?$/.exec(limpo) ?? /^(-?)(\d+)\.(\d{1,2})$/.exec(limpo)
+  if (!achado) return undefined
+  const [, sinal, inteiros, decimais] = achado
+  const valor = Number(`${inteiros.replace(/\./g, '')}.${decimais ?? '0'}`)
+  return sinal ? -valor : valor
+}
+
+// A number as an amount field shows it: decimal comma, no thousands separator (87.5 → "87,5").
+export const mostrarValor = (valor: number | null | undefined) =>
+  valor === null || valor === undefined ? '' : String(valor).replace('.', ',')
+
 // Digits only, at most 8, with "/" after the day and after the month once more digits follow.
 export function mascararData(texto: string): string {
   const d = texto.replace(/\D/g, '').slice(0, 8)

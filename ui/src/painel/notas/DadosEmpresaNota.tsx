@@ -4,7 +4,7 @@
 import { useState, type ChangeEvent } from 'react'
 import { chamarApi } from '../api/api'
 import { usarAcao } from '../api/ganchos'
-import { Aviso, Botao, CampoData, CampoSelecao, CampoTexto, CampoTextoLongo, Secao, formatarCnpj, hojeNoFuso } from '../kit'
+import { Aviso, Botao, CampoData, CampoSelecao, CampoTexto, CampoTextoLongo, Conferida, Secao, formatarCnpj, hojeNoFuso, usarConferencia } from '../kit'
 import type { ConfigNfse } from './tipos'
 
 const REGIMES = [
@@ -92,6 +92,8 @@ export function DadosEmpresaNota({ config, aoSalvar }: { config?: ConfigNfse | n
   const [form, setForm] = useState(() => formularioDe(config))
   const [salvo, setSalvo] = useState(false)
   const salvar = usarAcao(async () => chamarApi('/nfse/config', { metodo: 'PUT', corpo: corpoDaConfig(form) }))
+  const conferencia = usarConferencia()
+  const [ilegivel, setIlegivel] = useState<string>()
 
   // Every text field and the selects "Regime" and "Ambiente" hide "Salvo." again.
   const mudar = (chave: keyof FormularioEmpresa, escondeSalvo = true) => (evento: ChangeEvent<HTMLInputElement | HTMLTextAreaElement | HTMLSelectElement>) => {
@@ -102,7 +104,9 @@ export function DadosEmpresaNota({ config, aoSalvar }: { config?: ConfigNfse | n
 
   const aoClicarSalvar = async () => {
     setSalvo(false)
-    if ((await salvar.executar()) === undefined) return
+    const motivo = conferencia.conferir()
+    setIlegivel(motivo)
+    if (motivo || (await salvar.executar()) === undefined) return
     setSalvo(true)
     await aoSalvar()
   }
@@ -157,11 +161,13 @@ export function DadosEmpresaNota({ config, aoSalvar }: { config?: ConfigNfse | n
             onChange={mudar('descricao')}
           />
         </div>
-        <CampoData
-          rotulo="Entram na lista pagamentos a partir de"
-          valor={form.desde}
-          aoMudar={(desde) => setForm((antes) => ({ ...antes, desde }))}
-        />
+        <Conferida de={conferencia}>
+          <CampoData
+            rotulo="Entram na lista pagamentos a partir de"
+            valor={form.desde}
+            aoMudar={(desde) => setForm((antes) => ({ ...antes, desde }))}
+          />
+        </Conferida>
         <div className="grid grid-cols-2 gap-4">
           <CampoTexto rotulo="Série da DPS" maxLength={5} ajuda="Uma só para este app." value={form.serie} onChange={mudar('serie')} />
           <CampoTexto rotulo="Próximo número" inputMode="numeric" value={form.proximo_ndps} onChange={mudar('proximo_ndps')} />
@@ -177,7 +183,7 @@ export function DadosEmpresaNota({ config, aoSalvar }: { config?: ConfigNfse | n
           </Aviso>
         )}
         {salvo && <Aviso tipo="sucesso">Salvo.</Aviso>}
-        {salvar.erro && <Aviso tipo="erro">{salvar.erro}</Aviso>}
+        {(ilegivel ?? salvar.erro) && <Aviso tipo="erro">{ilegivel ?? salvar.erro}</Aviso>}
         <div>
           <Botao ocupado={salvar.ocupado} onClick={() => void aoClicarSalvar()}>
             Salvar

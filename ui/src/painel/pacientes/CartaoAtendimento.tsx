@@ -2,7 +2,7 @@ import { useState } from 'react'
 import { chamarApi } from '../api/api'
 import { rota } from '../api/caminhos'
 import { usarAcao } from '../api/ganchos'
-import { Aviso, Botao, Etiqueta } from '../kit'
+import { Aviso, Botao, Conferida, Etiqueta, usarConferencia } from '../kit'
 import { FormAtendimento } from './FormAtendimento'
 import { resumoAtendimento, termosDe } from './termos'
 import type { Termos, Vinculo } from './tipos'
@@ -32,6 +32,8 @@ export function CartaoAtendimento({ paciente, vinculo, aoSalvar }: PropsCartaoAt
     aoSalvar()
   })
   const ativo = vinculo.status === 'ativo'
+  const conferencia = usarConferencia()
+  const [ilegivel, setIlegivel] = useState<string>()
 
   return (
     <article className="rounded-lg border border-tinta-200 p-3">
@@ -39,7 +41,7 @@ export function CartaoAtendimento({ paciente, vinculo, aoSalvar }: PropsCartaoAt
         <h3 className="font-medium text-tinta-900">{vinculo.profissional}</h3>
         <Etiqueta cor={ativo ? 'verde' : 'cinza'}>{ativo ? 'em atendimento' : 'encerrado'}</Etiqueta>
         {vinculo.pode_editar && termos === null && (
-          <Botao variante="secundario" pequeno className="ml-auto" onClick={() => (salvar.limparErro(), setTermos(termosDe(vinculo)))}>
+          <Botao variante="secundario" pequeno className="ml-auto" onClick={() => (salvar.limparErro(), setIlegivel(undefined), setTermos(termosDe(vinculo)))}>
             Editar
           </Botao>
         )}
@@ -51,11 +53,15 @@ export function CartaoAtendimento({ paciente, vinculo, aoSalvar }: PropsCartaoAt
           className="mt-3 grid gap-3"
           onSubmit={(e) => {
             e.preventDefault()
-            void salvar.executar(termos)
+            const motivo = conferencia.conferir()
+            setIlegivel(motivo)
+            if (!motivo) void salvar.executar(termos)
           }}
         >
-          <FormAtendimento termos={termos} aoMudar={(m) => setTermos((t) => (t ? { ...t, ...m } : t))} />
-          {salvar.erro && <Aviso tipo="erro">{salvar.erro}</Aviso>}
+          <Conferida de={conferencia}>
+            <FormAtendimento termos={termos} aoMudar={(m) => setTermos((t) => (t ? { ...t, ...m } : t))} />
+          </Conferida>
+          {(ilegivel ?? salvar.erro) && <Aviso tipo="erro">{ilegivel ?? salvar.erro}</Aviso>}
           <div className="flex justify-end gap-2">
             <Botao variante="secundario" onClick={() => setTermos(null)}>
               Cancelar

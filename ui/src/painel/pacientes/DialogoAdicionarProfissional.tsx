@@ -1,6 +1,6 @@
 import { useId, useState } from 'react'
 import { usarAcao } from '../api/ganchos'
-import { Aviso, Botao, CampoSelecao, Dialogo, type Opcao } from '../kit'
+import { Aviso, Botao, CampoSelecao, Conferida, Dialogo, usarConferencia, type Opcao } from '../kit'
 import { salvarTermos } from './CartaoAtendimento'
 import { FormAtendimento } from './FormAtendimento'
 import { termosNovos } from './termos'
@@ -19,6 +19,8 @@ export function DialogoAdicionarProfissional({ aberto, aoFechar, paciente, profi
   const idForm = useId()
   const [escolhido, setEscolhido] = useState('')
   const [termos, setTermos] = useState<Termos>(termosNovos)
+  const conferencia = usarConferencia()
+  const [ilegivel, setIlegivel] = useState<string>()
   const profissional = profissionais.some((p) => p.valor === escolhido) ? escolhido : (profissionais[0]?.valor ?? '')
 
   const salvar = usarAcao(async () => {
@@ -51,12 +53,16 @@ export function DialogoAdicionarProfissional({ aberto, aoFechar, paciente, profi
         className="grid gap-3"
         onSubmit={(e) => {
           e.preventDefault()
-          if (profissional) void salvar.executar()
+          const motivo = conferencia.conferir()
+          setIlegivel(motivo)
+          if (profissional && !motivo) void salvar.executar()
         }}
       >
         <CampoSelecao rotulo="Profissional" value={profissional} onChange={(e) => setEscolhido(e.target.value)} opcoes={profissionais} />
-        <FormAtendimento termos={termos} aoMudar={(m) => setTermos((t) => ({ ...t, ...m }))} />
-        {salvar.erro && <Aviso tipo="erro">{salvar.erro}</Aviso>}
+        <Conferida de={conferencia}>
+          <FormAtendimento termos={termos} aoMudar={(m) => setTermos((t) => ({ ...t, ...m }))} />
+        </Conferida>
+        {(ilegivel ?? salvar.erro) && <Aviso tipo="erro">{ilegivel ?? salvar.erro}</Aviso>}
       </form>
     </Dialogo>
   )

@@ -1,7 +1,7 @@
 import { useId, useState } from 'react'
 import { chamarApi } from '../api/api'
 import { usarAcao, usarDados } from '../api/ganchos'
-import { Aviso, Botao, CampoSelecao, Dialogo, usarProfissionais } from '../kit'
+import { Aviso, Botao, CampoSelecao, Conferida, Dialogo, usarConferencia, usarProfissionais } from '../kit'
 import { usarSessao } from '../sessao'
 import { FormPaciente, formularioVazio, type FormularioPaciente } from './FormPaciente'
 import type { Convenio } from './tipos'
@@ -24,6 +24,8 @@ export function DialogoNovoPaciente({ aberto, aoFechar, aoCriar }: PropsDialogoN
   // The one chosen, else the user's own, else the first the user may book for, else nobody.
   const profissional = escolhido || eu.acesso.profissional_id || nivel3[0]?.id || null
 
+  const conferencia = usarConferencia()
+  const [ilegivel, setIlegivel] = useState<string>()
   const cadastrar = usarAcao(async () => {
     const resposta = await chamarApi<{ id: string }>('/pacientes', {
       metodo: 'POST',
@@ -56,10 +58,14 @@ export function DialogoNovoPaciente({ aberto, aoFechar, aoCriar }: PropsDialogoN
         className="grid gap-3"
         onSubmit={(e) => {
           e.preventDefault()
-          void cadastrar.executar()
+          const motivo = conferencia.conferir()
+          setIlegivel(motivo)
+          if (!motivo) void cadastrar.executar()
         }}
       >
-        <FormPaciente form={form} aoMudar={(m) => setForm((f) => ({ ...f, ...m }))} convenios={Array.isArray(convenios) ? convenios : []} />
+        <Conferida de={conferencia}>
+          <FormPaciente form={form} aoMudar={(m) => setForm((f) => ({ ...f, ...m }))} convenios={Array.isArray(convenios) ? convenios : []} />
+        </Conferida>
         {nivel3.length >= 2 && (
           <CampoSelecao
             rotulo="Vai ser atendido por"
@@ -68,7 +74,7 @@ export function DialogoNovoPaciente({ aberto, aoFechar, aoCriar }: PropsDialogoN
             opcoes={nivel3.map((p) => ({ valor: p.id, texto: p.nome_exibicao }))}
           />
         )}
-        {cadastrar.erro && <Aviso tipo="erro">{cadastrar.erro}</Aviso>}
+        {(ilegivel ?? cadastrar.erro) && <Aviso tipo="erro">{ilegivel ?? cadastrar.erro}</Aviso>}
       </form>
     </Dialogo>
   )

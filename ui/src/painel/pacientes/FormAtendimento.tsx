@@ -3,7 +3,7 @@ import {
   CampoData,
   CampoHora,
   CampoSelecao,
-  CampoTexto,
+  CampoValor,
   diasDaSemana,
   hojeNoFuso,
   rotulosLinkOnline,
@@ -26,7 +26,6 @@ const opcoes = (nulo: string, tabela: Record<string, string>): Opcao[] => [
   ...Object.entries(tabela).map(([valor, texto]) => ({ valor, texto })),
 ]
 const ouNulo = (texto: string) => (texto === '' ? null : texto)
-const numeroOuNulo = (texto: string) => (texto === '' || Number.isNaN(Number(texto)) ? null : Number(texto))
 
 const TRES_ESTADOS: Record<string, boolean | null> = { '': null, sim: true, nao: false }
 const deTresEstados = (valor: boolean | null | undefined) => (valor === true ? 'sim' : valor === false ? 'nao' : '')
@@ -73,14 +72,7 @@ export function FormAtendimento({ termos, aoMudar }: PropsFormAtendimento) {
             { valor: 'encerrado', texto: 'Encerrado' },
           ]}
         />
-        <CampoTexto
-          rotulo="Valor da sessão (R$)"
-          type="number"
-          min={0}
-          step={0.01}
-          value={termos.valor_sessao ?? ''}
-          onChange={(e) => aoMudar({ valor_sessao: numeroOuNulo(e.target.value) })}
-        />
+        <CampoValor rotulo="Valor da sessão (R$)" valor={termos.valor_sessao} aoMudar={(valor_sessao) => aoMudar({ valor_sessao })} />
         <CampoSelecao
           rotulo="Modalidade preferida"
           value={termos.modalidade_preferida ?? ''}
@@ -191,14 +183,11 @@ export function FormAtendimento({ termos, aoMudar }: PropsFormAtendimento) {
               })}
             />
             {cobranca.modo === 'mensal' ? (
-              <CampoTexto
+              <CampoValor
                 rotulo="Mensalidade (R$)"
-                type="number"
-                min={0}
-                step={0.01}
                 required
-                value={cobranca.valor_mensal ?? ''}
-                onChange={(e) => aoMudar({ cobranca: { ...cobranca, valor_mensal: numeroOuNulo(e.target.value) } })}
+                valor={cobranca.valor_mensal}
+                aoMudar={(valor_mensal) => aoMudar({ cobranca: { ...cobranca, valor_mensal } })}
               />
             ) : (
               <CampoSelecao

@@ -8,6 +8,7 @@ import {
   Botao,
   CabecalhoTela,
   Carregando,
+  Conferida,
   ErroCarregar,
   Etiqueta,
   Secao,
@@ -19,6 +20,7 @@ import {
   idade,
   rotulosModalidade,
   rotulosStatusConsulta,
+  usarConferencia,
   usarProfissionais,
 } from '../kit'
 import { usarNavegacao } from '../navegacao'
@@ -86,6 +88,8 @@ export function TelaPaciente({ id }: { id: string }) {
     setForm(null)
     await recarregar()
   })
+  const conferencia = usarConferencia()
+  const [ilegivel, setIlegivel] = useState<string>()
 
   if (!dados) return erro ? <ErroCarregar erro={erro} tentar={() => void recarregar()} /> : <Carregando />
   const { paciente } = dados
@@ -150,15 +154,19 @@ export function TelaPaciente({ id }: { id: string }) {
             className="grid gap-3"
             onSubmit={(e) => {
               e.preventDefault()
-              void salvar.executar(form)
+              const motivo = conferencia.conferir()
+              setIlegivel(motivo)
+              if (!motivo) void salvar.executar(form)
             }}
           >
-            <FormPaciente
-              form={form}
-              aoMudar={(m) => setForm((f) => (f ? { ...f, ...m } : f))}
-              convenios={Array.isArray(convenios) ? convenios : []}
-            />
-            {salvar.erro && <Aviso tipo="erro">{salvar.erro}</Aviso>}
+            <Conferida de={conferencia}>
+              <FormPaciente
+                form={form}
+                aoMudar={(m) => setForm((f) => (f ? { ...f, ...m } : f))}
+                convenios={Array.isArray(convenios) ? convenios : []}
+              />
+            </Conferida>
+            {(ilegivel ?? salvar.erro) && <Aviso tipo="erro">{ilegivel ?? salvar.erro}</Aviso>}
             <div className="flex justify-end gap-2">
               <Botao variante="secundario" onClick={() => setForm(null)}>
                 Cancelar

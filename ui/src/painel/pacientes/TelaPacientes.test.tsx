@@ -104,7 +104,7 @@ describe('DialogoNovoPaciente', () => {
     expect(rotulado<HTMLInputElement>('Nome do responsável').required).toBe(false)
   })
 
-  it("a date typed with the 31st of February is not taken; the patient is sent with the form and the user's own professional", async () => {
+  it("a date typed with the 31st of February holds the form back, naming the field; emptied, the patient is sent with the form and the user's own professional", async () => {
     let enviado: unknown
     plataforma['POST /pacientes'] = (corpo: unknown) => ((enviado = corpo), [201, { id: novo }])
     const { idas } = await montarTela(<TelaPacientes abrirNovo />, plataforma)
@@ -116,6 +116,11 @@ describe('DialogoNovoPaciente', () => {
     expect(nascimento.value).toBe('31/02/2001')
     fireEvent.blur(nascimento)
     expect(nascimento.getAttribute('aria-invalid')).toBe('true')
+    cadastrar()
+    await esperarPlataforma()
+    expect(enviado).toBeUndefined()
+    expect(screen.getByRole('alert').textContent).toBe('Confira o campo "Data de nascimento": 31/02/2001 não é uma data válida (dd/mm/aaaa).')
+    fireEvent.change(nascimento, { target: { value: '' } })
     cadastrar()
     await esperarPlataforma()
     expect(enviado).toEqual({

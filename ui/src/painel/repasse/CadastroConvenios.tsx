@@ -4,21 +4,27 @@ import { usarAcao } from '../api/ganchos'
 import { Aviso, Secao } from '../kit/blocos'
 import { Botao } from '../kit/Botao'
 import { CampoTexto } from '../kit/campos'
+import { Conferida, usarConferencia } from '../kit/conferencia'
+import { CampoValor } from '../kit/EntradaValor'
 import { formatarDinheiro } from '../kit/formatos'
-import { lerNumero, type ConvenioCadastrado } from './regras'
+import type { ConvenioCadastrado } from './regras'
 
 export function CadastroConvenios({ convenios, recarregar }: { convenios: ConvenioCadastrado[]; recarregar: () => Promise<void> }) {
   const [nome, setNome] = useState('')
-  const [valor, setValor] = useState('')
+  const [valor, setValor] = useState<number | null>(null)
+  const conferencia = usarConferencia()
+  const [ilegivel, setIlegivel] = useState<string>()
   const adicionar = usarAcao(async () => {
-    await chamarApi('/financeiro/convenios', { metodo: 'POST', corpo: { nome, valor_pago_sessao: lerNumero(valor) } })
+    await chamarApi('/financeiro/convenios', { metodo: 'POST', corpo: { nome, valor_pago_sessao: valor } })
     setNome('')
-    setValor('')
+    setValor(null)
     await recarregar()
   })
   const enviar = (evento: FormEvent) => {
     evento.preventDefault()
-    void adicionar.executar()
+    const motivo = conferencia.conferir()
+    setIlegivel(motivo)
+    if (!motivo) void adicionar.executar()
   }
 
   return (
@@ -37,14 +43,16 @@ export function CadastroConvenios({ convenios, recarregar }: { convenios: Conven
       )}
       <form onSubmit={enviar} className="mt-4 flex flex-wrap items-end gap-3">
         <CampoTexto rotulo="Novo convênio" required value={nome} onChange={(e) => setNome(e.target.value)} />
-        <CampoTexto rotulo="Paga por sessão (R$)" inputMode="decimal" value={valor} onChange={(e) => setValor(e.target.value)} />
+        <Conferida de={conferencia}>
+          <CampoValor rotulo="Paga por sessão (R$)" valor={valor} aoMudar={setValor} />
+        </Conferida>
         <Botao type="submit" variante="secundario" ocupado={adicionar.ocupado} disabled={nome.trim().length < 2}>
           Adicionar
         </Botao>
       </form>
-      {adicionar.erro && (
+      {(ilegivel ?? adicionar.erro) && (
         <Aviso tipo="erro" className="mt-2">
-          {adicionar.erro}
+          {ilegivel ?? adicionar.erro}
         </Aviso>
       )}
       <p className="mt-3 text-xs text-tinta-500">O convênio de cada paciente é escolhido na ficha dele. Atendimento por convênio não gera lembrete de pagamento.</p>

@@ -3,13 +3,15 @@ import { chamarApi } from '../api/api'
 import { usarAcao } from '../api/ganchos'
 import { Aviso } from '../kit/blocos'
 import { Botao } from '../kit/Botao'
-import { CampoSelecao, CampoTexto } from '../kit/campos'
+import { CampoSelecao } from '../kit/campos'
+import { Conferida, usarConferencia } from '../kit/conferencia'
 import { hojeNoFuso } from '../kit/datas'
 import { CampoData } from '../kit/EntradaData'
+import { CampoValor } from '../kit/EntradaValor'
 import type { Profissional } from '../kit/SeletorProfissional'
-import { ALUGUEL, lerNumero, tiposDeRegra, type ConvenioCadastrado } from './regras'
+import { ALUGUEL, tiposDeRegra, type ConvenioCadastrado } from './regras'
 
-const inicial = () => ({ profissional: '', tipo: 'percentual', valor: '', convenio: '', inicio: `${hojeNoFuso().slice(0, 8)}01` })
+const inicial = () => ({ profissional: '', tipo: 'percentual', valor: null as number | null, convenio: '', inicio: `${hojeNoFuso().slice(0, 8)}01` })
 
 export function NovaRegra({ profissionais, convenios, recarregar }: { profissionais: Profissional[]; convenios: ConvenioCadastrado[]; recarregar: () => Promise<void> }) {
   const [form, setForm] = useState(inicial)
@@ -17,6 +19,8 @@ export function NovaRegra({ profissionais, convenios, recarregar }: { profission
   const profissional = form.profissional || profissionais[0]?.id || ''
   const tipo = tiposDeRegra.find((t) => t.valor === form.tipo) ?? tiposDeRegra[0]
   const porConvenio = form.tipo !== ALUGUEL && convenios.length > 0
+  const conferencia = usarConferencia()
+  const [ilegivel, setIlegivel] = useState<string>()
   const salvar = usarAcao(async () => {
     await chamarApi('/financeiro/regras', {
       metodo: 'POST',
@@ -24,7 +28,7 @@ export function NovaRegra({ profissionais, convenios, recarregar }: { profission
         profissional_id: profissional,
         convenio_id: porConvenio && form.convenio ? form.convenio : null,
         tipo: form.tipo,
-        valor: lerNumero(form.valor),
+        valor: form.valor,
         vigencia_inicio: form.inicio,
       },
     })
@@ -34,39 +38,43 @@ export function NovaRegra({ profissionais, convenios, recarregar }: { profission
 
   const enviar = (evento: FormEvent) => {
     evento.preventDefault()
-    void salvar.executar()
+    const motivo = conferencia.conferir()
+    setIlegivel(motivo)
+    if (!motivo) void salvar.executar()
   }
 
   return (
     <form onSubmit={enviar} className="mt-4 flex flex-col gap-3 border-t border-tinta-100 pt-4">
       <h3 className="text-sm font-semibold text-tinta-800">Nova regra (substitui a anterior do mesmo profissional a partir da data escolhida)</h3>
-      <div className="grid gap-3 sm:grid-cols-2">
-        <CampoSelecao
-          rotulo="Profissional"
-          value={profissional}
-          onChange={(e) => mudar({ profissional: e.target.value })}
-          opcoes={profissionais.map((p) => ({ valor: p.id, texto: p.nome_exibicao }))}
-        />
-        <CampoSelecao
-          rotulo="Como divide"
-          value={form.tipo}
-          onChange={(e) => mudar({ tipo: e.target.value })}
-          opcoes={tiposDeRegra.map((t) => ({ valor: t.valor, texto: t.texto }))}
-        />
-        <CampoTexto rotulo={tipo.rotulo} inputMode="decimal" required value={form.valor} onChange={(e) => mudar({ valor: e.target.value })} />
-        {porConvenio && (
+      <Conferida de={conferencia}>
+        <div className="grid gap-3 sm:grid-cols-2">
           <CampoSelecao
-            rotulo="Vale para"
-            value={form.convenio}
-            onChange={(e) => mudar({ convenio: e.target.value })}
-            opcoes={[{ valor: '', texto: 'Todos os atendimentos' }, ...convenios.map((c) => ({ valor: c.id, texto: `Só ${c.nome}` }))]}
+            rotulo="Profissional"
+            value={profissional}
+            onChange={(e) => mudar({ profissional: e.target.value })}
+            opcoes={profissionais.map((p) => ({ valor: p.id, texto: p.nome_exibicao }))}
           />
-        )}
-        <CampoData rotulo="A partir de" valor={form.inicio} aoMudar={(v) => mudar({ inicio: v })} />
-      </div>
-      {salvar.erro && <Aviso tipo="erro">{salvar.erro}</Aviso>}
+          <CampoSelecao
+            rotulo="Como divide"
+            value={form.tipo}
+            onChange={(e) => mudar({ tipo: e.target.value })}
+            opcoes={tiposDeRegra.map((t) => ({ valor: t.valor, texto: t.texto }))}
+          />
+          <CampoValor rotulo={tipo.rotulo} required valor={form.valor} aoMudar={(valor) => mudar({ valor })} />
+          {porConvenio && (
+            <CampoSelecao
+              rotulo="Vale para"
+              value={form.convenio}
+              onChange={(e) => mudar({ convenio: e.target.value })}
+              opcoes={[{ valor: '', texto: 'Todos os atendimentos' }, ...convenios.map((c) => ({ valor: c.id, texto: `Só ${c.nome}` }))]}
+            />
+          )}
+          <CampoData rotulo="A partir de" valor={form.inicio} aoMudar={(v) => mudar({ inicio: v })} />
+        </div>
+      </Conferida>
+      {(ilegivel ?? salvar.erro) && <Aviso tipo="erro">{ilegivel ?? salvar.erro}</Aviso>}
       <div>
-        <Botao type="submit" ocupado={salvar.ocupado} disabled={form.valor.trim() === '' || !profissional}>
+        <Botao type="submit" ocupado={salvar.ocupado} disabled={form.valor === null || !profissional}>
           Salvar regra
         </Botao>
       </div>

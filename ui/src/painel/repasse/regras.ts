@@ -38,12 +38,3 @@ export function descricaoDaRegra(tipo: string, valor: number): string {
   if (tipo === ALUGUEL) return `aluguel de sala de ${formatarDinheiro(valor)} por mês (o resto é do profissional)`
   return tipo
 }
-
-const NUMERO = /^[+-]?(\d+(\.\d*)?|\.\d+)$/
-
-// A number typed here: the first comma is the decimal point; no thousands dots are taken out, so
-// "1.234,5" is not a number. Anything that is not a number, the empty text included, is null.
-export function lerNumero(texto: string): number | null {
-  const lido = texto.replace(',', '.').trim()
-  return NUMERO.test(lido) ? Number(lido) : null
-}
