@@ -32,6 +32,10 @@ export function DialogoFiltrosProfissional({
     aceitos: profissional.convenios_aceitos ?? [],
   }))
   const mudar = (parte: Partial<typeof f>) => setF({ ...f, ...parte })
+  // A plan id the screen does not know (shown as "?" in the list) gets its own box, so that it
+  // can be dropped: a platform that refuses unknown ids would refuse every later save.
+  const [desconhecidos] = useState(() => f.aceitos.filter((id) => !convenios.some((c) => c.id === id)))
+  const caixas = [...convenios.map((c) => ({ id: c.id, nome: c.nome })), ...desconhecidos.map((id) => ({ id, nome: '?' }))]
   const salvar = usarAcao(async () => {
     await chamarApi(rota`/distribuicao/profissionais/${profissional.id}`, {
       metodo: 'PUT',
@@ -86,11 +90,12 @@ export function DialogoFiltrosProfissional({
         <Interruptor ligado={f.particular} aoMudar={(v) => mudar({ particular: v })} rotulo="Atende particular" />
         <fieldset>
           <legend className="text-sm font-medium text-tinta-700">Convênios que atende</legend>
-          {convenios.length === 0 ? (
+          {convenios.length === 0 && (
             <p className="mt-1 text-sm text-tinta-500">Nenhum convênio cadastrado (Financeiro → Repasse e convênios).</p>
-          ) : (
+          )}
+          {caixas.length > 0 && (
             <div className="mt-1 flex flex-col gap-1">
-              {convenios.map((c) => (
+              {caixas.map((c) => (
                 <label key={c.id} className="inline-flex items-center gap-2 text-sm">
                   <input
                     type="checkbox"

@@ -35,6 +35,15 @@ const DICIONARIO: Record<string, string> = {
 
 const NO_MENU = ['Copiar', 'Ordenar do menor para o maior', 'Ordenar do maior para o menor']
 
+// The library titles its copy entry "Copiar..." (it appends the dots to the translated text): the
+// entry is found and shown without them.
+function menuDeContexto(itens: ({ title?: string } | null)[]) {
+  return itens.flatMap((item) => {
+    const titulo = (item?.title ?? '').replace(/\.\.\.$/, '')
+    return item && NO_MENU.includes(titulo) ? [{ ...item, title: titulo }] : []
+  })
+}
+
 const DINHEIRO = { type: 'numeric', mask: 'R$ #.##0,00', decimal: ',', align: 'right' } as const
 
 function colunas(nomes: boolean, multi: boolean) {
@@ -207,7 +216,7 @@ export function PlanilhaFinanceiro({ linhas, nomes, multi, aoSalvar }: PropsPlan
           // A text beginning with "=" stays text: no patient name or typed value runs as a formula
           // (and the page's policy forbids the evaluation formulas need).
           parseFormulas: false,
-          contextMenu: (_p, _x, _y, _e, itens) => itens.filter((item) => NO_MENU.includes(item?.title ?? '')),
+          contextMenu: (_p, _x, _y, _e, itens) => menuDeContexto(itens),
           onbeforechange: (p, _celula, x, y, valor) => {
             if (interno) return undefined
             const linha = linhaDaFila(p, Number(y))
