@@ -6,7 +6,7 @@ import { Aviso } from '../kit/blocos'
 import { Botao } from '../kit/Botao'
 import { CampoTexto, Interruptor } from '../kit/campos'
 import { Dialogo } from '../kit/Dialogo'
-import { numeroOuNulo, soDigitos, type ConvenioDistribuicao, type ProfissionalDistribuicao } from './distribuicao'
+import { numeroOuNulo, soDigitos, type ConvenioDistribuicao, type Filtros, type ProfissionalDistribuicao } from './distribuicao'
 
 const texto = (n: number | null | undefined) => (n === null || n === undefined ? '' : String(n))
 
@@ -20,7 +20,8 @@ export function DialogoFiltrosProfissional({
   profissional: ProfissionalDistribuicao
   convenios: ConvenioDistribuicao[]
   aoFechar: () => void
-  aoSalvar: () => Promise<void>
+  // Receives the filters as the platform took them.
+  aoSalvar: (filtros: Filtros) => Promise<void>
 }) {
   const [f, setF] = useState(() => ({
     aceita: profissional.aceita_novos_pacientes,
@@ -37,19 +38,17 @@ export function DialogoFiltrosProfissional({
   const [desconhecidos] = useState(() => f.aceitos.filter((id) => !convenios.some((c) => c.id === id)))
   const caixas = [...convenios.map((c) => ({ id: c.id, nome: c.nome })), ...desconhecidos.map((id) => ({ id, nome: '?' }))]
   const salvar = usarAcao(async () => {
-    await chamarApi(rota`/distribuicao/profissionais/${profissional.id}`, {
-      metodo: 'PUT',
-      corpo: {
-        aceita_novos_pacientes: f.aceita,
-        atende_menores: f.menores,
-        limite_novos_mes: numeroOuNulo(f.limite),
-        idade_minima: numeroOuNulo(f.minima),
-        idade_maxima: numeroOuNulo(f.maxima),
-        atende_particular: f.particular,
-        convenios_aceitos: f.aceitos,
-      },
-    })
-    await aoSalvar()
+    const filtros: Filtros = {
+      aceita_novos_pacientes: f.aceita,
+      atende_menores: f.menores,
+      limite_novos_mes: numeroOuNulo(f.limite),
+      idade_minima: numeroOuNulo(f.minima),
+      idade_maxima: numeroOuNulo(f.maxima),
+      atende_particular: f.particular,
+      convenios_aceitos: f.aceitos,
+    }
+    await chamarApi(rota`/distribuicao/profissionais/${profissional.id}`, { metodo: 'PUT', corpo: filtros })
+    await aoSalvar(filtros)
   })
 
   return (
