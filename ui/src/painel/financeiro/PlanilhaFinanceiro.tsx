@@ -3,6 +3,7 @@ import { textoDoErro } from '../../ponte'
 import { chamarApi } from '../api/api'
 import { Aviso, formatarDinheiro } from '../kit'
 import { carregarBiblioteca, type Coluna, type ElementoPlanilha, type Jspreadsheet, type OpcoesFolha, type OpcoesPlanilha, type Planilha } from './biblioteca'
+import { mostrarCalendarioInteiro } from './calendario'
 import {
   COL_ID,
   COLUNAS_COM_REGRA,
@@ -57,7 +58,7 @@ function colunas(nomes: boolean, multi: boolean) {
     { title: 'Atendimento', type: 'dropdown', source: ['realizado', 'falta'], width: 110, align: 'left' },
     { title: 'Valor', ...DINHEIRO, width: 100 },
     { title: 'Pagamento', type: 'dropdown', source: Object.values(textosPagamento), width: 120, align: 'left' },
-    { title: 'Pago em', type: 'calendar', options: { format: 'DD/MM/YYYY' }, width: 110, align: 'left' },
+    { title: 'Pago em', type: 'calendar', options: { format: 'DD/MM/YYYY', onopen: mostrarCalendarioInteiro }, width: 110, align: 'left' },
     { title: 'Parte da clínica', ...DINHEIRO, width: 120, readOnly: true },
     { title: 'Parte do profissional', ...DINHEIRO, width: 140, readOnly: true },
   ] as Coluna[]
