@@ -25,7 +25,7 @@ export function lerPng(bytes) {
   const cru = zlib.inflateSync(Buffer.concat(dados))
   const linha = largura * canais
   const saida = Buffer.alloc(largura * altura * canais)
-  // Undo each row's filter (PNG specification, section 9).
+  // Undo each row's filter: none, sub, up, average or Paeth, as the PNG standard defines them.
   for (let y = 0; y < altura; y++) {
     const filtro = cru[y * (linha + 1)]
     const de = y * (linha + 1) + 1
