@@ -89,7 +89,8 @@ const pessoa = (id, nome, mais = {}) => ({
 const PESSOAS = [
   pessoa('u-1', 'Helena Prado', {
     papel: 'responsavel',
-    telefone: '5585999990000',
+    // As the platform keeps it: an untouched field sends it back byte for byte.
+    telefone: '+55 85 99999-0000',
     profissional: { id: PROFISSIONAL, nome_exibicao: 'Dra. Helena', conselho: 'CRP', registro_conselho: '11/12345' },
   }),
   pessoa('caio', 'Caio Lima', { telefone: '85988887777', profissional: { id: CAIO, nome_exibicao: 'Dr. Caio', conselho: 'CRP', registro_conselho: '11/777' } }),
@@ -204,6 +205,35 @@ describe('the administration screens of the panel', () => {
     assert.deepEqual((await painel.plataforma.controlar('dados')).clinica, put.corpo)
   })
 
+  it('a save whose reload fails shows the failure, and the next save sends the saved values', async () => {
+    await painel.limparRegistro()
+    await painel.plataforma.controlar('resposta', {
+      caminho: '/api/v1/clinica',
+      metodo: 'GET',
+      status: 503,
+      corpo: JSON.stringify({ mensagem: 'Plataforma em manutenção.' }),
+      tipo: 'application/json',
+      vezes: 1,
+    })
+    await digitar('Cidade', 'Recife')
+    await clicar('Salvar clínica')
+    await aparece('Plataforma em manutenção.', await secao('Clínica ou consultório'))
+    await aparece('Dados da clínica salvos.')
+    assert.equal(await (await campo('Cidade')).getAttribute('value'), 'Recife')
+    await painel.fotografar('administracao-dados-recarga-falhou')
+    await digitar('UF', 'PE')
+    await clicar('Salvar clínica')
+    await esperar(async () => (await escritas()).length === 2, 'the second save')
+    const registro = (await painel.pedidos()).filter((p) => p.alvo === '/api/v1/clinica')
+    // The failed reload between the two saves (the reload after the second may have gone too).
+    assert.deepEqual(registro.map((p) => p.metodo).slice(0, 3), ['PUT', 'GET', 'PUT'])
+    const salvo = { ...CLINICA, nome: 'Clínica Aurora Psicologia', tipo: 'pj_cnpj', cidade: 'Recife' }
+    assert.deepEqual(registro[0].corpo, salvo)
+    assert.deepEqual(registro[2].corpo, { ...salvo, uf: 'PE' })
+    await esperar(async () => !(await driver.executeScript('return document.body.textContent')).includes('Plataforma em manutenção.'), 'the reload after it')
+    assert.equal(await (await campo('Cidade')).getAttribute('value'), 'Recife')
+  })
+
   it('the professional approves a text and switches it on; for another professional a text is proposed', async () => {
     await painel.ir('Mensagens', 'Mensagens automáticas')
     const boasVindas = await secao('Boas-vindas')
@@ -309,6 +339,18 @@ describe('the administration screens of the panel', () => {
       '/api/v1/equipe/rita/permissoes',
       { permissoes: [{ escopo: 'clinica', escopo_id: null, nivel: 1 }, { escopo: 'profissional', escopo_id: CAIO, nivel: 3 }] },
     ])
+  })
+
+  it('"Editar" then "Salvar" with no change sends the phone back exactly as stored', async () => {
+    await painel.limparRegistro()
+    await clicar('Editar', await cartao('Helena Prado'))
+    await esperarDialogo('Helena Prado')
+    assert.equal(await (await campo('WhatsApp')).getAttribute('value'), '(85) 99999-0000')
+    await clicar('Salvar')
+    await esperar(async () => (await tituloDoDialogo()) === null, 'the edit dialog closed')
+    const [patch] = await escritas()
+    assert.deepEqual([patch.metodo, patch.alvo, patch.texto], ['PATCH', '/api/v1/equipe/u-1', '{"papel":"responsavel","ativo":true,"telefone":"+55 85 99999-0000"}'])
+    assert.equal((await painel.plataforma.controlar('equipe')).pessoas.find((p) => p.id === 'u-1').telefone, '+55 85 99999-0000')
   })
 
   it('the audit log, then only one kind of record', async () => {

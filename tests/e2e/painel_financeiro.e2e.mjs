@@ -8,8 +8,9 @@ import fs from 'node:fs'
 import path from 'node:path'
 import { after, before, describe, it } from 'node:test'
 import { Key } from 'selenium-webdriver'
-import { achar, esperar, existe } from './apoio.mjs'
+import { achar, BUILD, esperar, existe, MOSTRADO } from './apoio.mjs'
 import { abrirPainel, usuarioDoPainel } from './painel_apoio.mjs'
+import { lerPng, medirRegiao } from './pixels.mjs'
 
 // This month and the one before, as the screen takes them (the clinic's zone).
 const hoje = new Intl.DateTimeFormat('en-CA', { timeZone: 'America/Fortaleza' }).format(new Date())
@@ -112,6 +113,60 @@ describe('the finance screen', () => {
     await driver.executeScript("document.querySelector('.planilha-financeiro td.editor input').select()")
     await driver.actions().sendKeys(texto, Key.ENTER).perform()
   }
+  // Opens the "Pago em" editor of line `id`: the calendar lies whole in the window, and its 20th is
+  // drawn (edges in the screenshot `foto`) and is the topmost element at its centre, which is the
+  // answer.
+  async function abrirCalendario(id, foto) {
+    await driver.executeScript("arguments[0].scrollIntoView({ block: 'nearest', inline: 'nearest' })", await celula(9, id))
+    await abrirEditor(9, id)
+    const conteudo = await esperar(() => driver.executeScript("return document.querySelector('.jcalendar-focus .jcalendar-content')"), 'the calendar')
+    const [esquerda, topo, direita, baixo, largura, altura, escala] = await driver.executeScript(
+      'const r = arguments[0].getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom, innerWidth, innerHeight, devicePixelRatio]',
+      conteudo,
+    )
+    assert.ok(esquerda >= 0 && topo >= 0 && direita <= largura && baixo <= altura, `the calendar ${[esquerda, topo, direita, baixo]} in ${[largura, altura]}`)
+    const dia = await driver.executeScript(
+      "return [...document.querySelectorAll('.jcalendar-focus .jcalendar-set-day')].find((d) => d.textContent.trim() === '20')",
+    )
+    const [dx, dy, dl, da, noTopo] = await driver.executeScript(
+      `const r = arguments[0].getBoundingClientRect()
+       return [r.left, r.top, r.width, r.height, document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2) === arguments[0]]`,
+      dia,
+    )
+    assert.ok(noTopo, 'the 20th is the topmost element at its centre')
+    await painel.fotografar(foto)
+    const imagem = lerPng(fs.readFileSync(path.join(BUILD, 'e2e', `${foto}.png`)))
+    const px = (v) => v * escala
+    const caixa = medirRegiao(imagem, { x: px(esquerda), y: px(topo), largura: px(direita - esquerda), altura: px(baixo - topo) })
+    const numero = medirRegiao(imagem, { x: px(dx), y: px(dy), largura: px(dl), altura: px(da) })
+    // A month of days and controls: many shades and the edges of the digits, in the box and in the day.
+    assert.ok(caixa.cores > 20 && caixa.bordas > 0.01, `the calendar box ${JSON.stringify(caixa)}`)
+    assert.ok(numero.bordas > 0.02, `the 20th ${JSON.stringify(numero)}`)
+    return [Math.round(dx + dl / 2), Math.round(dy + da / 2)]
+  }
+  // The entries of the context menu a right click on `elemento` opens; the menu is closed again.
+  // The click is the page's own event: after a right click of the driver, WebKitWebDriver keeps
+  // reporting the right button as held, and the grid ignores the later left clicks.
+  async function menuEm(elemento) {
+    await driver.executeScript(
+      `const r = arguments[0].getBoundingClientRect()
+       const ponto = { bubbles: true, cancelable: true, view: window, button: 2, buttons: 2, clientX: r.left + r.width / 2, clientY: r.top + Math.min(6, r.height / 2) }
+       arguments[0].dispatchEvent(new MouseEvent('mousedown', ponto))
+       arguments[0].dispatchEvent(new MouseEvent('mouseup', { ...ponto, buttons: 0 }))
+       arguments[0].dispatchEvent(new MouseEvent('contextmenu', ponto))`,
+      elemento,
+    )
+    const abertos = `${MOSTRADO}
+      return [...document.querySelectorAll('.jss_contextmenu > div')].filter(mostrado).map((d) => d.querySelector('a')?.textContent.trim())`
+    const itens = await esperar(async () => {
+      const textos = await driver.executeScript(abertos)
+      return textos.length > 0 && textos
+    }, 'the context menu')
+    // Closed as a user does, with the Escape key.
+    await driver.actions().sendKeys(Key.ESCAPE).perform()
+    await esperar(async () => (await driver.executeScript(abertos)).length === 0, 'the context menu closed')
+    return itens
+  }
   // Picks an entry of a dropdown cell.
   async function escolher(x, id, texto) {
     await abrirEditor(x, id)
@@ -174,6 +229,20 @@ describe('the finance screen', () => {
       ),
       ['mesma', '7', '1', 40],
     )
+  })
+
+  it('opens the "Pago em" calendar whole in the window, a click on a shown day sends that date, and the menu offers "Copiar"', async () => {
+    await painel.limparRegistro()
+    const [x, y] = await abrirCalendario('c-3', 'financeiro-planilha-calendario')
+    await driver.actions().move({ origin: 'viewport', x, y }).click().perform()
+    await esperar(async () => (await linhasSalvas()).length === 1, 'the saved date')
+    assert.deepEqual(await linhasSalvas(), [['c-3', { campo: 'pago_em', valor: `${MES}-20` }]])
+    await esperar(async () => (await textoDaCelula(9, 'c-3')) === `20/${MES.slice(5, 7)}/${MES.slice(0, 4)}`, 'the date in the cell')
+
+    // On a cell the library offers copying only; on a column title also the two sorts.
+    const cabecalho = await driver.executeScript("return document.querySelector('.planilha-financeiro thead tr:not(.jss_nested) td[data-x=\"4\"]:not(.jss_column_filter)')")
+    assert.deepEqual(await menuEm(await celula(4, 'c-1')), ['Copiar'])
+    assert.deepEqual(await menuEm(cabecalho), ['Ordenar do menor para o maior', 'Ordenar do maior para o menor', 'Copiar'])
   })
 
   it('refuses "atrasado" in Pagamento and shows "em aberto" again', async () => {
@@ -240,6 +309,10 @@ describe('the finance screen', () => {
     await aba('Planilha')
     await esperar(() => celula(7, 'c-1'), 'the grid')
     await painel.fotografar('financeiro-planilha-estreita')
+    // The library lays the calendar across the bottom of a narrow window; there too it is whole.
+    await abrirCalendario('c-3', 'financeiro-planilha-calendario-estreita')
+    await driver.actions().sendKeys(Key.ESCAPE).perform()
+    await esperar(async () => !(await driver.executeScript("return document.querySelector('.jcalendar-focus') !== null")), 'the calendar closed')
     for (const [texto, nome] of telas.slice(1)) {
       await aba(texto)
       await painel.fotografar(`${nome}-estreita`)

@@ -8,9 +8,10 @@ import assert from 'node:assert/strict'
 import fs from 'node:fs'
 import path from 'node:path'
 import { after, before, describe, it } from 'node:test'
-import { Key } from 'selenium-webdriver'
-import { achar, esperar, existe } from './apoio.mjs'
+import { Key, Origin } from 'selenium-webdriver'
+import { achar, BUILD, esperar, existe } from './apoio.mjs'
 import { abrirPainel, PROFISSIONAL } from './painel_apoio.mjs'
+import { lerPng, medirRegiao } from './pixels.mjs'
 
 const CAIO = '7b1e4c2a-9d3f-4a8b-b6e5-1c0d2f3a4b5c'
 const JOANA = '0c6f1a52-3b7e-4d29-9a44-51c2e8b7d310'
@@ -51,7 +52,8 @@ const VINCULO = {
 const FICHA_JOANA = {
   paciente: {
     nome: 'Joana Moreira',
-    telefone: '5585998765432',
+    // Stored as the platform keeps it: an untouched field sends it back byte for byte.
+    telefone: '+55 (85) 99876-5432',
     data_nascimento: '1990-04-02',
     cpf: '123.456.789-09',
     uf_pais: 'CE',
@@ -215,6 +217,47 @@ describe('the patients and pending items screens of the panel window', () => {
     await digitar('Buscar', '')
   })
 
+  it('the idle veil leaves no patient name readable, on the list and over an open dialog', async () => {
+    await esperar(async () => (await driver.executeScript("return document.querySelectorAll('tbody tr').length")) === 2, 'both patients listed')
+    // What `seletor` shows, measured in the screenshot `nome`'s pixels.
+    const medir = async (nome, seletor) => {
+      await painel.fotografar(nome)
+      const imagem = lerPng(fs.readFileSync(path.join(BUILD, 'e2e', `${nome}.png`)))
+      const regioes = await driver.executeScript(
+        `return [...document.querySelectorAll(arguments[0])].map((e) => {
+           const r = e.getBoundingClientRect()
+           return { x: r.left * devicePixelRatio, y: r.top * devicePixelRatio, largura: r.width * devicePixelRatio, altura: r.height * devicePixelRatio }
+         })`,
+        seletor,
+      )
+      assert.ok(regioes.length > 0, seletor)
+      return regioes.map((r) => medirRegiao(imagem, r))
+    }
+    // Ten minutes of no input, made short: the next wait the idle timer starts lasts 50 ms. The
+    // veil stays until the pointer moves.
+    async function esconder(nome, seletor) {
+      const abertas = await medir(`${nome}-antes`, seletor)
+      assert.ok(abertas.every((m) => m.bordas > 0.01), `readable before: ${JSON.stringify(abertas)}`)
+      await driver.executeScript(
+        `const original = window.setTimeout
+         window.setTimeout = (f, ms, ...resto) => original(f, ms === 600000 ? 50 : ms, ...resto)
+         try { window.dispatchEvent(new MouseEvent('mousemove')) } finally { window.setTimeout = original }`,
+      )
+      await achar(driver, 'Ruzud escondido', 'span')
+      const veladas = await medir(nome, seletor)
+      assert.ok(veladas.every((m) => m.cores === 1 && m.bordas === 0), `nothing readable under the veil: ${JSON.stringify(veladas)}`)
+      await driver.actions().move({ origin: Origin.POINTER, x: 7, y: 3 }).perform()
+      await esperar(async () => !(await existe(driver, 'Ruzud escondido', 'span')), 'the veil gone')
+    }
+    await esconder('painel-escondido', 'tbody td:first-child a')
+    // A modal dialog lies above the page: the veil must cover it too.
+    await (await achar(driver, 'Novo paciente')).click()
+    await esperar(async () => (await dialogoAberto()) === 'Novo paciente', 'the new-patient dialog')
+    await esconder('painel-escondido-dialogo', 'dialog[open] h2')
+    await driver.actions().sendKeys(Key.ESCAPE).perform()
+    await esperar(async () => (await dialogoAberto()) === null, 'the dialog closed')
+  })
+
   it('a 17-year-old requires the guardian fields before the patient is sent', async () => {
     await painel.ir('Pacientes')
     await (await achar(driver, 'Novo paciente')).click()
@@ -300,7 +343,7 @@ describe('the patients and pending items screens of the panel window', () => {
     assert.deepEqual(JSON.parse(fs.readFileSync(destino, 'utf8')), esperado)
   })
 
-  it('edits the record keeping the stored CPF as it was', async () => {
+  it('edits the record keeping the stored CPF and the untouched phones as they were', async () => {
     await painel.limparRegistro()
     await driver.executeScript("[...document.querySelectorAll('section')].find((s) => s.querySelector('h2')?.textContent === 'Cadastro').querySelectorAll('button')[1].click()")
     await digitar('Nome completo', 'Joana M. Moreira', 'section')
@@ -311,7 +354,11 @@ describe('the patients and pending items screens of the panel window', () => {
     assert.equal(`${patch.metodo} ${patch.alvo}`, `PATCH /api/v1/pacientes/${JOANA}`)
     assert.equal(patch.corpo.cpf, '123.456.789-09')
     assert.equal(patch.corpo.financeiro_cpf, '98765432100')
-    assert.equal((await painel.plataforma.controlar('fichas'))[JOANA].paciente.cpf, '123.456.789-09')
+    // The phones, byte for byte in the request as the platform received it.
+    assert.ok(patch.texto.includes('"telefone":"+55 (85) 99876-5432"'), patch.texto)
+    assert.ok(patch.texto.includes('"financeiro_telefone":"85987650000"'), patch.texto)
+    const guardado = (await painel.plataforma.controlar('fichas'))[JOANA].paciente
+    assert.deepEqual([guardado.cpf, guardado.telefone, guardado.financeiro_telefone], ['123.456.789-09', '+55 (85) 99876-5432', '85987650000'])
   })
 
   it('saves the terms with a professional (not while a field is unreadable), adds another and puts the patient on the waiting list', async () => {

@@ -97,6 +97,22 @@ describe('usarOcioso', () => {
     expect(screen.queryByRole('button')).toBeNull()
   })
 
+  it('puts the veil in the top layer, where a modal dialog left open would stay above the page', async () => {
+    const paraOTopo = vi.fn(function (this: HTMLElement) {
+      return this
+    })
+    const antes = HTMLElement.prototype.showPopover
+    HTMLElement.prototype.showPopover = paraOTopo
+    try {
+      render(<Janela />)
+      await passar(DEZ_MINUTOS)
+      expect(paraOTopo).toHaveBeenCalledTimes(1)
+      expect(paraOTopo.mock.results[0].value).toBe(screen.getByRole('button'))
+    } finally {
+      HTMLElement.prototype.showPopover = antes
+    }
+  })
+
   it('stops counting and listening when the component goes away', async () => {
     const retirar = vi.spyOn(window, 'removeEventListener')
     const { unmount } = render(<Janela />)

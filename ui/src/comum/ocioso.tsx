@@ -1,6 +1,6 @@
 // The idle timer of a window and the veil that covers an idle window.
 
-import { useEffect, useState } from 'react'
+import { useEffect, useLayoutEffect, useRef, useState } from 'react'
 
 // Only these count as use: a key release or a change of focus alone does not.
 const SINAIS_DE_USO = ['mousemove', 'keydown', 'mousedown', 'wheel'] as const
@@ -27,13 +27,22 @@ export function usarOcioso(minutos: number): boolean {
   return ocioso
 }
 
-// Hides the window's content. A click on it is itself input, which ends the idle state; keys still
-// reach the element that has the focus.
+// Hides the window's content: opaque, since names and amounts stay readable through a veil one
+// can see through. It shows in the page's top layer, where a modal dialog left open would
+// otherwise stay above any veil of the page. A click on it is itself input, which ends the idle
+// state; keys still reach the element that has the focus.
 export function CofreEscondido() {
+  const veu = useRef<HTMLButtonElement>(null)
+  useLayoutEffect(() => {
+    const elemento = veu.current
+    if (elemento && typeof elemento.showPopover === 'function') elemento.showPopover()
+  }, [])
   return (
     <button
+      ref={veu}
       type="button"
-      className="fixed inset-0 z-50 flex flex-col items-center justify-center gap-2 bg-tinta-900/95 text-white"
+      popover="manual"
+      className="fixed inset-0 z-50 m-0 flex h-full max-h-none w-full max-w-none flex-col items-center justify-center gap-2 border-0 bg-tinta-900 p-0 text-white"
     >
       <span className="text-lg font-semibold">Ruzud escondido</span>
       <span className="text-sm text-tinta-300">

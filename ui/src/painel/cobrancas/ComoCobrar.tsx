@@ -1,6 +1,7 @@
 import { useState, type FormEvent } from 'react'
 import { rota } from '../api/caminhos'
 import { chamarApi } from '../api/api'
+import { usarEdicao } from '../api/edicao'
 import { usarAcao, usarDados } from '../api/ganchos'
 import { Aviso, Botao, CampoSelecao, CampoTexto, CampoValor, Carregando, Conferida, ErroCarregar, EstadoVazio, Interruptor, Secao, usarConferencia } from '../kit'
 import { lerDias, lerDocumento } from './leitores'
@@ -95,8 +96,8 @@ const novaForma = (tipo: TipoForma): Forma => ({
 export function ComoCobrar({ profissional }: { profissional: string }) {
   const caminho = rota`/profissionais/${profissional}/cobranca`
   const { dados, erro, recarregar } = usarDados<Configuracao>(caminho)
-  const [copia, setCopia] = useState<Configuracao | null>(null)
-  const [salvo, setSalvo] = useState(false)
+  // Every edit works on a copy of what was loaded (or saved), and clears the saved mark.
+  const { atual, mudou, salvo, editar, descartar, salvou } = usarEdicao(dados)
   const salvar = usarAcao(async (c: Configuracao) => {
     await chamarApi(caminho, {
       metodo: 'PUT',
@@ -107,39 +108,32 @@ export function ComoCobrar({ profissional }: { profissional: string }) {
         formas: c.formas,
       },
     })
+    salvou(c)
     return true
   })
   const conferencia = usarConferencia()
   const [ilegivel, setIlegivel] = useState<string>()
 
-  if (!dados && erro) return <ErroCarregar erro={erro} tentar={() => void recarregar()} />
-  if (!dados) return <Carregando />
-  const atual = copia ?? dados
+  if (!atual && erro) return <ErroCarregar erro={erro} tentar={() => void recarregar()} />
+  if (!atual) return <Carregando />
   const { politica } = atual
 
-  // Every edit works on a copy of what was loaded, and clears the saved mark.
-  const editar = (mudar: (c: Configuracao) => Configuracao) => {
-    setCopia(mudar(atual))
-    setSalvo(false)
-  }
   const politicaCom = (mudanca: Partial<Politica>) => editar((c) => ({ ...c, politica: { ...c.politica, ...mudanca } }))
   const formaCom = (i: number, mudanca: Partial<Forma>) =>
     editar((c) => ({ ...c, formas: c.formas.map((f, j) => (j === i ? { ...f, ...mudanca } : f)) }))
 
-  async function enviar(evento: FormEvent) {
+  const enviar = async (evento: FormEvent, configuracao: Configuracao) => {
     evento.preventDefault()
     const motivo = conferencia.conferir()
     setIlegivel(motivo)
-    if (!motivo && (await salvar.executar(atual))) {
-      setCopia(null)
-      setSalvo(true)
-      void recarregar()
-    }
+    if (!motivo && (await salvar.executar(configuracao))) void recarregar()
   }
 
   const mensal = politica.modo === 'mensal'
   return (
-    <form onSubmit={(e) => void enviar(e)} className="flex flex-col gap-4">
+    <form onSubmit={(e) => void enviar(e, atual)} className="flex flex-col gap-4">
+      {/* A reload that failed after a save: the form keeps the saved values meanwhile. */}
+      {erro && <ErroCarregar erro={erro} tentar={() => void recarregar()} />}
       {!atual.configurado && (
         <Aviso tipo="atencao">
           A cobrança ainda não está ligada para {atual.profissional.nome_exibicao}. Confira as opções abaixo e salve: a partir daí,
@@ -296,12 +290,12 @@ export function ComoCobrar({ profissional }: { profissional: string }) {
         {(ilegivel ?? salvar.erro) && <Aviso tipo="erro">{ilegivel ?? salvar.erro}</Aviso>}
         {salvo && <Aviso tipo="sucesso">Configuração salva.</Aviso>}
         <div className="flex justify-end gap-2">
-          {copia && (
-            <Botao variante="secundario" onClick={() => setCopia(null)}>
+          {mudou && (
+            <Botao variante="secundario" onClick={descartar}>
               Descartar mudanças
             </Botao>
           )}
-          <Botao type="submit" ocupado={salvar.ocupado} disabled={!copia && atual.configurado}>
+          <Botao type="submit" ocupado={salvar.ocupado} disabled={!mudou && atual.configurado}>
             Salvar
           </Botao>
         </div>

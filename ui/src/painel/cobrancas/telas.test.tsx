@@ -97,6 +97,23 @@ describe('the charge settings form', () => {
     expect([salvo.valor_padrao_sessao, salvo.politica.dias_vencimento]).toEqual([null, 0])
   })
 
+  it('after a save whose reload fails: the error, the saved values on screen, and the next save sends them', async () => {
+    rotas = { 'GET /profissionais/p1/cobranca': configuracao(), 'PUT /profissionais/p1/cobranca': {} }
+    montar(<ComoCobrar profissional="p1" />)
+    const salvar = await screen.findByRole('button', { name: 'Salvar' })
+    delete rotas['GET /profissionais/p1/cobranca']
+    fireEvent.change(screen.getByLabelText('Valor da sessão (R$)'), { target: { value: '200' } })
+    fireEvent.click(salvar)
+    await screen.findByText('Rota desconhecida.')
+    expect(screen.getByText('Configuração salva.')).toBeTruthy()
+    expect(screen.getByLabelText('Valor da sessão (R$)')).toHaveProperty('value', '200')
+    fireEvent.change(screen.getByLabelText('Vence quantos dias depois'), { target: { value: '7' } })
+    fireEvent.click(salvar)
+    await waitFor(() => expect(enviados.filter((e) => e.chave.startsWith('PUT'))).toHaveLength(2))
+    const [, segundo] = enviados.filter((e) => e.chave.startsWith('PUT')).map((e) => e.corpo as { valor_padrao_sessao: unknown; politica: { dias_vencimento: unknown } })
+    expect([segundo.valor_padrao_sessao, segundo.politica.dias_vencimento]).toEqual([200, 7])
+  })
+
   it('offers to add a payment method only below five', async () => {
     rotas = { 'GET /profissionais/p1/cobranca': configuracao({ formas: 5 }) }
     montar(<ComoCobrar profissional="p1" />)

@@ -28,6 +28,8 @@ export function FormularioDoRegistro({
   const podeEditar = atual.pode_editar === true
   return (
     <Secao titulo={titulo}>
+      {/* A reload that failed after a save: the form keeps the saved values meanwhile. */}
+      {erro && <ErroCarregar erro={erro} tentar={() => void recarregar()} className="mb-4" />}
       <form
         onSubmit={(e) => {
           e.preventDefault()

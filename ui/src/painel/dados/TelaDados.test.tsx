@@ -75,6 +75,33 @@ describe('TelaDados', () => {
     expect(screen.queryByText('Dados da clínica salvos.')).toBeNull()
   })
 
+  it('after a save whose reload fails: the error, the saved values on screen, and the next save sends them', async () => {
+    let leituras = 0
+    const p = plataforma({
+      'GET /clinica': () => (++leituras === 1 ? CLINICA : { status: 503, corpo: { mensagem: 'Plataforma fora do ar.' } }),
+    })
+    await renderizarNaSessao(<TelaDados />)
+    digitar(daClinica('Cidade'), 'Recife')
+    fireEvent.click(botao('Salvar clínica'))
+    await chegar()
+    expect(secao('Clínica ou consultório').textContent).toContain('Plataforma fora do ar.')
+    expect(daClinica('Cidade').value).toBe('Recife')
+    digitar(daClinica('Nome'), 'Clínica Aurora Ltda')
+    fireEvent.click(botao('Salvar clínica'))
+    await chegar()
+    expect(p.escritas().map((e) => e.corpo)).toEqual([
+      { ...CLINICA, cidade: 'Recife' },
+      { ...CLINICA, cidade: 'Recife', nome: 'Clínica Aurora Ltda' },
+    ])
+    expect(daClinica('Cidade').value).toBe('Recife')
+    // Once a reload succeeds, the screen shows what the platform keeps.
+    leituras = 0
+    fireEvent.click(botao('Tentar de novo', secao('Clínica ou consultório')))
+    await chegar()
+    expect(daClinica('Cidade').value).toBe('Fortaleza')
+    expect(secao('Clínica ou consultório').textContent).not.toContain('Plataforma fora do ar.')
+  })
+
   it('the council "—" is null, an emptied registration the empty text', async () => {
     const p = plataforma()
     await renderizarNaSessao(<TelaDados />)

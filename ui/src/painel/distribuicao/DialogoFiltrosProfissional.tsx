@@ -6,7 +6,7 @@ import { Aviso } from '../kit/blocos'
 import { Botao } from '../kit/Botao'
 import { CampoTexto, Interruptor } from '../kit/campos'
 import { Dialogo } from '../kit/Dialogo'
-import { numeroOuNulo, soDigitos, type ConvenioDistribuicao, type ProfissionalDistribuicao } from './distribuicao'
+import { numeroOuNulo, soDigitos, type ConvenioDistribuicao, type Filtros, type ProfissionalDistribuicao } from './distribuicao'
 
 const texto = (n: number | null | undefined) => (n === null || n === undefined ? '' : String(n))
 
@@ -20,7 +20,8 @@ export function DialogoFiltrosProfissional({
   profissional: ProfissionalDistribuicao
   convenios: ConvenioDistribuicao[]
   aoFechar: () => void
-  aoSalvar: () => Promise<void>
+  // Receives the filters as the platform took them.
+  aoSalvar: (filtros: Filtros) => Promise<void>
 }) {
   const [f, setF] = useState(() => ({
     aceita: profissional.aceita_novos_pacientes,
@@ -32,20 +33,22 @@ export function DialogoFiltrosProfissional({
     aceitos: profissional.convenios_aceitos ?? [],
   }))
   const mudar = (parte: Partial<typeof f>) => setF({ ...f, ...parte })
+  // A plan id the screen does not know (shown as "?" in the list) gets its own box, so that it
+  // can be dropped: a platform that refuses unknown ids would refuse every later save.
+  const [desconhecidos] = useState(() => f.aceitos.filter((id) => !convenios.some((c) => c.id === id)))
+  const caixas = [...convenios.map((c) => ({ id: c.id, nome: c.nome })), ...desconhecidos.map((id) => ({ id, nome: '?' }))]
   const salvar = usarAcao(async () => {
-    await chamarApi(rota`/distribuicao/profissionais/${profissional.id}`, {
-      metodo: 'PUT',
-      corpo: {
-        aceita_novos_pacientes: f.aceita,
-        atende_menores: f.menores,
-        limite_novos_mes: numeroOuNulo(f.limite),
-        idade_minima: numeroOuNulo(f.minima),
-        idade_maxima: numeroOuNulo(f.maxima),
-        atende_particular: f.particular,
-        convenios_aceitos: f.aceitos,
-      },
-    })
-    await aoSalvar()
+    const filtros: Filtros = {
+      aceita_novos_pacientes: f.aceita,
+      atende_menores: f.menores,
+      limite_novos_mes: numeroOuNulo(f.limite),
+      idade_minima: numeroOuNulo(f.minima),
+      idade_maxima: numeroOuNulo(f.maxima),
+      atende_particular: f.particular,
+      convenios_aceitos: f.aceitos,
+    }
+    await chamarApi(rota`/distribuicao/profissionais/${profissional.id}`, { metodo: 'PUT', corpo: filtros })
+    await aoSalvar(filtros)
   })
 
   return (
@@ -86,11 +89,12 @@ export function DialogoFiltrosProfissional({
         <Interruptor ligado={f.particular} aoMudar={(v) => mudar({ particular: v })} rotulo="Atende particular" />
         <fieldset>
           <legend className="text-sm font-medium text-tinta-700">Convênios que atende</legend>
-          {convenios.length === 0 ? (
+          {convenios.length === 0 && (
             <p className="mt-1 text-sm text-tinta-500">Nenhum convênio cadastrado (Financeiro → Repasse e convênios).</p>
-          ) : (
+          )}
+          {caixas.length > 0 && (
             <div className="mt-1 flex flex-col gap-1">
-              {convenios.map((c) => (
+              {caixas.map((c) => (
                 <label key={c.id} className="inline-flex items-center gap-2 text-sm">
                   <input
                     type="checkbox"

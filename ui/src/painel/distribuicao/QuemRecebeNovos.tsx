@@ -2,7 +2,7 @@ import { useState } from 'react'
 import { Etiqueta, Secao, Tabela } from '../kit/blocos'
 import { Botao } from '../kit/Botao'
 import { DialogoFiltrosProfissional } from './DialogoFiltrosProfissional'
-import { atendimentosAceitos, faixaEtaria, type ConvenioDistribuicao, type ProfissionalDistribuicao } from './distribuicao'
+import { atendimentosAceitos, faixaEtaria, type ConvenioDistribuicao, type Filtros, type ProfissionalDistribuicao } from './distribuicao'
 
 const celula = 'px-3 py-2 align-top'
 
@@ -10,10 +10,13 @@ export function QuemRecebeNovos({
   profissionais,
   convenios,
   recarregar,
+  salvou,
 }: {
   profissionais: ProfissionalDistribuicao[]
   convenios: ConvenioDistribuicao[]
   recarregar: () => Promise<void>
+  // One professional's filters as the platform took them.
+  salvou: (id: string, filtros: Filtros) => void
 }) {
   const [editando, setEditando] = useState<ProfissionalDistribuicao | null>(null)
   return (
@@ -49,7 +52,8 @@ export function QuemRecebeNovos({
           profissional={editando}
           convenios={convenios}
           aoFechar={() => setEditando(null)}
-          aoSalvar={async () => {
+          aoSalvar={async (filtros) => {
+            salvou(editando.id, filtros)
             setEditando(null)
             await recarregar()
           }}

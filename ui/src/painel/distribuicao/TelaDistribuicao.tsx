@@ -1,3 +1,4 @@
+import { usarEdicao } from '../api/edicao'
 import { usarDados } from '../api/ganchos'
 import { Aviso, CabecalhoTela, Carregando, ErroCarregar } from '../kit/blocos'
 import type { Distribuicao } from './distribuicao'
@@ -8,7 +9,9 @@ import { SimularPaciente } from './SimularPaciente'
 
 // How the messaging assistant chooses the professional offered to a new patient.
 export function TelaDistribuicao() {
-  const { dados, erro, recarregar } = usarDados<Distribuicao>('/distribuicao')
+  const { dados: carregados, erro, recarregar } = usarDados<Distribuicao>('/distribuicao')
+  // A professional's saved filters stand until a reload succeeds, and a new edit starts there.
+  const { base: dados, salvou } = usarEdicao(carregados)
   const cabecalho = (
     <CabecalhoTela
       titulo="Distribuição de pacientes novos"
@@ -43,7 +46,12 @@ export function TelaDistribuicao() {
         )}
         {triagens.length > 0 && <FilaTriagem triagens={triagens} profissionais={profissionais} convenios={convenios} recarregar={recarregar} />}
         <ModoDistribuicao modo={dados.modo} recarregar={recarregar} />
-        <QuemRecebeNovos profissionais={profissionais} convenios={convenios} recarregar={recarregar} />
+        <QuemRecebeNovos
+          profissionais={profissionais}
+          convenios={convenios}
+          recarregar={recarregar}
+          salvou={(id, filtros) => salvou({ ...dados, profissionais: profissionais.map((p) => (p.id === id ? { ...p, ...filtros } : p)) })}
+        />
         <SimularPaciente convenios={convenios} />
         <p className="text-xs text-tinta-500">
           Os filtros são só administrativos (idade, modalidade, convênio, turno e limite de pacientes novos). O assistente não pergunta o motivo da consulta. A

@@ -14,6 +14,12 @@ export interface ProfissionalDistribuicao {
   convenios_aceitos: string[]
 }
 
+// What the dialog of one professional sends, every field of it.
+export type Filtros = Pick<
+  ProfissionalDistribuicao,
+  'aceita_novos_pacientes' | 'atende_menores' | 'limite_novos_mes' | 'idade_minima' | 'idade_maxima' | 'atende_particular' | 'convenios_aceitos'
+>
+
 export interface ConvenioDistribuicao {
   id: string
   nome: string

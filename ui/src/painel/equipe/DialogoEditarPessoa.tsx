@@ -2,7 +2,7 @@ import { useId, useState } from 'react'
 import { rota } from '../api/caminhos'
 import { chamarApi } from '../api/api'
 import { usarAcao } from '../api/ganchos'
-import { Aviso, Botao, CampoSelecao, CampoTexto, Dialogo, formatarTelefone, rotulosPapel } from '../kit'
+import { Aviso, Botao, CampoSelecao, CampoTexto, Dialogo, formatarTelefone, rotulosPapel, telefoneDoCampo } from '../kit'
 import type { Papel } from '../sessao'
 import type { Pessoa } from './tipos'
 
@@ -13,18 +13,25 @@ const acessos = [
 ]
 
 // Built for one person while it is open (the owner renders it only then).
-export function DialogoEditarPessoa({ pessoa, aoFechar, aoSalvar }: { pessoa: Pessoa; aoFechar: () => void; aoSalvar: () => void }) {
+// `aoSalvar` receives the fields as the platform took them.
+export function DialogoEditarPessoa({
+  pessoa,
+  aoFechar,
+  aoSalvar,
+}: {
+  pessoa: Pessoa
+  aoFechar: () => void
+  aoSalvar: (enviado: Pick<Pessoa, 'papel' | 'ativo' | 'telefone'>) => void
+}) {
   const formulario = useId()
   const [papel, setPapel] = useState<Papel>(pessoa.papel)
   const [telefone, setTelefone] = useState(formatarTelefone(pessoa.telefone))
   const [ativo, setAtivo] = useState(pessoa.ativo)
 
   const salvar = usarAcao(async () => {
-    await chamarApi(rota`/equipe/${pessoa.id}`, {
-      metodo: 'PATCH',
-      corpo: { papel, ativo, telefone: telefone.trim() === '' ? null : telefone },
-    })
-    aoSalvar()
+    const corpo = { papel, ativo, telefone: telefone.trim() === '' ? null : telefoneDoCampo(telefone, pessoa.telefone) }
+    await chamarApi(rota`/equipe/${pessoa.id}`, { metodo: 'PATCH', corpo })
+    aoSalvar(corpo)
   })
 
   return (

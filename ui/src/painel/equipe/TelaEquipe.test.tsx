@@ -168,6 +168,28 @@ describe('TelaEquipe', () => {
     expect(dialogo()).toBeNull()
   })
 
+  it('an untouched phone goes back as stored; after a reload that fails the list and the next edit keep what was saved', async () => {
+    let leituras = 0
+    const p = plataforma({
+      'GET /equipe': () => (++leituras === 1 ? { pessoas: PESSOAS, profissionais_sem_login: [] } : { status: 503, corpo: { mensagem: 'Plataforma fora do ar.' } }),
+      'PATCH /equipe/u1': {},
+    })
+    await renderizarNaSessao(<TelaEquipe />)
+    await clicar('Editar', cartao('Helena Prado'))
+    expect(campo<HTMLInputElement>('WhatsApp', dialogo()).value).toBe('(85) 99999-0000')
+    digitar('Acesso', '0')
+    await clicar('Salvar', dialogo())
+    expect(document.body.textContent).toContain('Plataforma fora do ar.')
+    expect(selos('Helena Prado')).toContain('sem acesso')
+    await clicar('Editar', cartao('Helena Prado'))
+    digitar('Papel', 'profissional')
+    await clicar('Salvar', dialogo())
+    expect(p.escritas().map((e) => e.corpo)).toEqual([
+      { papel: 'responsavel', ativo: false, telefone: '5585999990000' },
+      { papel: 'profissional', ativo: false, telefone: '5585999990000' },
+    ])
+  })
+
   it('permissions: a specific level under the clinic-wide one shows at it and is not sent', async () => {
     const p = plataforma()
     await renderizarNaSessao(<TelaEquipe />)

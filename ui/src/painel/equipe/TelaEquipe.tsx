@@ -1,6 +1,7 @@
 import { useState } from 'react'
 import { rota } from '../api/caminhos'
 import { chamarApi } from '../api/api'
+import { usarEdicao } from '../api/edicao'
 import { usarAcao, usarDados } from '../api/ganchos'
 import { Aviso, Botao, CabecalhoTela, Carregando, ErroCarregar, usarProfissionais } from '../kit'
 import { usarSessao } from '../sessao'
@@ -13,7 +14,9 @@ import type { Pessoa, RespostaEquipe } from './tipos'
 
 export function TelaEquipe() {
   const { eu } = usarSessao()
-  const { dados, erro, recarregar } = usarDados<RespostaEquipe>('/equipe')
+  const { dados: carregados, erro, recarregar } = usarDados<RespostaEquipe>('/equipe')
+  // A person's saved fields stand in the list until a reload succeeds, and a new edit starts there.
+  const { base: dados, salvou } = usarEdicao(carregados)
   const { dados: profissionais } = usarProfissionais()
   const [novaAberta, setNovaAberta] = useState(false)
   const [editando, setEditando] = useState<Pessoa | null>(null)
@@ -60,6 +63,7 @@ export function TelaEquipe() {
         )
       ) : (
         <div className="grid gap-4 md:grid-cols-2">
+          {erro && <ErroCarregar erro={erro} tentar={() => void recarregar()} className="md:col-span-2" />}
           {dados.pessoas.map((p) => (
             <CartaoPessoa
               key={p.id}
@@ -87,7 +91,17 @@ export function TelaEquipe() {
           void recarregar()
         }}
       />
-      {editando && <DialogoEditarPessoa key={editando.id} pessoa={editando} aoFechar={() => setEditando(null)} aoSalvar={depoisDeSalvar} />}
+      {editando && (
+        <DialogoEditarPessoa
+          key={editando.id}
+          pessoa={editando}
+          aoFechar={() => setEditando(null)}
+          aoSalvar={(enviado) => {
+            if (dados) salvou({ ...dados, pessoas: dados.pessoas.map((p) => (p.id === editando.id ? { ...p, ...enviado } : p)) })
+            depoisDeSalvar()
+          }}
+        />
+      )}
       {vendoPermissoes && (
         <DialogoPermissoes
           key={vendoPermissoes.id}

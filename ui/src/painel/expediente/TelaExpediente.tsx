@@ -1,9 +1,10 @@
 // The weekly working hours of a professional and the default session length: what the assistant
 // may book without someone of the team.
 
-import { useState } from 'react'
+import { useMemo, useState } from 'react'
 import { chamarApi } from '../api/api'
 import { rota } from '../api/caminhos'
+import { usarEdicao } from '../api/edicao'
 import { usarAcao, usarDados } from '../api/ganchos'
 import {
   Aviso,
@@ -80,36 +81,30 @@ function LinhaDoDia({ dia, blocos, mudar }: { dia: number; blocos: Periodo[]; mu
 function EditorExpediente({ profissional }: { profissional: string }) {
   const caminho = rota`/profissionais/${profissional}/expediente`
   const { dados, erro, carregando, recarregar } = usarDados<Expediente>(caminho)
-  const [edicao, setEdicao] = useState<Edicao | null>(null)
-  const [salvo, setSalvo] = useState(false)
+  const carregado = useMemo<Edicao | undefined>(
+    () => dados && { duracao: String(dados.profissional?.duracao_padrao_min ?? 50), blocos: dados.blocos ?? [] },
+    [dados],
+  )
+  const { atual, mudou, salvo, editar: mudarEdicao, descartar, salvou } = usarEdicao(carregado)
   const [origemDaCopia, setOrigemDaCopia] = useState('1')
   const conferencia = usarConferencia()
   const [ilegivel, setIlegivel] = useState<string>()
-  const salvar = usarAcao(async (corpo: { duracao_padrao_min: number; blocos: Periodo[] }) => {
-    await chamarApi(caminho, { metodo: 'PUT', corpo })
+  const salvar = usarAcao(async (enviada: Edicao) => {
+    // The field's limits are only a help for its arrows: what is typed goes as typed.
+    const duracao = enviada.duracao.trim() === '' ? 0 : Number(enviada.duracao)
+    await chamarApi(caminho, { metodo: 'PUT', corpo: { duracao_padrao_min: duracao, blocos: enviada.blocos } })
+    salvou(enviada)
     return true
   })
 
-  if (!dados) return erro ? <ErroCarregar erro={erro} tentar={() => void recarregar()} /> : <Carregando />
+  if (!atual) return erro ? <ErroCarregar erro={erro} tentar={() => void recarregar()} /> : <Carregando />
 
-  const carregado: Edicao = { duracao: String(dados.profissional?.duracao_padrao_min ?? 50), blocos: dados.blocos ?? [] }
-  const atual = edicao ?? carregado
-  const editar = (parte: Partial<Edicao>) => {
-    setEdicao({ ...atual, ...parte })
-    setSalvo(false)
-  }
+  const editar = (parte: Partial<Edicao>) => mudarEdicao((antes) => ({ ...antes, ...parte }))
 
   const enviar = async () => {
     const motivo = conferencia.conferir()
     setIlegivel(motivo)
-    if (motivo) return
-    // The field's limits are only a help for its arrows: what is typed goes as typed.
-    const duracao = atual.duracao.trim() === '' ? 0 : Number(atual.duracao)
-    if (await salvar.executar({ duracao_padrao_min: duracao, blocos: atual.blocos })) {
-      setEdicao(null)
-      setSalvo(true)
-      await recarregar()
-    }
+    if (!motivo && (await salvar.executar(atual))) await recarregar()
   }
 
   return (
@@ -157,12 +152,12 @@ function EditorExpediente({ profissional }: { profissional: string }) {
       {salvar.erro && <Aviso tipo="erro">{salvar.erro}</Aviso>}
       {salvo && <Aviso tipo="sucesso">Expediente salvo.</Aviso>}
       <div className="flex justify-end gap-2">
-        {edicao && (
-          <Botao variante="secundario" onClick={() => setEdicao(null)}>
+        {mudou && (
+          <Botao variante="secundario" onClick={descartar}>
             Desfazer
           </Botao>
         )}
-        <Botao disabled={!edicao || carregando} ocupado={salvar.ocupado} onClick={() => void enviar()}>
+        <Botao disabled={!mudou || carregando} ocupado={salvar.ocupado} onClick={() => void enviar()}>
           Salvar expediente
         </Botao>
       </div>

@@ -4,6 +4,7 @@
 import { useState, type ReactNode } from 'react'
 import { chamarApi } from '../api/api'
 import { rota } from '../api/caminhos'
+import { usarEdicao } from '../api/edicao'
 import { usarAcao, usarDados } from '../api/ganchos'
 import {
   Aviso,
@@ -55,23 +56,19 @@ function CampoNumero({ rotulo, ajuda, valor, aoMudar, ...limites }: { rotulo: st
 function EditorRegras({ profissional }: { profissional: ComConselho }) {
   const caminho = rota`/profissionais/${profissional.id}/regras`
   const { dados, erro, recarregar } = usarDados<Regras>(caminho)
-  const [edicao, setEdicao] = useState<Regras | null>(null)
-  const [salvas, setSalvas] = useState(false)
+  const { atual: regras, mudou, salvo: salvas, editar, salvou } = usarEdicao(dados)
   const conferencia = usarConferencia()
   const [ilegivel, setIlegivel] = useState<string>()
-  const salvar = usarAcao(async (regras: Regras) => {
-    await chamarApi(caminho, { metodo: 'PUT', corpo: regras })
+  const salvar = usarAcao(async (enviadas: Regras) => {
+    await chamarApi(caminho, { metodo: 'PUT', corpo: enviadas })
+    salvou(enviadas)
     return true
   })
 
-  if (!dados) return erro ? <ErroCarregar erro={erro} tentar={() => void recarregar()} /> : <Carregando />
+  if (!regras) return erro ? <ErroCarregar erro={erro} tentar={() => void recarregar()} /> : <Carregando />
 
   const pode = profissional.nivel === 3
-  const regras = edicao ?? dados
-  const mudar = (parte: Partial<Regras>) => {
-    setEdicao({ ...regras, ...parte })
-    setSalvas(false)
-  }
+  const mudar = (parte: Partial<Regras>) => editar((antes) => ({ ...antes, ...parte }))
 
   return (
     <form
@@ -80,12 +77,12 @@ function EditorRegras({ profissional }: { profissional: ComConselho }) {
         e.preventDefault()
         const motivo = conferencia.conferir()
         setIlegivel(motivo)
-        if (motivo || !edicao || !(await salvar.executar(edicao))) return
-        setEdicao(null)
-        setSalvas(true)
+        if (motivo || !mudou || !(await salvar.executar(regras))) return
         await recarregar()
       }}
     >
+      {/* A reload that failed after a save: the form keeps the saved rules meanwhile. */}
+      {erro && <ErroCarregar erro={erro} tentar={() => void recarregar()} />}
       {!pode && (
         <Aviso tipo="atencao">
           Você pode ver estas regras, mas só quem edita a agenda de {profissional.nome_exibicao} pode mudar.
@@ -180,7 +177,7 @@ function EditorRegras({ profissional }: { profissional: ComConselho }) {
       {(ilegivel ?? salvar.erro) && <Aviso tipo="erro">{ilegivel ?? salvar.erro}</Aviso>}
       {salvas && <Aviso tipo="sucesso">Regras salvas.</Aviso>}
       <div className="flex justify-end">
-        <Botao type="submit" disabled={!pode || !edicao} ocupado={salvar.ocupado}>
+        <Botao type="submit" disabled={!pode || !mudou} ocupado={salvar.ocupado}>
           Salvar regras
         </Botao>
       </div>

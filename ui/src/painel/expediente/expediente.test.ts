@@ -71,18 +71,18 @@ describe("the new block's agendas", () => {
 
 describe('the sentences that count consultations, at 1 and 2', () => {
   it.each([
-    [consultasNoPeriodo(1), '1 consulta marcada nesse período:'],
-    [consultasNoPeriodo(2), '2 consultas marcadas nesse período:'],
+    [consultasNoPeriodo(1), '1 consulta(s) marcada(s) nesse período:'],
+    [consultasNoPeriodo(2), '2 consulta(s) marcada(s) nesse período:'],
     [
       mensagemBloqueioCriado({ desmarcadas: 1, afetadas: 1 }),
-      'Bloqueio criado e 1 consulta desmarcada. Avise os pacientes: o aviso automático ainda não está ligado.',
+      'Bloqueio criado e 1 consulta(s) desmarcada(s). Avise os pacientes: o aviso automático ainda não está ligado.',
     ],
     [
       mensagemBloqueioCriado({ desmarcadas: 2, afetadas: 2 }),
-      'Bloqueio criado e 2 consultas desmarcadas. Avise os pacientes: o aviso automático ainda não está ligado.',
+      'Bloqueio criado e 2 consulta(s) desmarcada(s). Avise os pacientes: o aviso automático ainda não está ligado.',
     ],
     [mensagemBloqueioCriado({ desmarcadas: 0, afetadas: 1 }), 'Bloqueio criado. 1 consulta continua marcada dentro do período.'],
-    [mensagemBloqueioCriado({ desmarcadas: 0, afetadas: 2 }), 'Bloqueio criado. 2 consultas continuam marcadas dentro do período.'],
+    [mensagemBloqueioCriado({ desmarcadas: 0, afetadas: 2 }), 'Bloqueio criado. 2 consulta(s) continuam marcadas dentro do período.'],
     [mensagemBloqueioCriado({ desmarcadas: 0, afetadas: 0 }), 'Bloqueio criado.'],
     [mensagemBloqueioCriado({}), 'Bloqueio criado.'],
   ])('%s', (frase, esperada) => {

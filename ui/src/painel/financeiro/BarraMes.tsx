@@ -1,9 +1,9 @@
 import { Botao } from '../kit'
-import { Link } from '../navegacao'
 import { nomeDoMes, somarMeses } from './meses'
 
-// The chosen month with its arrows; the printable report is offered on the summary only.
-export function BarraMes({ mes, aoMudar, comRelatorio }: { mes: string; aoMudar: (mes: string) => void; comRelatorio: boolean }) {
+// The chosen month with its arrows. No printable report is offered: the window has no screen for
+// it, and its link would only open the agenda.
+export function BarraMes({ mes, aoMudar }: { mes: string; aoMudar: (mes: string) => void }) {
   return (
     <div className="mb-4 flex flex-wrap items-center gap-2">
       <Botao variante="secundario" pequeno aria-label="Mês anterior" onClick={() => aoMudar(somarMeses(mes, -1))}>
@@ -13,11 +13,6 @@ export function BarraMes({ mes, aoMudar, comRelatorio }: { mes: string; aoMudar:
       <Botao variante="secundario" pequeno aria-label="Próximo mês" onClick={() => aoMudar(somarMeses(mes, 1))}>
         ›
       </Botao>
-      {comRelatorio && (
-        <Link href={`/relatorio-mensal?mes=${mes}`} className="ml-auto text-sm text-marca-700 underline">
-          Relatório para imprimir
-        </Link>
-      )}
     </div>
   )
 }

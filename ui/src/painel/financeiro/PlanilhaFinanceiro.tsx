@@ -3,6 +3,7 @@ import { textoDoErro } from '../../ponte'
 import { chamarApi } from '../api/api'
 import { Aviso, formatarDinheiro } from '../kit'
 import { carregarBiblioteca, type Coluna, type ElementoPlanilha, type Jspreadsheet, type OpcoesFolha, type OpcoesPlanilha, type Planilha } from './biblioteca'
+import { mostrarCalendarioInteiro } from './calendario'
 import {
   COL_ID,
   COL_VALOR,
@@ -37,6 +38,15 @@ const DICIONARIO: Record<string, string> = {
 
 const NO_MENU = ['Copiar', 'Ordenar do menor para o maior', 'Ordenar do maior para o menor']
 
+// The library titles its copy entry "Copiar..." (it appends the dots to the translated text): the
+// entry is found and shown without them.
+function menuDeContexto(itens: ({ title?: string } | null)[]) {
+  return itens.flatMap((item) => {
+    const titulo = (item?.title ?? '').replace(/\.\.\.$/, '')
+    return item && NO_MENU.includes(titulo) ? [{ ...item, title: titulo }] : []
+  })
+}
+
 const DINHEIRO = { type: 'numeric', mask: 'R$ #.##0,00', decimal: ',', align: 'right' } as const
 
 function colunas(nomes: boolean, multi: boolean) {
@@ -52,7 +62,7 @@ function colunas(nomes: boolean, multi: boolean) {
     // the change is read from that text, as every amount field reads it.
     { title: 'Valor', ...DINHEIRO, width: 100, disabledMaskOnEdition: true },
     { title: 'Pagamento', type: 'dropdown', source: Object.values(textosPagamento), width: 120, align: 'left' },
-    { title: 'Pago em', type: 'calendar', options: { format: 'DD/MM/YYYY' }, width: 110, align: 'left' },
+    { title: 'Pago em', type: 'calendar', options: { format: 'DD/MM/YYYY', onopen: mostrarCalendarioInteiro }, width: 110, align: 'left' },
     { title: 'Parte da clínica', ...DINHEIRO, width: 120, readOnly: true },
     { title: 'Parte do profissional', ...DINHEIRO, width: 140, readOnly: true },
   ] as Coluna[]
@@ -211,7 +221,7 @@ export function PlanilhaFinanceiro({ linhas, nomes, multi, aoSalvar }: PropsPlan
           // A text beginning with "=" stays text: no patient name or typed value runs as a formula
           // (and the page's policy forbids the evaluation formulas need).
           parseFormulas: false,
-          contextMenu: (_p, _x, _y, _e, itens) => itens.filter((item) => NO_MENU.includes(item?.title ?? '')),
+          contextMenu: (_p, _x, _y, _e, itens) => menuDeContexto(itens),
           onbeforechange: (p, celula, x, y, valor) => {
             if (interno) return undefined
             const linha = linhaDaFila(p, Number(y))

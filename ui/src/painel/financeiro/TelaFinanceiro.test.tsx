@@ -162,9 +162,9 @@ describe('the finance screen', () => {
     await abrir(papel)
     expect(screen.getAllByRole('tab').map((t) => t.textContent)).toEqual(['Resumo do mês', 'Atendimentos', 'Faturamento de convênios', ultima])
     expect(screen.getByText(descricao)).toBeTruthy()
-    expect(screen.getByRole('link', { name: 'Relatório para imprimir' }).getAttribute('href')).toBe('/relatorio-mensal?mes=2026-03')
-    aba('Atendimentos')
+    // No link to a printable report: the window has no screen for it.
     expect(screen.queryByText('Relatório para imprimir')).toBeNull()
+    aba('Atendimentos')
     expect(screen.getByText('março de 2026')).toBeTruthy()
     for (const [texto, conteudo] of [['Faturamento de convênios', 'aba de faturamento'], [ultima, 'aba de repasse']]) {
       aba(texto)
@@ -335,9 +335,19 @@ describe('the spreadsheet', () => {
   it('replaces the library texts and keeps three entries of the context menu', async () => {
     await abrirPlanilha()
     expect(falso.estado.dicionario).toMatchObject({ Search: 'Buscar', Copy: 'Copiar', 'No records found': 'Nenhum atendimento' })
-    const itens = ['Copiar', 'Colar', 'Ordenar do menor para o maior', 'Ordenar do maior para o menor', 'Sobre'].map((title) => ({ title }))
-    const menu = falso.estado.opcoes.contextMenu(null, 0, 0, null, [...itens, { type: 'line' }]) as { title: string }[]
-    expect(menu.map((i) => i.title)).toEqual(['Copiar', 'Ordenar do menor para o maior', 'Ordenar do maior para o menor'])
+    // The items as the library builds them: it appends "..." to the translated "Copy" and "Paste".
+    const itens = [
+      { title: 'Ordenar do menor para o maior' },
+      { title: 'Ordenar do maior para o menor' },
+      { type: 'line' },
+      { title: 'Copiar...', shortcut: 'Ctrl + C', onclick: () => undefined },
+      { title: 'Colar...', shortcut: 'Ctrl + V' },
+      { type: 'line' },
+      { title: 'Sobre' },
+    ]
+    const menu = falso.estado.opcoes.contextMenu(null, 0, 0, null, itens) as { title: string; shortcut?: string; onclick?: unknown }[]
+    expect(menu.map((i) => i.title)).toEqual(['Ordenar do menor para o maior', 'Ordenar do maior para o menor', 'Copiar'])
+    expect(menu[2]).toMatchObject({ shortcut: 'Ctrl + C', onclick: itens[3].onclick })
   })
 
   it('greys the cells a line may not change, with the reason, and the marks follow the lines after sorting', async () => {

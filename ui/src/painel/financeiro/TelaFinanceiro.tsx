@@ -56,7 +56,7 @@ export function TelaFinanceiro() {
           { valor: 'configurar', texto: responsavel ? 'Repasse e convênios' : 'Minhas regras de repasse' },
         ]}
       />
-      {doMes && <BarraMes mes={mes} aoMudar={setMes} comRelatorio={aba === 'mes'} />}
+      {doMes && <BarraMes mes={mes} aoMudar={setMes} />}
       {conteudo}
     </>
   )

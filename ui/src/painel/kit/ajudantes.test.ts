@@ -5,7 +5,7 @@ import {
 } from './datas'
 import {
   completarHora, formatarCnpj, formatarCpf, formatarDinheiro, formatarTelefone, horaValida, lerData, lerValor,
-  mascararData, mascararHora, mesmoDocumento, mostrarData, mostrarValor,
+  mascararData, mascararHora, mesmoDocumento, mostrarData, mostrarValor, telefoneDoCampo,
 } from './formatos'
 import { coresProfissionais, corDoProfissional } from './rotulos'
 
@@ -119,6 +119,24 @@ describe('phones', () => {
     [null, ''],
   ])('%j → %j', (telefone, texto) => {
     expect(formatarTelefone(telefone)).toBe(texto)
+  })
+})
+
+describe('a phone field sends back', () => {
+  it.each([
+    // Untouched: the stored text, whatever form it was stored in.
+    ['(85) 99876-5432', '+55 85 99876-5432', '+55 85 99876-5432'],
+    ['(85) 99876-5432', '5585998765432', '5585998765432'],
+    ['(85) 3234-5678', '558532345678', '558532345678'],
+    ['998765432', '998765432', '998765432'],
+    // Changed or emptied: what the field shows.
+    ['(85) 99876-5433', '+55 85 99876-5432', '(85) 99876-5433'],
+    ['85998765432', '+55 85 99876-5432', '85998765432'],
+    ['', '+55 85 99876-5432', ''],
+    ['(85) 99876-5432', null, '(85) 99876-5432'],
+    ['', null, ''],
+  ])('%j shown over the stored %j: %j', (texto, guardado, enviado) => {
+    expect(telefoneDoCampo(texto, guardado)).toBe(enviado)
   })
 })
 

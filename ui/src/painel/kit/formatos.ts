@@ -11,6 +11,12 @@ export function formatarTelefone(telefone: string | null | undefined): string {
   return telefone
 }
 
+// What a phone field shown through `formatarTelefone` sends back: the stored text, byte for
+// byte, while the field still shows it as it was shown ("+55" and all); otherwise what is typed.
+export function telefoneDoCampo(texto: string, guardado: string | null | undefined): string {
+  return guardado && texto === formatarTelefone(guardado) ? guardado : texto
+}
+
 const REAIS = new Intl.NumberFormat('pt-BR', { style: 'currency', currency: 'BRL' })
 
 // "R$ 1.234,50", with the locale's no-break space after the symbol.

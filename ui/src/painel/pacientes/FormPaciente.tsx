@@ -1,5 +1,5 @@
 import { useId, useState } from 'react'
-import { CampoData, CampoSelecao, CampoTexto, formatarTelefone, idade } from '../kit'
+import { CampoData, CampoSelecao, CampoTexto, formatarTelefone, idade, telefoneDoCampo } from '../kit'
 import type { Convenio, Paciente } from './tipos'
 
 export const CHAVES_DO_FORMULARIO = [
@@ -36,6 +36,17 @@ export function formularioDe(paciente: Partial<Paciente>): FormularioPaciente {
     form[chave] = TELEFONES.includes(chave) ? formatarTelefone(texto) : texto
   }
   return form
+}
+
+// The form as sent: texts unchanged, except that a phone field still showing the stored phone
+// sends it back as stored.
+export function corpoDoFormulario(form: FormularioPaciente, paciente: Partial<Paciente>): FormularioPaciente {
+  const corpo = { ...form }
+  for (const chave of TELEFONES) {
+    const guardado = paciente[chave]
+    corpo[chave] = telefoneDoCampo(form[chave], typeof guardado === 'string' ? guardado : null)
+  }
+  return corpo
 }
 
 export const ehMenor = (nascimento: string) => {

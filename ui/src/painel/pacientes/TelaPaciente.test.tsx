@@ -84,7 +84,7 @@ describe('TelaPaciente', () => {
     expect(screen.queryByText('Quem paga', { selector: 'dt' })).toBeNull()
   })
 
-  it('saves the edited form as typed: the stored CPF goes back as it was, phones formatted', async () => {
+  it('saves the edited form as typed: the stored CPF and the untouched phone go back as they were', async () => {
     const { escritas } = await abrir()
     plataforma[`PATCH /pacientes/${ID}`] = {}
     fireEvent.click(cadastro().getByText('Editar', { selector: 'button' }))
@@ -95,10 +95,30 @@ describe('TelaPaciente', () => {
       {
         metodo: 'PATCH',
         caminho: `/pacientes/${ID}`,
-        corpo: expect.objectContaining({ nome: 'Joana M. Moreira', cpf: '123.456.789-09', telefone: '(85) 99876-5432', responsavel_cpf: '' }),
+        corpo: expect.objectContaining({ nome: 'Joana M. Moreira', cpf: '123.456.789-09', telefone: '5585998765432', responsavel_cpf: '' }),
       },
     ])
     expect(cadastro().getByText('Editar', { selector: 'button' })).toBeTruthy()
+  })
+
+  it('after a save whose reload fails: the error, the saved record shown, and "Editar" starts from it', async () => {
+    const { escritas } = await abrir()
+    plataforma[`PATCH /pacientes/${ID}`] = {}
+    plataforma[`GET /pacientes/${ID}`] = [503, { mensagem: 'Plataforma fora do ar.' }]
+    fireEvent.click(cadastro().getByText('Editar', { selector: 'button' }))
+    fireEvent.change(rotulado('Nome completo'), { target: { value: 'Joana M. Moreira' } })
+    fireEvent.change(rotulado('Estado ou país'), { target: { value: 'PE' } })
+    fireEvent.click(screen.getByText('Salvar', { selector: 'button' }))
+    await esperarPlataforma()
+    expect(screen.getByText('Plataforma fora do ar.')).toBeTruthy()
+    expect([document.querySelector('h1')?.textContent, linha('Estado ou país')]).toEqual(['Joana M. Moreira', 'PE'])
+    fireEvent.click(cadastro().getByText('Editar', { selector: 'button' }))
+    fireEvent.click(screen.getByText('Salvar', { selector: 'button' }))
+    await esperarPlataforma()
+    expect(escritas().map((e) => e.corpo)).toEqual([
+      expect.objectContaining({ nome: 'Joana M. Moreira', uf_pais: 'PE', telefone: '5585998765432' }),
+      expect.objectContaining({ nome: 'Joana M. Moreira', uf_pais: 'PE', telefone: '5585998765432' }),
+    ])
   })
 
   it('keeps what was typed when the platform refuses the record', async () => {

@@ -1,6 +1,7 @@
 import { useState, type ReactNode } from 'react'
 import { chamarApi } from '../api/api'
 import { rota } from '../api/caminhos'
+import { usarEdicao } from '../api/edicao'
 import { usarAcao, usarDados } from '../api/ganchos'
 import { DialogoLinkPaciente } from '../consultas/DialogoLinkPaciente'
 import {
@@ -28,7 +29,7 @@ import { CartaoAtendimento } from './CartaoAtendimento'
 import { DialogoAdicionarProfissional } from './DialogoAdicionarProfissional'
 import { DialogoListaEspera } from './DialogoListaEspera'
 import { exportarPaciente } from './exportar'
-import { FormPaciente, formularioDe, type FormularioPaciente } from './FormPaciente'
+import { corpoDoFormulario, FormPaciente, formularioDe, type FormularioPaciente } from './FormPaciente'
 import { mascararCpf, textoIdade } from './textos'
 import type { Convenio, FichaPaciente, Paciente } from './tipos'
 
@@ -75,16 +76,24 @@ function Linha({ rotulo, children }: { rotulo: string; children: ReactNode }) {
 
 export function TelaPaciente({ id }: { id: string }) {
   const { Link } = usarNavegacao()
-  const { dados, erro, recarregar } = usarDados<FichaPaciente>(rota`/pacientes/${id}`)
+  const { dados: carregados, erro, recarregar } = usarDados<FichaPaciente>(rota`/pacientes/${id}`)
+  // After a save the record shows what was sent until a reload succeeds, and "Editar" starts there.
+  const { base: dados, salvou } = usarEdicao(carregados)
   const { dados: profissionais } = usarProfissionais()
   const { dados: convenios } = usarDados<Convenio[]>('/financeiro/convenios')
+  const listaDeConvenios = Array.isArray(convenios) ? convenios : []
   const [form, setForm] = useState<FormularioPaciente | null>(null)
   const [fichaAberta, setFichaAberta] = useState(false)
   const [adicionarAberto, setAdicionarAberto] = useState(false)
   const [esperaAberta, setEsperaAberta] = useState(false)
   const exportar = usarAcao(() => exportarPaciente(id))
-  const salvar = usarAcao(async (f: FormularioPaciente) => {
-    await chamarApi(rota`/pacientes/${id}`, { metodo: 'PATCH', corpo: f })
+  const salvar = usarAcao(async (f: FormularioPaciente, ficha: FichaPaciente) => {
+    const corpo = corpoDoFormulario(f, ficha.paciente)
+    await chamarApi(rota`/pacientes/${id}`, { metodo: 'PATCH', corpo })
+    const antes = ficha.paciente
+    const convenio =
+      corpo.convenio_id === (antes.convenio_id ?? '') ? antes.convenio : (listaDeConvenios.find((c) => c.id === corpo.convenio_id)?.nome ?? null)
+    salvou({ ...ficha, paciente: { ...antes, ...corpo, convenio } })
     setForm(null)
     await recarregar()
   })
@@ -92,6 +101,7 @@ export function TelaPaciente({ id }: { id: string }) {
   const [ilegivel, setIlegivel] = useState<string>()
 
   if (!dados) return erro ? <ErroCarregar erro={erro} tentar={() => void recarregar()} /> : <Carregando />
+  const ficha = dados
   const { paciente } = dados
   const vinculos = Array.isArray(dados.vinculos) ? dados.vinculos : []
   const consultas = Array.isArray(dados.consultas) ? dados.consultas : []
@@ -119,6 +129,7 @@ export function TelaPaciente({ id }: { id: string }) {
             </>
           }
         />
+        {erro && <ErroCarregar erro={erro} tentar={() => void recarregar()} className="mt-3" />}
         {exportar.erro && (
           <Aviso tipo="erro" className="mt-3">
             {exportar.erro}
@@ -156,14 +167,14 @@ export function TelaPaciente({ id }: { id: string }) {
               e.preventDefault()
               const motivo = conferencia.conferir()
               setIlegivel(motivo)
-              if (!motivo) void salvar.executar(form)
+              if (!motivo) void salvar.executar(form, ficha)
             }}
           >
             <Conferida de={conferencia}>
               <FormPaciente
                 form={form}
                 aoMudar={(m) => setForm((f) => (f ? { ...f, ...m } : f))}
-                convenios={Array.isArray(convenios) ? convenios : []}
+                convenios={listaDeConvenios}
               />
             </Conferida>
             {(ilegivel ?? salvar.erro) && <Aviso tipo="erro">{ilegivel ?? salvar.erro}</Aviso>}

@@ -1,0 +1,53 @@
+// @vitest-environment jsdom
+import { cleanup, fireEvent, render, screen } from '@testing-library/react'
+import { afterEach, beforeEach, describe, expect, it } from 'vitest'
+import { esperarRespostas } from '../../teste/tela'
+import { configurarApi } from '../api/api'
+import { DialogoFiltrosProfissional } from './DialogoFiltrosProfissional'
+import type { ProfissionalDistribuicao } from './distribuicao'
+
+let corpos: unknown[]
+
+beforeEach(() => {
+  corpos = []
+  configurarApi({ baseURL: '', fetch: async (_, opcoes) => (corpos.push(JSON.parse(String(opcoes?.body))), new Response('{}', { status: 200 })) })
+})
+afterEach(cleanup)
+
+const ana = (convenios_aceitos: string[]): ProfissionalDistribuicao => ({
+  id: 'p1',
+  nome: 'Ana Lima',
+  especialidade: null,
+  aceita_novos_pacientes: true,
+  novos_mes: 0,
+  limite_novos_mes: null,
+  idade_minima: null,
+  idade_maxima: null,
+  atende_menores: false,
+  atende_particular: true,
+  convenios_aceitos,
+})
+
+describe('DialogoFiltrosProfissional', () => {
+  it.each([
+    // A plan the screen no longer knows shows as "?", and unchecking it drops its id.
+    ['an unknown id', [{ id: 'cv1', nome: 'Unimed' }], ['cv1', 'cv-velho'], '?', ['cv1']],
+    ['an unknown id with no plan registered', [], ['cv-velho'], '?', []],
+    ['a known plan', [{ id: 'cv1', nome: 'Unimed' }], ['cv1'], 'Unimed', []],
+  ])('unchecking %s drops it from what is saved', async (_caso, convenios, aceitos, rotulo, enviados) => {
+    render(<DialogoFiltrosProfissional profissional={ana(aceitos)} convenios={convenios} aoFechar={() => {}} aoSalvar={async () => {}} />)
+    const caixa = screen.getByLabelText(rotulo) as HTMLInputElement
+    expect(caixa.checked).toBe(true)
+    fireEvent.click(caixa)
+    fireEvent.click(screen.getByText('Salvar'))
+    await esperarRespostas()
+    expect(corpos).toMatchObject([{ convenios_aceitos: enviados }])
+  })
+
+  it('keeps the box of an unknown id after it is unchecked, so that it can be checked again', () => {
+    render(<DialogoFiltrosProfissional profissional={ana(['cv-velho'])} convenios={[]} aoFechar={() => {}} aoSalvar={async () => {}} />)
+    fireEvent.click(screen.getByLabelText('?'))
+    expect((screen.getByLabelText('?') as HTMLInputElement).checked).toBe(false)
+    expect(screen.getByText('Nenhum convênio cadastrado (Financeiro → Repasse e convênios).')).toBeTruthy()
+  })
+})
