@@ -205,7 +205,9 @@ RespostaRemota ClienteHttp::enviar(const PedidoHttp& pedido) {
 
     CURL* curl = como_curl(curl_);
     curl_easy_reset(curl);
-    Coleta coleta{.resposta = {}, .cabeca_completa = false, .dispensar_corpo = &pedido.dispensar_corpo,
+    Coleta coleta{.resposta = {},
+                  .cabeca_completa = false,
+                  .dispensar_corpo = &pedido.dispensar_corpo,
                   .corpo_dispensado = false};
     char detalhe[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_URL, pedido.url.c_str());

@@ -46,7 +46,8 @@ std::string caminho_como_o_servidor_le(std::string_view caminho) {
     decodificado.reserve(caminho.size());
     for (size_t i = 0; i < caminho.size(); ++i) {
         if (caminho[i] == '%' && i + 2 < caminho.size() && hexadecimal(caminho[i + 1]) && hexadecimal(caminho[i + 2])) {
-            const auto c = static_cast<char>(valor_hexadecimal(caminho[i + 1]) * 16 + valor_hexadecimal(caminho[i + 2]));
+            const auto c =
+                static_cast<char>(valor_hexadecimal(caminho[i + 1]) * 16 + valor_hexadecimal(caminho[i + 2]));
             if (nao_reservado(c) || c == '/' || c == '\\') {
                 decodificado += c;
                 i += 2;
@@ -59,8 +60,7 @@ std::string caminho_como_o_servidor_le(std::string_view caminho) {
     lido.reserve(decodificado.size());
     bool em_parametro = false;
     for (const char c : decodificado) {
-        if (c == '/') em_parametro = false;
-        else if (c == ';') em_parametro = true;
+        if (c == '/' || c == ';') em_parametro = c == ';';  // a parameter runs to the next "/"
         if (!em_parametro) lido += c;
     }
     return lido;

@@ -22,8 +22,8 @@ namespace {
 // Addresses a user may have stored: with and without a port, with a path, a trailing slash, user
 // information, an IPv6 host, and the built-in https one.
 constexpr std::array<std::string_view, 8> SERVIDORES = {
-    "https://app.quintara.com.br",    "http://127.0.0.2:9000",   "http://127.0.0.2",
-    "http://127.0.0.2:9000/base",     "https://app.quintara.com.br/", "http://[::1]:8080",
+    "https://app.quintara.com.br",   "http://127.0.0.2:9000",           "http://127.0.0.2",
+    "http://127.0.0.2:9000/base",    "https://app.quintara.com.br/",    "http://[::1]:8080",
     "http://usuario@127.0.0.2:9000", "HTTPS://App.Quintara.com.br:443",
 };
 
