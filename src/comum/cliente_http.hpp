@@ -88,8 +88,8 @@ private:
 void iniciar_http();
 
 // Where a request for `url` goes: the scheme, host and port (the scheme's default when none is
-// written; empty when it has none) that libcurl's own URL parser reads in it, with the options
-// `enviar` hands it. nullopt when that parser refuses the text, which `enviar` would refuse too.
+// written; empty when it has none) that libcurl's own URL parser reads in it, parsing as libcurl
+// does a request's address. nullopt when `enviar` would refuse the text unsent.
 struct DestinoHttp {
     std::string esquema;
     std::string host;
