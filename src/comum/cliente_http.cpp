@@ -45,6 +45,8 @@ struct ListaCurl {
 struct Coleta {
     RespostaRemota resposta;
     bool cabeca_completa = false;
+    const std::function<bool(long)>* dispensar_corpo = nullptr;
+    bool corpo_dispensado = false;
 };
 
 size_t ao_cabecalho(char* dados, size_t tamanho, size_t quantos, void* usuario) {
@@ -65,6 +67,10 @@ size_t ao_cabecalho(char* dados, size_t tamanho, size_t quantos, void* usuario) 
     } else if (linha.empty()) {
         // The end of a head; an interim (1xx) head is followed by another one.
         coleta.cabeca_completa = coleta.resposta.status >= 200;
+        if (coleta.cabeca_completa && *coleta.dispensar_corpo && (*coleta.dispensar_corpo)(coleta.resposta.status)) {
+            coleta.corpo_dispensado = true;
+            return 0;  // libcurl ends the transfer here
+        }
     } else if (const size_t dois_pontos = linha.find(':'); dois_pontos != std::string_view::npos) {
         std::string_view valor = linha.substr(dois_pontos + 1);
         while (!valor.empty() && (valor.front() == ' ' || valor.front() == '\t')) valor.remove_prefix(1);
@@ -111,7 +117,30 @@ CURLcode ao_contexto_tls(CURL*, void* contexto, void* usuario) {
     }
 }
 
+// One part of a parsed URL, or "" when the URL has none.
+std::string parte_da_url(CURLU* url, CURLUPart parte, unsigned int opcoes) {
+    char* valor = nullptr;
+    if (curl_url_get(url, parte, &valor, opcoes) != CURLUE_OK || !valor) return {};
+    std::string texto(valor);
+    curl_free(valor);
+    return texto;
+}
+
 }  // namespace
+
+std::optional<DestinoHttp> destino_da_url(const std::string& url) {
+    if (!url_valida(url)) return std::nullopt;
+    const std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> lida(curl_url(), curl_url_cleanup);
+    if (!lida) return std::nullopt;
+    // The options libcurl itself parses CURLOPT_URL with, so that this is the host it connects to.
+    if (curl_url_set(lida.get(), CURLUPART_URL, url.c_str(), CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME) !=
+        CURLUE_OK) {
+        return std::nullopt;
+    }
+    return DestinoHttp{.esquema = parte_da_url(lida.get(), CURLUPART_SCHEME, 0),
+                       .host = parte_da_url(lida.get(), CURLUPART_HOST, 0),
+                       .porta = parte_da_url(lida.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT)};
+}
 
 std::optional<std::string> RespostaRemota::cabecalho(std::string_view nome) const {
     for (const auto& [chave, valor] : cabecalhos) {
@@ -176,7 +205,10 @@ RespostaRemota ClienteHttp::enviar(const PedidoHttp& pedido) {
 
     CURL* curl = como_curl(curl_);
     curl_easy_reset(curl);
-    Coleta coleta;
+    Coleta coleta{.resposta = {},
+                  .cabeca_completa = false,
+                  .dispensar_corpo = &pedido.dispensar_corpo,
+                  .corpo_dispensado = false};
     char detalhe[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_URL, pedido.url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -216,7 +248,7 @@ RespostaRemota ClienteHttp::enviar(const PedidoHttp& pedido) {
 
     const CURLcode resultado = curl_easy_perform(curl);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
-    if (resultado == CURLE_OK) return std::move(coleta.resposta);
+    if (resultado == CURLE_OK || coleta.corpo_dispensado) return std::move(coleta.resposta);
     if (!coleta.cabeca_completa) {
         if (resultado == CURLE_OPERATION_TIMEDOUT) throw TempoEsgotado(descrever(resultado, detalhe));
         throw FalhaDeEnvio(descrever(resultado, detalhe));

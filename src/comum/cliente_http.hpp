@@ -21,6 +21,9 @@ struct PedidoHttp {
     std::string url;
     CabecalhosHttp cabecalhos;         // sent in this order
     std::optional<std::string> corpo;  // raw bytes (NUL included); nullopt sends no body
+    // Asked once the final head has arrived, with its status: true ends the transfer there, so
+    // that a body nobody reads is not waited for (the reply's `corpo` stays empty).
+    std::function<bool(long status)> dispensar_corpo = {};
 };
 
 struct RespostaRemota {
@@ -83,6 +86,17 @@ private:
 
 // Initialises libcurl once. Must run before the program starts any thread.
 void iniciar_http();
+
+// Where a request for `url` goes: the scheme, host and port (the scheme's default when none is
+// written; empty when it has none) that libcurl's own URL parser reads in it, parsing as libcurl
+// does a request's address. nullopt when `enviar` would refuse the text unsent.
+struct DestinoHttp {
+    std::string esquema;
+    std::string host;
+    std::string porta;
+    bool operator==(const DestinoHttp&) const = default;
+};
+std::optional<DestinoHttp> destino_da_url(const std::string& url);
 
 // True when `valor` may travel as a header value: no byte below 0x20 other than tab, no DEL.
 bool valor_de_cabecalho_valido(std::string_view valor);

@@ -94,9 +94,13 @@ Resposta eu(const Argumentos&) {
 Resposta sair(const Argumentos&) {
     const std::string servidor = resolver_servidor(ler_config());
     if (const auto token = ler_token_sessao(servidor)) {
-        // The platform's answer changes nothing here: the token goes either way.
-        PedidoHttp pedido{
-            .metodo = "POST", .url = servidor + "/api/v1/app/sair", .cabecalhos = {}, .corpo = std::nullopt};
+        // The platform's answer changes nothing here: the token goes either way, and the reply's
+        // body is not waited for.
+        PedidoHttp pedido{.metodo = "POST",
+                          .url = servidor + "/api/v1/app/sair",
+                          .cabecalhos = {},
+                          .corpo = std::nullopt,
+                          .dispensar_corpo = [](long) { return true; }};
         adicionar_autorizacao(pedido, *token);
         try {
             criar_cliente_http().enviar(pedido);

@@ -48,7 +48,12 @@ std::optional<std::string> mensagem_do_painel(const Json& valor) {
 ResultadoPainel consultar_painel(const std::string& servidor, const std::string& caminho) {
     const std::optional<std::string> token = ler_token_sessao(servidor);
     if (!token) return {.valor = std::nullopt, .erro = ErroPainel::sem_sessao()};
-    PedidoHttp pedido{.metodo = "GET", .url = servidor + "/api/v1" + caminho, .cabecalhos = {}, .corpo = std::nullopt};
+    // A refused session ends the call at the reply's head: its body is never read.
+    PedidoHttp pedido{.metodo = "GET",
+                      .url = servidor + "/api/v1" + caminho,
+                      .cabecalhos = {},
+                      .corpo = std::nullopt,
+                      .dispensar_corpo = [](long status) { return status == 401; }};
     adicionar_autorizacao(pedido, *token);
     RespostaRemota resposta;
     try {

@@ -64,6 +64,8 @@ Resposta salvar_ficha_paciente(const Argumentos& argumentos) {
                       .corpo = ordenar_chaves(argumentos.valor_json("dados")).dump()};
     adicionar_autorizacao(pedido, *token);
     pedido.cabecalhos.emplace_back("content-type", "application/json");
+    // A refused session ends the call at the reply's head: its body is never read.
+    pedido.dispensar_corpo = [](long status) { return status == 401; };
     RespostaRemota resposta;
     try {
         resposta = criar_cliente_http().enviar(pedido);

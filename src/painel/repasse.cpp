@@ -24,28 +24,58 @@ std::optional<std::string> texto_ou_nulo(const Json& objeto, const char* chave) 
     return achado->get<std::string>();
 }
 
-// The escapes a server reads as a dot, a slash or a backslash, in either case, turned into that
-// character; every other escape stays as written.
-std::string ler_escapes_de_caminho(std::string_view caminho) {
-    std::string lido;
-    lido.reserve(caminho.size());
+bool hexadecimal(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+int valor_hexadecimal(char c) {
+    return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+}
+
+// Letters, digits and "-._~": escaping them changes nothing, so a server reads "%61pp" as "app".
+bool nao_reservado(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || c == '~';
+}
+
+// The path as a server may read it: escaped unreserved characters, slashes and backslashes turned
+// into those characters (every other escape stays as written), then each segment's ";" parameters
+// dropped, so that "/api/v1/%61pp;x/sair" reads "/api/v1/app/sair" and ".;" reads ".".
+std::string caminho_como_o_servidor_le(std::string_view caminho) {
+    std::string decodificado;
+    decodificado.reserve(caminho.size());
     for (size_t i = 0; i < caminho.size(); ++i) {
-        if (caminho[i] == '%' && i + 2 < caminho.size()) {
-            const char alto = caminho[i + 1];
-            const char baixo = static_cast<char>(caminho[i + 2] | 0x20);  // lower case for letters
-            const char* decodificado = alto == '2' && baixo == 'e'   ? "."
-                                       : alto == '2' && baixo == 'f' ? "/"
-                                       : alto == '5' && baixo == 'c' ? "\\"
-                                                                     : nullptr;
-            if (decodificado) {
-                lido += decodificado;
+        if (caminho[i] == '%' && i + 2 < caminho.size() && hexadecimal(caminho[i + 1]) && hexadecimal(caminho[i + 2])) {
+            const auto c =
+                static_cast<char>(valor_hexadecimal(caminho[i + 1]) * 16 + valor_hexadecimal(caminho[i + 2]));
+            if (nao_reservado(c) || c == '/' || c == '\\') {
+                decodificado += c;
                 i += 2;
                 continue;
             }
         }
-        lido += caminho[i];
+        decodificado += caminho[i];
+    }
+    std::string lido;
+    lido.reserve(decodificado.size());
+    bool em_parametro = false;
+    for (const char c : decodificado) {
+        if (c == '/' || c == ';') em_parametro = c == ';';  // a parameter runs to the next "/"
+        if (!em_parametro) lido += c;
     }
     return lido;
+}
+
+// The area and segment tests of a path (before its query): under "/api/v1/" but not
+// "/api/v1/app/", or under "/api/auth/" (case-sensitive); no "..", "//", backslash or lone "."
+// segment, which the HTTP client or the server would fold away, turning "/api/v1/./app/x" into
+// "/api/v1/app/x".
+bool area_e_segmentos_permitidos(std::string_view p) {
+    const bool area_permitida =
+        (p.starts_with("/api/v1/") && !p.starts_with("/api/v1/app/")) || p.starts_with("/api/auth/");
+    const bool segmento_ponto = p.find("/./") != std::string_view::npos || p.ends_with("/.");
+    return area_permitida && !segmento_ponto && p.find("..") == std::string_view::npos &&
+           p.find("//") == std::string_view::npos && p.find('\\') == std::string_view::npos;
 }
 
 // Space, C0 controls, DEL, or a C1 control (U+0080 to U+009F, "\xC2\x80" to "\xC2\x9F" in UTF-8).
@@ -103,16 +133,11 @@ Json serializar_resposta_painel(RespostaPainel resposta) {
 
 bool caminho_permitido(std::string_view caminho) {
     if (tem_controle(caminho) || caminho.find('\\') != std::string_view::npos) return false;
-    // The path is judged as the server will read it, so that "/api/v1/x/%2e%2e/app/trocar" cannot
-    // climb into the refused area; the text sent stays as the page wrote it.
-    const std::string p = ler_escapes_de_caminho(caminho.substr(0, caminho.find_first_of("?#")));
-    const bool area_permitida =
-        (p.starts_with("/api/v1/") && !p.starts_with("/api/v1/app/")) || p.starts_with("/api/auth/");
-    // A lone "." segment would be dropped on the way (by the HTTP client or the server), which
-    // turns "/api/v1/./app/x" into "/api/v1/app/x": refused like "..".
-    const bool segmento_ponto = p.find("/./") != std::string::npos || p.ends_with("/.");
-    return area_permitida && !segmento_ponto && p.find("..") == std::string::npos &&
-           p.find("//") == std::string::npos && p.find('\\') == std::string::npos;
+    // The path must pass as written, and again as the server may read it: the second reading
+    // only ever refuses, so an escaped slash never makes a prefix, and "/api/v1/x/%2e%2e/app/trocar"
+    // or "/api/v1/ap%70/sair" cannot reach the refused area. The text sent stays as written.
+    const std::string_view p = caminho.substr(0, caminho.find_first_of("?#"));
+    return area_e_segmentos_permitidos(p) && area_e_segmentos_permitidos(caminho_como_o_servidor_le(p));
 }
 
 std::optional<std::string> metodo_permitido(std::string_view metodo) {
@@ -129,7 +154,14 @@ std::optional<std::string> metodo_permitido(std::string_view metodo) {
 
 std::variant<RespostaPainel, std::string> enviar_ao_painel(const std::string& servidor, const Pedido& pedido,
                                                            const std::optional<std::string>& token) {
-    if (!caminho_permitido(pedido.caminho)) return std::string(CAMINHO_RECUSADO);
+    // Whatever the path, libcurl's own reading of the whole address must keep the platform's
+    // scheme, host and port, so that the session never goes to another host. A join that does
+    // not parse is not refused here: like any address that cannot be sent, it fails at the sending.
+    const std::string url = servidor + pedido.caminho;
+    const auto destino = destino_da_url(url);
+    if (!caminho_permitido(pedido.caminho) || (destino && destino != destino_da_url(servidor))) {
+        return std::string(CAMINHO_RECUSADO);
+    }
     const auto metodo = metodo_permitido(pedido.metodo);
     if (!metodo) return std::string(METODO_RECUSADO);
 
@@ -141,7 +173,7 @@ std::variant<RespostaPainel, std::string> enviar_ao_painel(const std::string& se
         return std::string(falha.what());
     }
 
-    PedidoHttp http{.metodo = *metodo, .url = servidor + pedido.caminho, .cabecalhos = {}, .corpo = std::nullopt};
+    PedidoHttp http{.metodo = *metodo, .url = url, .cabecalhos = {}, .corpo = std::nullopt};
     http.cabecalhos.emplace_back("accept", "application/json");
     http.cabecalhos.emplace_back("origin", servidor);
     if (token) adicionar_autorizacao(http, *token);
@@ -163,6 +195,7 @@ std::variant<RespostaPainel, std::string> enviar_ao_painel(const std::string& se
     if ((pedido.tipo && tem_byte_de_controle(*pedido.tipo)) || (token && tem_byte_de_controle(*token))) {
         return std::string(SEM_CONEXAO);
     }
+    if (!destino) return std::string(SEM_CONEXAO);
     RespostaRemota remota;
     try {
         remota = cliente->enviar(http);

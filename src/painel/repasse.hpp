@@ -36,16 +36,18 @@ Pedido ler_pedido(const Json& valor);
 // {status, tipo, disposicao, corpo}, in this order.
 Json serializar_resposta_painel(RespostaPainel resposta);
 
-// True when a page may reach `caminho`: under "/api/v1/" but not "/api/v1/app/", or under
-// "/api/auth/"; no "..", "//", "." segment or backslash in the path once its escaped dots, slashes and
-// backslashes are read as the server will read them; no control character or space anywhere.
+// True when a page may reach `caminho`: its path (before "?" or "#") under "/api/v1/" but not
+// "/api/v1/app/", or under "/api/auth/", with no "..", "//", "." segment or backslash, both as
+// written and as a server may read it (escaped unreserved characters, slashes and backslashes
+// decoded, ";" parameters dropped); no backslash, control character or space anywhere.
 bool caminho_permitido(std::string_view caminho);
 
 // The method in capitals when it is one a page may use, else nullopt.
 std::optional<std::string> metodo_permitido(std::string_view metodo);
 
-// Sends the request to `servidor` + `caminho` with the session token when one is given. The reply
-// for every HTTP status, or the sentence of the check or transport failure that stopped it.
+// Sends the request to `servidor` + `caminho` with the session token when one is given, only when
+// libcurl reads that address with the platform's own scheme, host and port. The reply for every
+// HTTP status, or the sentence of the check or transport failure that stopped it.
 std::variant<RespostaPainel, std::string> enviar_ao_painel(const std::string& servidor, const Pedido& pedido,
                                                            const std::optional<std::string>& token);
 

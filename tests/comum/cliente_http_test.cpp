@@ -12,10 +12,17 @@
 
 #include <atomic>
 #include <future>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 
 namespace quintara {
+
+void PrintTo(const DestinoHttp& destino, std::ostream* saida) {
+    *saida << destino.esquema << "://" << destino.host << ":" << destino.porta;
+}
+
 namespace {
 
 // libcurl must start before any thread does; the tests' own threads come later.
@@ -199,6 +206,58 @@ TEST(ClienteHttp, RefusesControlBytesInHeadersAndUrlWithoutSending) {
         EXPECT_EQ(servidor.conexoes(), 0);
     }
     EXPECT_TRUE(valor_de_cabecalho_valido("Bearer abc\tdef é"));
+}
+
+TEST(ClienteHttp, ABodyNobodyReadsEndsTheTransferAtTheHead) {
+    // The head promises ten bytes and three come before the server closes: read, that is a body
+    // cut short; dispensed, the reply is whole without it.
+    const std::string cabeca_401 = "HTTP/1.1 401 Unauthorized\r\nContent-Length: 10\r\n\r\nabc";
+    struct Caso {
+        std::string resposta;
+        bool dispensa_401;
+        long status;
+        std::string corpo;
+        bool corpo_falhou;
+    } casos[] = {
+        {cabeca_401, true, 401, "", false},
+        {cabeca_401, false, 401, "abc", true},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc", true, 200, "abc", true},
+        {"HTTP/1.1 100 Continue\r\n\r\n" + cabeca_401, true, 401, "", false},
+    };
+    for (const Caso& caso : casos) {
+        ServidorBruto servidor;
+        servidor.responder(caso.resposta);
+        PedidoHttp pedido{.metodo = "GET", .url = servidor.url(), .cabecalhos = {}, .corpo = {}};
+        if (caso.dispensa_401) pedido.dispensar_corpo = [](long status) { return status == 401; };
+        const RespostaRemota resposta = cliente().enviar(pedido);
+        EXPECT_EQ(resposta.status, caso.status) << caso.resposta;
+        EXPECT_EQ(resposta.corpo, caso.corpo) << caso.resposta;
+        EXPECT_EQ(resposta.falha_do_corpo.has_value(), caso.corpo_falhou) << caso.resposta;
+        EXPECT_EQ(resposta.cabecalho("content-length"), "10") << caso.resposta;
+    }
+}
+
+TEST(DestinoDaUrl, TheHostLibcurlConnectsTo) {
+    struct Caso {
+        std::string url;
+        std::optional<DestinoHttp> destino;
+    } casos[] = {
+        {"http://127.0.0.2:9000/api/v1/x", DestinoHttp{"http", "127.0.0.2", "9000"}},
+        {"https://painel.exemplo.com.br/api/v1/x?a=@b#c", DestinoHttp{"https", "painel.exemplo.com.br", "443"}},
+        {"http://127.0.0.2:9000/base//api/v1/x", DestinoHttp{"http", "127.0.0.2", "9000"}},
+        {"HTTP://[::1]:90/x", DestinoHttp{"http", "[::1]", "90"}},
+        // Everything before the last "@" of the authority is user information.
+        {"http://127.0.0.2:9000%2fapi%2fv1%2f@127.0.0.9:9000/api/v1/x", DestinoHttp{"http", "127.0.0.9", "9000"}},
+        {"https://painel.exemplo.com.br%2fapi%2fauth%2f@127.0.0.9/", DestinoHttp{"https", "127.0.0.9", "443"}},
+        // libcurl guesses a missing scheme, and reads a missing authority from the path.
+        {"127.0.0.2:9000/api/v1/x", DestinoHttp{"http", "127.0.0.2", "9000"}},
+        {"http:///api/v1/x", DestinoHttp{"http", "api", "80"}},
+        {"http://", std::nullopt},
+        {"http://127.0.0.2:99999/x", std::nullopt},
+        {"http://127.0.0.2/a b", std::nullopt},
+        {"http://127.0.0.2/a\nb", std::nullopt},
+    };
+    for (const Caso& caso : casos) EXPECT_EQ(destino_da_url(caso.url), caso.destino) << caso.url;
 }
 
 }  // namespace

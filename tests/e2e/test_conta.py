@@ -333,6 +333,17 @@ class Conta(unittest.TestCase):
         self.assertEqual((r.returncode, r.stdout.strip()), (0, "null"))
         self.assertEqual(self.registro(), [])
 
+        # The platform's answer is not looked at, so a body that trickles in is not waited for:
+        # the command answers long before the time-out.
+        self.ambiente["COFRE_ROTEAR_PRAZO_PEDIDO"] = "60000"
+        self.guardar_token("tok-g")
+        self.controlar("resposta", {"caminho": "/api/v1/app/sair", "corpo": "x" * 1000, "gotejar": True, "vezes": 1})
+        inicio = time.monotonic()
+        r = self.rotear("sair")
+        self.assertEqual((r.returncode, r.stdout.strip()), (0, "null"), r.stderr)
+        self.assertLess(time.monotonic() - inicio, 30)
+        self.assertIsNone(self.token_guardado())
+
         # The platform never answers: null once the (shortened) time-out passes, token gone.
         self.ambiente["COFRE_ROTEAR_PRAZO_PEDIDO"] = "1000"
         self.guardar_token("tok-t")

@@ -13,6 +13,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
@@ -257,6 +258,9 @@ class DadosDoPainel(unittest.TestCase):
         self.assertEqual(self.registro(), [])
 
     def test_um_401_apaga_o_token_e_o_proximo_comando_nao_manda_nada(self):
+        # The 401's body trickles in and is never read: each command answers long before the
+        # (lengthened) time-out.
+        self.ambiente["COFRE_ROTEAR_PRAZO_PEDIDO"] = "60000"
         casos = [
             ("pacientes_painel", None, "/api/v1/eu", "GET", [("GET", "/api/v1/eu")]),
             ("pacientes_painel", None, "/api/v1/pacientes", "GET", [("GET", "/api/v1/eu"), ("GET", "/api/v1/pacientes")]),
@@ -270,8 +274,10 @@ class DadosDoPainel(unittest.TestCase):
             with self.subTest(comando=comando, caminho=caminho):
                 self.entrar()
                 self.controlar("usuario", usuario("responsavel"))
-                self.enfileirar(caminho, metodo=metodo, status=401, corpo='{"mensagem":"x"}')
+                self.enfileirar(caminho, metodo=metodo, status=401, corpo='{"mensagem":"x"}' * 100, gotejar=True)
+                inicio = time.monotonic()
                 self.assertEqual(self.rotear(comando, argumentos), (1, "sem_sessao"))
+                self.assertLess(time.monotonic() - inicio, 30)
                 self.assertEqual(self.alvos(), alvos)
                 self.assertIsNone(self.token_guardado())
                 self.assertEqual(self.rotear("ficha_paciente", {"id": PACIENTE}), (1, "sem_sessao"))

@@ -9,14 +9,16 @@ import base64
 import json
 import os
 import pathlib
+import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import plataforma_no_teste  # noqa: E402
-from plataforma_no_teste import RAIZ, ROTEAR, SERVICO, PlataformaFalsa  # noqa: E402
+from plataforma_no_teste import APLICACAO, RAIZ, ROTEAR, SERVICO, PlataformaFalsa  # noqa: E402
 
 SEM_CONEXAO = "Sem conexão com o painel. Verifique a internet."
 ENDERECO = "Endereço não permitido."
@@ -91,6 +93,18 @@ class PainelHttp(unittest.TestCase):
             ("/api/v1/app%2ftrocar", ENDERECO), ("/api/v1/./app/trocar", ENDERECO), ("/api/v1/x/.", ENDERECO),
             ("/api/v1/%2e/app/trocar", ENDERECO), ("/api/v1/%2E/x", ENDERECO), ("/api/auth/x/%2e", ENDERECO),
             ("/api/v1/x/%2E?y", ENDERECO), ("/api/v1/x%5c..%5capp", ENDERECO), ("/api/v1/x%5Cy", ENDERECO),
+            # an escaped slash never makes the prefix
+            ("/api%2fv1/x", ENDERECO), ("/api/v1%2Fx", ENDERECO), ("%2fapi%2fv1%2fx", ENDERECO),
+            ("/api%2Fauth%2Fx", ENDERECO), ("/api/auth%2fx", ENDERECO),
+            # escaped letters, digits and "-._~" are those characters, and ";" parameters are
+            # dropped, by many servers: the refused area and dot segments, read that way
+            ("/api/v1/%61pp/sair", ENDERECO), ("/api/v1/ap%70/novidades", ENDERECO), ("/api/v1/%61%70%70/", ENDERECO),
+            ("/api/v1/.;/app/x", ENDERECO), ("/api/v1/app;x/sair", ENDERECO), ("/api/v1/app;/sair", ENDERECO),
+            ("/api/v1/%2e;x/app/x", ENDERECO), ("/api/v1/..;/app/x", ENDERECO), ("/api/v1/%2E%2e;/x", ENDERECO),
+            ("/api/v1/x/.;", ENDERECO), ("/api/v1/;/app/x", ENDERECO), ("/api/v1/%2e%2E", ENDERECO),
+            ("/api/v1/a%70p;%3b/sair", ENDERECO), ("/api/auth/%2e", ENDERECO),
+            # the session sent to another host as user information
+            ("%2fapi%2fv1%2f@127.0.0.9:9000/api/v1/x", ENDERECO), ("%2fapi%2fauth%2f@127.0.0.9/", ENDERECO),
             # backslash anywhere, query included
             ("/api/v1/x\\y", ENDERECO), ("/api/v1/x?a=b\\c", ENDERECO),
             # space and control characters anywhere, query included
@@ -124,6 +138,39 @@ class PainelHttp(unittest.TestCase):
         self.assertEqual(self.registro(), [])
         self.assertEqual(self.token_guardado(), TOKEN)
 
+    def test_a_sessao_nunca_vai_para_outro_host(self):
+        # A listener on another loopback address that notes and closes every connection made to it.
+        outro = socket.create_server(("127.0.0.9", 0))
+        self.addCleanup(outro.close)
+        porta = outro.getsockname()[1]
+        visitas = []
+
+        def atender():
+            while True:
+                try:
+                    conexao, endereco = outro.accept()
+                except OSError:
+                    return  # closed by the cleanup
+                visitas.append(endereco)
+                conexao.close()
+
+        threading.Thread(target=atender, daemon=True).start()
+        caminhos = [
+            f"%2fapi%2fv1%2f@127.0.0.9:{porta}/api/v1/x", f"%2fapi%2fauth%2f@127.0.0.9:{porta}/",
+            f"%2fapi%2fv1%2fx@127.0.0.9:{porta}/api/v1/x", f"%2Fapi%2Fv1%2F@127.0.0.9:{porta}/api/v1/x",
+            f"%2fapi%2fauth%2fx:1@127.0.0.9:{porta}/api/auth/x", f":1@127.0.0.9:{porta}/api/v1/x",
+            f"@127.0.0.9:{porta}/api/v1/x", f"/api/v1%2f@127.0.0.9:{porta}/api/v1/x",
+        ]
+        # The platform's address with a port, without one, and the built-in https address.
+        for servidor in (self.servidor, "http://127.0.0.2", None):
+            with self.subTest(servidor=servidor):
+                plataforma_no_teste.escrever_config(self.ambiente["XDG_CONFIG_HOME"],
+                                                    **({} if servidor is None else {"servidor": servidor}))
+                plataforma_no_teste.guardar_token(servidor or APLICACAO["servidor_padrao"], TOKEN)
+                self.assertEqual(self.repassar([pedido(c) for c in caminhos]), [{"erro": ENDERECO}] * len(caminhos))
+        self.assertEqual(visitas, [])
+        self.assertEqual(self.registro(), [])
+
     def test_caminhos_permitidos_vao_como_escritos(self):
         caminhos = [
             "/api/v1/inexistente?de=2025-03-10&ate=2025-03-16", "/api/auth/get-session", "/api/v1/app",
@@ -131,6 +178,9 @@ class PainelHttp(unittest.TestCase):
             "/api/v1/x%2ey", "/api/v1/x?a=%2e%2e/app", "/api/v1/pessoas/Jos%C3%A9", "/api/v1/x%252e%252e/y",
             "/api/v1/x.y/z.", "/api/v1/x#frag//..", "/api/auth/a%2fb", "/api/v1/x%2e", "/api/v1/x%",
             "/api/v1/x%2", "/api/v1/x%2g%5", "/api/v1/.x/y.",
+            # the letter case of the area counts as written; parameters and escapes elsewhere pass
+            "/api/v1/%41%50%50/x", "/api/v1/app;x", "/api/v1/apps;v=1/x", "/api/v1/x;a=1/y", "/api/v1/%7Ex%2D",
+            "/api/auth/%61;b",
         ]
         respostas = self.repassar([pedido(c) for c in caminhos])
         for caminho, resposta in zip(caminhos, respostas):

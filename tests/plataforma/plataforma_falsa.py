@@ -29,8 +29,10 @@ data of one patient's documents, {"campos": ...}); anything else under /api/ is 
     POST /__controle/registro/limpar     empties the log
     POST /__controle/resposta            queues an answer for a path: {caminho, metodo?, status,
                                          corpo? | corpo_base64?, tipo?, atraso?,
-                                         fechar_apos_cabecalho?, sem_resposta?, vezes?,
-                                         cabecalhos?, tamanho_binario?}
+                                         fechar_apos_cabecalho?, sem_resposta?, gotejar?,
+                                         vezes?, cabecalhos?, tamanho_binario?}
+                                         (gotejar: the head at once, then the body one
+                                         byte every tenth of a second)
     POST /__controle/respostas/limpar    drops every queued answer
     POST /__controle/usuario             any JSON: what GET /api/v1/eu answers from now on
     POST /__controle/sessao              {token}: makes that token a valid session
@@ -548,6 +550,7 @@ def ler_resposta(corpo):
         raise Recusa("O atraso não pode ser negativo.")
     resposta["fechar_apos_cabecalho"] = bool(membro(pedido, "fechar_apos_cabecalho", (bool,)))
     resposta["sem_resposta"] = bool(membro(pedido, "sem_resposta", (bool,)))
+    resposta["gotejar"] = bool(membro(pedido, "gotejar", (bool,)))
     vezes = membro(pedido, "vezes", (int,))
     if vezes is not None:
         if vezes < 1:
@@ -695,6 +698,9 @@ class Atendente(http.server.BaseHTTPRequestHandler):
         if resposta["sem_resposta"]:
             self.close_connection = True
             return
+        if resposta["gotejar"]:
+            self.gotejar(resposta)
+            return
         if not resposta["fechar_apos_cabecalho"]:
             self.enviar(resposta["status"], resposta["corpo"], resposta["tipo"], resposta["cabecalhos"])
             return
@@ -706,6 +712,22 @@ class Atendente(http.server.BaseHTTPRequestHandler):
         self.send_header("Content-Length", str(len(resposta["corpo"]) + 1))
         self.end_headers()
         self.wfile.flush()
+
+    def gotejar(self, resposta):
+        """The head at once, then the body a byte at a time, a tenth of a second apart, until it
+        is all sent, the client goes away or the fake stops."""
+        self.close_connection = True
+        self.send_response(resposta["status"])
+        if resposta["tipo"] is not None:
+            self.send_header("Content-Type", resposta["tipo"])
+        self.send_header("Content-Length", str(len(resposta["corpo"])))
+        self.end_headers()
+        self.wfile.flush()
+        for i in range(len(resposta["corpo"])):
+            if self.server.parando.wait(0.1):
+                return
+            self.wfile.write(resposta["corpo"][i:i + 1])
+            self.wfile.flush()
 
     # --- The platform's routes ---
 

@@ -294,6 +294,16 @@ class RespostasNaFila(ComPlataforma):
         with self.assertRaises(http.client.IncompleteRead):
             resposta.read()
 
+    def test_gotejar_manda_o_cabecalho_e_o_corpo_aos_poucos(self):
+        self.enfileirar(caminho="/api/v1/eu", status=401, corpo="abc", tipo="application/json", gotejar=True)
+        conexao = self.conexao()
+        conexao.request("GET", "/api/v1/eu")
+        inicio = time.monotonic()
+        resposta = conexao.getresponse()
+        self.assertEqual((resposta.status, resposta.getheader("Content-Length")), (401, "3"))
+        self.assertEqual(resposta.read(), b"abc")
+        self.assertGreaterEqual(time.monotonic() - inicio, 0.3)
+
     def test_sem_resposta_le_o_pedido_e_fecha_calado(self):
         self.enfileirar(caminho="/api/v1/app/trocar", sem_resposta=True, atraso=0.2, vezes=1)
         with socket.create_connection((self.host, self.porta), timeout=30) as conexao:
@@ -324,7 +334,7 @@ class RespostasNaFila(ComPlataforma):
                  {"caminho": "/x", "status": "500"}, {"caminho": "/x", "corpo": "a", "corpo_base64": "YQ=="},
                  {"caminho": "/x", "corpo_base64": "!!"},
                  {"caminho": "/x", "atraso": -1}, {"caminho": "/x", "vezes": 0},
-                 {"caminho": "/x", "sem_resposta": 1}, []]
+                 {"caminho": "/x", "sem_resposta": 1}, {"caminho": "/x", "gotejar": "sim"}, []]
         for caso in casos:
             resposta = self.pedir("POST", "/__controle/resposta", caso)
             self.assertEqual(resposta.status, 400, caso)
