@@ -1,7 +1,7 @@
 // Printing in the real program: under automation, COFRE_AUTOMACAO_IMPRESSAO makes every print of
 // a page write that PDF file without a dialog. What the page marks for printing is checked in the
-// file with poppler's tools: the paper, the text, and the pixels. The print is made in a document
-// window, one the program opens itself.
+// file with poppler's tools: the paper, the text, and the pixels. A letter prints the same from a
+// tab of the main window, among other tabs, as from a document window the program opens itself.
 
 import assert from 'node:assert/strict'
 import { execFileSync } from 'node:child_process'
@@ -30,6 +30,29 @@ const CARTA = [
   '',
 ].join('\n')
 
+// A one-page letter of the same parts, with lines long enough to fill the text column.
+const PARAGRAFOS_CURTA = Array.from(
+  { length: 6 },
+  (_, i) => `Parágrafo ${i + 1} do atestado, com uma linha longa o bastante para chegar à margem direita da folha impressa.`,
+)
+const CARTA_CURTA = [
+  'Clínica Ruzud\\',
+  'Rua das Flores, 10',
+  '',
+  '# Atestado',
+  '',
+  ...PARAGRAFOS_CURTA.flatMap((p) => [p, '']),
+  'São Paulo, 2 de maio de 2026',
+  '',
+  '________________ Beatriz Lima',
+  '',
+].join('\n')
+
+// 20 mm side margins and an 18 mm top margin of an A4 page, in points.
+const MARGEM_LADO = 56.7
+const MARGEM_TOPO = 51
+const LARGURA_A4 = 595.3
+
 // The pixels of a binary PPM (P6) image.
 function lerPpm(arquivo) {
   const dados = fs.readFileSync(arquivo)
@@ -39,17 +62,97 @@ function lerPpm(arquivo) {
   return { largura, altura, pixels: dados.subarray(cabecalho[0].length) }
 }
 
+// What the next print writes: waited for, read with poppler's tools (its text, each page's words
+// with their boxes in points, each page's pixels at 60 dpi), then removed for the print after it.
+async function lerImpressao(pdf, pasta) {
+  const info = await esperar(() => {
+    try {
+      return execFileSync('pdfinfo', [pdf], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] })
+    } catch {
+      return null
+    }
+  }, 'a complete PDF')
+  const texto = execFileSync('pdftotext', [pdf, '-'], { encoding: 'utf8' }).replace(/\s+/g, ' ')
+  const paginas = execFileSync('pdftotext', ['-bbox', pdf, '-'], { encoding: 'utf8' })
+    .split('<page ')
+    .slice(1)
+    .map((pagina) =>
+      [...pagina.matchAll(/xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</g)].map((m) => ({
+        xMin: Number(m[1]),
+        yMin: Number(m[2]),
+        xMax: Number(m[3]),
+        yMax: Number(m[4]),
+        palavra: m[5],
+      })),
+    )
+  const imagem = path.join(pasta, 'pagina')
+  execFileSync('pdftoppm', ['-r', '60', pdf, imagem])
+  const imagens = paginas.map((_, i) => {
+    const arquivo = fs.readdirSync(pasta).find((n) => new RegExp(`^pagina-0*${i + 1}\\.ppm$`).test(n))
+    const lida = lerPpm(path.join(pasta, arquivo))
+    fs.rmSync(path.join(pasta, arquivo))
+    return lida
+  })
+  fs.rmSync(pdf)
+  return { info, texto, paginas, imagens }
+}
+
+// The places of a page, in points, where a pixel is not white: a grey block below or around the
+// text, or anything printed in the margins, shows here.
+function manchasForaDoTexto({ largura, altura, pixels }, palavras) {
+  const ponto = 72 / 60
+  const fimDoTexto = Math.max(...palavras.map((p) => p.yMax))
+  const manchas = []
+  for (let y = 0; y < altura; y++) {
+    for (let x = 0; x < largura; x++) {
+      const [xPt, yPt] = [x * ponto, y * ponto]
+      const fora = yPt < MARGEM_TOPO - 4 || yPt > fimDoTexto + 4 || xPt < MARGEM_LADO - 4 || xPt > LARGURA_A4 - MARGEM_LADO + 4
+      const i = (y * largura + x) * 3
+      if (fora && pixels[i] + pixels[i + 1] + pixels[i + 2] < 3 * 255) manchas.push([Math.round(xPt), Math.round(yPt)])
+    }
+  }
+  return manchas
+}
+
+// The texts of a window besides its letter's editing area `editor`, shown or in a hidden tab, that
+// the letter does not hold (the formatting buttons' single letters occur in any text).
+const textosForaDaCarta = async (driver, editor, carta) =>
+  (
+    await driver.executeScript(
+      `const [editor] = arguments
+       const textos = []
+       const nos = document.createTreeWalker(document.querySelector('#raiz'), NodeFilter.SHOW_TEXT)
+       while (nos.nextNode()) if (!editor.contains(nos.currentNode)) textos.push(nos.currentNode.data.trim())
+       return textos`,
+      editor,
+    )
+  ).filter((texto) => texto.length >= 3 && !carta.includes(texto))
+
 describe('printing to the automation PDF', () => {
   let app
   let pasta
   let pdf
   const documento = 'Pacientes/Ana Souza/Declaração.md'
+  const atestado = 'Pacientes/Ana Souza/Atestado.md'
+  // The document window of `caminho`, opened by the program and made the driver's window.
+  const janelaDo = async (caminho) => {
+    assert.deepEqual((await app.invocar('abrir_janela', { caminho })).ok, null)
+    await esperar(async () => {
+      for (const alca of await app.driver.getAllWindowHandles()) {
+        await app.driver.switchTo().window(alca)
+        if (new URL(await app.driver.getCurrentUrl()).searchParams.get('doc') === caminho) return true
+      }
+      return false
+    }, 'the document window')
+  }
   before(async () => {
     pasta = fs.mkdtempSync(path.join(os.tmpdir(), 'cofre-impressao-'))
     pdf = path.join(pasta, 'impressao.pdf')
     const cofre = path.join(pasta, 'Cofre')
     fs.mkdirSync(path.join(cofre, path.dirname(documento)), { recursive: true })
     fs.writeFileSync(path.join(cofre, documento), CARTA)
+    fs.writeFileSync(path.join(cofre, atestado), CARTA_CURTA)
+    fs.writeFileSync(path.join(cofre, 'Pacientes/Ana Souza/Relatório.md'), '# Relatório\n\nEvolução do acompanhamento.\n')
     app = await iniciarApp({ config: { pasta_cofre: cofre }, disco: '1', ambiente: { COFRE_AUTOMACAO_IMPRESSAO: pdf } })
     await esperar(() => app.driver.executeScript("return document.querySelector('#raiz header') !== null"), 'the main window')
   })
@@ -94,23 +197,77 @@ describe('printing to the automation PDF', () => {
     })
   })
 
-  it('writes an A4 PDF of the marked element only: its text, within the margins, without the highlight', async () => {
-    assert.deepEqual((await app.invocar('abrir_janela', { caminho: documento })).ok, null)
-    await esperar(async () => {
-      for (const alca of await app.driver.getAllWindowHandles()) {
-        await app.driver.switchTo().window(alca)
-        if ((await app.driver.getCurrentUrl()).includes('?doc=')) return true
+  it('prints a letter from a tab of the main window, beside other tabs, as from its document window: one page, whole lines, at the margins, nothing else', async () => {
+    const { driver } = app
+    // The letter in a tab, behind it the patient's page, and a second document beside.
+    await (await achar(driver, 'Ana Souza', 'span')).click()
+    await achar(driver, 'Ana Souza', 'h1')
+    await driver.executeScript(`document.querySelector('[aria-label="Mostrar documentos"]')?.click()`)
+    const linha = (nome) => `[title="${nome} (clique duplo para renomear)"]`
+    await (await esperar(() => driver.executeScript(`return document.querySelector(arguments[0])`, linha('Atestado.md')), 'the letter\'s row')).click()
+    await achar(driver, 'Atestado · Ana Souza', '.dv-tab .dv-default-tab-content')
+    await driver.executeScript(`document.querySelector(arguments[0]).parentElement.querySelector('[title^="Abrir ao lado"]').click()`, linha('Relatório.md'))
+    await esperar(() => driver.executeScript("return document.querySelectorAll('.dv-groupview').length === 2 && document.querySelectorAll('.tiptap').length === 2"), 'the second document beside')
+    const editorDaCarta = () =>
+      driver.executeScript(`return [...document.querySelectorAll('.editor')].find((e) => e.textContent.includes('Parágrafo 1 do atestado'))`)
+    const editor = await esperar(editorDaCarta, 'the letter in its tab')
+    const naTela = () => driver.executeScript('const r = arguments[0].getBoundingClientRect(); return [r.left, r.top, r.width, r.height]', editor)
+    const antes = await naTela()
+    assert.ok(antes[0] > 250, `the letter's tab is right of the patient column, at ${antes[0]} px`)
+    const foraDaCarta = await textosForaDaCarta(driver, editor, CARTA_CURTA)
+    assert.ok(['Relatório', 'Evolução do acompanhamento.', 'Página e sessões'].every((t) => foraDaCarta.includes(t)), foraDaCarta.join(' | '))
+
+    // Its own "Imprimir / PDF", not the one of the document beside.
+    await (await driver.executeScript(
+      `let e = arguments[0]
+       while (![...e.querySelectorAll('button')].some((b) => b.textContent.trim() === 'Imprimir / PDF')) e = e.parentElement
+       return [...e.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Imprimir / PDF')`,
+      editor,
+    )).click()
+    const daAba = await lerImpressao(pdf, pasta)
+    await esperar(() => driver.executeScript("return document.querySelectorAll('.imprimindo, .imprimir-esta').length === 0"), 'the print marks to go')
+    // The tab area is laid out again as before the print.
+    assert.deepEqual(await naTela(), antes)
+
+    await janelaDo(atestado)
+    await esperar(() => driver.executeScript("return document.querySelector('.tiptap .folha-assinatura') !== null"), 'the letter in its window')
+    await (await achar(driver, 'Imprimir / PDF')).click()
+    const daJanela = await lerImpressao(pdf, pasta)
+    await driver.close()
+    await driver.switchTo().window((await driver.getAllWindowHandles())[0])
+
+    for (const [onde, impressao] of [['tab', daAba], ['document window', daJanela]]) {
+      assert.match(impressao.info, /^Pages:\s+1$/m, onde)
+      const palavras = impressao.paginas[0]
+      // Every line whole, the place and date line included.
+      for (const trecho of [...PARAGRAFOS_CURTA, 'Clínica Ruzud', 'ATESTADO', 'São Paulo, 2 de maio de 2026', '________________ Beatriz Lima']) {
+        assert.ok(impressao.texto.includes(trecho), `the ${onde}'s PDF holds ${JSON.stringify(trecho)}`)
       }
-      return false
-    }, 'the document window')
-    await esperar(() => app.driver.executeScript("return document.querySelector('.tiptap mark') !== null"), 'the letter in the editor')
+      for (const trecho of foraDaCarta) assert.ok(!impressao.texto.includes(trecho), `the ${onde}'s PDF holds nothing of ${JSON.stringify(trecho)}`)
+      // The text fills the page inside its margins: the justified lines from the left margin to
+      // the right one, place and date at the right one, the first line below the top margin.
+      const inicios = palavras.filter((p) => p.palavra === 'Parágrafo')
+      assert.equal(inicios.length, PARAGRAFOS_CURTA.length)
+      for (const p of inicios) assert.ok(Math.abs(p.xMin - MARGEM_LADO) < 1.5, `"Parágrafo" starts at ${p.xMin} pt in the ${onde}'s PDF`)
+      const direita = Math.max(...palavras.map((p) => p.xMax))
+      assert.ok(Math.abs(direita - (LARGURA_A4 - MARGEM_LADO)) < 1.5, `the text ends at ${direita} pt in the ${onde}'s PDF`)
+      assert.ok(Math.abs(palavras.find((p) => p.palavra === '2026').xMax - direita) < 0.5, `place and date end at the right margin in the ${onde}'s PDF`)
+      const topo = Math.min(...palavras.map((p) => p.yMin))
+      assert.ok(topo >= MARGEM_TOPO && topo < 60, `the first line starts at ${topo} pt in the ${onde}'s PDF`)
+      assert.deepEqual(manchasForaDoTexto(impressao.imagens[0], palavras).slice(0, 5), [], `the ${onde}'s page is white outside its text`)
+    }
+    // The same sheet from both: the same words at the same places.
+    assert.deepEqual(daAba.paginas, daJanela.paginas)
+  })
+
+  it('writes an A4 PDF of the marked element only: its text, within the margins, without the highlight', async () => {
+    await janelaDo(documento)
+    const editor = await esperar(
+      () => app.driver.executeScript("return document.querySelector('.tiptap mark') && document.querySelector('.editor')"),
+      'the letter in the editor',
+    )
     // What the window shows besides the letter must not print: the toolbar and the bars around.
-    const daJanela = (await app.driver.executeScript(
-      "const c = document.querySelector('#raiz').cloneNode(true); c.querySelector('.editor').remove(); return c.innerText"))
-      .split('\n')
-      .map((linha) => linha.trim())
-      // The formatting buttons' single letters occur in any text.
-      .filter((linha) => linha.length >= 3)
+    const daJanela = await textosForaDaCarta(app.driver, editor, CARTA)
     assert.ok(daJanela.length > 0)
     // On screen the value is highlighted and the letter takes its layout.
     assert.deepEqual(
@@ -119,18 +276,11 @@ describe('printing to the automation PDF', () => {
       ['rgb(254, 243, 198)', 'Clínica RuzudRua das Flores, 10', 'São Paulo, 2 de maio de 2026', '________________ Beatriz Lima'],
     )
     await (await achar(app.driver, 'Imprimir / PDF')).click()
-    const info = await esperar(() => {
-      try {
-        return execFileSync('pdfinfo', [pdf], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] })
-      } catch {
-        return null
-      }
-    }, 'a complete PDF')
+    const { info, texto, paginas, imagens } = await lerImpressao(pdf, pasta)
 
     assert.match(info, /^Page size:\s+595(\.\d+)? x 84[12](\.\d+)? pts \(A4\)$/m)
     assert.match(info, /^Pages:\s+2$/m)
 
-    const texto = execFileSync('pdftotext', [pdf, '-'], { encoding: 'utf8' }).replace(/\s+/g, ' ')
     for (const trecho of ['Clínica Ruzud', 'DECLARAÇÃO', 'Declaro que Ana Souza esteve', `Parágrafo ${PARAGRAFOS} do texto`, 'Beatriz Lima']) {
       assert.ok(texto.includes(trecho), `the PDF holds ${JSON.stringify(trecho)}`)
     }
@@ -140,23 +290,15 @@ describe('printing to the automation PDF', () => {
 
     // The text fills the page inside 20 mm side margins (56.7 pt): the justified body text starts
     // at the left margin and ends at the right one, not at the screen sheet's padding.
-    const caixas = execFileSync('pdftotext', ['-bbox', '-f', '1', '-l', '1', pdf, '-'], { encoding: 'utf8' })
-    const palavras = [...caixas.matchAll(/xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</g)].map((m) => ({
-      xMin: Number(m[1]),
-      yMin: Number(m[2]),
-      xMax: Number(m[3]),
-      palavra: m[5],
-    }))
+    const palavras = paginas[0]
     const paragrafo = palavras.filter((p) => p.palavra === 'Parágrafo')
     assert.ok(paragrafo.length > 5)
-    for (const p of paragrafo) assert.ok(Math.abs(p.xMin - 56.7) < 1.5, `"Parágrafo" starts at ${p.xMin} pt`)
+    for (const p of paragrafo) assert.ok(Math.abs(p.xMin - MARGEM_LADO) < 1.5, `"Parágrafo" starts at ${p.xMin} pt`)
     const topo = Math.min(...palavras.map((p) => p.yMin))
-    assert.ok(topo >= 51 && topo < 60, `the first line starts below the 18 mm top margin, at ${topo} pt`)
+    assert.ok(topo >= MARGEM_TOPO && topo < 60, `the first line starts below the 18 mm top margin, at ${topo} pt`)
 
     // No pixel of the highlight's colours (amber 100 and its amber 300 line), and a white page.
-    const imagem = path.join(pasta, 'pagina')
-    execFileSync('pdftoppm', ['-r', '60', '-f', '1', '-l', '1', pdf, imagem])
-    const { largura, altura, pixels } = lerPpm(`${imagem}-1.ppm`)
+    const { largura, altura, pixels } = imagens[0]
     const perto = (i, [r, g, b]) => Math.abs(pixels[i] - r) + Math.abs(pixels[i + 1] - g) + Math.abs(pixels[i + 2] - b) < 24
     let amarelos = 0
     let escuros = 0
@@ -166,7 +308,8 @@ describe('printing to the automation PDF', () => {
     }
     assert.equal(amarelos, 0)
     assert.ok(escuros > 500, 'the page shows text')
-    assert.deepEqual([...pixels.subarray(0, 3)], [255, 255, 255])
+    // Both pages white outside their text: the last one too, below its end.
+    for (const [i, imagem] of imagens.entries()) assert.deepEqual(manchasForaDoTexto(imagem, paginas[i]).slice(0, 5), [], `page ${i + 1}`)
 
     // The marks are gone once the print is over.
     await esperar(

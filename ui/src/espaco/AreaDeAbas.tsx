@@ -8,6 +8,7 @@ import VisorImagem from '../documento/VisorImagem'
 import { comandos, textoDoErro } from '../ponte'
 import { DocumentoSalvo } from './documentoSalvo'
 import PaginaPaciente from './PaginaPaciente'
+import { SimboloAoLado } from './SimboloAoLado'
 
 // The editor and pdf.js load with the first document of their kind, not with the window.
 const EditorDocumento = lazy(() => import('../documento/EditorDocumento'))
@@ -54,8 +55,11 @@ export function NenhumDocumento() {
         <p className="font-medium text-tinta-700">Nenhum documento aberto</p>
         <p>Escolha um documento na lista à esquerda. Cada um abre numa aba.</p>
         <p>
-          Para ver dois ao mesmo tempo, use o botão <b>⧉</b> ao lado do documento ou arraste uma aba para a direita ou
-          para baixo.
+          Para ver dois ao mesmo tempo, use o botão{' '}
+          <b>
+            <SimboloAoLado />
+          </b>{' '}
+          ao lado do documento ou arraste uma aba para a direita ou para baixo.
         </p>
         <p>
           Com dois monitores, use <b>Nova janela</b> na barra do documento.

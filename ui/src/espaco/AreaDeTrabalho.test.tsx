@@ -127,6 +127,21 @@ describe('the workspace with a stand-in core', () => {
     expect(screen.getByTestId('editor').textContent).toBe(`${PASTA}/Relatório.md|sem aviso`)
   })
 
+  it('draws the open-beside symbol "⧉", named so, in a document row and in the empty tab area hint, never as text that fonts lack', async () => {
+    nucleo({
+      documentos: () => [{ caminho: `${PASTA}/Relatório.md`, nome: 'Relatório.md', tipo: 'md', alterado_em: '' }],
+    })
+    render(<AreaDeTrabalho conectado={false} setErro={() => {}} />)
+    await esperarRespostas()
+    fireEvent.click(screen.getByLabelText('Mostrar documentos'))
+    await esperarRespostas()
+    expect(screen.getByText('Nenhum documento aberto')).toBeTruthy()
+    const botao = screen.getByRole('button', { name: '⧉' })
+    expect(botao.title).toBe('Abrir ao lado (ou Ctrl+clique)')
+    expect(screen.getAllByRole('img', { name: '⧉' }).map((s) => s.tagName.toLowerCase())).toEqual(['svg', 'svg'])
+    expect(document.body.textContent).not.toContain('⧉')
+  })
+
   it('deleting a document with an open tab lets its editor save first, then closes the tab, then deletes', async () => {
     const n = nucleo()
     render(<AreaDeTrabalho conectado={false} setErro={() => {}} />)

@@ -8,6 +8,7 @@ import type { PacienteCofre } from '../tipos'
 import type { Renomeando } from './AreaDeTrabalho'
 import { usarLinhasAosPoucos } from './aosPoucos'
 import { filtrarPacientes, marcarTrecho } from './busca'
+import { SimboloAoLado } from './SimboloAoLado'
 import type { EntradaDocumento, ResultadoBusca } from './tipos'
 import { ultimoSegmento } from './titulos'
 
@@ -321,7 +322,7 @@ function LinhaDocumento({ doc, pasta, ...props }: Props & { doc: EntradaDocument
           title="Abrir ao lado (ou Ctrl+clique)"
           onClick={() => abrir(true)}
         >
-          ⧉
+          <SimboloAoLado />
         </button>
         <button
           type="button"
