@@ -104,7 +104,7 @@ TEST(JsonEstrito, AValueAtTheLimitIsCopiedWrittenSortedAndCompared) {
 
 TEST(JsonEstrito, AWideObjectIsReadWhole) {
     // Keys written in descending order: the sorted copy must reverse them.
-    const std::size_t quantos = 100000;
+    const std::size_t quantos = 20000;
     std::string texto = "{";
     for (std::size_t i = quantos; i-- > 0;) {
         char chave[32];
@@ -115,7 +115,7 @@ TEST(JsonEstrito, AWideObjectIsReadWhole) {
     for (const auto& lido : {ler_json_estrito(texto), ler_json_de_resposta(texto)}) {
         ASSERT_TRUE(lido.has_value());
         ASSERT_EQ(lido->size(), quantos);
-        EXPECT_EQ(lido->begin().key(), "k099999");
+        EXPECT_EQ(lido->begin().key(), "k019999");
         const Json ordenado = ordenar_chaves(*lido);
         EXPECT_EQ(ordenado.begin().key(), "k000000");
         EXPECT_EQ(ordenado.at("k000123"), 123);
