@@ -138,7 +138,7 @@ std::optional<Json> ler(std::string_view texto, std::size_t profundidade, ChaveR
     if (comeca_com_bom(texto)) return std::nullopt;
     Construtor construtor(profundidade, repetida);
     try {
-        if (!Json::sax_parse(texto.begin(), texto.end(), &construtor, nlohmann::json::input_format_t::json, true)) {
+        if (!Json::sax_parse(texto.begin(), texto.end(), &construtor, Json::input_format_t::json, true)) {
             return std::nullopt;
         }
     } catch (const Json::exception&) {
