@@ -28,8 +28,8 @@ enum class ChaveRepetida { recusa, ultima_vale };
 // Builds the value from the parser's events on a stack of its own. The library's own builder
 // adds each member to an object's vector as it comes, and that vector copies its members, deep
 // values and all, one call per level, whenever it grows: the pair of a constant key and a value
-// cannot be moved without a possible throw. Here members wait in a deque, which never moves
-// what it holds, and go into the object once, into room made for all of them.
+// cannot be moved without a possible throw. Here members wait as pairs whose key is not constant,
+// which move, and go into the object once, into room made for all of them.
 class Construtor {
 public:
     Construtor(std::size_t profundidade, ChaveRepetida repetida) : profundidade_(profundidade), repetida_(repetida) {}
@@ -59,9 +59,9 @@ public:
             objeto.destino = *lugar;  // the first place, the last value
             return true;
         }
+        objeto.destino = objeto.membros.size();
+        if (!objeto.indice.empty()) objeto.indice.emplace(chave, objeto.destino);
         objeto.membros.emplace_back(std::move(chave), Json());
-        objeto.destino = objeto.membros.size() - 1;
-        if (!objeto.indice.empty()) objeto.indice.emplace(objeto.membros.back().first, objeto.destino);
         return true;
     }
 
@@ -74,9 +74,9 @@ private:
     struct Aberto {
         bool lista = false;
         std::vector<Json> elementos;
-        std::deque<std::pair<std::string, Json>> membros;
-        std::unordered_map<std::string_view, std::size_t> indice;  // keys viewed in `membros`
-        std::size_t destino = 0;                                   // the member the next value fills
+        std::vector<std::pair<std::string, Json>> membros;
+        std::unordered_map<std::string, std::size_t> indice;  // key → place in `membros`
+        std::size_t destino = 0;                              // the member the next value fills
     };
 
     std::optional<std::size_t> procurar(Aberto& objeto, const std::string& chave) {
@@ -134,8 +134,10 @@ private:
 };
 
 std::optional<Json> ler(std::string_view texto, std::size_t profundidade, ChaveRepetida repetida) {
-    // The parser skips a byte-order mark on its own; a text that starts with one is refused.
-    if (comeca_com_bom(texto)) return std::nullopt;
+    // The parser skips a byte-order mark on its own, and takes a NUL byte for the end of the
+    // text: a text that starts with the one or holds the other (which JSON never does, raw) is
+    // refused, so that nothing after a NUL goes unread.
+    if (comeca_com_bom(texto) || texto.find('\0') != std::string_view::npos) return std::nullopt;
     Construtor construtor(profundidade, repetida);
     try {
         if (!Json::sax_parse(texto.begin(), texto.end(), &construtor, Json::input_format_t::json, true)) {

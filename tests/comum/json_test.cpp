@@ -26,6 +26,11 @@ TEST(JsonEstrito, RefusesWhatALenientReaderWouldTake) {
         "NaN",
     };
     for (const char* texto : ruins) EXPECT_FALSE(ler_json_estrito(texto).has_value()) << texto;
+    // The library's reader stops at a NUL byte; whatever follows must not go unread.
+    for (const std::string& texto : {std::string("{}\0x", 4), std::string("[1]\0", 4), std::string("\"a\0\"", 4)}) {
+        EXPECT_FALSE(ler_json_estrito(texto).has_value()) << texto;
+        EXPECT_FALSE(ler_json_de_resposta(texto).has_value()) << texto;
+    }
 }
 
 TEST(JsonEstrito, AcceptsValidDocuments) {
