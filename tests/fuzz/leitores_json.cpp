@@ -6,14 +6,16 @@
 // refuses, and both give the same value; what the reply reader takes, the library's own reader
 // takes too, as the same value, and so it reads the sorted compact form written of it, which the
 // strict reader reads back to the same value and the same text; an object read is also one the
-// member walker takes, and the last member of each key holds what the value holds.
+// member walker takes, and the last member of each key holds what the library's value holds.
 
 #include "comum/json.hpp"
 #include "modelos/pacote.hpp"
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -39,28 +41,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dados, std::size_t tam
         const std::string compacto = ordenado.dump();
         const auto relido = ler_json_estrito(compacto);
         exigir(relido && *relido == ordenado && relido->dump() == compacto);
+        (void)escrever_json(*resposta);
         // The library's own reader, into objects that keep no order, sees the same value.
+        nlohmann::json biblioteca;
         try {
-            exigir(nlohmann::json::parse(texto) == nlohmann::json::parse(compacto));
+            biblioteca = nlohmann::json::parse(texto);
+            exigir(biblioteca == nlohmann::json::parse(compacto));
         } catch (const nlohmann::json::exception&) {
             std::abort();
         }
-        (void)escrever_json(*resposta);
 
         if (resposta->is_object()) {
             const auto membros = membros_json(texto);
             exigir(membros.has_value());
-            for (const auto& [chave, valor] : *membros) {
-                if (resposta->find(chave) == resposta->end()) std::abort();
-            }
-            for (auto membro = membros->rbegin(); membro != membros->rend(); ++membro) {
-                const auto lido = ler_json_de_resposta(membro->valor);
-                exigir(lido.has_value());
-                if (*lido == resposta->at(membro->chave)) continue;
-                // Only a key written again later may hold another value.
-                bool repetida = false;
-                for (auto depois = membros->rbegin(); depois != membro; ++depois) repetida |= depois->chave == membro->chave;
-                exigir(repetida);
+            std::unordered_map<std::string, std::string_view> ultimos;
+            for (const auto& [chave, valor] : *membros) ultimos[chave] = valor;
+            exigir(ultimos.size() == resposta->size());
+            for (const auto& [chave, valor] : ultimos) {
+                const auto lido = ler_json_de_resposta(valor);
+                exigir(lido && nlohmann::json::parse(lido->dump()) == biblioteca.at(chave));
             }
         }
         if (resposta->is_array()) exigir(elementos_json(texto).has_value());
