@@ -1,6 +1,7 @@
 #include "cofre/arquivo_livre.hpp"
 
 #include "cofre/arquivos.hpp"
+#include "cofre/nome_arquivo.hpp"
 #include "comum/arquivo.hpp"
 
 #include <charconv>
@@ -12,16 +13,17 @@
 namespace quintara {
 
 std::filesystem::path criar_arquivo_livre(const std::filesystem::path& pasta, std::string_view base,
-                                          std::string_view extensao) {
+                                          std::string_view extensao, std::size_t reserva) {
     for (std::uint64_t n = 1;; ++n) {
-        std::string nome(base);
+        std::string numero;
         if (n > 1) {
             char digitos[24];
             const auto fim = std::to_chars(digitos, digitos + sizeof digitos, n).ptr;
-            nome += ' ';
-            nome.append(digitos, fim);
+            numero = ' ';
+            numero.append(digitos, fim);
         }
-        nome += extensao;
+        const std::string nome = caber_no_nome(base, numero.size() + extensao.size() + reserva) + numero +
+                                 std::string(extensao);
         const std::filesystem::path candidato = pasta / nome;
         if (criar_arquivo_novo(candidato)) return candidato;
     }
@@ -30,7 +32,7 @@ std::filesystem::path criar_arquivo_livre(const std::filesystem::path& pasta, st
 std::filesystem::path gravar_arquivo_livre_cofre(const std::filesystem::path& pasta_cofre,
                                                  const std::filesystem::path& pasta, std::string_view base,
                                                  std::string_view extensao, std::string_view bytes) {
-    const std::filesystem::path caminho = criar_arquivo_livre(pasta, base, extensao);
+    const std::filesystem::path caminho = criar_arquivo_livre(pasta, base, extensao, SUFIXO_TEMPORARIO.size());
     try {
         gravar_arquivo_cofre(pasta_cofre, caminho, bytes);
     } catch (...) {

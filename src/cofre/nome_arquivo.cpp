@@ -83,4 +83,12 @@ std::string limpar_nome_arquivo(std::string_view texto) {
     return nome;
 }
 
+std::string caber_no_nome(std::string_view nome, std::size_t sufixos) {
+    const std::size_t cabem = sufixos < MAIOR_NOME_EM_BYTES ? MAIOR_NOME_EM_BYTES - sufixos : 0;
+    if (nome.size() <= cabem) return std::string(nome);
+    std::size_t corte = cabem;
+    while (corte > 0 && (static_cast<unsigned char>(nome[corte]) & 0xC0) == 0x80) --corte;  // inside a character
+    return std::string(nome.substr(0, corte));
+}
+
 }  // namespace quintara

@@ -1,6 +1,7 @@
 #pragma once
 // The rule that turns user text into a safe file or folder name.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,5 +13,13 @@ namespace quintara {
 // kept, with no trim after the cut; nothing left gives "Sem nome". Letter case, reserved device
 // names and whether the name is free are not this function's business. Never fails.
 std::string limpar_nome_arquivo(std::string_view texto);
+
+// The most bytes a file name may have on the file systems a vault lives on.
+inline constexpr std::size_t MAIOR_NOME_EM_BYTES = 255;
+
+// `nome` (UTF-8) cut after its last whole character that leaves room for `sufixos` more bytes
+// within a file name: eighty characters of four bytes each do not fit, nor do fewer with a
+// suffix such as ".md" and the temporary ".salvando". A name that fits is returned unchanged.
+std::string caber_no_nome(std::string_view nome, std::size_t sufixos);
 
 }  // namespace quintara

@@ -1,7 +1,8 @@
 #include "comum/json.hpp"
 
 #include <algorithm>
-#include <set>
+#include <deque>
+#include <unordered_map>
 #include <vector>
 
 namespace quintara {
@@ -20,6 +21,132 @@ bool espaco_json(char c) {
 
 bool digito(char c) {
     return c >= '0' && c <= '9';
+}
+
+enum class ChaveRepetida { recusa, ultima_vale };
+
+// Builds the value from the parser's events on a stack of its own. The library's own builder
+// adds each member to an object's vector as it comes, and that vector copies its members, deep
+// values and all, one call per level, whenever it grows: the pair of a constant key and a value
+// cannot be moved without a possible throw. Here members wait as pairs whose key is not constant,
+// which move, and go into the object once, into room made for all of them.
+class Construtor {
+public:
+    Construtor(std::size_t profundidade, ChaveRepetida repetida) : profundidade_(profundidade), repetida_(repetida) {}
+
+    bool null() { return colocar(nullptr); }
+    bool boolean(bool valor) { return colocar(valor); }
+    // The parser gives "-0" as a signed integer zero, which readers of unsigned numbers would
+    // take for 0; it is the negative zero it is written as. "0" comes as an unsigned integer.
+    bool number_integer(std::int64_t valor) { return colocar(valor == 0 ? Json(-0.0) : Json(valor)); }
+    bool number_unsigned(std::uint64_t valor) { return colocar(valor); }
+    bool number_float(double valor, const std::string&) { return colocar(valor); }
+    bool string(std::string& valor) { return colocar(std::move(valor)); }
+    bool binary(Json::binary_t&) { return false; }
+    bool start_object(std::size_t) { return abrir(false); }
+    bool start_array(std::size_t) { return abrir(true); }
+    bool end_object() { return fechar(); }
+    bool end_array() { return fechar(); }
+    template <class Posicao, class Excecao>
+    bool parse_error(Posicao, const std::string&, const Excecao&) {
+        return false;
+    }
+
+    bool key(std::string& chave) {
+        Aberto& objeto = abertos_.back();
+        if (const auto lugar = procurar(objeto, chave)) {
+            if (repetida_ == ChaveRepetida::recusa) return false;
+            objeto.destino = *lugar;  // the first place, the last value
+            return true;
+        }
+        objeto.destino = objeto.membros.size();
+        if (!objeto.indice.empty()) objeto.indice.emplace(chave, objeto.destino);
+        objeto.membros.emplace_back(std::move(chave), Json());
+        return true;
+    }
+
+    Json resultado() && { return std::move(raiz_); }
+
+private:
+    // Up to this many members a key is looked for by walking them; beyond, through an index.
+    static constexpr std::size_t MEMBROS_SEM_INDICE = 16;
+
+    struct Aberto {
+        bool lista = false;
+        std::vector<Json> elementos;
+        std::vector<std::pair<std::string, Json>> membros;
+        std::unordered_map<std::string, std::size_t> indice;  // key → place in `membros`
+        std::size_t destino = 0;                              // the member the next value fills
+    };
+
+    std::optional<std::size_t> procurar(Aberto& objeto, const std::string& chave) {
+        if (objeto.indice.empty()) {
+            if (objeto.membros.size() < MEMBROS_SEM_INDICE) {
+                for (std::size_t i = 0; i < objeto.membros.size(); ++i) {
+                    if (objeto.membros[i].first == chave) return i;
+                }
+                return std::nullopt;
+            }
+            for (std::size_t i = 0; i < objeto.membros.size(); ++i) objeto.indice.emplace(objeto.membros[i].first, i);
+        }
+        const auto achado = objeto.indice.find(chave);
+        if (achado == objeto.indice.end()) return std::nullopt;
+        return achado->second;
+    }
+
+    bool abrir(bool lista) {
+        if (abertos_.size() >= profundidade_) return false;
+        abertos_.emplace_back().lista = lista;
+        return true;
+    }
+
+    bool fechar() {
+        Aberto& topo = abertos_.back();
+        Json valor;
+        if (topo.lista) {
+            valor = Json::array();
+            valor.get_ref<Json::array_t&>() = std::move(topo.elementos);
+        } else {
+            valor = Json::object();
+            auto& mapa = valor.get_ref<Json::object_t&>();
+            mapa.reserve(topo.membros.size());
+            for (auto& [chave, membro] : topo.membros) mapa.emplace_back(std::move(chave), std::move(membro));
+        }
+        abertos_.pop_back();
+        return colocar(std::move(valor));
+    }
+
+    bool colocar(Json valor) {
+        if (abertos_.empty()) {
+            raiz_ = std::move(valor);
+        } else if (Aberto& topo = abertos_.back(); topo.lista) {
+            topo.elementos.push_back(std::move(valor));
+        } else {
+            topo.membros[topo.destino].second = std::move(valor);
+        }
+        return true;
+    }
+
+    std::size_t profundidade_;
+    ChaveRepetida repetida_;
+    std::deque<Aberto> abertos_;  // a deque, so that opening one more never moves the others
+    Json raiz_;
+};
+
+std::optional<Json> ler(std::string_view texto, std::size_t profundidade, ChaveRepetida repetida) {
+    // The parser skips a byte-order mark on its own, and takes a NUL byte for the end of the
+    // text: a text that starts with the one or holds the other (which JSON never does, raw) is
+    // refused, so that nothing after a NUL goes unread.
+    if (comeca_com_bom(texto) || texto.find('\0') != std::string_view::npos) return std::nullopt;
+    Construtor construtor(profundidade, repetida);
+    try {
+        if (!Json::sax_parse(texto.begin(), texto.end(), &construtor, Json::input_format_t::json, true)) {
+            return std::nullopt;
+        }
+    } catch (const Json::exception&) {
+        return std::nullopt;
+    }
+    return std::move(construtor).resultado();
 }
 
 // Walks JSON text checking its syntax without building values, so that a value walked over can
@@ -162,46 +289,12 @@ bool percorrer(std::string_view texto, char abre, char fecha, LerItem ler_item) 
 
 }  // namespace
 
-std::optional<Json> ler_json_estrito(std::string_view texto) {
-    // The parser skips a byte-order mark on its own; a file that starts with one is refused.
-    if (comeca_com_bom(texto)) return std::nullopt;
+std::optional<Json> ler_json_estrito(std::string_view texto, std::size_t profundidade) {
+    return ler(texto, profundidade, ChaveRepetida::recusa);
+}
 
-    // One set of keys per open object; a key seen twice in the same object fails the parse.
-    std::vector<std::set<std::string>> chaves_abertas;
-    bool duplicada = false;
-    auto observar = [&](int /*profundidade*/, Json::parse_event_t evento, Json& valor) {
-        switch (evento) {
-            case Json::parse_event_t::object_start:
-                chaves_abertas.emplace_back();
-                break;
-            case Json::parse_event_t::object_end:
-                if (!chaves_abertas.empty()) chaves_abertas.pop_back();
-                break;
-            case Json::parse_event_t::value:
-                // The parser gives "-0" as a signed integer zero, which readers of unsigned
-                // numbers would take for 0; it is the negative zero it is written as.
-                if (valor.is_number_integer() && !valor.is_number_unsigned() && valor.get<std::int64_t>() == 0) {
-                    valor = -0.0;
-                }
-                break;
-            case Json::parse_event_t::key:
-                if (!chaves_abertas.empty() &&
-                    !chaves_abertas.back().insert(valor.get<std::string>()).second) {
-                    duplicada = true;
-                }
-                break;
-            default:
-                break;
-        }
-        return true;
-    };
-    try {
-        Json valor = Json::parse(texto.begin(), texto.end(), observar, true, false);
-        if (duplicada) return std::nullopt;
-        return valor;
-    } catch (const Json::exception&) {
-        return std::nullopt;
-    }
+std::optional<Json> ler_json_de_resposta(std::string_view texto) {
+    return ler(texto, PROFUNDIDADE_JSON, ChaveRepetida::ultima_vale);
 }
 
 std::optional<std::vector<MembroJson>> membros_json(std::string_view texto) {
@@ -237,6 +330,7 @@ std::string escrever_json(const Json& valor) {
 Json ordenar_chaves(const Json& valor) {
     if (valor.is_array()) {
         Json copia = Json::array();
+        copia.get_ref<Json::array_t&>().reserve(valor.size());
         for (const Json& elemento : valor) copia.push_back(ordenar_chaves(elemento));
         return copia;
     }
@@ -246,8 +340,12 @@ Json ordenar_chaves(const Json& valor) {
     for (auto membro = valor.begin(); membro != valor.end(); ++membro) membros.push_back(membro);
     // std::string compares as unsigned bytes, which for UTF-8 is the order of the code points.
     std::sort(membros.begin(), membros.end(), [](const auto& a, const auto& b) { return a.key() < b.key(); });
+    // Into room made for every member: the map's own insertion would look each key up among all
+    // the others, and would copy the members already in whenever its vector grew.
     Json copia = Json::object();
-    for (const auto& membro : membros) copia[membro.key()] = ordenar_chaves(membro.value());
+    auto& mapa = copia.get_ref<Json::object_t&>();
+    mapa.reserve(membros.size());
+    for (const auto& membro : membros) mapa.emplace_back(membro.key(), ordenar_chaves(membro.value()));
     return copia;
 }
 

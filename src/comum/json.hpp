@@ -1,9 +1,9 @@
 #pragma once
 // Strict JSON reading and ordered writing.
 //
-// Files and replies are read strictly: no byte-order mark, no duplicate keys, valid UTF-8,
-// nothing but white space after the value. Records are written with a two-space indent and
-// their keys in the record's order.
+// Files, arguments and replies are read strictly: no byte-order mark, valid UTF-8, nothing but
+// white space after the value, arrays and objects nested no deeper than a limit. Records are
+// written with a two-space indent and their keys in the record's order.
 
 #include <nlohmann/json.hpp>
 
@@ -16,9 +16,22 @@ namespace quintara {
 
 using Json = nlohmann::ordered_json;
 
-// The value held in `texto`, or nullopt when it is not strictly valid JSON. "-0" reads as the
-// floating-point -0.0: no reader of whole numbers takes it for the 0 it is not written as.
-std::optional<Json> ler_json_estrito(std::string_view texto);
+// The deepest nesting of arrays and objects a value may have; deeper text counts as not JSON.
+// Copying, writing, comparing and sorting a value descend one call per level, so the depth of
+// what is read bounds the stack they use; no record of the platform comes near it.
+inline constexpr std::size_t PROFUNDIDADE_JSON = 512;
+// A command's arguments may wrap a value read at that depth (a patient's record sent back to be
+// saved) in a few levels of their own.
+inline constexpr std::size_t PROFUNDIDADE_DOS_ARGUMENTOS = PROFUNDIDADE_JSON + 8;
+
+// The value held in `texto`, or nullopt when it is not strictly valid JSON, nests deeper than
+// `profundidade`, or repeats a key within one object. "-0" reads as the floating-point -0.0: no
+// reader of whole numbers takes it for the 0 it is not written as.
+std::optional<Json> ler_json_estrito(std::string_view texto, std::size_t profundidade = PROFUNDIDADE_JSON);
+
+// The same for a reply of the platform, where a key repeated within one object keeps its first
+// place and takes its last value, as JSON readers commonly do.
+std::optional<Json> ler_json_de_resposta(std::string_view texto);
 
 // One member of an object: its key and the text of its value, not yet read.
 struct MembroJson {

@@ -43,7 +43,7 @@ std::string trocar_codigo(const std::string& servidor, const std::string& codigo
     }
     if (resposta.falha_do_corpo)
         throw Erro("A resposta do painel ao login veio incompleta: " + *resposta.falha_do_corpo);
-    const auto troca = ler_json_estrito(resposta.corpo);
+    const auto troca = ler_json_de_resposta(resposta.corpo);
     if (!troca || !troca->is_object() || !troca->contains("token") || !(*troca)["token"].is_string()) {
         throw Erro("A resposta do painel ao login não traz a sessão.");
     }

@@ -35,7 +35,7 @@ PedidoHttp& adicionar_autorizacao(PedidoHttp& pedido, const std::string& token) 
 Json corpo_como_json(const RespostaRemota& resposta) {
     if (resposta.falha_do_corpo) return nullptr;
     // Read strictly: a body with ill-formed UTF-8 must not reach the JSON writer later.
-    return ler_json_estrito(resposta.corpo).value_or(nullptr);
+    return ler_json_de_resposta(resposta.corpo).value_or(nullptr);
 }
 
 std::optional<std::string> mensagem_do_painel(const Json& valor) {
@@ -46,8 +46,15 @@ std::optional<std::string> mensagem_do_painel(const Json& valor) {
 }
 
 ResultadoPainel consultar_painel(const std::string& servidor, const std::string& caminho) {
+    auto texto = consultar_painel_em_texto(servidor, caminho);
+    if (auto* erro = std::get_if<ErroPainel>(&texto)) return {.valor = std::nullopt, .erro = std::move(*erro)};
+    return {.valor = ler_json_de_resposta(std::get<std::string>(texto)).value_or(nullptr), .erro = {}};
+}
+
+std::variant<std::string, ErroPainel> consultar_painel_em_texto(const std::string& servidor,
+                                                                const std::string& caminho) {
     const std::optional<std::string> token = ler_token_sessao(servidor);
-    if (!token) return {.valor = std::nullopt, .erro = ErroPainel::sem_sessao()};
+    if (!token) return ErroPainel::sem_sessao();
     // A refused session ends the call at the reply's head: its body is never read.
     PedidoHttp pedido{.metodo = "GET",
                       .url = servidor + "/api/v1" + caminho,
@@ -59,15 +66,17 @@ ResultadoPainel consultar_painel(const std::string& servidor, const std::string&
     try {
         resposta = criar_cliente_http().enviar(pedido);
     } catch (const std::exception&) {
-        return {.valor = std::nullopt, .erro = {SEM_CONEXAO}};
+        return ErroPainel{SEM_CONEXAO};
     }
     if (resposta.status == 401) {
         apagar_token_sessao(servidor);
-        return {.valor = std::nullopt, .erro = ErroPainel::sem_sessao()};
+        return ErroPainel::sem_sessao();
     }
-    Json valor = corpo_como_json(resposta);
-    if (resposta.status >= 200 && resposta.status <= 299) return {.valor = std::move(valor), .erro = {}};
-    return {.valor = std::nullopt, .erro = {mensagem_do_painel(valor).value_or("O painel recusou o pedido.")}};
+    if (resposta.status < 200 || resposta.status > 299) {
+        return ErroPainel{mensagem_do_painel(corpo_como_json(resposta)).value_or("O painel recusou o pedido.")};
+    }
+    if (resposta.falha_do_corpo) return std::string();
+    return std::move(resposta.corpo);
 }
 
 }  // namespace quintara

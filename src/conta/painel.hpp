@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <variant>
 
 namespace quintara {
 
@@ -46,6 +47,11 @@ PedidoHttp& adicionar_autorizacao(PedidoHttp& pedido, const std::string& token);
 // JSON (null when it is not JSON); any other status gives the reply's text "mensagem", else
 // "O painel recusou o pedido.".
 ResultadoPainel consultar_painel(const std::string& servidor, const std::string& caminho);
+
+// The same GET, with a 2xx body handed over as the text received ("" when it did not come whole),
+// for a reader that must see what the JSON value no longer shows: a key written twice.
+std::variant<std::string, ErroPainel> consultar_painel_em_texto(const std::string& servidor,
+                                                                const std::string& caminho);
 
 // The body as JSON; null when it did not come whole or is not JSON.
 Json corpo_como_json(const RespostaRemota& resposta);

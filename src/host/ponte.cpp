@@ -79,7 +79,7 @@ void atender_ponte(PedidoPonte pedido, const Remetente& remetente, const ListasD
         corpo = std::move(pedido.corpo);
     } else if (!pedido.corpo.empty()) {
         const std::string_view texto(reinterpret_cast<const char*>(pedido.corpo.data()), pedido.corpo.size());
-        auto valor = ler_json_estrito(texto);
+        auto valor = ler_json_estrito(texto, PROFUNDIDADE_DOS_ARGUMENTOS);
         if (!valor) {
             // A refused caller learns only that it was refused, whatever it sent.
             auto recusa = verificar_acesso(listas, comando, remetente.rotulo, propria);

@@ -7,20 +7,31 @@
 #include <string>
 #include <system_error>
 
+#include <sys/stat.h>
+
 namespace quintara {
 
 namespace {
 
+// The bytes of a regular file, links followed; nullopt for anything else (a folder, a FIFO, a
+// link to a device that never ends) and when it cannot be read.
+std::optional<std::string> ler_arquivo_regular(const std::filesystem::path& caminho) {
+    try {
+        const Descritor fd = abrir_para_ler(caminho);
+        struct stat atributos {};
+        if (::fstat(fd.get(), &atributos) != 0 || !S_ISREG(atributos.st_mode)) return std::nullopt;
+        return ler_arquivo_aberto(fd.get(), caminho);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 std::vector<Modelo> modelos_do_pacote(const std::filesystem::path& pasta_cofre) {
     const std::filesystem::path cache =
         pasta_cofre / std::filesystem::path(PASTA_DO_PACOTE) / std::filesystem::path(ARQUIVO_DO_PACOTE);
-    std::string texto;
-    try {
-        texto = ler_arquivo_inteiro(cache);
-    } catch (const std::exception&) {
-        return {};
-    }
-    auto pacote = ler_pacote_do_texto(texto);  // the strict reader refuses bytes that are not UTF-8
+    const auto texto = ler_arquivo_regular(cache);
+    if (!texto) return {};
+    auto pacote = ler_pacote_do_texto(*texto);  // the strict reader refuses bytes that are not UTF-8
     if (!pacote) return {};
     return std::move(pacote->modelos);
 }
@@ -54,18 +65,13 @@ std::optional<Modelo> ler_modelo_do_usuario(const std::filesystem::directory_ent
     if (!nome.ends_with(".md")) return std::nullopt;
     std::string tronco = nome.substr(0, nome.size() - 3);
     if (tronco.starts_with('.')) return std::nullopt;
-    std::string texto;
-    try {
-        texto = ler_arquivo_inteiro(entrada.path());
-    } catch (const std::exception&) {
-        return std::nullopt;  // a folder, an unreadable file
-    }
-    if (!texto_utf8_valido(texto)) return std::nullopt;
+    auto texto = ler_arquivo_regular(entrada.path());
+    if (!texto || !texto_utf8_valido(*texto)) return std::nullopt;
     return Modelo{.id = "meu:" + tronco,
                   .titulo = tronco,
                   .base = std::string(BASE_DOS_MEUS_MODELOS),
                   .nota = "",
-                  .texto = std::move(texto)};
+                  .texto = std::move(*texto)};
 }
 
 const Modelo* achar_modelo(const std::vector<Modelo>& modelos, std::string_view id) {

@@ -25,8 +25,8 @@ std::vector<Modelo> listar_modelos(const std::filesystem::path& pasta_cofre);
 
 // A user template from one entry of the user's folder: a name ending in exactly ".md" whose stem
 // does not begin with "." (an empty stem counts), read as UTF-8 text; id "meu:<stem>", titulo the
-// stem, base "Meus modelos". Nothing for any other name, a folder, or a file that cannot be read
-// or is not UTF-8.
+// stem, base "Meus modelos". Nothing for any other name, for what is not a regular file (links
+// are followed: a link to a device is nothing), or a file that cannot be read or is not UTF-8.
 std::optional<Modelo> ler_modelo_do_usuario(const std::filesystem::directory_entry& entrada);
 
 // The first template whose id equals `id` byte for byte, or nullptr.

@@ -24,9 +24,10 @@ std::mutex vez_do_pacote;
 Resposta modelos(const Argumentos&) {
     const std::filesystem::path cofre = exigir_pasta_cofre();
     // Without a stored session nothing is sent; every failure of the fetch keeps what is stored.
-    const ResultadoPainel resultado = consultar_painel(resolver_servidor(ler_config()), "/app/modelos");
-    if (resultado.valor) {
-        if (const auto pacote = ler_pacote(*resultado.valor)) guardar_pacote(cofre, *pacote);
+    // The package is read from the reply's text: a JSON value would hide a key written twice.
+    const auto resposta = consultar_painel_em_texto(resolver_servidor(ler_config()), "/app/modelos");
+    if (const auto* texto = std::get_if<std::string>(&resposta)) {
+        if (const auto pacote = ler_pacote_do_texto(*texto)) guardar_pacote(cofre, *pacote);
     }
     Json lista = Json::array();
     for (const Modelo& modelo : listar_modelos(cofre)) lista.push_back(modelo_em_json(modelo));
@@ -41,7 +42,11 @@ void guardar_pacote(const std::filesystem::path& pasta_cofre, const Pacote& paco
     if (erro) throw erro_do_sistema(erro.value(), pasta);
     gravar_atomico(pasta / std::filesystem::path(ARQUIVO_DO_PACOTE), escrever_pacote(pacote));
     for (const Modelo& modelo : pacote.modelos) {
-        gravar_atomico(pasta / (limpar_nome_arquivo(modelo.titulo) + ".md"), modelo.texto);
+        // The whole name, with ".md" and the temporary ".salvando", must be a file name.
+        const std::string_view extensao = ".md";
+        const std::string nome =
+            caber_no_nome(limpar_nome_arquivo(modelo.titulo), extensao.size() + SUFIXO_TEMPORARIO.size());
+        gravar_atomico(pasta / (nome + std::string(extensao)), modelo.texto);
     }
 }
 

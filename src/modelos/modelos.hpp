@@ -17,7 +17,8 @@ Resposta modelos(const Argumentos& argumentos);
 
 // Writes the package into "Modelos/Quintara" (created when missing): the cache file
 // ".modelos.json", then each template's text as "<limpar_nome_arquivo(titulo)>.md", in the
-// package's order. Each file is replaced atomically, so a crash leaves every file whole, and one
+// package's order, the name cut as caber_no_nome cuts it when it and its temporary form would
+// not be file names. Each file is replaced atomically, so a crash leaves every file whole, and one
 // package is stored at a time in this process, so two overlapping calls never mix their files.
 // The first failure throws Erro with the system's description; files written before it stay.
 // Files of templates no longer in the package are left alone.

@@ -27,14 +27,12 @@ struct Pacote {
     bool operator==(const Pacote&) const = default;
 };
 
-// The package a JSON value holds: an object whose `versao` is text and `modelos` a list of
-// objects with the texts `id` and `titulo` and, optionally, `base`, `nota` and `texto`. Other
-// keys are ignored; a missing optional member is empty. A required member missing or any member
-// of the wrong type (null included) makes the whole package unreadable: nullopt.
-std::optional<Pacote> ler_pacote(const Json& valor);
-
-// The package a text holds, read strictly (valid UTF-8, no key twice, nothing but white space
-// after the value); nullopt when it holds none.
+// The package a text holds: one object whose `versao` is text and `modelos` a list of objects
+// with the texts `id` and `titulo` and, optionally, `base`, `nota` and `texto`, read strictly
+// (valid UTF-8, nothing but white space after the value). Other keys are skipped with whatever
+// they hold, however often they appear; a missing optional member is empty. One of these keys
+// written twice in the same object, a required member missing or any member of the wrong type
+// (null included) makes the whole package unreadable: nullopt.
 std::optional<Pacote> ler_pacote_do_texto(std::string_view texto);
 
 // {"id", "titulo", "base", "nota", "texto"} in this order.

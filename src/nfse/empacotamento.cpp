@@ -73,7 +73,7 @@ std::optional<std::string> descompactar_xml_base64(std::string_view texto) {
     if (!bytes) return std::nullopt;
     if (bytes->size() < 2 || (*bytes)[0] != 0x1f || (*bytes)[1] != 0x8b) {
         std::string xml(bytes->begin(), bytes->end());
-        if (!texto_utf8_valido(xml)) return std::nullopt;
+        if (xml.size() > MAIOR_XML_DESCOMPACTADO || !texto_utf8_valido(xml)) return std::nullopt;
         return xml;
     }
     if (bytes->size() > std::numeric_limits<uInt>::max()) return std::nullopt;
@@ -90,12 +90,13 @@ std::optional<std::string> descompactar_xml_base64(std::string_view texto) {
         fluxo.avail_out = static_cast<uInt>(bloco.size());
         codigo = inflate(&fluxo, Z_NO_FLUSH);
         xml.append(bloco.data(), bloco.size() - fluxo.avail_out);
+        if (xml.size() > MAIOR_XML_DESCOMPACTADO) break;
         // Input used up before the end of the member: a cut-off body.
         if (codigo == Z_BUF_ERROR || (codigo == Z_OK && fluxo.avail_in == 0 && fluxo.avail_out != 0)) break;
     }
     // The trailer's CRC-32 and length are checked by zlib before it reports the end; bytes after
     // the member (another member, or anything else) are refused.
-    const bool inteiro = codigo == Z_STREAM_END && fluxo.avail_in == 0;
+    const bool inteiro = codigo == Z_STREAM_END && fluxo.avail_in == 0 && xml.size() <= MAIOR_XML_DESCOMPACTADO;
     inflateEnd(&fluxo);
     if (!inteiro || !texto_utf8_valido(xml)) return std::nullopt;
     return xml;

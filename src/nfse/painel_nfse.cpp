@@ -32,7 +32,7 @@ std::variant<Json, std::string> chamar_painel_json(const std::string& metodo, co
     Json valor = nullptr;
     if (const auto bytes = decodificar_base64(resposta.corpo)) {
         const std::string_view texto(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-        valor = ler_json_estrito(texto).value_or(nullptr);
+        valor = ler_json_de_resposta(texto).value_or(nullptr);
     }
     if (resposta.status < 400) return valor;
     return mensagem_do_painel(valor).value_or("O painel recusou o pedido.");

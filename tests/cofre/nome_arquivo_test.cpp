@@ -37,5 +37,29 @@ TEST(LimparNomeArquivo, Cases) {
     for (const auto& [entrada, esperado] : casos) EXPECT_EQ(limpar_nome_arquivo(entrada), esperado) << entrada;
 }
 
+// A name whose bytes, with the suffixes it will carry, would not be a file name is cut at a whole
+// character; one that fits is left as it is.
+TEST(CaberNoNome, CutsAtAWholeCharacterOnlyWhatWouldNotFit) {
+    const std::string emoji = "\xF0\x9F\x98\x80";  // four bytes
+    const struct {
+        std::string nome;
+        std::size_t sufixos;
+        std::string esperado;
+    } casos[] = {
+        {"Declaração", 12, "Declaração"},
+        {std::string(243, 'a'), 12, std::string(243, 'a')},  // 255 bytes with ".md.salvando"
+        {std::string(244, 'a'), 12, std::string(243, 'a')},
+        {repetir(emoji, 80), 12, repetir(emoji, 60)},
+        {repetir(emoji, 80), 3, repetir(emoji, 63)},
+        {repetir("é", 130), 3, repetir("é", 126)},
+        {"ab", 254, "a"},
+        {"ab", 255, ""},
+        {"ab", 300, ""},
+    };
+    for (const auto& caso : casos) {
+        EXPECT_EQ(caber_no_nome(caso.nome, caso.sufixos), caso.esperado) << caso.nome.size() << " + " << caso.sufixos;
+    }
+}
+
 }  // namespace
 }  // namespace quintara

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <iterator>
 
 namespace quintara {
 namespace {
@@ -24,6 +26,11 @@ TEST(JsonEstrito, RefusesWhatALenientReaderWouldTake) {
         "NaN",
     };
     for (const char* texto : ruins) EXPECT_FALSE(ler_json_estrito(texto).has_value()) << texto;
+    // The library's reader stops at a NUL byte; whatever follows must not go unread.
+    for (const std::string& texto : {std::string("{}\0x", 4), std::string("[1]\0", 4), std::string("\"a\0\"", 4)}) {
+        EXPECT_FALSE(ler_json_estrito(texto).has_value()) << texto;
+        EXPECT_FALSE(ler_json_de_resposta(texto).has_value()) << texto;
+    }
 }
 
 TEST(JsonEstrito, AcceptsValidDocuments) {
@@ -44,6 +51,112 @@ TEST(JsonEstrito, MinusZeroReadsAsTheFloatingPointZeroItIsWrittenAs) {
     EXPECT_TRUE(ler_json_estrito("0")->is_number_unsigned());
     EXPECT_EQ(ler_json_estrito("-1")->get<std::int64_t>(), -1);
     EXPECT_TRUE(ler_json_estrito("-1")->is_number_integer());
+}
+
+// `n` arrays, one inside the other.
+std::string listas(std::size_t n) {
+    return std::string(n, '[') + std::string(n, ']');
+}
+
+// `n` objects, one inside the other, each with members before and after the deeper one: the
+// shape whose members a builder copies, deep values and all, when it adds them one by one. Keys
+// in byte order, compact: the text is its own sorted compact form.
+std::string objetos(std::size_t n) {
+    std::string texto;
+    for (std::size_t i = 0; i < n; ++i) texto += R"({"a":1,"b":)";
+    texto += "null";
+    for (std::size_t i = 0; i < n; ++i) texto += R"(,"c":2,"d":"x","e":true})";
+    return texto;
+}
+
+TEST(JsonEstrito, NestingDeeperThanTheLimitIsNotJson) {
+    const std::string enorme = R"({"a":)" + listas(60000) + R"(,"b":1,"c":2,"d":3,"e":4})";
+    const struct {
+        std::string texto;
+        std::size_t profundidade;
+        bool lido;
+    } casos[] = {
+        {listas(PROFUNDIDADE_JSON), PROFUNDIDADE_JSON, true},
+        {listas(PROFUNDIDADE_JSON + 1), PROFUNDIDADE_JSON, false},
+        {objetos(PROFUNDIDADE_JSON), PROFUNDIDADE_JSON, true},
+        {objetos(PROFUNDIDADE_JSON + 1), PROFUNDIDADE_JSON, false},
+        {"[" + objetos(PROFUNDIDADE_JSON - 1) + "]", PROFUNDIDADE_JSON, true},
+        {"[" + objetos(PROFUNDIDADE_JSON) + "]", PROFUNDIDADE_JSON, false},
+        {enorme, PROFUNDIDADE_JSON, false},
+        {objetos(PROFUNDIDADE_DOS_ARGUMENTOS), PROFUNDIDADE_DOS_ARGUMENTOS, true},
+        {objetos(PROFUNDIDADE_DOS_ARGUMENTOS + 1), PROFUNDIDADE_DOS_ARGUMENTOS, false},
+        {"1", 0, true},
+        {"[]", 0, false},
+    };
+    for (const auto& caso : casos) {
+        EXPECT_EQ(ler_json_estrito(caso.texto, caso.profundidade).has_value(), caso.lido) << caso.texto.substr(0, 60);
+        if (caso.profundidade == PROFUNDIDADE_JSON) {
+            EXPECT_EQ(ler_json_de_resposta(caso.texto).has_value(), caso.lido) << caso.texto.substr(0, 60);
+        }
+    }
+    EXPECT_GE(PROFUNDIDADE_DOS_ARGUMENTOS, PROFUNDIDADE_JSON + 2);  // a record read, inside {"dados": ...}
+}
+
+TEST(JsonEstrito, AValueAtTheLimitIsCopiedWrittenSortedAndCompared) {
+    const std::string texto = objetos(PROFUNDIDADE_DOS_ARGUMENTOS);
+    const auto valor = ler_json_estrito(texto, PROFUNDIDADE_DOS_ARGUMENTOS);
+    ASSERT_TRUE(valor.has_value());
+    const Json copia = *valor;
+    EXPECT_EQ(copia, *valor);
+    EXPECT_EQ(ordenar_chaves(copia).dump(), texto);
+    EXPECT_FALSE(escrever_json(*valor).empty());
+}
+
+TEST(JsonEstrito, AWideObjectIsReadWhole) {
+    // Keys written in descending order: the sorted copy must reverse them.
+    const std::size_t quantos = 20000;
+    std::string texto = "{";
+    for (std::size_t i = quantos; i-- > 0;) {
+        char chave[32];
+        std::snprintf(chave, sizeof chave, "k%06zu", i);
+        texto += std::string(i + 1 == quantos ? "" : ",") + "\"" + chave + "\":" + std::to_string(i);
+    }
+    texto += "}";
+    for (const auto& lido : {ler_json_estrito(texto), ler_json_de_resposta(texto)}) {
+        ASSERT_TRUE(lido.has_value());
+        ASSERT_EQ(lido->size(), quantos);
+        EXPECT_EQ(lido->begin().key(), "k019999");
+        const Json ordenado = ordenar_chaves(*lido);
+        EXPECT_EQ(ordenado.begin().key(), "k000000");
+        EXPECT_EQ(ordenado.at("k000123"), 123);
+    }
+    EXPECT_FALSE(ler_json_estrito(texto.substr(0, texto.size() - 1) + R"(,"k000007":0})"));
+}
+
+// What Python's json.loads makes of the same text: the key keeps its first place in the object and
+// takes its last value.
+TEST(JsonDeResposta, ARepeatedKeyKeepsItsFirstPlaceAndItsLastValue) {
+    std::string muitas = "{";
+    for (int i = 0; i < 40; ++i) muitas += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    muitas += R"("k3":"fim","k39":null})";
+    const std::pair<std::string, std::string> casos[] = {
+        {R"({"a":1,"b":2,"a":3})", R"({"a":3,"b":2})"},
+        {R"({"x":{"k":[1],"k":{"z":0}},"y":[{"k":1,"k":-0}]})", R"({"x":{"k":{"z":0}},"y":[{"k":-0.0}]})"},
+        {R"({"a":)" + listas(300) + R"(,"a":"raso"})", R"({"a":"raso"})"},
+        {R"({"a":"x","a":)" + listas(2) + "}", R"({"a":[[]]})"},
+        {muitas, ""},
+    };
+    for (const auto& [texto, esperado] : casos) {
+        const auto lido = ler_json_de_resposta(texto);
+        ASSERT_TRUE(lido.has_value()) << texto;
+        EXPECT_FALSE(ler_json_estrito(texto).has_value()) << texto;
+        if (!esperado.empty()) {
+            EXPECT_EQ(lido->dump(), esperado);
+        }
+    }
+    const auto lido = ler_json_de_resposta(muitas);
+    EXPECT_EQ(lido->size(), 40u);
+    EXPECT_EQ(std::next(lido->begin(), 3).value(), "fim");
+    EXPECT_TRUE(lido->at("k39").is_null());
+    // Otherwise as strict as the strict reader.
+    for (const char* ruim : {"\xEF\xBB\xBF{}", "{} {}", "[1,]", "\"\xC0\xAF\"", "", "NaN"}) {
+        EXPECT_FALSE(ler_json_de_resposta(ruim).has_value()) << ruim;
+    }
 }
 
 // Members as (key, text of the value).

@@ -14,6 +14,8 @@ import { APLICACAO, RAIZ, esperar, esquecerSessoes, guardarSessao, iniciarApp, i
 const TOKEN = 'token-dos-avisos'
 const NOVIDADES = '/api/v1/app/novidades'
 const UTC_CODIFICADO = /^\d{4}-\d\d-\d\dT\d\d%3A\d\d%3A\d\d\.\d{3}Z$/
+// 60,000 levels inside one member, then more members: a reply of that shape used to end the program.
+const FUNDO = `{"a":${'['.repeat(60000)}${']'.repeat(60000)},"pendencias":7,"agora":"fundo"}`
 
 async function iniciarPlataformaDosAvisos() {
   const plataforma = await iniciarPlataforma()
@@ -66,8 +68,8 @@ describe('reminders as desktop notifications', () => {
   it('notifies new consultations and a grown pending count, and a failed pass changes nothing', async () => {
     await plataforma.controlar('sessao', { token: TOKEN })
     guardarSessao(plataforma.origem, TOKEN)
-    // The first pass fails; each first attempt asks from its own moment.
-    await plataforma.controlar('resposta', { caminho: NOVIDADES, status: 500, corpo: '{}', tipo: 'application/json', vezes: 1 })
+    // The first pass, at start, fails with a deep reply; each first attempt asks from its own moment.
+    await plataforma.controlar('resposta', { caminho: NOVIDADES, status: 500, corpo: FUNDO, tipo: 'application/json', vezes: 1 })
     await plataforma.controlar('novidades', [
       { agora: 'c1', pendencias: 3 },
       {
@@ -137,12 +139,17 @@ describe('reminders as desktop notifications', () => {
     assert.deepEqual(await plataforma.pedidos(), [])
     assert.equal(notificacoes.recebidas().length, inicio)
 
-    // Signed in again: the next pass asks, from the current moment.
+    // Signed in again: the next pass asks, from the current moment, and gets a deep reply, which
+    // counts as no JSON: no news, the cursor kept, the count 0. The passes after it go on.
+    await plataforma.controlar('resposta', { caminho: NOVIDADES, status: 200, corpo: FUNDO, tipo: 'application/json', vezes: 1 })
     guardarSessao(plataforma.origem, TOKEN)
-    await esperar(async () => (await plataforma.pedidos()).length >= 2, 'passes after signing in')
-    assert.match((await plataforma.pedidos())[0].desde, UTC_CODIFICADO)
-    await esperar(async () => notificacoes.recebidas().length > inicio, 'the pending notification')
+    await esperar(async () => (await plataforma.pedidos()).length >= 3, 'passes after signing in')
+    const desdes = (await plataforma.pedidos()).map((p) => p.desde)
+    assert.match(desdes[0], UTC_CODIFICADO)
+    assert.deepEqual(desdes.slice(1, 3), [desdes[0], 'x'])
+    await esperar(async () => notificacoes.recebidas().length >= inicio + 2, 'the pending notifications')
     assert.deepEqual(notificacoes.recebidas().slice(inicio).map(({ summary, body }) => ({ summary, body })), [
+      { summary: 'Pedidos e alertas', body: '1 pendência(s) no painel' },
       { summary: 'Pedidos e alertas', body: '9 pendência(s) no painel' },
     ])
   })

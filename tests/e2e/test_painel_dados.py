@@ -26,6 +26,20 @@ SEM_CONEXAO_PATCH = "Sem conexão com o painel."
 PROPRIO = "5d0f7c1e-8a42-4b6e-9c3d-2f1a7e9b4c60"
 OUTRO = "0B5E9A2C-1D3F-4E6A-8B7C-9D0E1F2A3B4C"
 PACIENTE = "7f3e2d1c-0b9a-4876-a5b4-c3d2e1f0a9b8"
+COBRANCA = "c0b2a3d4-0000-4000-8000-00000000000a"
+PREENCHA = " Preencha os campos destacados."
+# How deep the program reads a reply, and a command's arguments.
+PROFUNDIDADE_JSON = 512
+PROFUNDIDADE_DOS_ARGUMENTOS = PROFUNDIDADE_JSON + 8
+DADOS_DPS = {
+    "nfse_id": "0b7c6a52-7d1e-4f55-9a3e-2f6c1d8e9b10", "ambiente": 2, "serie": "1", "ndps": "42",
+    "competencia": "2026-03-10",
+    "prestador": {"cnpj": "12.345.678/0001-95", "inscricao_municipal": None, "municipio_ibge": "2304400",
+                  "op_simples": 1},
+    "tomador": {"cpf": "12345678909", "nome": "Maria da Silva"},
+    "servico": {"cod_trib_nacional": "041601", "descricao": "Sessão de psicoterapia"},
+    "valores": {"valor": 150.0},
+}
 
 
 def compacto(valor, ordenar=False):
@@ -175,6 +189,126 @@ class DadosDoPainel(unittest.TestCase):
                 self.assertEqual(self.rotear("profissionais_painel"), (0, "[]"))
 
     # --- one patient's record ---------------------------------------------------------------------
+
+    # --- deep, wide and repeated replies ------------------------------------------------------------
+
+    def linhas(self):
+        """One cofre-rotear --linhas process: send(window, command, args) gives its reply line."""
+        processo = subprocess.Popen([str(ROTEAR), "--linhas"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                    encoding="utf-8", env=self.ambiente)
+        self.addCleanup(processo.kill)
+
+        def enviar(janela, comando, argumentos):
+            processo.stdin.write(json.dumps({"janela": janela, "comando": comando, "args": argumentos}) + "\n")
+            processo.stdin.flush()
+            linha = processo.stdout.readline()
+            self.assertTrue(linha, f"cofre-rotear ended at {comando} (exit {processo.poll()})")
+            return json.loads(linha)
+
+        return processo, enviar
+
+    def test_respostas_fundas_largas_e_com_chaves_repetidas_sao_lidas_como_a_regra_manda(self):
+        cofre = pathlib.Path(self.pasta.name, "Cofre")
+        for parte in ("Pacientes", "Encerrados", "Modelos/Meus modelos"):
+            (cofre / parte).mkdir(parents=True)
+        self.ajustar(pasta_cofre=str(cofre))
+        self.entrar()
+        self.controlar("usuario", usuario("profissional", PROPRIO))
+        processo, enviar = self.linhas()
+        pasta = enviar("main", "criar_paciente", {"nome": "Ana Souza", "pacienteId": PACIENTE})["ok"]
+
+        # 60,000 levels inside one member, then more members: the shape that used to end the process.
+        fundo = '{"a":' + "[" * 60000 + "]" * 60000 + "," + ",".join(f'"m{i}":{i}' for i in range(3000)) + "}"
+        modelo = {"id": "t1", "titulo": "Um", "base": "", "nota": "", "texto": "{{paciente.nome}}"}
+        sem_campos = {"ok": {"pares": [], "aviso": "invalid type: null, expected a map of strings and nulls." + PREENCHA}}
+        casos = [
+            # (window, command, args, method, platform path, reply body, reply expected)
+            ("main", "eu", {}, "GET", "/api/v1/eu", fundo,
+             {"ok": {"nome": "", "email": "", "clinica": "", "papel": "", "profissional_id": None}}),
+            ("main", "pacientes_painel", {}, "GET", "/api/v1/pacientes", fundo, {"ok": []}),
+            ("main", "profissionais_painel", {}, "GET", "/api/v1/profissionais", fundo, {"ok": []}),
+            ("main", "ficha_paciente", {"id": PACIENTE}, "GET", f"/api/v1/pacientes/{PACIENTE}", fundo, {"ok": None}),
+            ("main", "salvar_ficha_paciente", {"id": PACIENTE, "dados": {"a": 1}}, "PATCH",
+             f"/api/v1/pacientes/{PACIENTE}", fundo, {"ok": None}),
+            ("main", "dados_para_completar", {"caminho": pasta + "/x.md"}, "GET", f"/api/v1/app/cabecalho/{PACIENTE}",
+             fundo, sem_campos),
+            # The package's other members are skipped unread, however deep.
+            ("main", "modelos", {}, "GET", "/api/v1/app/modelos",
+             '{"x":' + "[" * 60000 + "]" * 60000 + ',"modelos":[' + json.dumps(modelo) + '],"versao":"1"}',
+             {"ok": [modelo]}),
+            ("main", "modelos", {}, "GET", "/api/v1/app/modelos", "[" * 60000 + "]" * 60000, {"ok": [modelo]}),
+            ("painel", "nfse_emitir", {"cobranca": COBRANCA}, "POST", f"/api/v1/nfse/dps/{COBRANCA}", fundo, None),
+        ]
+        for janela, comando, argumentos, metodo, caminho, corpo, esperado in casos:
+            with self.subTest(comando=comando, corpo=corpo[:20]):
+                # What the platform's rule says of a body that is not JSON, beside the deep one.
+                respostas = []
+                for texto in ("não é JSON", corpo):
+                    self.enfileirar(caminho, metodo=metodo, status=200, corpo=texto, tipo="application/json")
+                    respostas.append(enviar(janela, comando, argumentos))
+                if esperado is None:
+                    self.assertTrue(respostas[1]["erro"].startswith("Resposta do painel inesperada: "), respostas[1])
+                else:
+                    self.assertEqual(respostas[1], esperado)
+                if comando != "modelos":  # a package is stored, and the next reply answers from it
+                    self.assertEqual(respostas[1], respostas[0])
+
+        # A record as deep as a reply may be is sent back whole inside the arguments; one level more
+        # than arguments may nest is refused before anything is sent.
+        ficha = None
+        for _ in range(PROFUNDIDADE_JSON):
+            ficha = {"b": ficha, "a": 1, "c": [2]} if ficha is not None else {"z": None}
+        self.enfileirar(f"/api/v1/pacientes/{PACIENTE}", status=200, corpo=json.dumps(ficha))
+        self.assertEqual(enviar("main", "ficha_paciente", {"id": PACIENTE}), {"ok": ficha})
+        self.registro()
+        self.enfileirar(f"/api/v1/pacientes/{PACIENTE}", metodo="PATCH", status=200, corpo="{}")
+        self.assertEqual(enviar("main", "salvar_ficha_paciente", {"id": PACIENTE, "dados": ficha}), {"ok": {}})
+        self.assertEqual(self.registro()[0][4].decode(), compacto(ficha, ordenar=True))
+        fundo_demais = ficha
+        for _ in range(PROFUNDIDADE_DOS_ARGUMENTOS - PROFUNDIDADE_JSON):
+            fundo_demais = [fundo_demais]
+        self.assertIn("erro", enviar("main", "salvar_ficha_paciente", {"id": PACIENTE, "dados": fundo_demais}))
+        self.assertEqual(self.registro(), [])
+
+        # Repeated keys: the last value wins where the rules say nothing, and for the invoice data;
+        # of the package's own keys, none may repeat.
+        repetidos = [
+            ("main", "eu", {}, "GET", "/api/v1/eu",
+             '{"login":{"nome":"Primeiro","nome":"Último"},"acesso":{"papel":1,"papel":"recepcao"},"login":'
+             '{"nome":"Outro","email":"e@x","nome":"Fim"}}',
+             {"ok": {"nome": "Fim", "email": "e@x", "clinica": "", "papel": "recepcao", "profissional_id": None}}),
+            ("main", "profissionais_painel", {}, "GET", "/api/v1/profissionais",
+             '[{"id":"p1","nome_exibicao":null,"nome_exibicao":"Um","id":"p2"}]', {"ok": [{"id": "p2", "nome": "Um"}]}),
+            ("main", "dados_para_completar", {"caminho": pasta + "/x.md"}, "GET", f"/api/v1/app/cabecalho/{PACIENTE}",
+             '{"campos":{"paciente.nome":"A","paciente.nome":"B"}}',
+             {"ok": {"pares": [["[preencher: nome do paciente]", "B"]], "aviso": None}}),
+            ("main", "modelos", {}, "GET", "/api/v1/app/modelos",
+             '{"versao":"2","z":0,"modelos":[{"id":"t2","titulo":"Dois","x":1,"x":[2]}],"z":1}',
+             {"ok": [dict(modelo, id="t2", titulo="Dois", texto="")]}),
+            ("main", "modelos", {}, "GET", "/api/v1/app/modelos",
+             '{"versao":"3","modelos":[{"id":"t3","titulo":"Três","titulo":"Três"}]}',
+             {"ok": [dict(modelo, id="t2", titulo="Dois", texto="")]}),
+        ]
+        for janela, comando, argumentos, metodo, caminho, corpo, esperado in repetidos:
+            with self.subTest(comando=comando, corpo=corpo[:40]):
+                self.enfileirar(caminho, metodo=metodo, status=200, corpo=corpo)
+                self.assertEqual(enviar(janela, comando, argumentos), esperado)
+
+        # The invoice data: the same answer as for the data written once with the last value, and
+        # a failure of the reading when the last value is the wrong one.
+        caminho = f"/api/v1/nfse/dps/{COBRANCA}"
+        certo = json.dumps(DADOS_DPS)
+        self.enfileirar(caminho, metodo="POST", status=200, corpo=certo)
+        uma_vez = enviar("painel", "nfse_emitir", {"cobranca": COBRANCA})
+        self.assertNotIn("Resposta do painel", uma_vez.get("erro", ""))
+        self.enfileirar(caminho, metodo="POST", status=200, corpo='{"ambiente":"x",' + certo[1:])
+        self.assertEqual(enviar("painel", "nfse_emitir", {"cobranca": COBRANCA}), uma_vez)
+        self.enfileirar(caminho, metodo="POST", status=200, corpo=certo[:-1] + ',"ambiente":"x"}')
+        self.assertEqual(enviar("painel", "nfse_emitir", {"cobranca": COBRANCA}),
+                         {"erro": 'Resposta do painel inesperada: invalid type: string "x", expected u8'})
+
+        processo.stdin.close()
+        self.assertEqual(processo.wait(timeout=30), 0)
 
     def test_ficha_vem_como_a_plataforma_mandou_com_as_chaves_em_ordem(self):
         self.entrar()

@@ -2,6 +2,7 @@
 
 #include "apoio.hpp"
 #include "comum/identidade.hpp"
+#include "comum/json.hpp"
 #include "lib/despacho.hpp"
 
 #include <gtest/gtest.h>
@@ -199,6 +200,16 @@ TEST(PonteComRoteador, RefusalsAndArgumentErrorsArriveAsTheirExactSentence) {
         {MAIN, "definir_avisos", R"({"ligado":)", "invalid args for command `definir_avisos`: the request body is not JSON"},
         {{"painel", "app://localhost/index.html?painel=1"}, "definir_avisos", R"({"ligado":)",
          "Command definir_avisos not allowed by ACL"},
+        // Nested one level deeper than arguments may: not JSON, before the command is looked at.
+        {MAIN, "definir_avisos",
+         R"({"ligado":true,"x":)" + std::string(PROFUNDIDADE_DOS_ARGUMENTOS, '[') +
+             std::string(PROFUNDIDADE_DOS_ARGUMENTOS, ']') + "}",
+         "invalid args for command `definir_avisos`: the request body is not JSON"},
+        // As deep as they may: the command reads its arguments.
+        {MAIN, "definir_avisos",
+         R"({"ligado":"x","y":)" + std::string(PROFUNDIDADE_DOS_ARGUMENTOS - 1, '[') +
+             std::string(PROFUNDIDADE_DOS_ARGUMENTOS - 1, ']') + "}",
+         "invalid args `ligado` for command `definir_avisos`: invalid type: string \"x\", expected a boolean"},
     };
     for (const Caso& caso : casos) {
         std::vector<RespostaHttp> respostas;

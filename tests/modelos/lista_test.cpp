@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace quintara {
 namespace {
 
@@ -36,6 +38,18 @@ TEST_F(ListaDeModelos, OnlyPlainMdFilesWithAVisibleStemAreUserTemplates) {
     EXPECT_EQ(listar_modelos(cofre), (std::vector<Modelo>{{"meu:", "", "Meus modelos", "", "vazio"},
                                                           {"meu:Ligação", "Ligação", "Meus modelos", "", "# Nota\n"},
                                                           {"meu:Nota", "Nota", "Meus modelos", "", "# Nota\n"}}));
+}
+
+// Only regular files are read: a link to a device that never ends would be read until memory ran out.
+TEST_F(ListaDeModelos, OnlyRegularFilesAreRead) {
+    teste::escrever_arquivo(meus() / "Nota.md", "n");
+    std::filesystem::create_symlink("/dev/zero", meus() / "Zero.md");
+    ASSERT_EQ(::mkfifo((meus() / "Fila.md").c_str(), 0600), 0);
+    guardar_pacote(cofre, {"1", {{"p", "P", "", "", ""}}});
+    EXPECT_EQ(ids(), (std::vector<std::string>{"p", "meu:Nota"}));
+    std::filesystem::remove(cache());
+    std::filesystem::create_symlink("/dev/zero", cache());
+    EXPECT_EQ(ids(), std::vector<std::string>{"meu:Nota"});
 }
 
 TEST_F(ListaDeModelos, ANameThatIsNotUtf8IsReadWithReplacementCharacters) {

@@ -60,6 +60,21 @@ TEST_F(MeusModelos, CopiesAreNumberedAndNeverReplaceAFile) {
     EXPECT_EQ(ler("Modelos/Meus modelos/(meu).md"), "");
 }
 
+// Eighty characters of four bytes each are more than a file name holds: the package still stores
+// them, and their copies get names cut to fit, numbered ones too.
+TEST_F(MeusModelos, ATitleOfFourByteCharactersStillMakesFiles) {
+    std::string emojis;
+    for (int i = 0; i < 80; ++i) emojis += "\xF0\x9F\x98\x80";
+    guardar_pacote(cofre, {"2", {{"emoji", emojis, "", "", "sorriso"}}});
+    EXPECT_EQ(teste::ler_arquivo(cofre / "Modelos" / "Quintara" / (emojis.substr(0, 240) + ".md")), "sorriso");
+    EXPECT_EQ(copiar("emoji"), "Modelos/Meus modelos/" + emojis.substr(0, 252) + ".md");
+    EXPECT_EQ(copiar("emoji"), "Modelos/Meus modelos/" + emojis.substr(0, 248) + " 2.md");
+    EXPECT_EQ(ler("Modelos/Meus modelos/" + emojis.substr(0, 248) + " 2.md"), "sorriso");
+    const auto r = teste::chamar("modelos", Json::object());
+    ASSERT_TRUE(r.ok()) << r.erro;
+    EXPECT_EQ(r.valor->size(), 3u);
+}
+
 TEST_F(MeusModelos, AnUnknownIdCreatesNothing) {
     std::filesystem::remove_all(meus());
     EXPECT_EQ(copiar("nenhum"), "erro: Modelo não encontrado.");

@@ -6,18 +6,18 @@ namespace quintara {
 namespace {
 
 TEST(LerPacote, OptionalMembersDefaultAndUnknownKeysAreIgnored) {
-    const auto pacote = ler_pacote(Json::parse(R"({
+    const auto pacote = ler_pacote_do_texto(R"({
         "extra": [1, {"x": null}],
         "modelos": [
             {"titulo": "Declaração", "id": "d1", "texto": "# {{titulo}}", "outro": 3},
             {"id": "", "titulo": "", "base": "Clínica", "nota": "curta"}
         ],
         "versao": "7"
-    })"));
+    })");
     ASSERT_TRUE(pacote);
     EXPECT_EQ(*pacote, (Pacote{"7", {{"d1", "Declaração", "", "", "# {{titulo}}"}, {"", "", "Clínica", "curta", ""}}}));
-    EXPECT_EQ(ler_pacote(Json::object()), Pacote{});
-    EXPECT_EQ(ler_pacote(Json::parse(R"({"modelos": []})")), Pacote{});
+    EXPECT_EQ(ler_pacote_do_texto("{}"), Pacote{});
+    EXPECT_EQ(ler_pacote_do_texto(R"({"modelos": []})"), Pacote{});
 }
 
 TEST(LerPacote, AnyMismatchMakesTheWholePackageUnreadable) {
@@ -37,7 +37,29 @@ TEST(LerPacote, AnyMismatchMakesTheWholePackageUnreadable) {
         R"(null)",
         R"("texto")",
     };
-    for (const char* caso : casos) EXPECT_FALSE(ler_pacote(Json::parse(caso))) << caso;
+    for (const char* caso : casos) EXPECT_FALSE(ler_pacote_do_texto(caso)) << caso;
+}
+
+// Only the package's own keys may not repeat; whatever else the platform writes goes unread.
+TEST(LerPacote, AListedKeyWrittenTwiceSpoilsThePackageOtherRepeatsDoNot) {
+    const std::string fundo = std::string(100000, '[') + std::string(100000, ']');
+    const struct {
+        std::string texto;
+        std::optional<Pacote> esperado;
+    } casos[] = {
+        {R"({"versao": "1", "versao": "1"})", std::nullopt},
+        {R"({"modelos": [], "versao": "1", "modelos": []})", std::nullopt},
+        {R"({"modelos": [{"id": "a", "titulo": "A", "id": "b"}]})", std::nullopt},
+        {R"({"modelos": [{"id": "a", "titulo": "A", "texto": "x", "texto": "x"}]})", std::nullopt},
+        {R"({"modelos": [{"id": "a", "titulo": "A", "nota": "", "nota": ""}]})", std::nullopt},
+        {R"({"extra": 1, "extra": 2, "versao": "1"})", Pacote{"1", {}}},
+        {R"({"extra": {"versao": 1, "versao": 2}, "modelos": [{"id": "a", "titulo": "A", "x": 1, "x": [2]}]})",
+         Pacote{"", {{"a", "A", "", "", ""}}}},
+        {R"({"modelos": [{"id": "a", "titulo": "A", "meta": {"id": 1, "id": 2}}]})", Pacote{"", {{"a", "A", "", "", ""}}}},
+        {R"({"extra": )" + fundo + R"(, "versao": "2"})", Pacote{"2", {}}},
+        {R"({"versao": )" + fundo + "}", std::nullopt},
+    };
+    for (const auto& [texto, esperado] : casos) EXPECT_EQ(ler_pacote_do_texto(texto), esperado) << texto.substr(0, 100);
 }
 
 TEST(LerPacoteDoTexto, StrictText) {

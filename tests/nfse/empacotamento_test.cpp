@@ -95,6 +95,11 @@ TEST(Empacotamento, UnpackingIsStrict) {
         {"bytes after the member", base64_de(gzip + "x"), std::nullopt},
         {"a second member", base64_de(gzip + gzip), std::nullopt},
         {"only the magic", base64_de("\x1f\x8b"), std::nullopt},
+        {"unpacked to the limit", base64_de(gzip_com(CABECALHO, std::string(MAIOR_XML_DESCOMPACTADO, 'a'))),
+         std::string(MAIOR_XML_DESCOMPACTADO, 'a')},
+        {"unpacked beyond the limit", base64_de(gzip_com(CABECALHO, std::string(MAIOR_XML_DESCOMPACTADO + 1, 'a'))),
+         std::nullopt},
+        {"plain beyond the limit", base64_de(std::string(MAIOR_XML_DESCOMPACTADO + 1, 'a')), std::nullopt},
     };
     for (const Caso& caso : casos) EXPECT_EQ(descompactar_xml_base64(caso.texto), caso.esperado) << caso.nome;
 }

@@ -134,6 +134,10 @@ TEST_F(Documentos, NewDocumentNamesAndTexts) {
         std::string texto;
     };
     const std::string longo(100, 'a');
+    // Eighty characters of four bytes: the name, with the date, the number, ".md" and the
+    // temporary ".salvando", is cut to be a file name.
+    std::string emojis;
+    for (int i = 0; i < 80; ++i) emojis += "\xF0\x9F\x98\x80";
     const Caso casos[] = {
         {"  Anamnese  ", "Anamnese.md", "# Anamnese\n\n"},
         {"Anamnese", "Anamnese 2.md", "# Anamnese\n\n"},
@@ -146,6 +150,8 @@ TEST_F(Documentos, NewDocumentNamesAndTexts) {
         {"\tEvolução\n", "Evolução.md", "# Evolução\n\n"},
         {longo, std::string(80, 'a') + ".md", "# " + longo + "\n\n"},
         {"<Tipo> | \"Ação\"?*", "Tipo Ação.md", "# <Tipo> | \"Ação\"?*\n\n"},
+        {emojis, emojis.substr(0, 232) + ".md", "# " + emojis + "\n\n"},
+        {emojis, emojis.substr(0, 228) + " 2.md", "# " + emojis + "\n\n"},
     };
     const std::string hoje_antes = teste::data_do_sistema("+%F");
     std::vector<std::string> obtidos;
@@ -158,6 +164,8 @@ TEST_F(Documentos, NewDocumentNamesAndTexts) {
         EXPECT_EQ(teste::ler_arquivo(cofre / esperado), casos[i].texto) << casos[i].titulo;
     }
     EXPECT_FALSE(std::filesystem::exists(cofre / ".historico")) << "a new document has no version";
+    // Each one is saved again under its name (and its temporary name), with a version.
+    for (const std::string& caminho : obtidos) EXPECT_EQ(salvar(caminho, "mais").substr(0, 5) == "erro:", false) << caminho;
 }
 
 TEST_F(Documentos, NewDocumentNeedsAnExistingFolder) {

@@ -136,7 +136,8 @@ Json resposta_em_linha(const Resposta& resposta) {
 
 // One request line; a malformed line is answered with an error line, and the loop goes on.
 Json atender_linha(const ListasDeAcesso& listas, const std::string& texto) {
-    const auto linha = ler_json_estrito(texto);
+    // The arguments sit one level inside the line.
+    const auto linha = ler_json_estrito(texto, PROFUNDIDADE_DOS_ARGUMENTOS + 1);
     if (!linha || !linha->is_object() || !linha->contains("comando") || !(*linha)["comando"].is_string()) {
         return Json{{"erro", "linha inválida: esperava um objeto JSON com \"comando\""}};
     }
@@ -253,7 +254,7 @@ int main(int argc, char** argv) {
     if (args.empty() || args.size() > 2) return uso();
     Json argumentos = Json::object();
     if (args.size() == 2) {
-        const auto lidos = ler_json_estrito(args[1]);
+        const auto lidos = ler_json_estrito(args[1], PROFUNDIDADE_DOS_ARGUMENTOS);
         if (!lidos) {
             std::cerr << "ARGS_JSON não é JSON válido.\n";
             return 2;
