@@ -346,22 +346,13 @@ describe('printing to the automation PDF', () => {
       ['inline', 'block'],
     )
     await (await achar(app.driver, 'Imprimir / PDF')).click()
-    await esperar(() => {
-      try {
-        return execFileSync('pdfinfo', [pdf], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] })
-      } catch {
-        return null
-      }
-    }, 'a complete PDF')
-    const texto = execFileSync('pdftotext', [pdf, '-'], { encoding: 'utf8' }).replace(/\s+/g, ' ')
+    const { texto, imagens } = await lerImpressao(pdf, pasta)
     assert.ok(texto.includes('Encaminho Ana Souza ao serviço de neurologia para avaliação.'), texto)
     assert.ok(texto.includes('São Paulo, 3 de maio de 2026'), texto)
     for (const trecho of ['hospital.exemplo', 'Neurologia infantil', '](', 'compartilhar', 'nota privada', '<!--', '-->']) {
       assert.ok(!texto.includes(trecho), `the PDF holds nothing of ${JSON.stringify(trecho)}`)
     }
-    const imagem = path.join(pasta, 'encaminhamento')
-    execFileSync('pdftoppm', ['-r', '60', '-f', '1', '-l', '1', pdf, imagem])
-    const { largura, altura, pixels } = lerPpm(`${imagem}-1.ppm`)
+    const { largura, altura, pixels } = imagens[0]
     let amarelos = 0
     for (let i = 0; i < largura * altura * 3; i += 3) {
       const [r, g, b] = [pixels[i], pixels[i + 1], pixels[i + 2]]
