@@ -1,7 +1,7 @@
 // The finance screen in the real panel window against the fake platform, every request through
 // the core's relay: the month summary and its settlement, the spreadsheet's edits (what is sent,
-// what is refused, the order of quick edits, the grid kept through the month's reload) and the
-// month's CSV download. Screenshots of each tab at 1280 and 760 px are kept in build/e2e.
+// typed or pasted, what is refused, the order of quick edits, the grid kept through the month's
+// reload) and the month's CSV download. Screenshots of each tab at 1280 and 760 px are kept in build/e2e.
 
 import assert from 'node:assert/strict'
 import fs from 'node:fs'
@@ -113,6 +113,26 @@ describe('the finance screen', () => {
     await driver.executeScript("document.querySelector('.planilha-financeiro td.editor input').select()")
     await driver.actions().sendKeys(texto, Key.ENTER).perform()
   }
+  // Pastes `texto` into a cell as a user does: Ctrl+C in a text box of the page puts it on the
+  // system clipboard (a click outside the grid leaves the grid unselected, so the keys are the
+  // browser's), a click selects the cell and Ctrl+V pastes it.
+  async function colar(x, id, texto) {
+    const caixa = await driver.executeScript(
+      `const caixa = document.createElement('textarea')
+       caixa.value = arguments[0]
+       caixa.style.cssText = 'position: fixed; top: 8px; left: 8px; z-index: 1000'
+       document.body.append(caixa)
+       return caixa`,
+      texto,
+    )
+    await clicar(caixa)
+    await driver.executeScript('arguments[0].select()', caixa)
+    await driver.actions().keyDown(Key.CONTROL).sendKeys('c').keyUp(Key.CONTROL).perform()
+    await driver.executeScript('arguments[0].remove()', caixa)
+    await clicar(await celula(x, id))
+    await esperar(() => driver.executeScript('return arguments[0].classList.contains("highlight-selected")', celula(x, id)), 'the selected cell')
+    await driver.actions().keyDown(Key.CONTROL).sendKeys('v').keyUp(Key.CONTROL).perform()
+  }
   // Opens the "Pago em" editor of line `id`: the calendar lies whole in the window, and its 20th is
   // drawn (edges in the screenshot `foto`) and is the topmost element at its centre, which is the
   // answer.
@@ -120,6 +140,9 @@ describe('the finance screen', () => {
     await driver.executeScript("arguments[0].scrollIntoView({ block: 'nearest', inline: 'nearest' })", await celula(9, id))
     await abrirEditor(9, id)
     const conteudo = await esperar(() => driver.executeScript("return document.querySelector('.jcalendar-focus .jcalendar-content')"), 'the calendar')
+    // On a narrow window the calendar slides up from below the window; it is measured once it
+    // stands still.
+    await esperar(() => driver.executeScript('return arguments[0].getAnimations().length === 0', conteudo), 'the calendar at rest')
     const [esquerda, topo, direita, baixo, largura, altura, escala] = await driver.executeScript(
       'const r = arguments[0].getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom, innerWidth, innerHeight, devicePixelRatio]',
       conteudo,
@@ -270,6 +293,25 @@ describe('the finance screen', () => {
     assert.equal(await textoDaCelula(7, 'c-5'), 'R$ 12,50')
     assert.equal(await textoDaCelula(7, 'c-1'), 'R$ 300,00')
     await painel.plataforma.controlar('financeiro', { atraso: 0 })
+  })
+
+  it('reads a pasted amount as a typed one: "12.5" is twelve reais and a half, "1.2.3" is refused', async () => {
+    await painel.limparRegistro()
+    const colados = [
+      ['12.5', 12.5, 'R$ 12,50'],
+      ['1.234,50', 1234.5, 'R$ 1.234,50'],
+    ]
+    for (const [texto, valor, mostrado] of colados) {
+      await colar(7, 'c-1', texto)
+      await esperar(async () => (await linhasSalvas()).some(([, corpo]) => corpo.valor === valor), `${texto} saved`)
+      await esperar(async () => (await textoDaCelula(7, 'c-1')) === mostrado, `${texto} in the cell`)
+    }
+    assert.deepEqual(await linhasSalvas(), colados.map(([, valor]) => ['c-1', { campo: 'valor', valor }]))
+    await colar(7, 'c-1', '1.2.3')
+    await achar(driver, 'Digite um valor em reais entre 0 e 100.000, por exemplo 150 ou 150,00. fechar', '[role=alert]')
+    await esperar(async () => (await textoDaCelula(7, 'c-1')) === 'R$ 1.234,50', 'the saved amount again')
+    assert.equal((await linhasSalvas()).length, colados.length)
+    await (await achar(driver, 'fechar')).click()
   })
 
   it("downloads the month's CSV with the patients as initials", async () => {
