@@ -291,7 +291,15 @@ const ACHAR = `${MOSTRADO}
 // The one element of `seletor` whose text is `texto`, waited for.
 export async function achar(driver, texto, seletor = 'button') {
   return esperar(async () => {
-    const achados = await driver.executeScript(ACHAR, seletor, texto)
+    let achados
+    try {
+      achados = await driver.executeScript(ACHAR, seletor, texto)
+    } catch (falha) {
+      // A render replaced the element between the script finding it and the driver taking hold
+      // of it: look again.
+      if (falha?.name === 'StaleElementReferenceError') return null
+      throw falha
+    }
     if (achados.length > 1) throw new Error(`${achados.length} elements ${seletor} read ${JSON.stringify(texto)}`)
     return achados[0]
   }, `${seletor} ${JSON.stringify(texto)}`)
