@@ -1,4 +1,4 @@
-import { useState, type FormEvent } from 'react'
+import type { FormEvent } from 'react'
 import { rota } from '../api/caminhos'
 import { chamarApi } from '../api/api'
 import { usarEdicao } from '../api/edicao'
@@ -112,7 +112,6 @@ export function ComoCobrar({ profissional }: { profissional: string }) {
     return true
   })
   const conferencia = usarConferencia()
-  const [ilegivel, setIlegivel] = useState<string>()
 
   if (!atual && erro) return <ErroCarregar erro={erro} tentar={() => void recarregar()} />
   if (!atual) return <Carregando />
@@ -125,7 +124,6 @@ export function ComoCobrar({ profissional }: { profissional: string }) {
   const enviar = async (evento: FormEvent, configuracao: Configuracao) => {
     evento.preventDefault()
     const motivo = conferencia.conferir()
-    setIlegivel(motivo)
     if (!motivo && (await salvar.executar(configuracao))) void recarregar()
   }
 
@@ -287,7 +285,7 @@ export function ComoCobrar({ profissional }: { profissional: string }) {
       </Secao>
 
       <div className="flex flex-col gap-3">
-        {(ilegivel ?? salvar.erro) && <Aviso tipo="erro">{ilegivel ?? salvar.erro}</Aviso>}
+        {(conferencia.motivo ?? salvar.erro) && <Aviso tipo="erro">{conferencia.motivo ?? salvar.erro}</Aviso>}
         {salvo && <Aviso tipo="sucesso">Configuração salva.</Aviso>}
         <div className="flex justify-end gap-2">
           {mudou && (

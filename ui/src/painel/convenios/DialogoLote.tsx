@@ -110,11 +110,9 @@ function Conteudo({ detalhe, envio, setEnvio, pagamento, setPagamento, ocupado, 
   const enviado = Boolean(lote.enviado_em)
   const pago = Boolean(lote.pago_em)
   const conferencia = usarConferencia()
-  const [ilegivel, setIlegivel] = useState<string>()
   // The steps that send typed dates or amounts wait until every such field can be read.
   const conferido = () => {
     const motivo = conferencia.conferir()
-    setIlegivel(motivo)
     return motivo === undefined
   }
 
@@ -197,7 +195,7 @@ function Conteudo({ detalhe, envio, setEnvio, pagamento, setPagamento, ocupado, 
           </div>
         )}
 
-        {(ilegivel ?? erro) && <Aviso tipo="erro">{ilegivel ?? erro}</Aviso>}
+        {(conferencia.motivo ?? erro) && <Aviso tipo="erro">{conferencia.motivo ?? erro}</Aviso>}
       </div>
     </Conferida>
   )

@@ -60,7 +60,6 @@ function Formulario({ aoSalvar }: { aoSalvar: (mensagem: string) => void }) {
   const [consultas, setConsultas] = useState('manter')
   const [previa, setPrevia] = useState<ConsultaNoPeriodo[] | null>(null)
   const conferencia = usarConferencia()
-  const [ilegivel, setIlegivel] = useState<string>()
 
   const agenda = escolhida ?? agendas.padrao
   // The agenda and the period decide which consultations the block hits: a change drops the
@@ -90,7 +89,7 @@ function Formulario({ aoSalvar }: { aoSalvar: (mensagem: string) => void }) {
     const criado = await chamarApi<BloqueioCriado>('/bloqueios', { metodo: 'POST', corpo: bloqueio() })
     aoSalvar(mensagemBloqueioCriado(criado))
   })
-  const erro = ilegivel ?? verPrevia.erro ?? bloquear.erro
+  const erro = conferencia.motivo ?? verPrevia.erro ?? bloquear.erro
 
   return (
     <form
@@ -99,7 +98,6 @@ function Formulario({ aoSalvar }: { aoSalvar: (mensagem: string) => void }) {
       onSubmit={(e) => {
         e.preventDefault()
         const motivo = conferencia.conferir()
-        setIlegivel(motivo)
         if (!motivo) void (previa ? bloquear.executar() : verPrevia.executar())
       }}
     >

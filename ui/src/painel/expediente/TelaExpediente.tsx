@@ -88,7 +88,6 @@ function EditorExpediente({ profissional }: { profissional: string }) {
   const { atual, mudou, salvo, editar: mudarEdicao, descartar, salvou } = usarEdicao(carregado)
   const [origemDaCopia, setOrigemDaCopia] = useState('1')
   const conferencia = usarConferencia()
-  const [ilegivel, setIlegivel] = useState<string>()
   const salvar = usarAcao(async (enviada: Edicao) => {
     // The field's limits are only a help for its arrows: what is typed goes as typed.
     const duracao = enviada.duracao.trim() === '' ? 0 : Number(enviada.duracao)
@@ -103,7 +102,6 @@ function EditorExpediente({ profissional }: { profissional: string }) {
 
   const enviar = async () => {
     const motivo = conferencia.conferir()
-    setIlegivel(motivo)
     if (!motivo && (await salvar.executar(atual))) await recarregar()
   }
 
@@ -148,7 +146,7 @@ function EditorExpediente({ profissional }: { profissional: string }) {
           </ul>
         </Conferida>
       </Secao>
-      {ilegivel && <Aviso tipo="erro">{ilegivel}</Aviso>}
+      {conferencia.motivo && <Aviso tipo="erro">{conferencia.motivo}</Aviso>}
       {salvar.erro && <Aviso tipo="erro">{salvar.erro}</Aviso>}
       {salvo && <Aviso tipo="sucesso">Expediente salvo.</Aviso>}
       <div className="flex justify-end gap-2">

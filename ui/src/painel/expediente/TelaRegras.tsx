@@ -58,7 +58,6 @@ function EditorRegras({ profissional }: { profissional: ComConselho }) {
   const { dados, erro, recarregar } = usarDados<Regras>(caminho)
   const { atual: regras, mudou, salvo: salvas, editar, salvou } = usarEdicao(dados)
   const conferencia = usarConferencia()
-  const [ilegivel, setIlegivel] = useState<string>()
   const salvar = usarAcao(async (enviadas: Regras) => {
     await chamarApi(caminho, { metodo: 'PUT', corpo: enviadas })
     salvou(enviadas)
@@ -76,7 +75,6 @@ function EditorRegras({ profissional }: { profissional: ComConselho }) {
       onSubmit={async (e) => {
         e.preventDefault()
         const motivo = conferencia.conferir()
-        setIlegivel(motivo)
         if (motivo || !mudou || !(await salvar.executar(regras))) return
         await recarregar()
       }}
@@ -174,7 +172,7 @@ function EditorRegras({ profissional }: { profissional: ComConselho }) {
           </div>
         </Secao>
       </fieldset>
-      {(ilegivel ?? salvar.erro) && <Aviso tipo="erro">{ilegivel ?? salvar.erro}</Aviso>}
+      {(conferencia.motivo ?? salvar.erro) && <Aviso tipo="erro">{conferencia.motivo ?? salvar.erro}</Aviso>}
       {salvas && <Aviso tipo="sucesso">Regras salvas.</Aviso>}
       <div className="flex justify-end">
         <Botao type="submit" disabled={!pode || !mudou} ocupado={salvar.ocupado}>

@@ -53,7 +53,6 @@ function Conteudo({ m, aoSalvar }: { m: MesImposto; aoSalvar: () => void }) {
   const [pensao, setPensao] = useState(mostrado(m.pensao))
   const [dependentes, setDependentes] = useState(m.dependentes ? String(m.dependentes) : '')
   const conferencia = usarConferencia()
-  const [ilegivel, setIlegivel] = useState<string>()
   const mesAtual = primeiroDiaDoMes(hojeNoFuso())
   const ano = m.mes.slice(0, 4)
 
@@ -68,7 +67,7 @@ function Conteudo({ m, aoSalvar }: { m: MesImposto; aoSalvar: () => void }) {
     await chamarApi(rota`/carne-leao/mes/${m.mes}/darf`, { metodo: 'PUT', corpo: { pago_em: m.darf_pago_em ? null : hojeNoFuso() } })
     aoSalvar()
   })
-  const erro = ilegivel ?? salvar.erro ?? marcarDarf.erro
+  const erro = conferencia.motivo ?? salvar.erro ?? marcarDarf.erro
 
   return (
     <form
@@ -76,7 +75,6 @@ function Conteudo({ m, aoSalvar }: { m: MesImposto; aoSalvar: () => void }) {
       onSubmit={(e) => {
         e.preventDefault()
         const motivo = conferencia.conferir()
-        setIlegivel(motivo)
         if (!motivo) void salvar.executar()
       }}
     >

@@ -50,7 +50,6 @@ export function LivroCaixa({ despesas, ano, aoMudar }: { despesas: Despesa[]; an
   const [valor, setValor] = useState<number | null>(null)
   const [descricao, setDescricao] = useState('')
   const conferencia = usarConferencia()
-  const [ilegivel, setIlegivel] = useState<string>()
 
   const lancar = usarAcao(async () => {
     await chamarApi('/carne-leao/despesas', { metodo: 'POST', corpo: { data, categoria, valor, descricao } })
@@ -63,7 +62,7 @@ export function LivroCaixa({ despesas, ano, aoMudar }: { despesas: Despesa[]; an
     aoMudar()
   })
   const total = despesas.reduce((soma, d) => soma + (Number(d.valor) || 0), 0)
-  const erro = ilegivel ?? lancar.erro ?? apagar.erro
+  const erro = conferencia.motivo ?? lancar.erro ?? apagar.erro
 
   return (
     <Secao titulo={`Livro-caixa de ${ano}`}>
@@ -77,7 +76,6 @@ export function LivroCaixa({ despesas, ano, aoMudar }: { despesas: Despesa[]; an
         onSubmit={(e) => {
           e.preventDefault()
           const motivo = conferencia.conferir()
-          setIlegivel(motivo)
           if (!motivo) void lancar.executar()
         }}
       >

@@ -3,7 +3,7 @@
 // each such field tells the form around it whether its text is unreadable, and the form asks
 // before sending.
 
-import { createContext, useContext, useEffect, useId, useLayoutEffect, useMemo, useRef, type ReactNode } from 'react'
+import { createContext, useContext, useEffect, useId, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react'
 
 // What an unreadable field says of itself: its name, the text shown and why it cannot be read.
 export interface Ilegivel {
@@ -23,22 +23,29 @@ type Registro = Map<string, { current: EstadoDoCampo }>
 export interface Conferencia {
   registro: Registro
   // Marks every unreadable field and answers the sentence naming the first one, or undefined
-  // when every field can be read.
+  // when every field can be read; the answer stays in `motivo` for the form to show.
   conferir: () => string | undefined
+  // The last check's sentence, until the next check or `limpar`.
+  motivo: string | undefined
+  limpar: () => void
 }
 
 const frasePorCampo = ({ nome, texto, motivo }: Ilegivel) => `Confira o campo "${nome}": ${texto} ${motivo}`
 
 export function usarConferencia(): Conferencia {
-  return useMemo(() => {
+  const [motivo, setMotivo] = useState<string>()
+  const fixos = useMemo(() => {
     const registro: Registro = new Map()
     const conferir = () => {
       const ilegiveis = [...registro.values()].map((c) => c.current).filter((c) => c.ilegivel !== null)
       ilegiveis.forEach((c, i) => c.marcar(i === 0))
-      return ilegiveis.length > 0 ? frasePorCampo(ilegiveis[0].ilegivel!) : undefined
+      const frase = ilegiveis.length > 0 ? frasePorCampo(ilegiveis[0].ilegivel!) : undefined
+      setMotivo(frase)
+      return frase
     }
-    return { registro, conferir }
+    return { registro, conferir, limpar: () => setMotivo(undefined) }
   }, [])
+  return useMemo(() => ({ ...fixos, motivo }), [fixos, motivo])
 }
 
 // A label that is plain text names its field in messages.

@@ -93,7 +93,6 @@ export function DadosEmpresaNota({ config, aoSalvar }: { config?: ConfigNfse | n
   const [salvo, setSalvo] = useState(false)
   const salvar = usarAcao(async () => chamarApi('/nfse/config', { metodo: 'PUT', corpo: corpoDaConfig(form) }))
   const conferencia = usarConferencia()
-  const [ilegivel, setIlegivel] = useState<string>()
 
   // Every text field and the selects "Regime" and "Ambiente" hide "Salvo." again.
   const mudar = (chave: keyof FormularioEmpresa, escondeSalvo = true) => (evento: ChangeEvent<HTMLInputElement | HTMLTextAreaElement | HTMLSelectElement>) => {
@@ -105,7 +104,6 @@ export function DadosEmpresaNota({ config, aoSalvar }: { config?: ConfigNfse | n
   const aoClicarSalvar = async () => {
     setSalvo(false)
     const motivo = conferencia.conferir()
-    setIlegivel(motivo)
     if (motivo || (await salvar.executar()) === undefined) return
     setSalvo(true)
     await aoSalvar()
@@ -183,7 +181,7 @@ export function DadosEmpresaNota({ config, aoSalvar }: { config?: ConfigNfse | n
           </Aviso>
         )}
         {salvo && <Aviso tipo="sucesso">Salvo.</Aviso>}
-        {(ilegivel ?? salvar.erro) && <Aviso tipo="erro">{ilegivel ?? salvar.erro}</Aviso>}
+        {(conferencia.motivo ?? salvar.erro) && <Aviso tipo="erro">{conferencia.motivo ?? salvar.erro}</Aviso>}
         <div>
           <Botao ocupado={salvar.ocupado} onClick={() => void aoClicarSalvar()}>
             Salvar

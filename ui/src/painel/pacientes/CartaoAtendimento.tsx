@@ -33,7 +33,6 @@ export function CartaoAtendimento({ paciente, vinculo, aoSalvar }: PropsCartaoAt
   })
   const ativo = vinculo.status === 'ativo'
   const conferencia = usarConferencia()
-  const [ilegivel, setIlegivel] = useState<string>()
 
   return (
     <article className="rounded-lg border border-tinta-200 p-3">
@@ -41,7 +40,7 @@ export function CartaoAtendimento({ paciente, vinculo, aoSalvar }: PropsCartaoAt
         <h3 className="font-medium text-tinta-900">{vinculo.profissional}</h3>
         <Etiqueta cor={ativo ? 'verde' : 'cinza'}>{ativo ? 'em atendimento' : 'encerrado'}</Etiqueta>
         {vinculo.pode_editar && termos === null && (
-          <Botao variante="secundario" pequeno className="ml-auto" onClick={() => (salvar.limparErro(), setIlegivel(undefined), setTermos(termosDe(vinculo)))}>
+          <Botao variante="secundario" pequeno className="ml-auto" onClick={() => (salvar.limparErro(), conferencia.limpar(), setTermos(termosDe(vinculo)))}>
             Editar
           </Botao>
         )}
@@ -54,14 +53,13 @@ export function CartaoAtendimento({ paciente, vinculo, aoSalvar }: PropsCartaoAt
           onSubmit={(e) => {
             e.preventDefault()
             const motivo = conferencia.conferir()
-            setIlegivel(motivo)
             if (!motivo) void salvar.executar(termos)
           }}
         >
           <Conferida de={conferencia}>
             <FormAtendimento termos={termos} aoMudar={(m) => setTermos((t) => (t ? { ...t, ...m } : t))} />
           </Conferida>
-          {(ilegivel ?? salvar.erro) && <Aviso tipo="erro">{ilegivel ?? salvar.erro}</Aviso>}
+          {(conferencia.motivo ?? salvar.erro) && <Aviso tipo="erro">{conferencia.motivo ?? salvar.erro}</Aviso>}
           <div className="flex justify-end gap-2">
             <Botao variante="secundario" onClick={() => setTermos(null)}>
               Cancelar

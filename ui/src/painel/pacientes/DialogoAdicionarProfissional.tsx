@@ -20,7 +20,6 @@ export function DialogoAdicionarProfissional({ aberto, aoFechar, paciente, profi
   const [escolhido, setEscolhido] = useState('')
   const [termos, setTermos] = useState<Termos>(termosNovos)
   const conferencia = usarConferencia()
-  const [ilegivel, setIlegivel] = useState<string>()
   const profissional = profissionais.some((p) => p.valor === escolhido) ? escolhido : (profissionais[0]?.valor ?? '')
 
   const salvar = usarAcao(async () => {
@@ -54,7 +53,6 @@ export function DialogoAdicionarProfissional({ aberto, aoFechar, paciente, profi
         onSubmit={(e) => {
           e.preventDefault()
           const motivo = conferencia.conferir()
-          setIlegivel(motivo)
           if (profissional && !motivo) void salvar.executar()
         }}
       >
@@ -62,7 +60,7 @@ export function DialogoAdicionarProfissional({ aberto, aoFechar, paciente, profi
         <Conferida de={conferencia}>
           <FormAtendimento termos={termos} aoMudar={(m) => setTermos((t) => ({ ...t, ...m }))} />
         </Conferida>
-        {(ilegivel ?? salvar.erro) && <Aviso tipo="erro">{ilegivel ?? salvar.erro}</Aviso>}
+        {(conferencia.motivo ?? salvar.erro) && <Aviso tipo="erro">{conferencia.motivo ?? salvar.erro}</Aviso>}
       </form>
     </Dialogo>
   )

@@ -25,7 +25,6 @@ export function DialogoNovoPaciente({ aberto, aoFechar, aoCriar }: PropsDialogoN
   const profissional = escolhido || eu.acesso.profissional_id || nivel3[0]?.id || null
 
   const conferencia = usarConferencia()
-  const [ilegivel, setIlegivel] = useState<string>()
   const cadastrar = usarAcao(async () => {
     const resposta = await chamarApi<{ id: string }>('/pacientes', {
       metodo: 'POST',
@@ -59,7 +58,6 @@ export function DialogoNovoPaciente({ aberto, aoFechar, aoCriar }: PropsDialogoN
         onSubmit={(e) => {
           e.preventDefault()
           const motivo = conferencia.conferir()
-          setIlegivel(motivo)
           if (!motivo) void cadastrar.executar()
         }}
       >
@@ -74,7 +72,7 @@ export function DialogoNovoPaciente({ aberto, aoFechar, aoCriar }: PropsDialogoN
             opcoes={nivel3.map((p) => ({ valor: p.id, texto: p.nome_exibicao }))}
           />
         )}
-        {(ilegivel ?? cadastrar.erro) && <Aviso tipo="erro">{ilegivel ?? cadastrar.erro}</Aviso>}
+        {(conferencia.motivo ?? cadastrar.erro) && <Aviso tipo="erro">{conferencia.motivo ?? cadastrar.erro}</Aviso>}
       </form>
     </Dialogo>
   )

@@ -98,7 +98,6 @@ export function TelaPaciente({ id }: { id: string }) {
     await recarregar()
   })
   const conferencia = usarConferencia()
-  const [ilegivel, setIlegivel] = useState<string>()
 
   if (!dados) return erro ? <ErroCarregar erro={erro} tentar={() => void recarregar()} /> : <Carregando />
   const ficha = dados
@@ -166,7 +165,6 @@ export function TelaPaciente({ id }: { id: string }) {
             onSubmit={(e) => {
               e.preventDefault()
               const motivo = conferencia.conferir()
-              setIlegivel(motivo)
               if (!motivo) void salvar.executar(form, ficha)
             }}
           >
@@ -177,7 +175,7 @@ export function TelaPaciente({ id }: { id: string }) {
                 convenios={listaDeConvenios}
               />
             </Conferida>
-            {(ilegivel ?? salvar.erro) && <Aviso tipo="erro">{ilegivel ?? salvar.erro}</Aviso>}
+            {(conferencia.motivo ?? salvar.erro) && <Aviso tipo="erro">{conferencia.motivo ?? salvar.erro}</Aviso>}
             <div className="flex justify-end gap-2">
               <Botao variante="secundario" onClick={() => setForm(null)}>
                 Cancelar

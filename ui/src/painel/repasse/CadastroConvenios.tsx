@@ -13,7 +13,6 @@ export function CadastroConvenios({ convenios, recarregar }: { convenios: Conven
   const [nome, setNome] = useState('')
   const [valor, setValor] = useState<number | null>(null)
   const conferencia = usarConferencia()
-  const [ilegivel, setIlegivel] = useState<string>()
   const adicionar = usarAcao(async () => {
     await chamarApi('/financeiro/convenios', { metodo: 'POST', corpo: { nome, valor_pago_sessao: valor } })
     setNome('')
@@ -23,7 +22,6 @@ export function CadastroConvenios({ convenios, recarregar }: { convenios: Conven
   const enviar = (evento: FormEvent) => {
     evento.preventDefault()
     const motivo = conferencia.conferir()
-    setIlegivel(motivo)
     if (!motivo) void adicionar.executar()
   }
 
@@ -50,9 +48,9 @@ export function CadastroConvenios({ convenios, recarregar }: { convenios: Conven
           Adicionar
         </Botao>
       </form>
-      {(ilegivel ?? adicionar.erro) && (
+      {(conferencia.motivo ?? adicionar.erro) && (
         <Aviso tipo="erro" className="mt-2">
-          {ilegivel ?? adicionar.erro}
+          {conferencia.motivo ?? adicionar.erro}
         </Aviso>
       )}
       <p className="mt-3 text-xs text-tinta-500">O convênio de cada paciente é escolhido na ficha dele. Atendimento por convênio não gera lembrete de pagamento.</p>

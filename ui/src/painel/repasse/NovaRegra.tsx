@@ -20,7 +20,6 @@ export function NovaRegra({ profissionais, convenios, recarregar }: { profission
   const tipo = tiposDeRegra.find((t) => t.valor === form.tipo) ?? tiposDeRegra[0]
   const porConvenio = form.tipo !== ALUGUEL && convenios.length > 0
   const conferencia = usarConferencia()
-  const [ilegivel, setIlegivel] = useState<string>()
   const salvar = usarAcao(async () => {
     await chamarApi('/financeiro/regras', {
       metodo: 'POST',
@@ -39,7 +38,6 @@ export function NovaRegra({ profissionais, convenios, recarregar }: { profission
   const enviar = (evento: FormEvent) => {
     evento.preventDefault()
     const motivo = conferencia.conferir()
-    setIlegivel(motivo)
     if (!motivo) void salvar.executar()
   }
 
@@ -72,7 +70,7 @@ export function NovaRegra({ profissionais, convenios, recarregar }: { profission
           <CampoData rotulo="A partir de" valor={form.inicio} aoMudar={(v) => mudar({ inicio: v })} />
         </div>
       </Conferida>
-      {(ilegivel ?? salvar.erro) && <Aviso tipo="erro">{ilegivel ?? salvar.erro}</Aviso>}
+      {(conferencia.motivo ?? salvar.erro) && <Aviso tipo="erro">{conferencia.motivo ?? salvar.erro}</Aviso>}
       <div>
         <Botao type="submit" ocupado={salvar.ocupado} disabled={form.valor === null || !profissional}>
           Salvar regra
