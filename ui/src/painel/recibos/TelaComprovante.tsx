@@ -47,7 +47,8 @@ export function TelaComprovante({ id }: { id: string }) {
   const referencia = referenciaDoComprovante(c.competencia, sessoes, textoReferente(c), datas)
   const profissional = c.profissional ?? { nome: null, conselho: null, registro: null, documento: null }
   const clinica = c.clinica ?? { nome: null, endereco: null }
-  const temValor = typeof c.valor === 'number' && Number.isFinite(c.valor)
+  // Without an amount there are no words for it either.
+  const porExtenso = typeof c.valor === 'number' && Number.isFinite(c.valor) ? ` (${valorPorExtenso(c.valor)})` : ''
 
   return (
     <div className="flex flex-col gap-4">
@@ -65,7 +66,7 @@ export function TelaComprovante({ id }: { id: string }) {
         <p className="mt-8 leading-relaxed">
           Recebi de <strong>{c.pagador}</strong>
           {c.pagador_cpf && `, ${formatarDocumento(c.pagador_cpf)}`}, a importância de {formatarDinheiro(c.valor)}
-          {temValor && ` (${valorPorExtenso(c.valor as number)})`}, referente a {referencia}
+          {porExtenso}, referente a {referencia}
           {c.paciente && c.pagador !== c.paciente && ` de ${c.paciente}`}.
         </p>
         <p className="mt-4">Pagamento recebido em {dataOuTraco(c.pago_em)}.</p>
