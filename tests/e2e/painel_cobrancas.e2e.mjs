@@ -228,6 +228,44 @@ describe('the charges screen', () => {
     await mostra('Em aberto (1)')
   })
 
+  it('keeps each charge\'s "Pago" busy until its own answer: one payment ending frees no other, and each charge is paid once', async () => {
+    const { cobrancas } = await painel.plataforma.controlar('cobrancas')
+    const outras = [
+      cobranca('c-7', { paciente: 'Carla Dias', sessoes: ['2026-03-06'], vencimento: '2026-04-06' }),
+      cobranca('c-8', { paciente: 'Davi Rocha', sessoes: ['2026-03-07'], vencimento: '2026-04-07' }),
+    ]
+    await painel.plataforma.controlar('cobrancas', { cobrancas: [...cobrancas, ...outras] })
+    // Each payment is answered only when the test lets it go.
+    for (const { id } of outras) {
+      await painel.plataforma.controlar('resposta', {
+        caminho: `/api/v1/cobrancas/${id}/pagar`, metodo: 'POST', status: 200, corpo: '{}', tipo: 'application/json', segurar: true, vezes: 1,
+      })
+    }
+    await clicar('Pagas', '[role=tab]')
+    await clicar('Em aberto', '[role=tab]')
+    await mostra('Davi Rocha')
+    const pago = (nome) =>
+      driver.executeScript("return [...document.querySelectorAll('tr')].find((tr) => tr.textContent.includes(arguments[0])).querySelector('button')", nome)
+    const pagamentos = async () => (await pedidos()).filter((p) => p.metodo === 'POST').map((p) => p.alvo)
+
+    await painel.limparRegistro()
+    await (await pago('Carla Dias')).click()
+    await (await pago('Davi Rocha')).click()
+    await esperar(async () => (await pagamentos()).length === 2, 'both payments sent')
+    await painel.plataforma.controlar('soltar', { caminho: '/api/v1/cobrancas/c-7/pagar' })
+    await mostra('Pagamento de Carla Dias registrado.')
+    // Davi's payment still runs: a click on its button sends nothing.
+    await driver.executeScript('arguments[0].click()', await pago('Davi Rocha'))
+    await painel.plataforma.controlar('soltar', { caminho: '/api/v1/cobrancas/c-8/pagar' })
+    await mostra('Pagamento de Davi Rocha registrado.')
+    assert.deepEqual((await pagamentos()).sort(), ['/api/v1/cobrancas/c-7/pagar', '/api/v1/cobrancas/c-8/pagar'])
+
+    await painel.plataforma.controlar('cobrancas', { cobrancas })
+    await clicar('Pagas', '[role=tab]')
+    await clicar('Em aberto', '[role=tab]')
+    await esperar(async () => !(await texto()).includes('sessão de 07/03'), 'the list as it was')
+  })
+
   it("downloads the month's receipt file only without problems, confirms it, and imports the issued receipts in two steps", async () => {
     await clicar('Resolver')
     await mostra('Falta o CPF da profissional em Dados cadastrais.')

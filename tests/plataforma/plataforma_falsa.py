@@ -30,9 +30,12 @@ data of one patient's documents, {"campos": ...}); anything else under /api/ is 
     POST /__controle/resposta            queues an answer for a path: {caminho, metodo?, status,
                                          corpo? | corpo_base64?, tipo?, atraso?,
                                          fechar_apos_cabecalho?, sem_resposta?, gotejar?,
-                                         vezes?, cabecalhos?, tamanho_binario?}
+                                         segurar?, vezes?, cabecalhos?, tamanho_binario?}
                                          (gotejar: the head at once, then the body one
-                                         byte every tenth of a second)
+                                         byte every tenth of a second; segurar: nothing is
+                                         answered until /__controle/soltar lets it go)
+    POST /__controle/soltar              {caminho, metodo?}: lets every held answer queued for
+                                         that path (and method) go, now and when it comes
     POST /__controle/respostas/limpar    drops every queued answer
     POST /__controle/usuario             any JSON: what GET /api/v1/eu answers from now on
     POST /__controle/sessao              {token}: makes that token a valid session
@@ -164,6 +167,7 @@ class Estado:
         self.trava = threading.Lock()
         self.registro = []
         self.respostas = []
+        self.seguradas = []  # the held answers, used or not, until /__controle/soltar lets them go
         self.usuario = USUARIO_PADRAO
         self.sessoes = []
         self.desafios = []  # [{"codigo", "desafio", "usado"}], in the order issued
@@ -551,6 +555,8 @@ def ler_resposta(corpo):
     resposta["fechar_apos_cabecalho"] = bool(membro(pedido, "fechar_apos_cabecalho", (bool,)))
     resposta["sem_resposta"] = bool(membro(pedido, "sem_resposta", (bool,)))
     resposta["gotejar"] = bool(membro(pedido, "gotejar", (bool,)))
+    if membro(pedido, "segurar", (bool,)):
+        resposta["solta"] = threading.Event()
     vezes = membro(pedido, "vezes", (int,))
     if vezes is not None:
         if vezes < 1:
@@ -693,6 +699,10 @@ class Atendente(http.server.BaseHTTPRequestHandler):
         self.enviar(status, f"<p>{texto}</p>".encode("utf-8"), "text/html; charset=utf-8", cabecalhos)
 
     def responder_fila(self, resposta):
+        solta = resposta.get("solta")
+        while solta is not None and not solta.wait(0.05):
+            if self.server.parando.is_set():
+                return
         if resposta["atraso"]:
             self.server.parando.wait(resposta["atraso"])
         if resposta["sem_resposta"]:
@@ -1234,9 +1244,24 @@ class Atendente(http.server.BaseHTTPRequestHandler):
                 resposta = ler_resposta(corpo)
                 with estado.trava:
                     estado.respostas.append(resposta)
+                    if "solta" in resposta:
+                        estado.seguradas.append(resposta)
+            elif rota == ("POST", "/soltar"):
+                pedido = ler_objeto(corpo)
+                caminho_solto = membro(pedido, "caminho", (str,), obrigatorio=True)
+                metodo_solto = membro(pedido, "metodo", (str,))
+                with estado.trava:
+                    for resposta in estado.seguradas:
+                        if resposta["caminho"] == caminho_solto and (
+                                metodo_solto is None or resposta.get("metodo", metodo_solto) == metodo_solto):
+                            resposta["solta"].set()
             elif rota == ("POST", "/respostas/limpar"):
                 with estado.trava:
                     estado.respostas.clear()
+                    # An answer held for a request already waiting goes now rather than never.
+                    for resposta in estado.seguradas:
+                        resposta["solta"].set()
+                    estado.seguradas.clear()
             elif rota == ("POST", "/usuario"):
                 usuario = ler_json(corpo)
                 with estado.trava:

@@ -329,12 +329,39 @@ class RespostasNaFila(ComPlataforma):
         with self.assertRaises(ConnectionRefusedError):
             socket.create_connection((self.host, self.porta), timeout=30)
 
+    def test_segurar_espera_ate_soltar_cada_caminho_o_seu(self):
+        """A held answer waits for /__controle/soltar of its own path, even once used up; the
+        answers of other paths go meanwhile, and the held one is in the log from the start."""
+        self.enfileirar(caminho="/api/v1/c0/pagar", metodo="POST", status=200, corpo="{}", segurar=True, vezes=1)
+        self.enfileirar(caminho="/api/v1/c1/pagar", metodo="POST", status=200, corpo="{}", segurar=True, vezes=1)
+        respostas = {}
+
+        def pagar(caminho):
+            respostas[caminho] = self.pedir("POST", caminho, {}).status
+
+        fios = {c: threading.Thread(target=pagar, args=(c,)) for c in ("/api/v1/c0/pagar", "/api/v1/c1/pagar")}
+        for fio in fios.values():
+            fio.start()
+        while len(self.controlar("registro")) < 2:
+            time.sleep(0.01)  # both requests are in; neither is answered
+        self.assertEqual(self.pedir("GET", "/api/v1/eu").status, 401)
+        self.assertEqual(respostas, {})
+        self.controlar("soltar", {"caminho": "/api/v1/c0/pagar", "metodo": "POST"})
+        fios["/api/v1/c0/pagar"].join(30)
+        self.assertEqual(respostas, {"/api/v1/c0/pagar": 200})
+        self.controlar("soltar", {"caminho": "/api/v1/c1/pagar"})
+        fios["/api/v1/c1/pagar"].join(30)
+        self.assertEqual(respostas, {"/api/v1/c0/pagar": 200, "/api/v1/c1/pagar": 200})
+        alvos = [p["alvo"] for p in self.controlar("registro")]
+        self.assertEqual((sorted(alvos[:2]), alvos[2:]), (["/api/v1/c0/pagar", "/api/v1/c1/pagar"], ["/api/v1/eu"]))
+
     def test_respostas_malformadas_sao_recusadas(self):
         casos = [{}, {"caminho": "api/v1/eu"}, {"caminho": "/x", "status": 99},
                  {"caminho": "/x", "status": "500"}, {"caminho": "/x", "corpo": "a", "corpo_base64": "YQ=="},
                  {"caminho": "/x", "corpo_base64": "!!"},
                  {"caminho": "/x", "atraso": -1}, {"caminho": "/x", "vezes": 0},
-                 {"caminho": "/x", "sem_resposta": 1}, {"caminho": "/x", "gotejar": "sim"}, []]
+                 {"caminho": "/x", "sem_resposta": 1}, {"caminho": "/x", "gotejar": "sim"},
+                 {"caminho": "/x", "segurar": "sim"}, []]
         for caso in casos:
             resposta = self.pedir("POST", "/__controle/resposta", caso)
             self.assertEqual(resposta.status, 400, caso)

@@ -8,6 +8,7 @@ import type { Pedido, RespostaPainel } from './api/requisitar'
 import { tirarDaConsultaDaJanela } from './janela'
 import { entradasVisiveis, MENU_PAINEL } from './menu'
 import { PainelApp, prepararPainel } from './PainelApp'
+import { TELA_FALHOU } from './ProtecaoTela'
 import { ENDERECO_INVALIDO } from './rotas'
 import type { Eu } from './sessao'
 
@@ -267,6 +268,67 @@ describe('routing', () => {
     await ir('/comprovante/%E0%A4%A')
     expect(screen.getByRole('alert').textContent).toBe(ENDERECO_INVALIDO)
     expect(screen.getByText('← Voltar às cobranças')).toBeTruthy()
+  })
+})
+
+describe('a row sent with a field null or of another shape', () => {
+  const PROFISSIONAIS = [{ id: 'p1', nome_exibicao: 'Dra. Helena', nivel: 3, duracao_padrao_min: 50 }]
+  const cobranca = (id: string, paciente: string, mudar: object = {}) => ({
+    id, paciente_id: `pac-${id}`, paciente, profissional_id: 'p1', profissional: 'Dra. Helena', competencia: null, sessoes: ['2026-03-05'],
+    valor: 150, vencimento: '2026-03-10', status: null, lembretes_enviados: 0, ultimo_lembrete: null, ...mudar,
+  })
+  const abertas = (ruim: object) => ({
+    'GET /api/v1/profissionais': PROFISSIONAIS,
+    'GET /api/v1/cobrancas?situacao=abertas': {
+      totais: { aberto: 300, atrasado: 0, recebido_mes: 0 },
+      cobrancas: [cobranca('c0', 'Ana Souza'), cobranca('c1', 'Bruno Lima', ruim)],
+    },
+  })
+  const alerta = (id: string, descricao: string, criado_em: string | null) => ({
+    id, tipo: 'pedido_humano', descricao, detalhe: null, paciente: 'Carla Dias', paciente_id: `pac-${id}`, telefone: null, profissional: 'Dra. Helena', criado_em,
+  })
+  const auditoria = (ruim: object) => ({
+    'GET /api/v1/auditoria?limite=200': [
+      { id: 'h0', criado_em: '2026-03-05T15:00:00Z', quem: 'Helena Prado', acao: 'insert', tabela: 'paciente', antes: null, depois: { nome: 'Ana' } },
+      { id: 'h1', quem: 'Assistente', acao: 'update', tabela: 'consulta', antes: { status: null }, depois: { status: 'confirmada' }, ...ruim },
+    ],
+  })
+  const NULO = { numero: '7', valor: null, pagador: null, pagador_cpf: null, paciente: null, competencia: null, sessoes: null, pago_em: null, profissional: null, clinica: null }
+
+  it.each([
+    ['a charge with sessoes null', abertas({ sessoes: null }), '/cobrancas', ['Ana Souza', 'sessão de 05/03', 'Bruno Lima', 'sessão de —'], 'Agenda'],
+    ['a charge with sessoes as text', abertas({ sessoes: '2026-03-05' }), '/cobrancas', ['Ana Souza', 'sessão de 05/03', 'Bruno Lima', 'sessão de —'], 'Agenda'],
+    ['a receipt with null members', { 'GET /api/v1/cobrancas/c5/comprovante': NULO }, '/comprovante/c5', ['Comprovante de pagamento', 'nº 7', 'Pagamento recebido em —.'], '← Voltar às cobranças'],
+    [
+      'an alert with criado_em null',
+      { 'GET /api/v1/pendencias': { alertas: [alerta('a0', 'Pediu para falar com a clínica', '2026-03-05T10:00'), alerta('a1', 'Mensagem sem resposta', null)], pedidos: [], espera: [] } },
+      '/pendencias',
+      ['Pediu para falar com a clínica', 'Dra. Helena · 05/03/2026', 'Mensagem sem resposta', 'Dra. Helena · —'],
+      'Agenda',
+    ],
+    ['an audit entry without criado_em', auditoria({}), '/historico', ['Helena Prado', 'Assistente', 'status: vazio → confirmada', '—'], 'Agenda'],
+    ['an audit entry with criado_em null', auditoria({ criado_em: null }), '/historico', ['Helena Prado', 'Assistente', 'status: vazio → confirmada', '—'], 'Agenda'],
+  ])('%s: the screen stays up with the other rows, nothing made up, and the way out works', async (_, rotas, caminho, textos, saida) => {
+    for (const [chave, corpo] of Object.entries(rotas)) extras.set(chave, json(200, corpo))
+    await abrir()
+    const ancora = document.createElement('a')
+    ancora.setAttribute('href', caminho)
+    document.body.append(ancora)
+    await act(async () => ancora.click())
+    ancora.remove()
+    await esperarRespostas()
+    await esperarRespostas()
+
+    const tela = document.body.textContent ?? ''
+    for (const texto of textos) expect(tela).toContain(texto)
+    expect(tela).not.toContain('1970')
+    expect(tela).not.toContain('reais')
+    expect(screen.queryByText(TELA_FALHOU)).toBeNull()
+
+    if (saida === 'Agenda') fireEvent.click(entrada('Agenda'))
+    else fireEvent.click(screen.getByText(saida))
+    await esperarRespostas()
+    expect(titulo()).toBe(saida === 'Agenda' ? 'Agenda' : 'Cobranças')
   })
 })
 

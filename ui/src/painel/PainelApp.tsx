@@ -6,6 +6,7 @@ import { invocar } from '../ponte'
 import { CofreEscondido, usarOcioso } from '../comum/ocioso'
 import { definirAoSair } from './api/preparar'
 import { MolduraPainel } from './MolduraPainel'
+import { ProtecaoTela } from './ProtecaoTela'
 import { ProvedorNavegacao } from './navegacao'
 import { ProvedorSessao } from './ProvedorSessao'
 import { RotasPainel } from './rotas'
@@ -60,12 +61,16 @@ export function PainelApp() {
               </button>
             </div>
             <div className="mx-auto max-w-3xl p-4">
-              <RotasPainel caminho={caminho} />
+              <ProtecaoTela caminho={caminho}>
+                <RotasPainel caminho={caminho} />
+              </ProtecaoTela>
             </div>
           </div>
         ) : (
           <MolduraPainel>
-            <RotasPainel caminho={caminho} />
+            <ProtecaoTela caminho={caminho}>
+              <RotasPainel caminho={caminho} />
+            </ProtecaoTela>
           </MolduraPainel>
         )}
       </ProvedorSessao>

@@ -1,7 +1,7 @@
 import { formatarDinheiro } from '../kit'
 
 // A total of the charge lists: its label and amount, the amount amber when it asks for attention.
-export function CartaoTotal({ rotulo, valor, destaque = false }: { rotulo: string; valor: number; destaque?: boolean }) {
+export function CartaoTotal({ rotulo, valor, destaque = false }: { rotulo: string; valor: number | null | undefined; destaque?: boolean }) {
   return (
     <div className="rounded-xl border border-tinta-200 bg-white px-4 py-3 shadow-sm">
       <p className="text-xs text-tinta-500">{rotulo}</p>

@@ -1,9 +1,9 @@
-import { useState } from 'react'
+import { useRef, useState } from 'react'
 import { rota } from '../api/caminhos'
 import { chamarApi } from '../api/api'
 import { usarDados } from '../api/ganchos'
 import {
-  Aviso, Botao, Carregando, Dialogo, ErroCarregar, EstadoVazio, Etiqueta, Secao, Tabela, formatarData, formatarDinheiro,
+  Aviso, Botao, Carregando, Dialogo, ErroCarregar, EstadoVazio, Etiqueta, Secao, Tabela, comoLista, dataOuTraco, formatarDinheiro,
 } from '../kit'
 import { textoDoErro } from '../../ponte'
 import { Link } from '../navegacao'
@@ -30,7 +30,11 @@ export function caminhoDaLista(situacao: Situacao, profissional: string): string
 
 export function ListaCobrancas({ situacao, profissional, oferecidos }: { situacao: Situacao; profissional: string; oferecidos: Oferecido[] }) {
   const { dados, erro, carregando, recarregar } = usarDados<ListaDeCobrancas>(caminhoDaLista(situacao, profissional))
-  const [ocupado, setOcupado] = useState<string | null>(null)
+  // Each action of each charge is busy on its own ("<ação>-<id>"): one ending frees no other. The
+  // ref answers a second click at once, before the disabled button is drawn.
+  const emCurso = useRef(new Set<string>())
+  const [ocupados, setOcupados] = useState<ReadonlySet<string>>(new Set())
+  const ocupado = (chave: string) => ocupados.has(chave)
   const [retorno, setRetorno] = useState<Retorno | null>(null)
   const [lembrar, setLembrar] = useState<Cobranca | null>(null)
   const [isentar, setIsentar] = useState<Cobranca | null>(null)
@@ -40,7 +44,10 @@ export function ListaCobrancas({ situacao, profissional, oferecidos }: { situaca
   const comNomes = !profissional && oferecidos.length > 1
 
   async function agir(acao: string, cobranca: Cobranca, chamada: () => Promise<unknown>, sucesso: Retorno) {
-    setOcupado(`${acao}-${cobranca.id}`)
+    const chave = `${acao}-${cobranca.id}`
+    if (emCurso.current.has(chave)) return
+    emCurso.current.add(chave)
+    setOcupados(new Set(emCurso.current))
     setRetorno(null)
     try {
       await chamada()
@@ -49,7 +56,8 @@ export function ListaCobrancas({ situacao, profissional, oferecidos }: { situaca
     } catch (falha) {
       setRetorno({ tipo: 'erro', texto: textoDoErro(falha) })
     } finally {
-      setOcupado(null)
+      emCurso.current.delete(chave)
+      setOcupados(new Set(emCurso.current))
     }
   }
 
@@ -70,7 +78,8 @@ export function ListaCobrancas({ situacao, profissional, oferecidos }: { situaca
       texto: 'Cobrança retirada. Nenhum lembrete será enviado.',
     })
 
-  const lista = dados?.cobrancas ?? []
+  const lista = comoLista<Cobranca>(dados?.cobrancas)
+  const totais = dados?.totais ?? null
   const paciente = (c: Cobranca) => (
     <td className="px-3 py-2">
       <Link href={`/pacientes/${c.paciente_id}`} className="font-medium text-marca-700 hover:underline">
@@ -84,9 +93,9 @@ export function ListaCobrancas({ situacao, profissional, oferecidos }: { situaca
     <div className="flex flex-col gap-4">
       {dados && (
         <div className="grid grid-cols-1 gap-3 sm:grid-cols-3">
-          <CartaoTotal rotulo="Em aberto" valor={dados.totais.aberto} />
-          <CartaoTotal rotulo="Em atraso" valor={dados.totais.atrasado} destaque={dados.totais.atrasado > 0} />
-          <CartaoTotal rotulo="Recebido neste mês" valor={dados.totais.recebido_mes} />
+          <CartaoTotal rotulo="Em aberto" valor={totais?.aberto} />
+          <CartaoTotal rotulo="Em atraso" valor={totais?.atrasado} destaque={(totais?.atrasado ?? 0) > 0} />
+          <CartaoTotal rotulo="Recebido neste mês" valor={totais?.recebido_mes} />
         </div>
       )}
       {abertas && (
@@ -143,7 +152,7 @@ export function ListaCobrancas({ situacao, profissional, oferecidos }: { situaca
                 <td className="px-3 py-2">{textoReferente(c)}</td>
                 <td className="px-3 py-2 whitespace-nowrap">{formatarDinheiro(c.valor)}</td>
                 <td className="px-3 py-2 whitespace-nowrap">
-                  {formatarData(c.vencimento)}{' '}
+                  {dataOuTraco(c.vencimento)}{' '}
                   {c.status === 'atrasada' && <Etiqueta cor="amarelo">atrasada</Etiqueta>}
                 </td>
                 <td className="px-3 py-2">
@@ -154,13 +163,13 @@ export function ListaCobrancas({ situacao, profissional, oferecidos }: { situaca
                 </td>
                 <td className="px-3 py-2">
                   <div className="flex flex-wrap justify-end gap-1">
-                    <Botao pequeno ocupado={ocupado === `pagar-${c.id}`} onClick={() => void pagar(c)}>
+                    <Botao pequeno ocupado={ocupado(`pagar-${c.id}`)} onClick={() => void pagar(c)}>
                       Pago
                     </Botao>
                     <Botao variante="secundario" pequeno onClick={() => setLembrar(c)}>
                       Lembrar
                     </Botao>
-                    <Botao variante="fantasma" pequeno ocupado={ocupado === `isentar-${c.id}`} onClick={() => setIsentar(c)}>
+                    <Botao variante="fantasma" pequeno ocupado={ocupado(`isentar-${c.id}`)} onClick={() => setIsentar(c)}>
                       Não cobrar
                     </Botao>
                   </div>
@@ -175,7 +184,7 @@ export function ListaCobrancas({ situacao, profissional, oferecidos }: { situaca
                 {paciente(c)}
                 <td className="px-3 py-2">{textoReferente(c)}</td>
                 <td className="px-3 py-2 whitespace-nowrap">{formatarDinheiro(c.valor)}</td>
-                <td className="px-3 py-2 whitespace-nowrap">{formatarData(c.pago_em)}</td>
+                <td className="px-3 py-2 whitespace-nowrap">{dataOuTraco(c.pago_em)}</td>
                 <td className="px-3 py-2">
                   <div className="flex flex-wrap items-center gap-1">
                     <Link href={rota`/comprovante/${c.id}`} className="text-marca-700 hover:underline">
@@ -194,7 +203,7 @@ export function ListaCobrancas({ situacao, profissional, oferecidos }: { situaca
                   </div>
                 </td>
                 <td className="px-3 py-2 text-right">
-                  <Botao variante="fantasma" pequeno ocupado={ocupado === `reabrir-${c.id}`} onClick={() => void reabrir(c)}>
+                  <Botao variante="fantasma" pequeno ocupado={ocupado(`reabrir-${c.id}`)} onClick={() => void reabrir(c)}>
                     Desfazer
                   </Botao>
                 </td>

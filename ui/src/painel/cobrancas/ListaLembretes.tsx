@@ -1,12 +1,13 @@
 import { usarDados } from '../api/ganchos'
-import { Carregando, ErroCarregar, EstadoVazio, Etiqueta, Secao, Tabela, formatarData, formatarDinheiro, formatarTelefone } from '../kit'
+import { Carregando, ErroCarregar, EstadoVazio, Etiqueta, Secao, Tabela, comoLista, dataOuTraco, formatarDinheiro, formatarTelefone } from '../kit'
 import { Link } from '../navegacao'
 import { rotulosDestinatario, situacaoLembrete } from './textos'
 import type { Envio } from './tipos'
 
 export function ListaLembretes({ profissional }: { profissional: string }) {
   const caminho = profissional ? `/envios?${new URLSearchParams({ profissional })}` : '/envios'
-  const { dados, erro, carregando, recarregar } = usarDados<Envio[]>(caminho)
+  const { dados: resposta, erro, carregando, recarregar } = usarDados<Envio[]>(caminho)
+  const dados = resposta === undefined ? undefined : comoLista<Envio>(resposta)
 
   return (
     <Secao titulo="Lembretes de pagamento">
@@ -22,7 +23,7 @@ export function ListaLembretes({ profissional }: { profissional: string }) {
             return (
               <tr key={e.id}>
                 <td className="px-3 py-2 whitespace-nowrap">
-                  {formatarData(e.criado_em.slice(0, 10))} {e.criado_em.slice(11, 16)}
+                  {dataOuTraco(e.criado_em)} {typeof e.criado_em === 'string' ? e.criado_em.slice(11, 16) : ''}
                 </td>
                 <td className="px-3 py-2">
                   <Link href={`/pacientes/${e.paciente_id}`} className="text-marca-700 hover:underline">

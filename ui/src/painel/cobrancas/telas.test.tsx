@@ -7,6 +7,7 @@ import { ProvedorNavegacao } from '../navegacao'
 import { ContextoSessao, type Eu } from '../sessao'
 import { ComoCobrar } from './ComoCobrar'
 import { DialogoLembrar } from './DialogoLembrar'
+import { ListaCobrancas } from './ListaCobrancas'
 import { TelaCobrancas } from './TelaCobrancas'
 import type { Cobranca } from './tipos'
 
@@ -144,6 +145,35 @@ describe('the reminder dialog', () => {
     montar(<DialogoLembrar cobranca={cobranca} aoFechar={() => {}} aoPorNaFila={() => {}} />)
     await screen.findByText('Olá')
     expect(screen.getByRole('button', { name: 'Pôr na fila' })).toHaveProperty('disabled', false)
+  })
+})
+
+describe('the open charges list', () => {
+  it('keeps each "Pago" busy until its own answer: one ending frees no other', async () => {
+    const cobranca = (id: string, paciente: string) => ({
+      id, paciente_id: `pac-${id}`, paciente, profissional_id: 'p1', profissional: 'Dra. Helena', competencia: null, sessoes: ['2026-03-05'], valor: 150,
+    })
+    const soltar: Record<string, () => void> = {}
+    const segurar = (id: string) => () => new Promise((resolver) => (soltar[id] = () => resolver({})))
+    rotas = {
+      'GET /cobrancas?situacao=abertas': { totais: { aberto: 300, atrasado: 0, recebido_mes: 0 }, cobrancas: [cobranca('c0', 'Ana Souza'), cobranca('c1', 'Bruno Lima')] },
+      'POST /cobrancas/c0/pagar': segurar('c0'),
+      'POST /cobrancas/c1/pagar': segurar('c1'),
+    }
+    montar(<ListaCobrancas situacao="abertas" profissional="" oferecidos={[{ id: 'p1', nome_exibicao: 'Dra. Helena' }]} />)
+    await screen.findByText('Bruno Lima')
+    const pago = (nome: string) => screen.getByText(nome).closest('tr')!.querySelector('button') as HTMLButtonElement
+    fireEvent.click(pago('Ana Souza'))
+    fireEvent.click(pago('Bruno Lima'))
+    await waitFor(() => expect(Object.keys(soltar)).toEqual(['c0', 'c1']))
+
+    await act(async () => soltar.c0())
+    await screen.findByText('Pagamento de Ana Souza registrado.', { exact: false })
+    expect([pago('Ana Souza').disabled, pago('Bruno Lima').disabled]).toEqual([false, true])
+    fireEvent.click(pago('Bruno Lima'))
+    await act(async () => soltar.c1())
+    await screen.findByText('Pagamento de Bruno Lima registrado.', { exact: false })
+    expect(enviados.filter((e) => e.chave.startsWith('POST')).map((e) => e.chave)).toEqual(['POST /cobrancas/c0/pagar', 'POST /cobrancas/c1/pagar'])
   })
 })
 

@@ -1,6 +1,6 @@
 // The charges screen's texts that are composed from values.
 
-import { formatarData, hojeNoFuso, nomesDosMeses, type CorEtiqueta } from '../kit'
+import { comoLista, formatarData, hojeNoFuso, nomesDosMeses, type CorEtiqueta } from '../kit'
 
 // "s" when the count asks for the plural (Portuguese: anything but one).
 export const plural = (n: number, singular: string, varios = singular + 's') => (n === 1 ? singular : varios)
@@ -32,9 +32,11 @@ export function mesAntes(data: string, n: number): string {
   return `${String(Math.floor(total / 12)).padStart(4, '0')}-${String((total % 12) + 1).padStart(2, '0')}`
 }
 
-// What a charge refers to: a monthly fee's month, or its sessions' days.
-export function textoReferente(cobranca: { competencia: string | null; sessoes: string[] }, hoje = hojeNoFuso()): string {
-  const { competencia, sessoes } = cobranca
+// What a charge refers to: a monthly fee's month, or its sessions' days (none when the platform
+// sent no list of them).
+export function textoReferente(cobranca: { competencia: string | null; sessoes?: string[] | null }, hoje = hojeNoFuso()): string {
+  const { competencia } = cobranca
+  const sessoes = comoLista<string>(cobranca.sessoes)
   if (competencia) {
     const mes = nomesDosMeses[Number(competencia.slice(5, 7)) - 1]
     const ano = competencia.slice(0, 4)

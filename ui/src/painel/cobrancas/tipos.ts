@@ -8,8 +8,8 @@ export interface Cobranca {
   profissional: string
   // A monthly fee's month (YYYY-MM); null for charges of sessions.
   competencia: string | null
-  sessoes: string[]
-  valor: number
+  sessoes?: string[] | null
+  valor: number | null
   vencimento?: string | null
   status?: string | null
   lembretes_enviados?: number
@@ -28,7 +28,7 @@ export interface ListaDeCobrancas {
 
 export interface Envio {
   id: string
-  criado_em: string
+  criado_em: string | null
   paciente_id: string
   paciente: string
   destino: string

@@ -19,8 +19,12 @@ export function ItemTriagem({
   convenios: ConvenioDistribuicao[]
   recarregar: () => Promise<void>
 }) {
-  const [escolha, setEscolha] = useState(triagem.profissional_pedido ?? '')
+  // Only a professional the select lists can be chosen: one the patient asked for, or the rule
+  // suggests, who is not among them is not preselected, and "Encaminhar" waits for a real choice.
+  const listado = (id: string | null | undefined) => !!id && profissionais.some((p) => p.id === id)
+  const [escolha, setEscolha] = useState(listado(triagem.profissional_pedido) ? (triagem.profissional_pedido as string) : '')
   const [sugestao, setSugestao] = useState<string | null>(null)
+  const escolhido = listado(escolha)
   const convenioId = convenios.find((c) => c.nome === triagem.convenio)?.id ?? null
 
   // What the rule in force would offer this patient; only a hint, so a failure is ignored.
@@ -35,7 +39,7 @@ export function ItemTriagem({
         const primeiro = Array.isArray(lista) ? lista[0] : undefined
         if (controle.signal.aborted || !primeiro) return
         setSugestao(primeiro.nome)
-        setEscolha((atual) => atual || String(primeiro.profissional_id))
+        if (listado(String(primeiro.profissional_id))) setEscolha((atual) => atual || String(primeiro.profissional_id))
       })
       .catch(() => {})
     return () => controle.abort()
@@ -67,7 +71,7 @@ export function ItemTriagem({
           onChange={(e) => setEscolha(e.target.value)}
           opcoes={[{ valor: '', texto: 'Escolha…' }, ...profissionais.map((p) => ({ valor: p.id, texto: p.nome }))]}
         />
-        <Botao pequeno disabled={!escolha || responder.ocupado} onClick={() => void responder.executar({ acao: 'encaminhar', profissional_id: escolha })}>
+        <Botao pequeno disabled={!escolhido || responder.ocupado} onClick={() => void responder.executar({ acao: 'encaminhar', profissional_id: escolha })}>
           Encaminhar
         </Botao>
         <Botao variante="secundario" pequeno disabled={responder.ocupado} onClick={() => void responder.executar({ acao: 'cancelar' })}>

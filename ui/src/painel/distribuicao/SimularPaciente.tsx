@@ -11,6 +11,8 @@ export function SimularPaciente({ convenios }: { convenios: ConvenioDistribuicao
   const [resultado, setResultado] = useState<Simulado[] | null>(null)
   const mudar = (parte: Partial<typeof f>) => setF({ ...f, ...parte })
   const simular = usarAcao(async () => {
+    // The previous answer was for other inputs: it must not stay under these if this one fails.
+    setResultado(null)
     const lista = await chamarApi<Simulado[]>('/distribuicao/simular', {
       metodo: 'POST',
       corpo: { idade: numeroOuNulo(f.idade), modalidade: f.modalidade || null, convenio_id: f.convenio || null, turno: f.turno || null },

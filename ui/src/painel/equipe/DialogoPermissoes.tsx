@@ -1,13 +1,14 @@
 import { useId, useState } from 'react'
 import { rota } from '../api/caminhos'
 import { chamarApi } from '../api/api'
-import { usarAcao } from '../api/ganchos'
-import { Aviso, Botao, CampoSelecao, Carregando, Dialogo, type Profissional } from '../kit'
+import { usarAcao, type Dados } from '../api/ganchos'
+import { Aviso, Botao, CampoSelecao, Carregando, Dialogo, ErroCarregar, type Profissional } from '../kit'
 import { niveisEspecificos, nivelDaClinica, nivelMostrado, permissoesParaSalvar } from './permissoes'
 import { niveisAgenda, type Pessoa } from './tipos'
 
 // Built for one person while it is open (the owner renders it only then). Until the professionals
-// are known nothing can be saved: the list sent replaces the stored one whole.
+// are known nothing can be saved: the list sent replaces the stored one whole. Their failed load
+// shows here, with a way to ask again.
 export function DialogoPermissoes({
   pessoa,
   profissionais,
@@ -15,14 +16,15 @@ export function DialogoPermissoes({
   aoSalvar,
 }: {
   pessoa: Pessoa
-  profissionais: Profissional[] | undefined
+  profissionais: Dados<Profissional[]>
   aoFechar: () => void
   aoSalvar: () => void
 }) {
   const formulario = useId()
   const [geral, setGeral] = useState(() => nivelDaClinica(pessoa.permissoes))
   const [especificos, setEspecificos] = useState(() => niveisEspecificos(pessoa.permissoes))
-  const outros = (profissionais ?? []).filter((p) => p.id !== pessoa.profissional?.id)
+  const lista = profissionais.dados
+  const outros = (lista ?? []).filter((p) => p.id !== pessoa.profissional?.id)
 
   const salvar = usarAcao(async () => {
     await chamarApi(rota`/equipe/${pessoa.id}/permissoes`, {
@@ -43,7 +45,7 @@ export function DialogoPermissoes({
           <Botao variante="secundario" onClick={aoFechar}>
             Cancelar
           </Botao>
-          <Botao type="submit" form={formulario} ocupado={salvar.ocupado} disabled={!profissionais}>
+          <Botao type="submit" form={formulario} ocupado={salvar.ocupado} disabled={!lista}>
             Salvar
           </Botao>
         </>
@@ -66,7 +68,7 @@ export function DialogoPermissoes({
           onChange={(e) => setGeral(Number(e.target.value))}
           opcoes={niveisAgenda}
         />
-        {!profissionais && <Carregando />}
+        {!lista && (profissionais.erro ? <ErroCarregar erro={profissionais.erro} tentar={() => void profissionais.recarregar()} /> : <Carregando />)}
         {outros.length > 0 && (
           <div className="flex flex-col gap-2">
             <p className="text-sm font-medium text-tinta-700">Mais acesso em agendas específicas</p>

@@ -209,6 +209,22 @@ describe('TelaEquipe', () => {
     ])
   })
 
+  it('permissions: the professionals failing to load show with "Tentar de novo", and nothing can be saved until they come', async () => {
+    let leituras = 0
+    const p = plataforma({
+      'GET /profissionais': () => (++leituras === 1 ? { status: 503, corpo: { mensagem: 'Plataforma fora do ar.' } } : profissionais),
+    })
+    await renderizarNaSessao(<TelaEquipe />)
+    await clicar('O que pode ver', cartao('Rita Souza'))
+    expect(dialogo().querySelector('[role="alert"]')?.textContent).toContain('Plataforma fora do ar.')
+    expect(botao('Salvar', dialogo()).disabled).toBe(true)
+    await clicar('Tentar de novo', dialogo())
+    expect(dialogo().querySelector('[role="alert"]')).toBeNull()
+    expect((campo('Dr. Caio', dialogo()) as HTMLSelectElement).value).toBe('2')
+    expect(botao('Salvar', dialogo()).disabled).toBe(false)
+    expect(p.escritas()).toEqual([])
+  })
+
   it("permissions of a professional leave out their own agenda; all at zero sends nothing", async () => {
     const p = plataforma({ 'PUT /equipe/u2/permissoes': {} })
     await renderizarNaSessao(<TelaEquipe />)

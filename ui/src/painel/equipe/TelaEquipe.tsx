@@ -17,7 +17,7 @@ export function TelaEquipe() {
   const { dados: carregados, erro, recarregar } = usarDados<RespostaEquipe>('/equipe')
   // A person's saved fields stand in the list until a reload succeeds, and a new edit starts there.
   const { base: dados, salvou } = usarEdicao(carregados)
-  const { dados: profissionais } = usarProfissionais()
+  const profissionais = usarProfissionais()
   const [novaAberta, setNovaAberta] = useState(false)
   const [editando, setEditando] = useState<Pessoa | null>(null)
   const [vendoPermissoes, setVendoPermissoes] = useState<Pessoa | null>(null)

@@ -1,15 +1,17 @@
 import { useState } from 'react'
 import { comConsulta } from '../api/caminhos'
 import { usarDados } from '../api/ganchos'
-import { CabecalhoTela, CampoSelecao, Carregando, ErroCarregar, EstadoVazio, Etiqueta } from '../kit'
+import { CabecalhoTela, CampoSelecao, Carregando, ErroCarregar, EstadoVazio, Etiqueta, comoLista } from '../kit'
 import type { EntradaAuditoria } from './mudancas'
 import { MudancasRegistro } from './MudancasRegistro'
 import { acoesAuditoria, rotulosTabela } from './rotulos'
 
 const filtros = [{ valor: '', texto: 'Tudo' }, ...Object.entries(rotulosTabela).map(([valor, texto]) => ({ valor, texto }))]
 
-// The platform's timestamp in the user's own time zone, as a short date and time.
-function quando(criadoEm: string) {
+// The platform's timestamp in the user's own time zone, as a short date and time; "—" without one
+// (a null read as a date would be the first instant of 1970).
+function quando(criadoEm: string | null | undefined) {
+  if (typeof criadoEm !== 'string' || criadoEm === '') return '—'
   const instante = new Date(criadoEm)
   if (Number.isNaN(instante.getTime())) return criadoEm
   return instante.toLocaleString('pt-BR', { dateStyle: 'short', timeStyle: 'short' })
@@ -18,7 +20,8 @@ function quando(criadoEm: string) {
 export function TelaHistorico() {
   const [tabela, setTabela] = useState('')
   const caminho = comConsulta('/auditoria', { limite: 200, tabela: tabela || null })
-  const { dados, erro, recarregar } = usarDados<EntradaAuditoria[]>(caminho)
+  const { dados: resposta, erro, recarregar } = usarDados<EntradaAuditoria[]>(caminho)
+  const dados = resposta === undefined ? undefined : comoLista<EntradaAuditoria>(resposta)
   return (
     <>
       <CabecalhoTela titulo="Histórico" descricao="Quem mudou o quê na clínica, pelo painel ou pelo assistente do WhatsApp." />

@@ -2,7 +2,7 @@
 
 export interface EntradaAuditoria {
   id: string
-  criado_em: string
+  criado_em?: string | null
   quem: string
   acao: string
   tabela: string

@@ -61,6 +61,14 @@ describe('CartaoAtendimento', () => {
     ])
   })
 
+  it('a fixed session stored without a weekday shows an empty "Dia" and saves it unchanged as null', async () => {
+    const { enviados, salvar } = await cartao({ recorrente_frequencia: 'semanal', recorrente_dia_semana: null, recorrente_hora: '09:00', recorrente_desde: '2026-01-07' })
+    const dia = rotulado<HTMLSelectElement>('Dia')
+    expect([dia.value, dia.options[dia.selectedIndex].text]).toEqual(['', ''])
+    await salvar()
+    expect(enviados).toEqual([expect.objectContaining({ recorrente_frequencia: 'semanal', recorrente_dia_semana: null })])
+  })
+
   it('"Seguir o padrão do profissional" sends a charge with a null mode; monthly asks for its value', async () => {
     const enviados: unknown[] = []
     const termos = { cobranca: { modo: 'isento', valor_mensal: 400, cobra_falta: true } } as Partial<Vinculo>

@@ -57,6 +57,9 @@ export interface PropsFormAtendimento {
 export function FormAtendimento({ termos, aoMudar }: PropsFormAtendimento) {
   const id = useId()
   const freq = termos.recorrente_frequencia
+  // A fixed session stored without a weekday shows an empty "Dia", as it will be saved, not a
+  // Monday that would never be sent.
+  const diaSemana = termos.recorrente_dia_semana ?? null
   const cobranca: Cobranca = termos.cobranca ?? { modo: null, valor_mensal: null, cobra_falta: null }
   // Open when something there is set already; afterwards the user opens and closes it.
   const [avisosAbertos] = useState(termos.cobranca !== null || termos.destino_cobranca !== null || termos.destino_lembrete !== null)
@@ -102,9 +105,9 @@ export function FormAtendimento({ termos, aoMudar }: PropsFormAtendimento) {
             <div className="grid gap-3 sm:grid-cols-3">
               <CampoSelecao
                 rotulo="Dia"
-                value={String(termos.recorrente_dia_semana ?? 1)}
-                onChange={(e) => aoMudar({ recorrente_dia_semana: Number(e.target.value) })}
-                opcoes={diasDaSemana.map((texto, i) => ({ valor: String(i), texto }))}
+                value={diaSemana === null ? '' : String(diaSemana)}
+                onChange={(e) => aoMudar({ recorrente_dia_semana: e.target.value === '' ? null : Number(e.target.value) })}
+                opcoes={[...(diaSemana === null ? [{ valor: '', texto: '' }] : []), ...diasDaSemana.map((texto, i) => ({ valor: String(i), texto }))]}
               />
               <CampoHora rotulo="Hora" valor={termos.recorrente_hora ?? ''} aoMudar={(h) => aoMudar({ recorrente_hora: ouNulo(h) })} />
               <CampoData

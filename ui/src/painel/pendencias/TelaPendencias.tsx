@@ -3,13 +3,15 @@ import { chamarApi } from '../api/api'
 import { rota } from '../api/caminhos'
 import { usarDados } from '../api/ganchos'
 import { textoDoErro } from '../../ponte'
-import { Aviso, Botao, CabecalhoTela, Carregando, ErroCarregar, EstadoVazio, Etiqueta, Secao, dataHoraLonga, formatarData, formatarTelefone } from '../kit'
+import {
+  Aviso, Botao, CabecalhoTela, Carregando, ErroCarregar, EstadoVazio, Etiqueta, Secao, comoLista, dataHoraLonga, dataOuTraco, formatarTelefone,
+} from '../kit'
 import { usarNavegacao } from '../navegacao'
 import { textoTriagens } from './textos'
 import type { Alerta, EntradaEspera, Pendencias, PedidoRemarcacao } from './tipos'
 
-const desde = (criadoEm: string) => formatarData(criadoEm.slice(0, 10))
-const lista = <T,>(valor: T[] | undefined) => (Array.isArray(valor) ? valor : [])
+// A date-time written long, "—" when there is none.
+const quandoLongo = (dataHora: string | null) => (typeof dataHora === 'string' && dataHora !== '' ? dataHoraLonga(dataHora) : '—')
 
 // Who an alert is about: the patient, else the phone it came from.
 function QuemDoAlerta({ alerta }: { alerta: Alerta }) {
@@ -59,9 +61,9 @@ export function TelaPendencias() {
   if (!dados) return erro ? <ErroCarregar erro={erro} tentar={() => void recarregar()} /> : carregando ? <Carregando /> : null
 
   const triagens = dados.triagens ?? 0
-  const alertas = lista(dados.alertas)
-  const pedidos = lista(dados.pedidos)
-  const espera = lista(dados.espera)
+  const alertas = comoLista<Alerta>(dados.alertas)
+  const pedidos = comoLista<PedidoRemarcacao>(dados.pedidos)
+  const espera = comoLista<EntradaEspera>(dados.espera)
   const botao = (chave: string, texto: string, acao: () => void, variante: 'primario' | 'secundario' = 'secundario') => (
     <Botao variante={variante} pequeno ocupado={ocupado === chave} onClick={acao}>
       {texto}
@@ -107,7 +109,7 @@ export function TelaPendencias() {
                 </p>
                 <p className="mt-0.5 text-tinta-500">
                   <QuemDoAlerta alerta={a} />
-                  {a.profissional && ` · ${a.profissional}`} · {desde(a.criado_em)}
+                  {a.profissional && ` · ${a.profissional}`} · {dataOuTraco(a.criado_em)}
                 </p>
               </Item>
             ))}
@@ -126,17 +128,17 @@ export function TelaPendencias() {
               return (
                 <Item key={p.id}>
                   <p className="font-medium text-tinta-900">
-                    {p.paciente || 'Paciente'} quer remarcar a sessão de {dataHoraLonga(p.consulta_inicio)}
+                    {p.paciente || 'Paciente'} quer remarcar a sessão de {quandoLongo(p.consulta_inicio)}
                   </p>
                   <p className="mt-0.5 text-tinta-500">
-                    {p.profissional} · pedido em {desde(p.criado_em)}
+                    {p.profissional} · pedido em {dataOuTraco(p.criado_em)}
                   </p>
                   {p.pode_responder ? (
                     <div className="mt-2 flex flex-wrap gap-2">
-                      {lista(p.sugeridos).map((horario, i) =>
+                      {comoLista<string>(p.sugeridos).map((horario, i) =>
                         botao(
                           `pedido-${p.id}-${i}`,
-                          `Aceitar ${dataHoraLonga(horario)}`,
+                          `Aceitar ${quandoLongo(horario)}`,
                           () => responder(`pedido-${p.id}-${i}`, { aceitar: true, horario: i }, 'Consulta remarcada.'),
                           'primario',
                         ),
@@ -175,7 +177,7 @@ export function TelaPendencias() {
                 </Link>
                 <p className="mt-0.5 text-tinta-500">
                   {formatarTelefone(e.telefone)} · {e.profissional || 'qualquer profissional'}
-                  {e.preferencia && ` · prefere ${e.preferencia}`} · desde {desde(e.criado_em)}
+                  {e.preferencia && ` · prefere ${e.preferencia}`} · desde {dataOuTraco(e.criado_em)}
                 </p>
               </Item>
             ))}

@@ -9,15 +9,15 @@ export interface Alerta {
   paciente_id: string | null
   telefone: string | null
   profissional: string | null
-  criado_em: string
+  criado_em: string | null
 }
 
 export interface PedidoRemarcacao {
   id: string
   paciente: string | null
-  consulta_inicio: string
+  consulta_inicio: string | null
   profissional: string
-  criado_em: string
+  criado_em: string | null
   pode_responder: boolean
   sugeridos: string[]
 }
@@ -29,7 +29,7 @@ export interface EntradaEspera {
   telefone: string
   profissional: string | null
   preferencia: string | null
-  criado_em: string
+  criado_em: string | null
 }
 
 export interface Pendencias {

@@ -1,7 +1,7 @@
-import { useState } from 'react'
+import { useRef, useState } from 'react'
 import { baixarArquivo, chamarApi } from '../api/api'
 import { usarAcao, usarDados } from '../api/ganchos'
-import { Aviso, Botao, CampoSelecao, Carregando, Dialogo, formatarData, formatarDinheiro, hojeNoFuso } from '../kit'
+import { Aviso, Botao, CampoSelecao, Carregando, Dialogo, comoLista, formatarData, formatarDinheiro, hojeNoFuso } from '../kit'
 import { Link } from '../navegacao'
 import { mesAntes, nomeDoMes } from '../cobrancas/textos'
 import type { Oferecido } from '../cobrancas/tipos'
@@ -50,6 +50,10 @@ function Conteudo({ inicial, aoFechar, oferecidos }: Props) {
   const [pedirCpf, setPedirCpf] = useState<{ id: string; nome: string } | null>(null)
   const caminho = profissional && mes ? `/cobrancas/receita-saude?${new URLSearchParams({ profissional, mes })}` : null
   const { dados: resumo, erro, carregando, recarregar } = usarDados<Resumo>(caminho)
+  // What the dialog shows now, for a download or confirmation that ends after the user chose
+  // another month or professional: it reloads that one, and a download marks only its own.
+  const mostrado = useRef({ caminho, recarregar })
+  mostrado.current = { caminho, recarregar }
   // Each answers true once done: the failure stays in the action's `erro`.
   const baixar = usarAcao(async () => {
     await baixarArquivo('/cobrancas/receita-saude', { profissional, mes }, `receita-saude-${mes}.csv`)
@@ -61,8 +65,10 @@ function Conteudo({ inicial, aoFechar, oferecidos }: Props) {
 
   const meses = mesesDoArquivo(mes)
   const carregado = resumo !== undefined && !carregando && !erro
-  const prontas = resumo?.prontas?.length ?? 0
-  const podeBaixar = carregado && resumo.problemas.length === 0 && prontas > 0
+  const prontas = comoLista(resumo?.prontas).length
+  const problemas = comoLista<string>(resumo?.problemas)
+  const pendentes = comoLista<Resumo['pendentes'][number]>(resumo?.pendentes)
+  const podeBaixar = carregado && problemas.length === 0 && prontas > 0
   const mudar = (fazer: () => void) => {
     fazer()
     setBaixado(false)
@@ -84,10 +90,13 @@ function Conteudo({ inicial, aoFechar, oferecidos }: Props) {
             ocupado={baixar.ocupado}
             disabled={!podeBaixar}
             onClick={async () => {
+              const pedido = caminho
               if (!(await baixar.executar())) return
-              setBaixado(true)
-              setMensagem(null)
-              void recarregar()
+              if (mostrado.current.caminho === pedido) {
+                setBaixado(true)
+                setMensagem(null)
+              }
+              void mostrado.current.recarregar()
             }}
           >
             Baixar arquivo
@@ -120,7 +129,7 @@ function Conteudo({ inicial, aoFechar, oferecidos }: Props) {
         {erro && !carregando && <Aviso tipo="erro">{erro.message}</Aviso>}
         {carregado && (
           <>
-            {resumo.problemas.map((problema) => (
+            {problemas.map((problema) => (
               <Aviso key={problema} tipo="atencao">
                 {problema}
               </Aviso>
@@ -142,18 +151,18 @@ function Conteudo({ inicial, aoFechar, oferecidos }: Props) {
                     if (!resposta) return
                     setMensagem(textoMarcados(Number(resposta.alteradas) || 0))
                     setBaixado(false)
-                    void recarregar()
+                    void mostrado.current.recarregar()
                   }}
                 >
                   Já importei no Carnê-Leão
                 </Botao>
               </div>
             )}
-            {resumo.pendentes.length > 0 && (
+            {pendentes.length > 0 && (
               <div className="rounded-lg border border-amber-200 bg-amber-50 px-3 py-2 text-amber-900">
                 <p className="font-medium">Ficam de fora por falta de CPF. Complete na ficha ou peça por link:</p>
                 <ul className="mt-1 flex flex-col gap-1">
-                  {resumo.pendentes.map((p) => (
+                  {pendentes.map((p) => (
                     <li key={p.id} className="flex flex-wrap items-center justify-between gap-2">
                       <span>
                         <Link href={`/pacientes/${p.paciente_id}`} className="font-medium underline">
@@ -174,7 +183,7 @@ function Conteudo({ inicial, aoFechar, oferecidos }: Props) {
         {mensagem && <Aviso tipo="sucesso">{mensagem}</Aviso>}
         {baixar.erro && <Aviso tipo="erro">{baixar.erro}</Aviso>}
         {confirmar.erro && <Aviso tipo="erro">{confirmar.erro}</Aviso>}
-        {profissional && <ImportarRecibos key={profissional} profissional={profissional} aoGuardar={() => void recarregar()} />}
+        {profissional && <ImportarRecibos key={profissional} profissional={profissional} aoGuardar={() => void mostrado.current.recarregar()} />}
         <details className="rounded-lg border border-tinta-200 px-3 py-2">
           <summary className="cursor-pointer font-medium">Como importar no Carnê-Leão</summary>
           <ol className="mt-2 list-decimal pl-5">

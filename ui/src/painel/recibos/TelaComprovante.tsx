@@ -1,22 +1,23 @@
 import { ErroApi } from '../api/api'
 import { rota } from '../api/caminhos'
 import { usarDados } from '../api/ganchos'
-import { Botao, Carregando, ErroCarregar, formatarData, formatarDinheiro } from '../kit'
+import { Botao, Carregando, ErroCarregar, comoLista, dataOuTraco, formatarData, formatarDinheiro } from '../kit'
 import { textoReferente } from '../cobrancas/textos'
 import { valorPorExtenso } from './extenso'
 import { dataPorExtenso, formatarDocumento, referenciaDoComprovante } from './textos'
 
+// Any member may come null: the receipt then leaves that part empty rather than make one up.
 interface Comprovante {
-  numero: string
-  valor: number
-  pagador: string
+  numero: string | null
+  valor: number | null
+  pagador: string | null
   pagador_cpf: string | null
-  paciente: string
+  paciente: string | null
   competencia: string | null
-  sessoes: string[]
-  pago_em: string
-  profissional: { nome: string; conselho: string | null; registro: string | null; documento: string | null }
-  clinica: { nome: string; endereco: string | null }
+  sessoes: string[] | null
+  pago_em: string | null
+  profissional: { nome: string | null; conselho: string | null; registro: string | null; documento: string | null } | null
+  clinica: { nome: string | null; endereco: string | null } | null
 }
 
 // The platform path of a charge's receipt, the id as one path segment; null for an id that a
@@ -41,9 +42,13 @@ export function TelaComprovante({ id }: { id: string }) {
   if (!dados) return <Carregando />
 
   const c = dados
-  const datas = c.sessoes.map(formatarData).join(', ')
-  const referencia = referenciaDoComprovante(c.competencia, c.sessoes, textoReferente(c), datas)
-  const { profissional, clinica } = c
+  const sessoes = comoLista<string>(c.sessoes)
+  const datas = sessoes.map(formatarData).join(', ')
+  const referencia = referenciaDoComprovante(c.competencia, sessoes, textoReferente(c), datas)
+  const profissional = c.profissional ?? { nome: null, conselho: null, registro: null, documento: null }
+  const clinica = c.clinica ?? { nome: null, endereco: null }
+  // Without an amount there are no words for it either.
+  const porExtenso = typeof c.valor === 'number' && Number.isFinite(c.valor) ? ` (${valorPorExtenso(c.valor)})` : ''
 
   return (
     <div className="flex flex-col gap-4">
@@ -60,11 +65,11 @@ export function TelaComprovante({ id }: { id: string }) {
         </header>
         <p className="mt-8 leading-relaxed">
           Recebi de <strong>{c.pagador}</strong>
-          {c.pagador_cpf && `, ${formatarDocumento(c.pagador_cpf)}`}, a importância de {formatarDinheiro(c.valor)} (
-          {valorPorExtenso(c.valor)}), referente a {referencia}
-          {c.pagador !== c.paciente && ` de ${c.paciente}`}.
+          {c.pagador_cpf && `, ${formatarDocumento(c.pagador_cpf)}`}, a importância de {formatarDinheiro(c.valor)}
+          {porExtenso}, referente a {referencia}
+          {c.paciente && c.pagador !== c.paciente && ` de ${c.paciente}`}.
         </p>
-        <p className="mt-4">Pagamento recebido em {formatarData(c.pago_em)}.</p>
+        <p className="mt-4">Pagamento recebido em {dataOuTraco(c.pago_em)}.</p>
         <div className="mx-auto mt-16 max-w-sm border-t border-tinta-400 pt-2 text-center text-sm">
           <p className="font-medium">{profissional.nome}</p>
           {profissional.conselho && profissional.registro && (
@@ -77,7 +82,7 @@ export function TelaComprovante({ id }: { id: string }) {
             {clinica.nome}
             {clinica.endereco && ` · ${clinica.endereco}`}
           </p>
-          <p>{dataPorExtenso(c.pago_em)}</p>
+          <p>{c.pago_em ? dataPorExtenso(c.pago_em) : '—'}</p>
         </div>
         <p className="mt-10 text-xs text-tinta-500">
           Comprovante administrativo gerado pela Quintara a pedido de quem recebeu o pagamento. Não substitui o recibo do Receita Saúde

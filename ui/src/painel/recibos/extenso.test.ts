@@ -37,6 +37,11 @@ describe('valorPorExtenso', () => {
     [1_234_567.89, 'um milhão duzentos e trinta e quatro mil quinhentos e sessenta e sete reais e oitenta e nove centavos'],
     [3_000_000_000, 'três bilhões de reais'],
     [1_000_200_000, 'um bilhão e duzentos mil reais'],
+    // A refund: the words of the absolute value after "menos"; what rounds to nothing is zero.
+    [-50, 'menos cinquenta reais'],
+    [-1, 'menos um real'],
+    [-1150.5, 'menos mil cento e cinquenta reais e cinquenta centavos'],
+    [-0.004, 'zero reais'],
   ])('%s → %s', (valor, texto) => {
     expect(valorPorExtenso(valor)).toBe(texto)
   })

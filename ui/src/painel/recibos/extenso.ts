@@ -56,8 +56,10 @@ function inteiro(n: number): string {
   return texto
 }
 
+// A negative amount (a refund) reads "menos " and the words of its absolute value.
 export function valorPorExtenso(valor: number): string {
-  const centavosTotais = Math.round(valor * 100)
+  const centavosTotais = Math.round(Math.abs(valor) * 100)
+  const sinal = valor < 0 && centavosTotais > 0 ? 'menos ' : ''
   const reais = Math.floor(centavosTotais / 100)
   const centavos = centavosTotais % 100
   const partes: string[] = []
@@ -69,5 +71,5 @@ export function valorPorExtenso(valor: number): string {
   }
   if (centavos === 1) partes.push('um centavo')
   else if (centavos > 1) partes.push(`${abaixoDeMil(centavos)} centavos`)
-  return partes.length ? partes.join(' e ') : 'zero reais'
+  return partes.length ? sinal + partes.join(' e ') : 'zero reais'
 }

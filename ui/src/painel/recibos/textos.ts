@@ -38,9 +38,9 @@ export const textoGuardados = (n: number) => `Pronto: ${n} ${plural(n, 'pagament
 
 export const textoGuardar = (n: number) => `Guardar ${n} ${plural(n, 'recibo')}`
 
-// What a paid charge refers to on its receipt.
+// What a paid charge refers to on its receipt; with no session listed, no dates are named.
 export function referenciaDoComprovante(competencia: string | null, sessoes: string[], referente: string, datas: string): string {
   const n = sessoes.length
-  if (competencia) return `${referente}, com ${n} ${n > 1 ? 'atendimentos' : 'atendimento'} (${datas})`
-  return `${n > 1 ? 'atendimentos' : 'atendimento'} em ${datas}`
+  if (competencia) return n === 0 ? referente : `${referente}, com ${n} ${n > 1 ? 'atendimentos' : 'atendimento'} (${datas})`
+  return n === 0 ? 'atendimento' : `${n > 1 ? 'atendimentos' : 'atendimento'} em ${datas}`
 }

@@ -1,8 +1,8 @@
 // The security screen's calls to the authentication endpoints, each settled as its data or as the
-// sentence to show. A call the relay could not carry fails without an error object: its own text
-// is shown instead.
+// sentence to show. A call the relay could not carry fails without an error object: the user reads
+// the panel's no-connection sentence, never the transport's own (English) text.
 
-import { textoDoErro } from '../../ponte'
+import { SEM_CONEXAO } from '../api/api'
 import { clienteAuth } from '../conta/clienteAuth'
 import { traduzirErroAuth, type ErroAuth } from './traduzirErroAuth'
 
@@ -14,8 +14,8 @@ async function resolver<T>(chamada: () => Promise<{ data?: T | null; error?: Err
     const { data, error } = await chamada()
     if (error || (exigeDados && (data === null || data === undefined))) return { erro: traduzirErroAuth(error) }
     return { dados: data as T }
-  } catch (falha) {
-    return { erro: textoDoErro(falha) }
+  } catch {
+    return { erro: SEM_CONEXAO }
   }
 }
 

@@ -152,17 +152,18 @@ describe('TelaSeguranca', () => {
     expect(ir).toHaveBeenCalledWith('/entrar')
   })
 
-  it('a call the relay cannot carry shows its sentence and ends the busy state', async () => {
+  it('a call the relay cannot carry shows the no-connection sentence and ends the busy state', async () => {
     abrir(true)
+    // What the panel's transport throws when the core's relay fails: the transport's own text.
     transporte.mockImplementationOnce(async () => {
-      throw new Error('Sem conexão com o servidor. Verifique a internet.')
+      throw new TypeError('transfer closed with 1 bytes remaining to read')
     })
     await act(async () => {
       fireEvent.click(screen.getByRole('button', { name: 'Sair de todos os aparelhos' }))
     })
     await esperarRespostas()
     expect(ir).not.toHaveBeenCalled()
-    expect(alertas().length).toBe(1)
+    expect(alertas()).toEqual(['Sem conexão com o servidor. Verifique a internet.'])
     expect((screen.getByRole('button', { name: 'Sair de todos os aparelhos' }) as HTMLButtonElement).disabled).toBe(false)
   })
 })

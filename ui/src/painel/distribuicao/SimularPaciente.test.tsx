@@ -1,0 +1,28 @@
+// @vitest-environment jsdom
+import { cleanup, fireEvent, render } from '@testing-library/react'
+import { afterEach, describe, expect, it } from 'vitest'
+import { botao, chegar, instalarPlataforma } from '../../teste/plataformaNaTela'
+import { SimularPaciente } from './SimularPaciente'
+
+afterEach(cleanup)
+
+describe('SimularPaciente', () => {
+  it('a simulation that fails leaves no earlier answer under the new inputs', async () => {
+    let vezes = 0
+    instalarPlataforma({
+      'POST /distribuicao/simular': () =>
+        ++vezes === 1
+          ? [{ ordem: 1, profissional_id: 'p1', nome: 'Dra. Helena', livres: 3, novos_mes: 1, limite: null }]
+          : { status: 503, corpo: { mensagem: 'Plataforma fora do ar.' } },
+    })
+    render(<SimularPaciente convenios={[]} />)
+    fireEvent.click(botao('Ver quem recebe'))
+    await chegar()
+    expect(document.querySelector('ol')?.textContent).toContain('Dra. Helena')
+
+    fireEvent.click(botao('Ver quem recebe'))
+    await chegar()
+    expect(document.querySelector('[role="alert"]')?.textContent).toBe('Plataforma fora do ar.')
+    expect(document.querySelector('ol')).toBeNull()
+  })
+})

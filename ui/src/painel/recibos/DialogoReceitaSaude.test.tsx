@@ -1,0 +1,90 @@
+// @vitest-environment jsdom
+import { cleanup, fireEvent, render } from '@testing-library/react'
+import { afterEach, beforeEach, describe, expect, it } from 'vitest'
+import { chegar, botao, campo } from '../../teste/plataformaNaTela'
+import { configurarApi } from '../api/api'
+import { mesAntes } from '../cobrancas/textos'
+import { hojeNoFuso } from '../kit'
+import { ProvedorNavegacao } from '../navegacao'
+import { DialogoReceitaSaude } from './DialogoReceitaSaude'
+
+const ANTERIOR = mesAntes(hojeNoFuso(), 1)
+const RETRASADO = mesAntes(hojeNoFuso(), 2)
+
+// Two payments ready last month, one the month before.
+const resumo = (quantas: number, total: number) => ({
+  problemas: [],
+  prontas: Array.from({ length: quantas }, (_, i) => ({ id: `r${i}` })),
+  total,
+  ja_exportadas: 0,
+  ja_emitidas: 0,
+  prazo: '2027-02-28',
+  pendentes: [],
+})
+const RESUMOS: Record<string, unknown> = { [ANTERIOR]: resumo(2, 300), [RETRASADO]: resumo(1, 150) }
+
+let pedidos: string[]
+let soltarDownload: () => void
+
+beforeEach(() => {
+  pedidos = []
+  // The file's download waits until the test lets it end.
+  const download = new Promise<void>((resolver) => (soltarDownload = resolver))
+  configurarApi({
+    baseURL: '',
+    fetch: async (recurso, opcoes) => {
+      const caminho = String(recurso).replace('/api/v1', '')
+      const metodo = opcoes?.method ?? 'GET'
+      pedidos.push(`${metodo} ${caminho}${opcoes?.body ? ` ${String(opcoes.body)}` : ''}`)
+      const url = new URL(caminho, 'http://x')
+      if (metodo === 'GET' && url.pathname === '/cobrancas/receita-saude') {
+        return new Response(JSON.stringify(RESUMOS[url.searchParams.get('mes') ?? '']))
+      }
+      if (metodo === 'POST' && caminho === '/cobrancas/receita-saude') {
+        await download
+        return new Response('data;valor\n', { headers: { 'content-type': 'text/csv' } })
+      }
+      return new Response(JSON.stringify({ mensagem: 'Rota desconhecida.' }), { status: 404 })
+    },
+    salvarArquivo: async () => true,
+  })
+})
+afterEach(cleanup)
+
+const texto = () => document.body.textContent ?? ''
+
+describe('DialogoReceitaSaude', () => {
+  it.each([
+    ['the month stays', null, '2 recibos no arquivo, somando', true],
+    ['another month is chosen while it runs', RETRASADO, '1 recibo no arquivo, somando', false],
+  ])('a download that ends after %s: the summary and the confirmation are of the month shown', async (_, outroMes, frase, confirma) => {
+    render(
+      <ProvedorNavegacao caminho="/cobrancas" ir={() => {}}>
+        <DialogoReceitaSaude aberto inicial={{ profissional: 'p1', mes: ANTERIOR }} aoFechar={() => {}} oferecidos={[{ id: 'p1', nome_exibicao: 'Dra. Helena' }]} />
+      </ProvedorNavegacao>,
+    )
+    await chegar()
+    expect(texto()).toContain('2 recibos no arquivo, somando')
+
+    fireEvent.click(botao('Baixar arquivo'))
+    await chegar()
+    if (outroMes) {
+      fireEvent.change(campo('Pagamentos de'), { target: { value: outroMes } })
+      await chegar()
+    }
+    soltarDownload()
+    await chegar()
+
+    const mostrado = outroMes ?? ANTERIOR
+    expect((campo('Pagamentos de') as HTMLSelectElement).value).toBe(mostrado)
+    expect(texto()).toContain(frase)
+    const botoes = [...document.querySelectorAll('button')].map((b) => b.textContent?.trim())
+    expect(botoes.includes('Já importei no Carnê-Leão')).toBe(confirma)
+    // The last summary asked for is the month shown.
+    const ultimo = pedidos.filter((p) => p.startsWith('GET /cobrancas/receita-saude')).at(-1)
+    expect(ultimo).toBe(`GET /cobrancas/receita-saude?profissional=p1&mes=${mostrado}`)
+    expect(pedidos.filter((p) => p.startsWith('POST /cobrancas/receita-saude'))).toEqual([
+      `POST /cobrancas/receita-saude {"profissional":"p1","mes":"${ANTERIOR}"}`,
+    ])
+  })
+})
