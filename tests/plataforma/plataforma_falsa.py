@@ -30,10 +30,13 @@ data of one patient's documents, {"campos": ...}); anything else under /api/ is 
     POST /__controle/resposta            queues an answer for a path: {caminho, metodo?, status,
                                          corpo? | corpo_base64?, tipo?, atraso?,
                                          fechar_apos_cabecalho?, sem_resposta?, gotejar?,
-                                         vezes?, cabecalhos?, tamanho_binario?}
+                                         vezes?, cabecalhos?, tamanho_binario?, segurar?}
                                          (gotejar: the head at once, then the body one
-                                         byte every tenth of a second)
+                                         byte every tenth of a second; segurar: the answer
+                                         waits, after its `atraso`, for respostas/soltar)
     POST /__controle/respostas/limpar    drops every queued answer
+    POST /__controle/respostas/soltar    sends every held answer, and those held later until
+                                         another held answer is queued
     POST /__controle/usuario             any JSON: what GET /api/v1/eu answers from now on
     POST /__controle/sessao              {token}: makes that token a valid session
     POST /__controle/esquecer_sessao     {} ends every session, {token} that one
@@ -164,6 +167,7 @@ class Estado:
         self.trava = threading.Lock()
         self.registro = []
         self.respostas = []
+        self.soltas = threading.Event()  # set: held answers go out
         self.usuario = USUARIO_PADRAO
         self.sessoes = []
         self.desafios = []  # [{"codigo", "desafio", "usado"}], in the order issued
@@ -551,6 +555,7 @@ def ler_resposta(corpo):
     resposta["fechar_apos_cabecalho"] = bool(membro(pedido, "fechar_apos_cabecalho", (bool,)))
     resposta["sem_resposta"] = bool(membro(pedido, "sem_resposta", (bool,)))
     resposta["gotejar"] = bool(membro(pedido, "gotejar", (bool,)))
+    resposta["segurar"] = bool(membro(pedido, "segurar", (bool,)))
     vezes = membro(pedido, "vezes", (int,))
     if vezes is not None:
         if vezes < 1:
@@ -695,6 +700,9 @@ class Atendente(http.server.BaseHTTPRequestHandler):
     def responder_fila(self, resposta):
         if resposta["atraso"]:
             self.server.parando.wait(resposta["atraso"])
+        while resposta["segurar"] and not self.estado.soltas.wait(0.1):
+            if self.server.parando.is_set():
+                return
         if resposta["sem_resposta"]:
             self.close_connection = True
             return
@@ -1234,9 +1242,13 @@ class Atendente(http.server.BaseHTTPRequestHandler):
                 resposta = ler_resposta(corpo)
                 with estado.trava:
                     estado.respostas.append(resposta)
+                    if resposta["segurar"]:
+                        estado.soltas.clear()
             elif rota == ("POST", "/respostas/limpar"):
                 with estado.trava:
                     estado.respostas.clear()
+            elif rota == ("POST", "/respostas/soltar"):
+                estado.soltas.set()
             elif rota == ("POST", "/usuario"):
                 usuario = ler_json(corpo)
                 with estado.trava:
