@@ -6,6 +6,7 @@
 import assert from 'node:assert/strict'
 import { execFileSync } from 'node:child_process'
 import { after, before, describe, it } from 'node:test'
+import { Key } from 'selenium-webdriver'
 import { achar, esperar, textosVisiveis } from './apoio.mjs'
 import { abrirPainel, PROFISSIONAL } from './painel_apoio.mjs'
 
@@ -201,6 +202,54 @@ describe('the panel agenda', () => {
       ],
     )
     assert.equal(await bloco('consulta-1').getText(), '14:30 Renata Alves')
+  })
+
+  it('"Duração (min)" is read as typed: "90 min" and "abc" book nothing and name the field, 90 is sent, an empty field sends none', async () => {
+    await painel.plataforma.controlar('resposta', {
+      caminho: '/api/v1/pacientes',
+      metodo: 'POST',
+      status: 201,
+      tipo: 'application/json',
+      corpo: JSON.stringify({ id: 'pac-novo' }),
+      vezes: 2,
+    })
+    const consultasMarcadas = async () => (await pedidos()).filter((p) => p.metodo === 'POST' && p.alvo === '/api/v1/consultas').map((p) => p.corpo)
+    const casos = [
+      ['90 min', 'recusa'],
+      ['abc', 'recusa'],
+      ['90', 90],
+      ['', undefined],
+    ]
+    let aberto = false
+    for (const [duracao, esperado] of casos) {
+      await painel.limparRegistro()
+      if (!aberto) {
+        await (await achar(driver, '+ Nova consulta')).click()
+        await esperarDialogo('Nova consulta')
+        await (await achar(driver, '+ Cadastrar paciente novo')).click()
+        await digitarNoCampo('Nome do paciente', 'Renata Alves')
+        await digitarNoCampo('Telefone (WhatsApp)', '85988887777')
+        await trocarNoCampo('Data', dataBr(segunda).replaceAll('/', ''))
+        await trocarNoCampo('Hora', '1000')
+        aberto = true
+      }
+      // An empty text is typed as the erasing of what the field shows.
+      await trocarNoCampo('Duração (min)', duracao || Key.BACK_SPACE)
+      assert.equal(await valorDoCampo('Duração (min)'), duracao)
+      await (await achar(driver, 'Marcar')).click()
+      if (esperado === 'recusa') {
+        const frase = `Confira o campo "Duração (min)": ${duracao} não é um número inteiro de 10 a 240.`
+        await esperar(async () => (await alertasDoDialogo()).includes(frase), `the field named for ${duracao}`)
+        assert.deepEqual((await pedidos()).filter((p) => p.metodo !== 'GET'), [])
+        continue
+      }
+      await esperar(async () => (await titulosDeDialogo()).length === 0, 'the dialog to close')
+      aberto = false
+      const [marcada] = await consultasMarcadas()
+      assert.equal(marcada.inicio, `${segunda}T10:00`)
+      assert.equal(marcada.duracao_min, esperado)
+      assert.equal('duracao_min' in marcada, esperado !== undefined)
+    }
   })
 
   it('a consultation dragged to another time is moved by "Remarcar"', async () => {

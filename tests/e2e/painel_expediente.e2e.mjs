@@ -189,6 +189,37 @@ describe('working hours, blocks, rules, security and income tax in the panel win
     assert.deepEqual(dias(0), [])
   })
 
+  it('working hours: a field changed while a save waits for its answer stays changed, and the next save sends it', async () => {
+    const caminho = `/api/v1/profissionais/${PROFISSIONAL}/expediente`
+    const duracao = () => driver.executeScript("return document.querySelector('main input[type=number]')")
+    const salvos = async () => (await pedidos()).filter((p) => p.metodo === 'PUT').map((p) => p.corpo)
+    const botaoSalvar = () => achar(driver, 'Salvar expediente')
+    await painel.limparRegistro()
+    // The platform holds its answer to the first save until the test lets it go.
+    await painel.plataforma.controlar('resposta', { caminho, metodo: 'PUT', status: 200, tipo: 'application/json', corpo: '{}', segurar: true, vezes: 1 })
+    await (await duracao()).sendKeys(Key.chord(Key.CONTROL, 'a'))
+    await (await duracao()).sendKeys('45')
+    await (await botaoSalvar()).click()
+    await esperar(async () => (await salvos()).length === 1, 'the first save sent')
+    await digitar('Fim', '1130')
+    await esperar(async () => (await (await controle('Fim')).getAttribute('value')) === '11:30', 'the new end on screen')
+    await painel.plataforma.controlar('soltar', { caminho, metodo: 'PUT' })
+    await esperarTexto('Expediente salvo.')
+    await esperar(async () => (await pedidos()).some((p, i, todos) => p.metodo === 'GET' && p.alvo === caminho && todos.slice(0, i).some((q) => q.metodo === 'PUT')), 'the reload after the save')
+    await esperar(async () => (await (await botaoSalvar()).isEnabled()), 'the save offered again')
+    assert.equal(await (await controle('Fim')).getAttribute('value'), '11:30')
+    assert.equal(await (await duracao()).getAttribute('value'), '45')
+
+    await (await botaoSalvar()).click()
+    await esperar(async () => (await salvos()).length === 2, 'the second save sent')
+    const [primeiro, segundo] = await salvos()
+    assert.equal(primeiro.duracao_padrao_min, 45)
+    assert.equal(primeiro.blocos.find((b) => b.dia_semana === 1).hora_fim, '12:00')
+    assert.equal(segundo.duracao_padrao_min, 45)
+    assert.equal(segundo.blocos.find((b) => b.dia_semana === 1).hora_fim, '11:30')
+    await esperarTexto('Expediente salvo.')
+  })
+
   it('blocks: an end at 24:00 sends nothing and names the field; a changed end time discards the preview; the block is made with the new period', async () => {
     await painel.ir('Bloqueios')
     await esperarTexto('Viagem em família')

@@ -314,6 +314,33 @@ describe('the finance screen', () => {
     await (await achar(driver, 'fechar')).click()
   })
 
+  it('rounds "150,555" typed in the grid to the cent and refuses "0.500", sending nothing', async () => {
+    await painel.limparRegistro()
+    await digitar(7, 'c-5', '150,555')
+    await esperar(async () => (await linhasSalvas()).length === 1, 'the saved amount')
+    assert.deepEqual(await linhasSalvas(), [['c-5', { campo: 'valor', valor: 150.56 }]])
+    await esperar(async () => (await textoDaCelula(7, 'c-5')) === 'R$ 150,56', 'the amount in the cell')
+    await digitar(7, 'c-5', '0.500')
+    await achar(driver, 'Digite um valor em reais entre 0 e 100.000, por exemplo 150 ou 150,00. fechar', '[role=alert]')
+    await esperar(async () => (await textoDaCelula(7, 'c-5')) === 'R$ 150,56', 'the saved amount again')
+    assert.equal((await linhasSalvas()).length, 1)
+    await (await achar(driver, 'fechar')).click()
+  })
+
+  it('at 1280×800 the last line can be reached: a click on its "Pagamento" cell and F2 open its editor', async () => {
+    await painel.largura(1280, 800)
+    const ultima = await driver.executeScript("return document.querySelector('.planilha-financeiro td[data-x=\"8\"][data-y=\"4\"]')")
+    await driver.executeScript("arguments[0].scrollIntoView({ block: 'nearest' })", ultima)
+    // The driver's own click, at the cell's centre: refused when another element covers that point.
+    await ultima.click()
+    await esperar(() => driver.executeScript('return arguments[0].classList.contains("highlight-selected")', ultima), 'the selected cell')
+    await driver.actions().sendKeys(Key.F2).perform()
+    await esperar(() => driver.executeScript('return arguments[0].classList.contains("editor")', ultima), 'the cell editor')
+    await driver.actions().sendKeys(Key.ESCAPE).perform()
+    await esperar(async () => !(await driver.executeScript('return arguments[0].classList.contains("editor")', ultima)), 'the editor closed')
+    await painel.largura(1280)
+  })
+
   it("downloads the month's CSV with the patients as initials", async () => {
     const destino = path.join(painel.app.pasta, 'financeiro.csv')
     await painel.limparRegistro()

@@ -283,6 +283,22 @@ class RespostasNaFila(ComPlataforma):
         self.assertGreaterEqual(time.monotonic() - inicio, 0.3)
         self.assertEqual((resposta.status, resposta.corpo), (200, b"{}"))
 
+    def test_segurar_ate_soltar(self):
+        self.enfileirar(caminho="/api/v1/eu", status=200, corpo="{}", segurar=True, vezes=1)
+        respostas = []
+        pedido = threading.Thread(target=lambda: respostas.append(self.pedir("GET", "/api/v1/eu")))
+        pedido.start()
+        self.addCleanup(pedido.join)
+        # Logged as it arrives, answered only once released.
+        while not self.controlar("registro"):
+            time.sleep(0.05)
+        pedido.join(0.5)
+        self.assertTrue(pedido.is_alive())
+        self.assertEqual(self.pedir("GET", "/api/v1/eu").status, 401)  # the queued one was used
+        self.controlar("soltar", {"caminho": "/api/v1/eu"})
+        pedido.join(30)
+        self.assertEqual([(r.status, r.corpo) for r in respostas], [(200, b"{}")])
+
     def test_fechar_apos_o_cabecalho(self):
         self.enfileirar(caminho="/api/v1/eu", status=200, corpo="{}", tipo="application/json",
                         fechar_apos_cabecalho=True)

@@ -15,7 +15,9 @@ export interface Edicao<T> {
   salvo: boolean
   editar: (mudar: (atual: T) => T) => void
   descartar: () => void
-  // Called once the platform took `registro`: drops the working copy and sets the saved mark.
+  // Called once the platform took `registro`: sets the saved mark and drops the working copy when
+  // it is that record; a copy edited after the record left holds edits the platform has not seen,
+  // and stays.
   salvou: (registro: T) => void
 }
 
@@ -42,7 +44,7 @@ export function usarEdicao<T>(carregado: T | undefined): Edicao<T> {
   const descartar = useCallback(() => setCopia(null), [])
   const salvou = useCallback((registro: T) => {
     setEnviado({ registro, sobre: ultimo.current })
-    setCopia(null)
+    setCopia((agora) => (agora === registro ? null : agora))
     setSalvo(true)
   }, [])
 

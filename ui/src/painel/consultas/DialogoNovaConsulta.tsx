@@ -1,4 +1,4 @@
-import { useState } from 'react'
+import { useId, useState } from 'react'
 import { chamarApi, ErroApi } from '../api/api'
 import { usarAcao } from '../api/ganchos'
 import {
@@ -16,6 +16,7 @@ import {
   horaDe,
   type PacienteEncontrado,
   type Profissional,
+  usarCampoConferido,
   usarConferencia,
 } from '../kit'
 import { HorariosLivres } from './HorariosLivres'
@@ -41,6 +42,32 @@ export function lerDuracao(texto: string): number | null | undefined {
   if (!/^\d+$/.test(limpo)) return undefined
   const minutos = Number(limpo)
   return minutos >= DURACAO_MINIMA && minutos <= DURACAO_MAXIMA ? minutos : undefined
+}
+
+// "Duração (min)" reads the text typed: a number field holds nothing for "90 min" or "1h30", and
+// the platform's default would be booked in place of what was asked. Text that is not a duration
+// keeps the form from sending, which names this field.
+function CampoDuracao({ texto, aoMudar, padrao }: { texto: string; aoMudar: (texto: string) => void; padrao: number }) {
+  const id = useId()
+  const invalida = lerDuracao(texto) === undefined
+  usarCampoConferido(
+    invalida ? { nome: 'Duração (min)', texto, motivo: `não é um número inteiro de ${DURACAO_MINIMA} a ${DURACAO_MAXIMA}.` } : null,
+    (focar) => {
+      if (focar) document.getElementById(id)?.focus()
+    },
+  )
+  return (
+    <CampoTexto
+      id={id}
+      rotulo="Duração (min)"
+      inputMode="numeric"
+      autoComplete="off"
+      placeholder={String(padrao)}
+      value={texto}
+      erro={invalida ? `De ${DURACAO_MINIMA} a ${DURACAO_MAXIMA} minutos.` : undefined}
+      onChange={(e) => aoMudar(e.target.value)}
+    />
+  )
 }
 
 interface NovoPaciente {
@@ -105,8 +132,8 @@ export function DialogoNovaConsulta({ inicial, profissionais, aoFechar, aoSalvar
   })
 
   const enviar = async (forcar: boolean) => {
-    const ilegivel = conferencia.conferir()
-    if (ilegivel) return setFalta(ilegivel)
+    // A field whose text cannot be read (the duration among them) is named by the check's sentence.
+    if (conferencia.conferir()) return setFalta(undefined)
     if (!data || !hora) return setFalta('Escolha o horário.')
     if (!paciente && !novo) return setFalta('Escolha o paciente.')
     if (!paciente && novo) {
@@ -117,7 +144,6 @@ export function DialogoNovaConsulta({ inicial, profissionais, aoFechar, aoSalvar
       setErroNovo(erros)
       if (erros.nome || erros.telefone) return setFalta(undefined)
     }
-    if (duracaoLida === undefined) return setFalta(undefined)
     setFalta(undefined)
     const resultado = await marcar.executar(forcar)
     if (resultado === 'marcada') aoSalvar()
@@ -225,19 +251,9 @@ export function DialogoNovaConsulta({ inicial, profissionais, aoFechar, aoSalvar
                   { valor: 'online', texto: 'On-line' },
                 ]}
               />
-              <CampoTexto
-                rotulo="Duração (min)"
-                type="number"
-                inputMode="numeric"
-                min={DURACAO_MINIMA}
-                max={DURACAO_MAXIMA}
-                placeholder={String(profissional?.duracao_padrao_min || DURACAO_SEM_PADRAO)}
-                value={duracao}
-                erro={duracaoLida === undefined ? `De ${DURACAO_MINIMA} a ${DURACAO_MAXIMA} minutos.` : undefined}
-                onChange={(e) => setDuracao(e.target.value)}
-              />
+              <CampoDuracao texto={duracao} aoMudar={setDuracao} padrao={profissional?.duracao_padrao_min || DURACAO_SEM_PADRAO} />
             </div>
-            {falta && <Aviso tipo="erro">{falta}</Aviso>}
+            {(conferencia.motivo ?? falta) && <Aviso tipo="erro">{conferencia.motivo ?? falta}</Aviso>}
             {marcar.erro && <Aviso tipo="erro">{marcar.erro}</Aviso>}
           </div>
         </Conferida>

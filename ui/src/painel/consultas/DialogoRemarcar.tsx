@@ -23,7 +23,8 @@ export function DialogoRemarcar({ consulta, inicio, aoFechar, aoMudar, escolherH
   const [hora, setHora] = useState(horaDe(inicio))
   // The platform's warning; once shown, the next send insists, whatever changed since.
   const [aviso, setAviso] = useState<string>()
-  // What keeps the send back: "Escolha o horário." or the field whose text cannot be read.
+  // "Escolha o horário." when the send was kept back for it; a field whose text cannot be read
+  // is named by the check's own sentence.
   const [falta, setFalta] = useState<string>()
   const conferencia = usarConferencia()
   const novoInicio = `${data}T${hora}`
@@ -42,9 +43,10 @@ export function DialogoRemarcar({ consulta, inicio, aoFechar, aoMudar, escolherH
   })
 
   const enviar = () => {
-    const motivo = conferencia.conferir() ?? (!data || !hora ? 'Escolha o horário.' : undefined)
-    setFalta(motivo)
-    if (motivo) return remarcar.limparErro()
+    const ilegivel = conferencia.conferir()
+    const sem = !ilegivel && (!data || !hora) ? 'Escolha o horário.' : undefined
+    setFalta(sem)
+    if (ilegivel || sem) return remarcar.limparErro()
     void remarcar.executar()
   }
   return (
@@ -84,7 +86,7 @@ export function DialogoRemarcar({ consulta, inicio, aoFechar, aoMudar, escolherH
           </Conferida>
         )}
         <p className="text-tinta-500">O paciente não é avisado automaticamente por enquanto. Combine com ele.</p>
-        {falta && <Aviso tipo="erro">{falta}</Aviso>}
+        {(conferencia.motivo ?? falta) && <Aviso tipo="erro">{conferencia.motivo ?? falta}</Aviso>}
         {aviso !== undefined && <Aviso tipo="atencao">{aviso}</Aviso>}
         {remarcar.erro && <Aviso tipo="erro">{remarcar.erro}</Aviso>}
       </div>

@@ -75,12 +75,18 @@ describe('DialogoNovaConsulta', () => {
     expect(aoSalvar).toHaveBeenCalledOnce()
   })
 
+  // The duration is read from the text typed: what is not a whole number from 10 to 240 is named
+  // and keeps the consultation from being booked with the platform's default.
   it.each([
-    ['an empty duration is left out', '', undefined, true],
-    ['240 is sent', '240', 240, true],
-    ['241 is refused by the field and nothing is sent', '241', undefined, false],
-    ['9 is refused by the field and nothing is sent', '9', undefined, false],
-  ])('%s', async (_, texto, enviado, envia) => {
+    ['an empty duration is left out', '', undefined, null],
+    ['90 is sent', '90', 90, null],
+    ['240 is sent', '240', 240, null],
+    ['241 is refused', '241', undefined, '241'],
+    ['9 is refused', '9', undefined, '9'],
+    ['"90 min" is refused', '90 min', undefined, '90 min'],
+    ['"1h30" is refused', '1h30', undefined, '1h30'],
+    ['"abc" is refused', 'abc', undefined, 'abc'],
+  ])('%s', async (_, texto, enviado, recusado) => {
     const { api } = abrir({
       'POST /pacientes': { status: 201, corpo: { id: 'novo-1' } },
       'POST /consultas': { status: 201, corpo: { id: 'c9' } },
@@ -93,9 +99,17 @@ describe('DialogoNovaConsulta', () => {
     digitar('Duração (min)', texto)
     await clicar('Marcar')
     const marcadas = api.de('POST').filter((c) => c.caminho === '/consultas')
-    expect(marcadas).toHaveLength(envia ? 1 : 0)
-    if (envia) expect((marcadas[0].corpo as Record<string, unknown>).duracao_min).toBe(enviado)
-    if (envia) expect('duracao_min' in (marcadas[0].corpo as object)).toBe(enviado !== undefined)
+    if (recusado !== null) {
+      expect(api.de('POST')).toEqual([])
+      expect([...document.querySelectorAll('[role=alert]')].map((a) => a.textContent)).toEqual([
+        'De 10 a 240 minutos.',
+        `Confira o campo "Duração (min)": ${recusado} não é um número inteiro de 10 a 240.`,
+      ])
+      return
+    }
+    expect(marcadas).toHaveLength(1)
+    expect((marcadas[0].corpo as Record<string, unknown>).duracao_min).toBe(enviado)
+    expect('duracao_min' in (marcadas[0].corpo as object)).toBe(enviado !== undefined)
   })
 
   it.each([

@@ -84,6 +84,12 @@ describe('the amount typed into the grid', () => {
     ['100.000', 100000],
     ['100000,00', 100000],
     ['12,345', 12.35],
+    // Rounded to the cent on the digits typed: 150.555 as a number would round down.
+    ['150,555', 150.56],
+    ['1,005', 1.01],
+    ['0,995', 1],
+    ['1.999,999', 2000],
+    ['10,004', 10],
     [',5', 0.5],
     [150, 150],
     [99.999, 100],
@@ -92,7 +98,7 @@ describe('the amount typed into the grid', () => {
     expect(envioDaMudanca(COL_VALOR, texto)).toEqual({ campo: 'valor', valor })
   })
 
-  it.each([['-5'], ['100000,01'], ['100.000,01'], ['abc'], [''], ['  '], ['1,2,3'], ['1.2.3'], ['1.23.4'], ['0x10'], ['1e3'], [Infinity], [NaN], [-1], [null]])(
+  it.each([['-5'], ['100000,01'], ['100.000,01'], ['abc'], [''], ['  '], ['1,2,3'], ['1.2.3'], ['1.23.4'], ['0.500'], ['00.500'], ['100.000,005'], ['0x10'], ['1e3'], [Infinity], [NaN], [-1], [null]])(
     '%j is refused',
     (texto) => {
       expect(lerValorPlanilha(texto)).toBeNull()

@@ -1,7 +1,7 @@
 // What the finance spreadsheet shows of an attendance, which of its cells may change, and how a
 // changed cell becomes the request that saves it.
 
-import { lerValor } from '../kit/formatos'
+import { lerValorAoCentavo } from '../kit/formatos'
 import type { LinhaAtendimento } from './tipos'
 
 export const COL_ID = 0
@@ -92,11 +92,13 @@ export function motivoBloqueio(linha: LinhaAtendimento, coluna: number): string 
 export const MENSAGEM_VALOR = 'Digite um valor em reais entre 0 e 100.000, por exemplo 150 ou 150,00.'
 
 // An amount typed into the grid, in reais: "1.234,56", "12.5", "R$ 150" or a number the grid
-// already parsed; the text is read as every amount field reads it, once "R$" and blanks are gone.
+// already parsed; the text is read as every amount field reads it, once "R$" and blanks are gone,
+// except that the grid takes more than two decimals and rounds them to the cent.
 export function lerValorPlanilha(valor: unknown): number | null {
-  const numero = typeof valor === 'number' ? valor : typeof valor === 'string' ? lerValor(valor.replace(/[R$\s]/g, '')) : null
+  const numero =
+    typeof valor === 'number' ? Math.round(valor * 100) / 100 : typeof valor === 'string' ? lerValorAoCentavo(valor.replace(/[R$\s]/g, '')) : null
   if (typeof numero !== 'number' || !Number.isFinite(numero) || numero < 0 || numero > 100000) return null
-  return Math.round(numero * 100) / 100
+  return numero
 }
 
 // What was typed into an amount cell, as the grid is to take it. The grid's own mask reads every

@@ -100,6 +100,7 @@ describe('a form around typed fields', () => {
           <CampoData rotulo="Data" valor={data} aoMudar={(v) => ((valores.data = v), setData(v))} />
           <CampoHora rotulo="Hora" valor={hora} aoMudar={(v) => ((valores.hora = v), setHora(v))} />
           {comValor && <CampoValor rotulo="Valor da sessão (R$)" valor={valor} aoMudar={(v) => ((valores.valor = v), setValor(v))} />}
+          <p data-frase>{conferencia.motivo}</p>
         </Conferida>
       )
     }
@@ -113,8 +114,41 @@ describe('a form around typed fields', () => {
       },
       tirarValor: () => act(() => mostrarValor(false)),
       campo: (rotulo: string) => screen.getByLabelText(rotulo) as HTMLInputElement,
+      // The sentence the form shows.
+      frase: () => document.querySelector('[data-frase]')!.textContent,
     }
   }
+
+  it.each([
+    ['Data', '1203', '120', 'Confira o campo "Data": 12/0 não é uma data válida (dd/mm/aaaa).', '12032026'],
+    ['Hora', '99', '25', 'Confira o campo "Hora": 25 não é uma hora válida (de 00:00 a 23:59).', '2330'],
+    ['Valor da sessão (R$)', '1.2.3', '0.500', 'Confira o campo "Valor da sessão (R$)": 0.500 não é um valor válido (por exemplo 1.234,50 ou 150,50).', '150,50'],
+  ])('the sentence naming %s follows its next edit: redone while unreadable, gone once it reads', (rotulo, digitado, redigitado, refeita, corrigido) => {
+    const { conferir, campo, frase } = formulario()
+    fireEvent.change(campo(rotulo), { target: { value: digitado } })
+    const primeira = conferir()
+    expect(frase()).toBe(primeira)
+    // Another field's edit leaves the sentence alone.
+    const outro = rotulo === 'Hora' ? 'Data' : 'Hora'
+    fireEvent.change(campo(outro), { target: { value: outro === 'Hora' ? '1000' : '01012027' } })
+    expect(frase()).toBe(primeira)
+    fireEvent.change(campo(rotulo), { target: { value: redigitado } })
+    expect(frase()).toBe(refeita)
+    fireEvent.change(campo(rotulo), { target: { value: corrigido } })
+    expect(frase()).toBe('')
+  })
+
+  it('the sentence naming a field goes with the field, and the next attempt redoes it', () => {
+    const { conferir, campo, frase, tirarValor } = formulario()
+    fireEvent.change(campo('Valor da sessão (R$)'), { target: { value: '12,,5' } })
+    conferir()
+    expect(frase()).toMatch(/^Confira o campo "Valor da sessão \(R\$\)": 12,,5/)
+    fireEvent.change(campo('Hora'), { target: { value: '99' } })
+    tirarValor()
+    expect(frase()).toBe('')
+    conferir()
+    expect(frase()).toBe('Confira o campo "Hora": 99 não é uma hora válida (de 00:00 a 23:59).')
+  })
 
   it.each([
     ['Data', '31022026', '31/02/2026', 'Confira o campo "Data": 31/02/2026 não é uma data válida (dd/mm/aaaa).', '01032026', '2026-03-01'],

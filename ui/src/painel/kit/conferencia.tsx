@@ -18,14 +18,19 @@ interface EstadoDoCampo {
   marcar: (focar: boolean) => void
 }
 
-type Registro = Map<string, { current: EstadoDoCampo }>
+interface Registro {
+  campos: Map<string, { current: EstadoDoCampo }>
+  // Told by a field whose text changed, or that went away.
+  mudou: (chave: string) => void
+}
 
 export interface Conferencia {
   registro: Registro
   // Marks every unreadable field and answers the sentence naming the first one, or undefined
   // when every field can be read; the answer stays in `motivo` for the form to show.
   conferir: () => string | undefined
-  // The last check's sentence, until the next check or `limpar`.
+  // The last check's sentence, until the next check, `limpar`, or the next edit of the field it
+  // names, which clears it once the field reads or names the new text.
   motivo: string | undefined
   limpar: () => void
 }
@@ -33,19 +38,26 @@ export interface Conferencia {
 const frasePorCampo = ({ nome, texto, motivo }: Ilegivel) => `Confira o campo "${nome}": ${texto} ${motivo}`
 
 export function usarConferencia(): Conferencia {
-  const [motivo, setMotivo] = useState<string>()
+  const [motivo, setMotivo] = useState<{ chave: string; frase: string }>()
   const fixos = useMemo(() => {
-    const registro: Registro = new Map()
+    const campos: Registro['campos'] = new Map()
     const conferir = () => {
-      const ilegiveis = [...registro.values()].map((c) => c.current).filter((c) => c.ilegivel !== null)
-      ilegiveis.forEach((c, i) => c.marcar(i === 0))
-      const frase = ilegiveis.length > 0 ? frasePorCampo(ilegiveis[0].ilegivel!) : undefined
-      setMotivo(frase)
-      return frase
+      const ilegiveis = [...campos].filter(([, c]) => c.current.ilegivel !== null)
+      ilegiveis.forEach(([, c], i) => c.current.marcar(i === 0))
+      const primeiro = ilegiveis[0]
+      const novo = primeiro && { chave: primeiro[0], frase: frasePorCampo(primeiro[1].current.ilegivel!) }
+      setMotivo(novo)
+      return novo?.frase
     }
-    return { registro, conferir, limpar: () => setMotivo(undefined) }
+    const mudou = (chave: string) =>
+      setMotivo((atual) => {
+        if (atual?.chave !== chave) return atual
+        const ilegivel = campos.get(chave)?.current.ilegivel
+        return ilegivel ? { chave, frase: frasePorCampo(ilegivel) } : undefined
+      })
+    return { registro: { campos, mudou }, conferir, limpar: () => setMotivo(undefined) }
   }, [])
-  return useMemo(() => ({ ...fixos, motivo }), [fixos, motivo])
+  return useMemo(() => ({ ...fixos, motivo: motivo?.frase }), [fixos, motivo])
 }
 
 // A label that is plain text names its field in messages.
@@ -64,11 +76,16 @@ export function usarCampoConferido(ilegivel: Ilegivel | null, marcar: (focar: bo
   const chave = useId()
   const estado = useRef<EstadoDoCampo>({ ilegivel, marcar })
   useLayoutEffect(() => {
+    const antes = estado.current.ilegivel
     estado.current = { ilegivel, marcar }
+    if (antes?.texto !== ilegivel?.texto || antes?.motivo !== ilegivel?.motivo) registro?.mudou(chave)
   })
   useEffect(() => {
     if (!registro) return
-    registro.set(chave, estado)
-    return () => void registro.delete(chave)
+    registro.campos.set(chave, estado)
+    return () => {
+      registro.campos.delete(chave)
+      registro.mudou(chave)
+    }
   }, [registro, chave])
 }

@@ -26,20 +26,39 @@ export function formatarDinheiro(valor: number | null | undefined): string {
 }
 
 // An amount as the user types it, read the same way whatever the system's locale: "," is the
-// decimal separator; a "." separates thousands only before exactly three digits ("1.234,50",
-// "1.234"); a single "." before one or two final digits with no "," is a decimal point ("12.5",
+// decimal separator; a "." separates thousands only before exactly three digits and after a
+// group that does not start with 0 ("1.234,50", "1.234"; "0.500" is neither a thousand nor half
+// a real); a single "." before one or two final digits with no "," is a decimal point ("12.5",
 // "150.50"). A leading "-" makes it negative; ",5" is half a real. null for an empty text,
 // undefined for anything else ("1.2.3", "12,", "R$ 10"), which the caller must refuse rather
 // than guess at.
-export function lerValor(texto: string): number | null | undefined {
+function partesDoValor(texto: string): { negativo: boolean; inteiros: string; decimais: string } | null | undefined {
   const limpo = texto.trim()
   if (limpo === '') return null
   const achado =
-    /^(-?)(\d+|\d{1,3}(?:\.\d{3})+|(?=,))(?:,(\d+))?$/.exec(limpo) ?? /^(-?)(\d+)\.(\d{1,2})$/.exec(limpo)
+    /^(-?)(\d+|[1-9]\d{0,2}(?:\.\d{3})+|(?=,))(?:,(\d+))?$/.exec(limpo) ?? /^(-?)(\d+)\.(\d{1,2})$/.exec(limpo)
   if (!achado) return undefined
   const [, sinal, inteiros, decimais] = achado
-  const valor = Number(`${inteiros.replace(/\./g, '')}.${decimais ?? '0'}`)
-  return sinal ? -valor : valor
+  return { negativo: sinal === '-', inteiros: inteiros.replace(/\./g, '') || '0', decimais: decimais ?? '' }
+}
+
+// An amount typed with at most two decimals: a third one is no amount in reais ("150,555").
+export function lerValor(texto: string): number | null | undefined {
+  const partes = partesDoValor(texto)
+  if (!partes || partes.decimais.length > 2) return partes === null ? null : undefined
+  const valor = Number(`${partes.inteiros}.${partes.decimais || '0'}`)
+  return partes.negativo ? -valor : valor
+}
+
+// An amount typed with any number of decimals, rounded half up to the cent on the digits as typed
+// ("150,555" is 150.56, which reading 150.555 as a number first would round down).
+export function lerValorAoCentavo(texto: string): number | null | undefined {
+  const partes = partesDoValor(texto)
+  if (!partes) return partes
+  const { negativo, inteiros, decimais } = partes
+  const centavos = Number(inteiros) * 100 + Number(decimais.slice(0, 2).padEnd(2, '0')) + (decimais[2] >= '5' ? 1 : 0)
+  const valor = centavos / 100
+  return negativo && valor !== 0 ? -valor : valor
 }
 
 // A number as an amount field shows it: decimal comma, no thousands separator (87.5 → "87,5").

@@ -1,6 +1,7 @@
 import { useState } from 'react'
 import { rota } from '../api/caminhos'
 import { chamarApi } from '../api/api'
+import { usarCamposAcompanhados } from '../api/camposAcompanhados'
 import { usarAcao } from '../api/ganchos'
 import { Aviso, Botao, CampoTexto, CampoTextoLongo, Etiqueta, formatarData, Interruptor, Secao, type Profissional } from '../kit'
 import { previaMensagem } from './previaMensagem'
@@ -19,25 +20,30 @@ export function CartaoMensagem({
   proprio: boolean
   recarregar: () => Promise<void>
 }) {
-  const [texto, setTexto] = useState(entrada.modelo_texto)
-  const [horas, setHoras] = useState(entrada.antecedencia_h)
-  const [ligado, setLigado] = useState(entrada.ligado)
+  // Each reload of the list replaces what the user has not changed here.
+  const { campos, mudar: mudarCampos, enviados } = usarCamposAcompanhados({
+    texto: entrada.modelo_texto,
+    horas: entrada.antecedencia_h,
+    ligado: entrada.ligado,
+  })
+  const { texto, horas, ligado } = campos
   const [salvo, setSalvo] = useState(false)
   const mudou = texto !== entrada.modelo_texto || horas !== entrada.antecedencia_h || ligado !== entrada.ligado
   const aprovado = entrada.aprovado_em !== null && texto === entrada.modelo_texto
   const pleno = profissional.nivel >= 3
 
-  const salvar = usarAcao(async () => {
+  const salvar = usarAcao(async (enviado: typeof campos) => {
     await chamarApi(rota`/profissionais/${profissional.id}/mensagens`, {
       metodo: 'PUT',
-      corpo: { tipo: entrada.tipo, ligado, antecedencia_h: horas, modelo_texto: texto },
+      corpo: { tipo: entrada.tipo, ligado: enviado.ligado, antecedencia_h: enviado.horas, modelo_texto: enviado.texto },
     })
+    enviados(enviado)
     setSalvo(true)
     await recarregar()
   })
 
-  const mudar = <T,>(definir: (v: T) => void) => (valor: T) => {
-    definir(valor)
+  const mudar = (parte: Partial<typeof campos>) => {
+    mudarCampos(parte)
     setSalvo(false)
   }
 
@@ -58,14 +64,14 @@ export function CartaoMensagem({
       <form
         onSubmit={(e) => {
           e.preventDefault()
-          void salvar.executar()
+          void salvar.executar(campos)
         }}
       >
         <fieldset disabled={!pleno} className="flex flex-col gap-4">
           <Interruptor
             rotulo="Enviar esta mensagem"
             ligado={ligado}
-            aoMudar={mudar(setLigado)}
+            aoMudar={(valor) => mudar({ ligado: valor })}
             desativado={!pleno || !proprio}
           />
           {entrada.usa_antecedencia && (
@@ -77,10 +83,10 @@ export function CartaoMensagem({
               step={1}
               className="max-w-32"
               value={horas ?? ''}
-              onChange={(e) => mudar(setHoras)(e.target.value === '' ? null : Number(e.target.value))}
+              onChange={(e) => mudar({ horas: e.target.value === '' ? null : Number(e.target.value) })}
             />
           )}
-          <CampoTextoLongo rotulo="Texto" rows={3} maxLength={700} value={texto} onChange={(e) => mudar(setTexto)(e.target.value)} />
+          <CampoTextoLongo rotulo="Texto" rows={3} maxLength={700} value={texto} onChange={(e) => mudar({ texto: e.target.value })} />
           <div className="rounded-lg border border-green-200 bg-green-50 px-3 py-2 text-sm text-green-900">
             <p className="mb-1 text-xs font-medium text-green-700">Como o paciente vai ler</p>
             <p className="whitespace-pre-wrap">{previaMensagem(texto)}</p>

@@ -10,6 +10,8 @@ export function ListaMensagens({ profissional, proprio }: { profissional: Profis
   if (!dados) return erro ? <ErroCarregar erro={erro} tentar={() => void recarregar()} /> : <Carregando />
   return (
     <div className="flex flex-col gap-4">
+      {/* A reload that failed (after a save, say): the cards stay, with what is typed in them. */}
+      {erro && <ErroCarregar erro={erro} tentar={() => void recarregar()} />}
       {!proprio && (
         <Aviso tipo="atencao">
           Só {profissional.nome_exibicao} pode aprovar textos e ligar envios. Você pode sugerir mudanças no texto; elas ficam

@@ -47,7 +47,7 @@ function plataforma() {
 }
 
 const selos = (titulo: string) => [...cartao(titulo).querySelectorAll('h2 span span')].map((s) => s.textContent)
-const texto = (titulo: string) => campo('Texto', cartao(titulo))
+const texto = (titulo: string) => campo<HTMLTextAreaElement>('Texto', cartao(titulo))
 const botao = (titulo: string) => cartao(titulo).querySelector('button[type=submit]') as HTMLButtonElement | null
 const escolher = async (id: string) => {
   fireEvent.change(campo('Profissional'), { target: { value: id } })
@@ -108,6 +108,37 @@ describe('TelaMensagens', () => {
     expect(p.escritas()).toEqual([
       { metodo: 'PUT', caminho: '/profissionais/p2/mensagens', corpo: { tipo: 'boas_vindas', ligado: false, antecedencia_h: null, modelo_texto: 'Seja bem-vinda!' } },
     ])
+  })
+
+  it('a reload replaces what was not typed over; a failed reload shows above the cards, which keep what is typed', async () => {
+    // Another user suggests a new reminder text meanwhile; the second reload fails.
+    let lista = [LEMBRETE, BOAS_VINDAS]
+    let falhar = false
+    const p = instalarPlataforma({
+      'GET /profissionais': profissionais,
+      'GET /profissionais/p1/mensagens': () => (falhar ? { status: 500, corpo: { mensagem: 'O servidor caiu.' } } : lista),
+      'PUT /profissionais/p1/mensagens': {},
+    })
+    await renderizarNaSessao(<TelaMensagens />)
+    fireEvent.change(campo('Quantas horas antes', cartao('Lembrete da consulta')), { target: { value: '48' } })
+    lista = [{ ...LEMBRETE, modelo_texto: 'Até {{quando}}.', modelo_versao: 3, aprovado_em: null }, { ...BOAS_VINDAS, ligado: true }]
+    fireEvent.click(cartao('Boas-vindas').querySelector('[role=switch]')!)
+    fireEvent.click(botao('Boas-vindas')!)
+    await chegar()
+    expect([texto('Lembrete da consulta').value, campo<HTMLInputElement>('Quantas horas antes').value]).toEqual(['Até {{quando}}.', '48'])
+    fireEvent.click(botao('Lembrete da consulta')!)
+    await chegar()
+    expect(p.escritas().at(-1)?.corpo).toEqual({ tipo: 'lembrete', ligado: true, antecedencia_h: 48, modelo_texto: 'Até {{quando}}.' })
+
+    falhar = true
+    fireEvent.change(texto('Boas-vindas'), { target: { value: 'Olá, {{paciente_primeiro_nome}}.' } })
+    fireEvent.click(botao('Lembrete da consulta')!)
+    await chegar()
+    const primeiro = document.querySelector('[role=alert], section')!
+    expect(primeiro.getAttribute('role')).toBe('alert')
+    expect(primeiro.textContent).toContain('O servidor caiu.')
+    expect(texto('Boas-vindas').value).toBe('Olá, {{paciente_primeiro_nome}}.')
+    expect(cartao('Lembrete da consulta').textContent).toContain('Salvo.')
   })
 
   it('at level 2 the card is shown disabled, without a button', async () => {

@@ -3,6 +3,7 @@
 
 import { useState, type ChangeEvent } from 'react'
 import { chamarApi } from '../api/api'
+import { usarCamposAcompanhados } from '../api/camposAcompanhados'
 import { usarAcao } from '../api/ganchos'
 import { Aviso, Botao, CampoData, CampoSelecao, CampoTexto, CampoTextoLongo, Conferida, Secao, formatarCnpj, hojeNoFuso, usarConferencia } from '../kit'
 import type { ConfigNfse } from './tipos'
@@ -89,22 +90,27 @@ export function corpoDaConfig(f: FormularioEmpresa) {
 }
 
 export function DadosEmpresaNota({ config, aoSalvar }: { config?: ConfigNfse | null; aoSalvar: () => void | Promise<void> }) {
-  const [form, setForm] = useState(() => formularioDe(config))
+  // The tabs stay mounted, so the form outlives many reloads (an issue advances the DPS number):
+  // each reload replaces what the user has not changed.
+  const { campos: form, mudar: mudarCampos, enviados } = usarCamposAcompanhados(formularioDe(config))
   const [salvo, setSalvo] = useState(false)
-  const salvar = usarAcao(async () => chamarApi('/nfse/config', { metodo: 'PUT', corpo: corpoDaConfig(form) }))
+  const salvar = usarAcao(async (enviado: FormularioEmpresa) => {
+    await chamarApi('/nfse/config', { metodo: 'PUT', corpo: corpoDaConfig(enviado) })
+    enviados(enviado)
+    return true
+  })
   const conferencia = usarConferencia()
 
   // Every text field and the selects "Regime" and "Ambiente" hide "Salvo." again.
   const mudar = (chave: keyof FormularioEmpresa, escondeSalvo = true) => (evento: ChangeEvent<HTMLInputElement | HTMLTextAreaElement | HTMLSelectElement>) => {
-    const valor = evento.target.value
-    setForm((antes) => ({ ...antes, [chave]: valor }))
+    mudarCampos({ [chave]: evento.target.value })
     if (escondeSalvo) setSalvo(false)
   }
 
   const aoClicarSalvar = async () => {
     setSalvo(false)
     const motivo = conferencia.conferir()
-    if (motivo || (await salvar.executar()) === undefined) return
+    if (motivo || !(await salvar.executar(form))) return
     setSalvo(true)
     await aoSalvar()
   }
@@ -163,7 +169,7 @@ export function DadosEmpresaNota({ config, aoSalvar }: { config?: ConfigNfse | n
           <CampoData
             rotulo="Entram na lista pagamentos a partir de"
             valor={form.desde}
-            aoMudar={(desde) => setForm((antes) => ({ ...antes, desde }))}
+            aoMudar={(desde) => mudarCampos({ desde })}
           />
         </Conferida>
         <div className="grid grid-cols-2 gap-4">

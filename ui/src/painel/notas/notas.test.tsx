@@ -6,6 +6,7 @@ import { esperarRespostas } from '../../teste/tela'
 import { prepararPainel } from '../api/preparar'
 import type { Pedido, RespostaPainel } from '../api/requisitar'
 import { hojeNoFuso, somarDias } from '../kit'
+import { DadosEmpresaNota } from './DadosEmpresaNota'
 import { emitirEmSequencia } from './emitirEmSequencia'
 import { TelaNotasFiscais } from './TelaNotasFiscais'
 import type { DadosNfse, Pendente } from './tipos'
@@ -293,6 +294,34 @@ describe('DadosEmpresaNota', () => {
     expect(recargas()).toBe(2)
     fireEvent.change(screen.getByLabelText('Regime'), { target: { value: '3' } })
     expect(screen.queryByText('Salvo.')).toBeNull()
+  })
+
+  // The form outlives the reloads of the screen: an issue moves the platform's DPS counter on
+  // while the user edits the description.
+  it.each([
+    ['before', 'the reload'],
+    ['after', 'the reload'],
+  ])('sends the reloaded DPS number when only the description was changed %s %s; a number typed after it goes as typed', async (quando) => {
+    const config = { ...CONFIG, descricao: 'Sessões nos dias {datas}.', serie: '1', proximo_ndps: 12 }
+    const aoSalvar = vi.fn()
+    const { rerender } = render(<DadosEmpresaNota config={config} aoSalvar={aoSalvar} />)
+    const descrever = () => fireEvent.change(screen.getByLabelText('Descrição do serviço'), { target: { value: 'Psicoterapia nos dias {datas}.' } })
+    const enviado = async () => {
+      fireEvent.click(botao('Salvar'))
+      await esperarRespostas()
+      return JSON.parse(texto(pedidos.filter((p) => p.metodo === 'PUT').at(-1)!.corpo)!)
+    }
+    if (quando === 'before') descrever()
+    rerender(<DadosEmpresaNota config={{ ...config, proximo_ndps: 13 }} aoSalvar={aoSalvar} />)
+    if (quando === 'after') descrever()
+    expect((screen.getByLabelText('Próximo número') as HTMLInputElement).value).toBe('13')
+    expect(await enviado()).toMatchObject({ descricao: 'Psicoterapia nos dias {datas}.', proximo_ndps: '13' })
+
+    // The reload after the save, then the user's own number.
+    rerender(<DadosEmpresaNota config={{ ...config, descricao: 'Psicoterapia nos dias {datas}.', proximo_ndps: 13 }} aoSalvar={aoSalvar} />)
+    fireEvent.change(screen.getByLabelText('Próximo número'), { target: { value: '40' } })
+    rerender(<DadosEmpresaNota config={{ ...config, descricao: 'Psicoterapia nos dias {datas}.', proximo_ndps: 14 }} aoSalvar={aoSalvar} />)
+    expect(await enviado()).toMatchObject({ descricao: 'Psicoterapia nos dias {datas}.', proximo_ndps: '40' })
   })
 
   it('fills the defaults without stored data and shows the platform\'s refusal', async () => {
