@@ -39,7 +39,8 @@ gboolean ao_decidir_destino(WebKitDownload* download, const gchar* sugerido, gpo
         webkit_download_cancel(download);
         return TRUE;
     }
-    const std::string nome = caber_com_extensao(limpar_nome_arquivo(sugerido ? sugerido : ""), SUFIXO_DO_WEBKIT.size());
+    const std::string nome =
+        caber_com_extensao(limpar_nome_arquivo(sugerido ? sugerido : ""), SUFIXO_DO_WEBKIT.size());
     g_object_ref(download);
     // The dialog blocks whoever asks for it until the user answers, and it must not be the main
     // thread, whose loop runs the dialog.
