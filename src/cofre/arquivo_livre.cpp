@@ -22,9 +22,7 @@ std::filesystem::path criar_arquivo_livre(const std::filesystem::path& pasta, st
             numero = ' ';
             numero.append(digitos, fim);
         }
-        const std::string nome = caber_no_nome(base, numero.size() + extensao.size() + reserva) + numero +
-                                 std::string(extensao);
-        const std::filesystem::path candidato = pasta / nome;
+        const std::filesystem::path candidato = pasta / nome_com_sufixo(base, numero + std::string(extensao), reserva);
         if (criar_arquivo_novo(candidato)) return candidato;
     }
 }

@@ -91,4 +91,16 @@ std::string caber_no_nome(std::string_view nome, std::size_t sufixos) {
     return std::string(nome.substr(0, corte));
 }
 
+std::string nome_com_sufixo(std::string_view nome, std::string_view sufixo, std::size_t reserva) {
+    return caber_no_nome(nome, sufixo.size() + reserva) + std::string(sufixo);
+}
+
+std::string caber_com_extensao(std::string_view nome, std::size_t reserva) {
+    const std::size_t ponto = nome.rfind('.');
+    if (ponto == std::string_view::npos || ponto == 0 || nome.size() - ponto + reserva >= MAIOR_NOME_EM_BYTES) {
+        return caber_no_nome(nome, reserva);
+    }
+    return nome_com_sufixo(nome.substr(0, ponto), nome.substr(ponto), reserva);
+}
+
 }  // namespace quintara

@@ -22,4 +22,15 @@ inline constexpr std::size_t MAIOR_NOME_EM_BYTES = 255;
 // suffix such as ".md" and the temporary ".salvando". A name that fits is returned unchanged.
 std::string caber_no_nome(std::string_view nome, std::size_t sufixos);
 
+// The one rule for every name the vault gets: `nome` followed by `sufixo` (a month " (2024-05)",
+// a free-name number " 2", an extension), `nome` cut by caber_no_nome so that the whole and
+// `reserva` more bytes, which the name's writer appends later (the temporary ".salvando"), are
+// a file name. `sufixo` is never cut.
+std::string nome_com_sufixo(std::string_view nome, std::string_view sufixo, std::size_t reserva = 0);
+
+// A file name kept within the limit with `reserva` more bytes, its extension (from its last "."
+// on, when one is there after the first byte) kept and the part before it cut; a name with no
+// room left beside its extension is cut whole. A name that fits is returned unchanged.
+std::string caber_com_extensao(std::string_view nome, std::size_t reserva);
+
 }  // namespace quintara

@@ -1,5 +1,6 @@
 #include "cofre/nomes_livres.hpp"
 
+#include "cofre/nome_arquivo.hpp"
 #include "cofre/pacientes.hpp"
 #include "comum/utf8.hpp"
 
@@ -13,27 +14,30 @@ namespace {
 
 constexpr std::string_view PREFIXO_NEUTRO = "Paciente ";
 
-// `nome`, then `nome 2`, `nome 3`, … without end.
+// `nome` and `sufixo`, then with " 2", " 3", … after them, without end; `nome` cut in each so
+// that the whole is a file name.
 class Candidatos {
 public:
-    Candidatos(const std::filesystem::path& pasta_cofre, std::string_view pasta, std::string_view nome)
-        : pasta_(pasta_cofre / std::string(pasta)), nome_(nome) {}
+    Candidatos(const std::filesystem::path& pasta_cofre, std::string_view pasta, std::string_view nome,
+               std::string_view sufixo)
+        : pasta_(pasta_cofre / std::string(pasta)), nome_(nome), sufixo_(sufixo) {}
 
     std::filesystem::path proximo() {
-        std::string nome = nome_;
+        std::string sufixo = sufixo_;
         if (n_ > 1) {
             char digitos[24];
             const auto fim = std::to_chars(digitos, digitos + sizeof digitos, n_).ptr;
-            nome += ' ';
-            nome.append(digitos, fim);
+            sufixo += ' ';
+            sufixo.append(digitos, fim);
         }
         ++n_;
-        return pasta_ / nome;
+        return pasta_ / nome_com_sufixo(nome_, sufixo);
     }
 
 private:
     std::filesystem::path pasta_;
     std::string nome_;
+    std::string sufixo_;
     std::uint64_t n_ = 1;
 };
 
@@ -58,7 +62,7 @@ std::string numero_neutro(std::uint64_t n) {
 
 std::filesystem::path achar_nome_livre(const std::filesystem::path& pasta_cofre, std::string_view pasta,
                                        std::string_view nome) {
-    Candidatos candidatos(pasta_cofre, pasta, nome);
+    Candidatos candidatos(pasta_cofre, pasta, nome, {});
     for (;;) {
         std::filesystem::path candidato = candidatos.proximo();
         if (!existe(candidato)) return candidato;
@@ -85,8 +89,8 @@ std::filesystem::path gerar_nome_neutro(const std::filesystem::path& pasta_cofre
 }
 
 std::filesystem::path tomar_nome_livre(const std::filesystem::path& pasta_cofre, std::string_view pasta,
-                                       std::string_view nome, const TomarNome& tomar) {
-    Candidatos candidatos(pasta_cofre, pasta, nome);
+                                       std::string_view nome, const TomarNome& tomar, std::string_view sufixo) {
+    Candidatos candidatos(pasta_cofre, pasta, nome, sufixo);
     for (;;) {
         std::filesystem::path candidato = candidatos.proximo();
         if (!existe(candidato) && tomar(candidato)) return candidato;

@@ -78,12 +78,12 @@ void devolver_nomes_legiveis(const std::filesystem::path& pasta_cofre, const Cha
         }
         if (!registro.nome) continue;
         const std::string nome_da_pasta = texto_do_caminho(pasta.caminho.filename());
-        const std::string legivel =
-            limpar_nome_arquivo(*registro.nome) + " (" + separar_nome_e_mes(nome_da_pasta).second + ")";
+        const std::string nome = limpar_nome_arquivo(*registro.nome);
+        const std::string mes = " (" + separar_nome_e_mes(nome_da_pasta).second + ")";
         registro.nome.reset();
         std::filesystem::path nova = pasta.caminho;
-        if (nome_da_pasta != legivel) {
-            nova = tomar_nome_livre(pasta_cofre, pasta.area, legivel, renomear_para(pasta.caminho));
+        if (nome_da_pasta != nome_com_sufixo(nome, mes)) {
+            nova = tomar_nome_livre(pasta_cofre, pasta.area, nome, renomear_para(pasta.caminho), mes);
             mover_historico(pasta_cofre, obter_caminho_relativo(pasta_cofre, pasta.caminho),
                             obter_caminho_relativo(pasta_cofre, nova));
         }

@@ -32,9 +32,10 @@ void neutralizar_pastas_pacientes(const std::filesystem::path& pasta_cofre, cons
 
 // Gives every folder whose record holds `nome` its readable name back:
 // limpar_nome_arquivo(nome) + " (" + month of its current name + ")", with " 2", " 3", … when
-// that is taken by another item; a folder that already carries exactly that name keeps it (a
-// removal that stopped after the rename). Then its history follows it, and the record is
-// written without `nome`. A folder whose record cannot be read, or has no `nome`, keeps its
+// that is taken by another item, the name cut where the whole would not be a file name (never
+// the month or the number); a folder that already carries exactly that name keeps it (a removal
+// that stopped after the rename). Then its history follows it, and the record is written
+// without `nome`. A folder whose record cannot be read, or has no `nome`, keeps its
 // name. Stops at the first failure with its text.
 void devolver_nomes_legiveis(const std::filesystem::path& pasta_cofre, const Chave& chave);
 

@@ -16,6 +16,9 @@ namespace quintara {
 
 namespace {
 
+// WebKit writes a download to "<name>.wkdownload" and gives it its name when it is complete.
+constexpr std::string_view SUFIXO_DO_WEBKIT = ".wkdownload";
+
 // On the main thread, with the user's answer; drops the reference the wait held.
 void concluir(WebKitDownload* download, const std::optional<std::filesystem::path>& destino) {
     gchar* uri = destino ? g_filename_to_uri(destino->c_str(), nullptr, nullptr) : nullptr;
@@ -36,7 +39,8 @@ gboolean ao_decidir_destino(WebKitDownload* download, const gchar* sugerido, gpo
         webkit_download_cancel(download);
         return TRUE;
     }
-    const std::string nome = limpar_nome_arquivo(sugerido ? sugerido : "");
+    const std::string nome =
+        caber_com_extensao(limpar_nome_arquivo(sugerido ? sugerido : ""), SUFIXO_DO_WEBKIT.size());
     g_object_ref(download);
     // The dialog blocks whoever asks for it until the user answers, and it must not be the main
     // thread, whose loop runs the dialog.

@@ -54,7 +54,8 @@ std::string gravar_modelo_novo(const std::filesystem::path& cofre, std::string_v
     std::error_code erro;
     std::filesystem::create_directories(pasta, erro);
     if (erro) throw erro_do_sistema(erro.value(), pasta);
-    const std::filesystem::path arquivo = criar_arquivo_livre(pasta, nome, ".md");
+    // Saved from the editor later through the temporary "<name>.salvando".
+    const std::filesystem::path arquivo = criar_arquivo_livre(pasta, nome, ".md", SUFIXO_TEMPORARIO.size());
     try {
         Descritor fd(::open(arquivo.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC));
         if (fd.get() < 0) throw erro_do_sistema(errno, arquivo);

@@ -43,10 +43,8 @@ void guardar_pacote(const std::filesystem::path& pasta_cofre, const Pacote& paco
     gravar_atomico(pasta / std::filesystem::path(ARQUIVO_DO_PACOTE), escrever_pacote(pacote));
     for (const Modelo& modelo : pacote.modelos) {
         // The whole name, with ".md" and the temporary ".salvando", must be a file name.
-        const std::string_view extensao = ".md";
-        const std::string nome =
-            caber_no_nome(limpar_nome_arquivo(modelo.titulo), extensao.size() + SUFIXO_TEMPORARIO.size());
-        gravar_atomico(pasta / (nome + std::string(extensao)), modelo.texto);
+        gravar_atomico(pasta / nome_com_sufixo(limpar_nome_arquivo(modelo.titulo), ".md", SUFIXO_TEMPORARIO.size()),
+                       modelo.texto);
     }
 }
 

@@ -47,8 +47,8 @@ Resposta criar_paciente(const Argumentos& argumentos) {
     // The name is claimed by creating the folder, so two patients made at once never share one.
     const std::filesystem::path pasta =
         tem_senha ? tomar_nome_neutro(cofre, AREA_PACIENTES, mes, criar_pasta_nova)
-                  : tomar_nome_livre(cofre, AREA_PACIENTES, limpar_nome_arquivo(nome) + " (" + mes + ")",
-                                     criar_pasta_nova);
+                  : tomar_nome_livre(cofre, AREA_PACIENTES, limpar_nome_arquivo(nome), criar_pasta_nova,
+                                     " (" + mes + ")");
     Controle controle;
     controle.paciente_id = paciente_id;
     controle.criado_em = formatar_rfc3339_local(agora());

@@ -61,13 +61,13 @@ bool mesmo_arquivo(const std::filesystem::path& a, const std::filesystem::path& 
 bool renomear_mesmo_arquivo(const std::filesystem::path& origem, const std::filesystem::path& destino) {
     std::filesystem::path temporario;
     for (unsigned n = 1;; ++n) {
-        std::string nome = "." + origem.filename().string() + ".renomeando";
+        std::string sufixo = ".renomeando";
         if (n > 1) {
             char digitos[16];
-            nome += ' ';
-            nome.append(digitos, std::to_chars(digitos, digitos + sizeof digitos, n).ptr);
+            sufixo += ' ';
+            sufixo.append(digitos, std::to_chars(digitos, digitos + sizeof digitos, n).ptr);
         }
-        temporario = origem.parent_path() / nome;
+        temporario = origem.parent_path() / nome_com_sufixo("." + origem.filename().string(), sufixo);
         if (renomear_sem_substituir(origem, temporario)) break;
     }
     if (renomear_sem_substituir(temporario, destino)) return true;
@@ -134,7 +134,10 @@ Resposta renomear_documento(const Argumentos& argumentos) {
     const std::string nome_antigo = origem.filename().native();
     const std::string sem_extensao = nome_antigo.substr(0, nome_antigo.size() - extensao.size() - 1);
     const std::string prefixo = tem_prefixo_de_data(sem_extensao) ? sem_extensao.substr(0, 11) : "";
-    const std::string nome_novo = prefixo + limpar_nome_arquivo(titulo) + "." + extensao;
+    // Room for the temporary "<name>.salvando" of the next save, or of sealing the file when the
+    // vault gets a password.
+    const std::string nome_novo =
+        caber_com_extensao(prefixo + limpar_nome_arquivo(titulo) + "." + extensao, SUFIXO_TEMPORARIO.size());
     if (nome_novo == nome_antigo) return Json(caminho);
 
     const std::filesystem::path destino = origem.parent_path() / nome_novo;

@@ -41,7 +41,8 @@ Resposta painel_salvar_arquivo(const Argumentos& argumentos) {
     const std::string nome = argumentos.texto("nome");
     const auto bytes = decodificar_base64(argumentos.texto("corpo"));
     if (!bytes) throw Erro("Arquivo inválido.");
-    const auto destino = dialogos().salvar_arquivo(limpar_nome_arquivo(nome));
+    // Proposed so that it can be written as proposed: within the file system's limit, extension kept.
+    const auto destino = dialogos().salvar_arquivo(caber_com_extensao(limpar_nome_arquivo(nome), 0));
     if (!destino) return Json(false);
     gravar_bytes(*destino, *bytes);
     return Json(true);

@@ -61,5 +61,47 @@ TEST(CaberNoNome, CutsAtAWholeCharacterOnlyWhatWouldNotFit) {
     }
 }
 
+// The suffix is never cut: the name before it gives way, so that the whole, with the bytes its
+// writer adds later, is a file name.
+TEST(NomeComSufixo, TheNameGivesWayToItsSuffixes) {
+    const std::string emoji = "\xF0\x9F\x98\x80";
+    const struct {
+        std::string nome, sufixo;
+        std::size_t reserva;
+        std::string esperado;
+    } casos[] = {
+        {"Ana Souza", " (2024-05)", 0, "Ana Souza (2024-05)"},
+        {repetir("—", 80), " (2024-05) 2", 0, repetir("—", 80) + " (2024-05) 2"},  // 252 bytes: fits as it is
+        {repetir(emoji, 80), " (2024-05)", 0, repetir(emoji, 61) + " (2024-05)"},
+        {repetir(emoji, 80), " (2024-05) 12", 0, repetir(emoji, 60) + " (2024-05) 12"},
+        {std::string(243, 'a'), ".md", 9, std::string(243, 'a') + ".md"},
+        {std::string(244, 'a'), ".md", 9, std::string(243, 'a') + ".md"},
+    };
+    for (const auto& caso : casos) {
+        EXPECT_EQ(nome_com_sufixo(caso.nome, caso.sufixo, caso.reserva), caso.esperado) << caso.nome << caso.sufixo;
+    }
+}
+
+TEST(CaberComExtensao, KeepsTheExtensionAndCutsWhatComesBefore) {
+    const std::string emoji = "\xF0\x9F\x98\x80";
+    const struct {
+        std::string nome;
+        std::size_t reserva;
+        std::string esperado;
+    } casos[] = {
+        {"relatório março 2025.csv", 0, "relatório março 2025.csv"},
+        {repetir(emoji, 80) + ".csv", 0, repetir(emoji, 62) + ".csv"},
+        {repetir(emoji, 80) + ".csv", 11, repetir(emoji, 60) + ".csv"},
+        {"2024-05-02 " + repetir("—", 80) + ".md", 9, "2024-05-02 " + repetir("—", 77) + ".md"},
+        {"2024-05-02 " + repetir("—", 77) + "a.md", 9, "2024-05-02 " + repetir("—", 77) + "a.md"},  // 255 bytes
+        {"a.b." + repetir(emoji, 70), 0, "a.b." + repetir(emoji, 62)},  // no room beside it: not an extension
+        {repetir(emoji, 70), 0, repetir(emoji, 63)},
+        {"." + repetir(emoji, 70), 0, "." + repetir(emoji, 63)},  // a leading dot is no extension
+    };
+    for (const auto& caso : casos) {
+        EXPECT_EQ(caber_com_extensao(caso.nome, caso.reserva), caso.esperado) << caso.nome;
+    }
+}
+
 }  // namespace
 }  // namespace quintara

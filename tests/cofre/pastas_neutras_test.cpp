@@ -229,11 +229,15 @@ TEST_F(PastasNeutras, TheRecordHoldsTheNameBeforeTheFolderLosesIt) {
 TEST_F(PastasNeutras, ReadableNamesComeBackFromTheRecord) {
     const std::string mes = mes_corrente();
     const std::string longo(90, 'L');
+    std::string riso;  // 80 characters of four bytes: with its month, more than a name holds
+    for (int i = 0; i < 80; ++i) riso += "\xF0\x9F\x98\x80";
     criar("Pacientes/Paciente 0002 (2024-03)", Controle{"p2", "c2", {}, "Nome Exemplo"});
     teste::escrever_arquivo(cofre / ".historico/Pacientes/Paciente 0002 (2024-03)/doc.md/v.md", "v");
     criar("Pacientes/Paciente 0003 (2024-03)", Controle{{}, "c3", {}, "Nome Exemplo"});  // same name and month
     criar("Pacientes/Paciente 0004", Controle{{}, "c4", {}, "a/b:c*d"});                 // no month; unsafe characters
     criar("Encerrados/Paciente 0005 (2023-09)", Controle{{}, "c5", "e5", longo});
+    criar("Encerrados/Paciente 0009 (2023-09)", Controle{{}, "c9", {}, riso});
+    criar("Encerrados/Paciente 0010 (2023-09)", Controle{{}, "c10", {}, riso});
     criar("Encerrados/Paciente 0006 (2023-10)", Controle{{}, "c6", {}, std::nullopt});  // no nome: keeps its name
     criar("Encerrados/Paciente 0007 (2023-11)", std::nullopt);                          // no record
     criar("Encerrados/Paciente 0008 (2023-12)", std::nullopt);
@@ -244,7 +248,8 @@ TEST_F(PastasNeutras, ReadableNamesComeBackFromTheRecord) {
                                                                 "a b c d (" + mes + ")"}));
     EXPECT_EQ(pastas_de("Encerrados"),
               (std::vector<std::string>{std::string(80, 'L') + " (2023-09)", "Paciente 0006 (2023-10)",
-                                        "Paciente 0007 (2023-11)", "Paciente 0008 (2023-12)"}));
+                                        "Paciente 0007 (2023-11)", "Paciente 0008 (2023-12)",
+                                        riso.substr(0, 240) + " (2023-09) 2", riso.substr(0, 244) + " (2023-09)"}));
     // Which of the two namesakes got " 2" follows the system's listing order.
     const bool primeiro = registro("Pacientes/Nome Exemplo (2024-03)")->paciente_id == "p2";
     const std::string de_p2 = primeiro ? "Nome Exemplo (2024-03)" : "Nome Exemplo (2024-03) 2";

@@ -134,6 +134,26 @@ class Documentos(unittest.TestCase):
         self.assertTrue(self.lixo()[str(self.cofre / paciente)].joinpath(".cofre.json").is_file())
         self.assertEqual(self.ok("pacientes_cofre"), [])
 
+    def test_long_titles_make_names_that_are_saved_and_deleted(self):
+        """Eighty characters of three and of four bytes: the names leave room for the month and for
+        ".salvando", so the document is saved under each, and deleting it loses nothing."""
+        mes, hoje = self.date("+%Y-%m"), self.date("+%F")
+        paciente = self.ok("criar_paciente", {"nome": "😀" * 80})
+        self.assertEqual(paciente, f"Pacientes/{'😀' * 61} ({mes})")
+        doc = self.ok("novo_documento", {"pasta": paciente, "titulo": "Anamnese"})
+        for titulo, nome in [("—" * 80, "—" * 77), ("😀" * 80, "😀" * 58)]:
+            doc = self.ok("renomear_documento", {"caminho": doc, "titulo": titulo})
+            self.assertEqual(doc, f"{paciente}/{hoje} {nome}.md")
+            self.assertIsNone(self.ok("salvar_documento", {"caminho": doc, "conteudo": titulo}))
+            self.assertEqual(sorted(os.listdir(self.cofre / paciente)), sorted([".cofre.json", f"{hoje} {nome}.md"]))
+            self.assertEqual((self.cofre / doc).read_text(encoding="utf-8"), titulo)
+
+        self.assertIsNone(self.ok("apagar_documento", {"caminho": doc}))
+        self.assertFalse((self.cofre / doc).exists())
+        # The desktop trash may refuse a name this long; the vault's own bin then keeps it.
+        guardados = [self.lixo().get(str(self.cofre / doc))] + list((self.cofre / ".lixeira").glob(f"*/{doc}"))
+        self.assertEqual([p.read_text(encoding="utf-8") for p in guardados if p], ["😀" * 80])
+
     def test_refused_by_the_trash_the_document_lands_in_the_vaults_bin(self):
         # A file where the trash would be: the desktop trash cannot take anything.
         self.dados.write_text("não é uma pasta", encoding="utf-8")

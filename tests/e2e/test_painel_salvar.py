@@ -55,6 +55,13 @@ class SalvarArquivo(unittest.TestCase):
         self.assertEqual(self.propostos(), ["relatório março 2025.csv"])
         self.assertEqual(list(self.raiz.glob("*.csv")), [])
 
+    def test_a_long_name_is_proposed_so_that_it_can_be_written(self):
+        nome = "😀" * 76 + ".csv"  # eighty characters, 308 bytes
+        r = self.salvar(nome, base64.b64encode(b"a;b\n").decode())
+        self.assertEqual((r.returncode, r.stdout.strip()), (0, "false"), r.stderr)
+        self.assertEqual(self.propostos(), ["😀" * 62 + ".csv"])
+        (self.raiz / self.propostos()[0]).write_bytes(b"a;b\n")
+
     def test_save_writes_the_exact_bytes_and_replaces_an_existing_file(self):
         conteudo = bytes(range(256)) * 40 + b"\x00\r\n\x00"
         fonte = self.raiz / "fonte.bin"

@@ -61,15 +61,16 @@ TEST_F(MeusModelos, CopiesAreNumberedAndNeverReplaceAFile) {
 }
 
 // Eighty characters of four bytes each are more than a file name holds: the package still stores
-// them, and their copies get names cut to fit, numbered ones too.
+// them, and their copies get names cut to fit with ".md", a number and the temporary ".salvando"
+// of the editor's saves.
 TEST_F(MeusModelos, ATitleOfFourByteCharactersStillMakesFiles) {
     std::string emojis;
     for (int i = 0; i < 80; ++i) emojis += "\xF0\x9F\x98\x80";
     guardar_pacote(cofre, {"2", {{"emoji", emojis, "", "", "sorriso"}}});
     EXPECT_EQ(teste::ler_arquivo(cofre / "Modelos" / "Quintara" / (emojis.substr(0, 240) + ".md")), "sorriso");
-    EXPECT_EQ(copiar("emoji"), "Modelos/Meus modelos/" + emojis.substr(0, 252) + ".md");
-    EXPECT_EQ(copiar("emoji"), "Modelos/Meus modelos/" + emojis.substr(0, 248) + " 2.md");
-    EXPECT_EQ(ler("Modelos/Meus modelos/" + emojis.substr(0, 248) + " 2.md"), "sorriso");
+    EXPECT_EQ(copiar("emoji"), "Modelos/Meus modelos/" + emojis.substr(0, 240) + ".md");
+    EXPECT_EQ(copiar("emoji"), "Modelos/Meus modelos/" + emojis.substr(0, 240) + " 2.md");
+    EXPECT_EQ(ler("Modelos/Meus modelos/" + emojis.substr(0, 240) + " 2.md"), "sorriso");
     const auto r = teste::chamar("modelos", Json::object());
     ASSERT_TRUE(r.ok()) << r.erro;
     EXPECT_EQ(r.valor->size(), 3u);
