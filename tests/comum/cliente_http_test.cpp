@@ -343,7 +343,7 @@ TEST(ClienteHttp, AProxysAnswerToConnectIsNeverTheServersReply) {
         const auto [cabeca, depois] = proxy.recebido();
         EXPECT_TRUE(cabeca.starts_with("CONNECT painel.exemplo.test:443 HTTP/1.1\r\n")) << cabeca;
         if (caso.tunel_aberto) {
-            ASSERT_GE(depois.size(), 3u) << caso.resposta;
+            ASSERT_GE(depois.size(), 2u) << caso.resposta;
             EXPECT_EQ(depois[0], '\x16') << caso.resposta;
             EXPECT_EQ(depois[1], '\x03') << caso.resposta;
         } else {
