@@ -169,7 +169,9 @@ TEST(Avisos, AnAgoraOverOneKilobyteCountsAsAbsent) {
         plataforma.respostas = {{.valor = Json{{"agora", agora}, {"pendencias", 1}}, .erro = {}}};
         EstadoAvisos estado{.cursor = "anterior", .contagem_anterior = 0};
         plataforma.passo(estado);
-        EXPECT_EQ(estado.cursor, guardado ? agora : "anterior") << agora.size();
+        // Compared whole but not printed: a failure would show 100 KB.
+        EXPECT_TRUE(estado.cursor == (guardado ? agora : "anterior"))
+            << agora.size() << " bytes, expected " << (guardado ? "as the cursor" : "to count as absent");
         EXPECT_EQ(estado.contagem_anterior, 1);  // the rest of the reply still counts
     }
 }
