@@ -21,6 +21,9 @@ namespace {
 
 constexpr const char* TITULO_CONSULTA = "Consulta nova pelo WhatsApp";
 constexpr const char* TITULO_PENDENCIAS = "Pedidos e alertas";
+// The longest `agora` taken as the next cursor. A longer one would make every later request too
+// long for the platform to take (or to be sent at all), silencing the reminders until restart.
+constexpr std::size_t MAIOR_CURSOR = 1024;
 
 std::atomic<std::chrono::milliseconds::rep> intervalo_ms{120'000};
 
@@ -125,7 +128,8 @@ void passo_de_avisos(EstadoAvisos& estado, std::chrono::system_clock::time_point
     const bool objeto = novidades.is_object();
 
     std::string cursor = desde;
-    if (objeto && novidades.contains("agora") && novidades["agora"].is_string()) {
+    if (objeto && novidades.contains("agora") && novidades["agora"].is_string() &&
+        novidades["agora"].get_ref<const std::string&>().size() <= MAIOR_CURSOR) {
         cursor = novidades["agora"].get<std::string>();
     }
     if (objeto && novidades.contains("consultas") && novidades["consultas"].is_array()) {

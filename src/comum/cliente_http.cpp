@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <new>
 
 namespace quintara {
 
@@ -41,17 +42,18 @@ struct ListaCurl {
 };
 
 // What one transfer collects: the head of the final response (an interim 1xx head is dropped
-// when the next status line arrives) and the body.
+// when the next status line arrives) and the body. A proxy's answer to CONNECT never reaches
+// the callbacks (CURLOPT_SUPPRESS_CONNECT_HEADERS), so its "200 Connection established" is not
+// taken for the server's reply.
 struct Coleta {
     RespostaRemota resposta;
     bool cabeca_completa = false;
     const std::function<bool(long)>* dispensar_corpo = nullptr;
     bool corpo_dispensado = false;
+    bool sem_memoria = false;  // a callback could not keep what arrived: the transfer was ended
 };
 
-size_t ao_cabecalho(char* dados, size_t tamanho, size_t quantos, void* usuario) {
-    auto& coleta = *static_cast<Coleta*>(usuario);
-    const size_t total = tamanho * quantos;
+size_t guardar_cabecalho(Coleta& coleta, const char* dados, size_t total) {
     std::string_view linha(dados, total);
     while (!linha.empty() && (linha.back() == '\n' || linha.back() == '\r')) linha.remove_suffix(1);
     if (linha.starts_with("HTTP/")) {
@@ -80,9 +82,26 @@ size_t ao_cabecalho(char* dados, size_t tamanho, size_t quantos, void* usuario) 
     return total;
 }
 
+// No exception may cross libcurl's C frames: running out of memory ends the transfer instead,
+// and `enviar` reports it once libcurl has returned.
+size_t ao_cabecalho(char* dados, size_t tamanho, size_t quantos, void* usuario) {
+    auto& coleta = *static_cast<Coleta*>(usuario);
+    try {
+        return guardar_cabecalho(coleta, dados, tamanho * quantos);
+    } catch (const std::bad_alloc&) {
+        coleta.sem_memoria = true;
+        return 0;
+    }
+}
+
 size_t ao_corpo(char* dados, size_t tamanho, size_t quantos, void* usuario) {
     auto& coleta = *static_cast<Coleta*>(usuario);
-    coleta.resposta.corpo.append(dados, tamanho * quantos);
+    try {
+        coleta.resposta.corpo.append(dados, tamanho * quantos);
+    } catch (const std::bad_alloc&) {
+        coleta.sem_memoria = true;
+        return 0;
+    }
     return tamanho * quantos;
 }
 
@@ -222,6 +241,7 @@ RespostaRemota ClienteHttp::enviar(const PedidoHttp& pedido) {
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(opcoes_.tempo_total.count()));
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detalhe);
+    curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, ao_cabecalho);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &coleta);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, ao_corpo);
@@ -248,6 +268,7 @@ RespostaRemota ClienteHttp::enviar(const PedidoHttp& pedido) {
 
     const CURLcode resultado = curl_easy_perform(curl);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    if (coleta.sem_memoria || resultado == CURLE_OUT_OF_MEMORY) throw std::bad_alloc();
     if (resultado == CURLE_OK || coleta.corpo_dispensado) return std::move(coleta.resposta);
     if (!coleta.cabeca_completa) {
         if (resultado == CURLE_OPERATION_TIMEDOUT) throw TempoEsgotado(descrever(resultado, detalhe));

@@ -69,7 +69,8 @@ public:
     ClienteHttp& operator=(const ClienteHttp&) = delete;
 
     // Sends the request and waits for the whole reply. Throws FalhaDeEnvio when no reply head
-    // arrived. A header value holding CR, LF or another control byte, or a URL holding a
+    // arrived (a proxy's answer to CONNECT is not one), std::bad_alloc when memory ran out
+    // during the transfer. A header value holding CR, LF or another control byte, or a URL holding a
     // control byte or space, is refused here and never sent. Connections are kept for the
     // client's next requests to the same origin.
     RespostaRemota enviar(const PedidoHttp& pedido);

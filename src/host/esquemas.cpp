@@ -1,6 +1,7 @@
 #include "host/esquemas.hpp"
 
 #include "comum/caixa.hpp"
+#include "comum/erro.hpp"
 #include "comum/url.hpp"
 #include "host/anfitriao.hpp"
 #include "host/arquivos.hpp"
@@ -119,7 +120,7 @@ void atender_ipc(WebKitURISchemeRequest* pedido, gpointer dados) {
                       responder);
     } catch (const std::exception& falha) {
         // Nothing may unwind into WebKit's C frames; the page gets the failure instead.
-        responder(resposta_da_ponte(Falha{falha.what()}));
+        responder(resposta_da_ponte(Falha{frase_da_falha(falha)}));
     }
 }
 

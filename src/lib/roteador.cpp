@@ -1,5 +1,6 @@
 #include "lib/roteador.hpp"
 
+#include "comum/erro.hpp"
 #include "comum/tarefas.hpp"
 #include "conta/comandos.hpp"
 #include "lib/comandos_cofre.hpp"
@@ -126,7 +127,7 @@ Resposta executar(const Comando& comando, const Requisicao& requisicao) {
         argumentos.validar(comando.argumentos);
         return comando.executar(argumentos);
     } catch (const std::exception& falha) {
-        return Falha{falha.what()};
+        return Falha{frase_da_falha(falha)};
     } catch (...) {
         return Falha{"A tarefa do comando " + std::string(comando.nome) + " falhou sem explicação."};
     }

@@ -1,12 +1,14 @@
 #include "painel/repasse.hpp"
 
 #include "comum/base64.hpp"
+#include "comum/caixa.hpp"
 #include "comum/cliente_http.hpp"
 #include "comum/prazos.hpp"
 #include "conta/painel.hpp"
 
 #include <algorithm>
 #include <array>
+#include <new>
 #include <span>
 
 namespace quintara {
@@ -66,13 +68,20 @@ std::string caminho_como_o_servidor_le(std::string_view caminho) {
     return lido;
 }
 
-// The area and segment tests of a path (before its query): under "/api/v1/" but not
-// "/api/v1/app/", or under "/api/auth/" (case-sensitive); no "..", "//", backslash or lone "."
+// The app's own area, in any letter case: a server whose router ignores case serves
+// "/api/v1/APP/sair" as "/api/v1/app/sair".
+bool na_area_do_aplicativo(std::string_view p) {
+    constexpr std::string_view AREA = "/api/v1/app/";
+    return p.size() >= AREA.size() && iguais_sem_caixa_ascii(p.substr(0, AREA.size()), AREA);
+}
+
+// The area and segment tests of a path (before its query): under "/api/v1/" but not the app's
+// own area, or under "/api/auth/" (both case-sensitive); no "..", "//", backslash or lone "."
 // segment, which the HTTP client or the server would fold away, turning "/api/v1/./app/x" into
 // "/api/v1/app/x".
 bool area_e_segmentos_permitidos(std::string_view p) {
     const bool area_permitida =
-        (p.starts_with("/api/v1/") && !p.starts_with("/api/v1/app/")) || p.starts_with("/api/auth/");
+        (p.starts_with("/api/v1/") && !na_area_do_aplicativo(p)) || p.starts_with("/api/auth/");
     const bool segmento_ponto = p.find("/./") != std::string_view::npos || p.ends_with("/.");
     return area_permitida && !segmento_ponto && p.find("..") == std::string_view::npos &&
            p.find("//") == std::string_view::npos && p.find('\\') == std::string_view::npos;
@@ -136,8 +145,11 @@ bool caminho_permitido(std::string_view caminho) {
     // The path must pass as written, and again as the server may read it: the second reading
     // only ever refuses, so an escaped slash never makes a prefix, and "/api/v1/x/%2e%2e/app/trocar"
     // or "/api/v1/ap%70/sair" cannot reach the refused area. The text sent stays as written.
+    // An escaped "%" is a second encoding, which a server that decodes twice reads as the first
+    // ("/api/v1/%2561pp/sair"): refused in the path; the query goes as it is.
     const std::string_view p = caminho.substr(0, caminho.find_first_of("?#"));
-    return area_e_segmentos_permitidos(p) && area_e_segmentos_permitidos(caminho_como_o_servidor_le(p));
+    return p.find("%25") == std::string_view::npos && area_e_segmentos_permitidos(p) &&
+           area_e_segmentos_permitidos(caminho_como_o_servidor_le(p));
 }
 
 std::optional<std::string> metodo_permitido(std::string_view metodo) {
@@ -199,6 +211,8 @@ std::variant<RespostaPainel, std::string> enviar_ao_painel(const std::string& se
     RespostaRemota remota;
     try {
         remota = cliente->enviar(http);
+    } catch (const std::bad_alloc&) {
+        throw;  // not a connection's failure: the command reports it as such
     } catch (const std::exception&) {
         return std::string(SEM_CONEXAO);
     }

@@ -37,9 +37,10 @@ Pedido ler_pedido(const Json& valor);
 Json serializar_resposta_painel(RespostaPainel resposta);
 
 // True when a page may reach `caminho`: its path (before "?" or "#") under "/api/v1/" but not
-// "/api/v1/app/", or under "/api/auth/", with no "..", "//", "." segment or backslash, both as
-// written and as a server may read it (escaped unreserved characters, slashes and backslashes
-// decoded, ";" parameters dropped); no backslash, control character or space anywhere.
+// "/api/v1/app/" in any letter case, or under "/api/auth/", with no "..", "//", "." segment,
+// backslash or escaped "%" ("%25"), both as written and as a server may read it (escaped
+// unreserved characters, slashes and backslashes decoded, ";" parameters dropped); no
+// backslash, control character or space anywhere.
 bool caminho_permitido(std::string_view caminho);
 
 // The method in capitals when it is one a page may use, else nullopt.

@@ -154,6 +154,28 @@ TEST(Avisos, TheCursorIsAgoraElseTheDesdeSentAndSurvivesFailures) {
     EXPECT_EQ(plataforma.mostradas, esperadas);
 }
 
+TEST(Avisos, AnAgoraOverOneKilobyteCountsAsAbsent) {
+    std::string dois_bytes;  // "é" is two bytes in UTF-8
+    for (int i = 0; i < 512; ++i) dois_bytes += "é";
+    const std::pair<std::string, bool> casos[] = {
+        {std::string(1024, 'a'), true},
+        {std::string(1025, 'a'), false},
+        {dois_bytes, true},
+        {dois_bytes + "é", false},
+        {std::string(100 * 1024, 'z'), false},
+    };
+    for (const auto& [agora, guardado] : casos) {
+        Plataforma plataforma;
+        plataforma.respostas = {{.valor = Json{{"agora", agora}, {"pendencias", 1}}, .erro = {}}};
+        EstadoAvisos estado{.cursor = "anterior", .contagem_anterior = 0};
+        plataforma.passo(estado);
+        // Compared whole but not printed: a failure would show 100 KB.
+        EXPECT_TRUE(estado.cursor == (guardado ? agora : "anterior"))
+            << agora.size() << " bytes, expected " << (guardado ? "as the cursor" : "to count as absent");
+        EXPECT_EQ(estado.contagem_anterior, 1);  // the rest of the reply still counts
+    }
+}
+
 TEST(Avisos, PendenciasThatAreNotASigned64BitIntegerCountAsZero) {
     const std::pair<const char*, std::int64_t> casos[] = {
         {R"({"pendencias":9223372036854775807})", INT64_MAX},

@@ -11,11 +11,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <future>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace quintara {
 
@@ -234,6 +237,118 @@ TEST(ClienteHttp, ABodyNobodyReadsEndsTheTransferAtTheHead) {
         EXPECT_EQ(resposta.corpo, caso.corpo) << caso.resposta;
         EXPECT_EQ(resposta.falha_do_corpo.has_value(), caso.corpo_falhou) << caso.resposta;
         EXPECT_EQ(resposta.cabecalho("content-length"), "10") << caso.resposta;
+    }
+}
+
+// An HTTP proxy on loopback, named by https_proxy for as long as it lives (no_proxy cleared), that
+// answers one CONNECT with `resposta` and records the request and the first bytes sent through
+// the tunnel after that answer, then closes: a tunnel that ends before the server is reached.
+class ProxyDeTunel {
+public:
+    explicit ProxyDeTunel(std::string resposta) {
+        for (const char* nome : {"https_proxy", "HTTPS_PROXY", "no_proxy", "NO_PROXY"}) {
+            if (const char* valor = std::getenv(nome)) antes_.emplace_back(nome, valor);
+            unsetenv(nome);
+        }
+        setenv("https_proxy", ("http://127.0.0.1:" + std::to_string(escuta_.porta())).c_str(), 1);
+        linha_ = std::thread([this, resposta = std::move(resposta)] {
+            const int conexao = escuta_.aceitar();
+            if (conexao < 0) return;
+            std::string lido;
+            char bloco[4096];
+            while (lido.find("\r\n\r\n") == std::string::npos) {
+                const ssize_t n = recv(conexao, bloco, sizeof bloco, 0);
+                if (n <= 0) break;
+                lido.append(bloco, static_cast<size_t>(n));
+            }
+            pedido_ = lido;
+            send(conexao, resposta.data(), resposta.size(), MSG_NOSIGNAL);
+            // The client either goes on through the tunnel or closes it: one read tells which.
+            const ssize_t n = recv(conexao, bloco, sizeof bloco, 0);
+            if (n > 0) depois_.assign(bloco, static_cast<size_t>(n));
+            close(conexao);
+        });
+    }
+    ~ProxyDeTunel() {
+        terminar();
+        unsetenv("https_proxy");
+        for (const auto& [nome, valor] : antes_) setenv(nome.c_str(), valor.c_str(), 1);
+    }
+
+    // What the client sent: its request to the proxy, and the bytes after the proxy's answer.
+    std::pair<std::string, std::string> recebido() {
+        terminar();
+        return {pedido_, depois_};
+    }
+
+private:
+    // The listening socket, on its own so that the thread's accept outlives nothing.
+    class Escuta {
+    public:
+        Escuta() {
+            fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in endereco{};
+            endereco.sin_family = AF_INET;
+            endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            EXPECT_EQ(bind(fd_, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco), 0);
+            socklen_t tamanho = sizeof endereco;
+            getsockname(fd_, reinterpret_cast<sockaddr*>(&endereco), &tamanho);
+            porta_ = ntohs(endereco.sin_port);
+            listen(fd_, 4);
+        }
+        ~Escuta() { close(fd_); }
+        std::uint16_t porta() const { return porta_; }
+        int aceitar() const {
+            pollfd espera{fd_, POLLIN, 0};
+            return poll(&espera, 1, 5000) == 1 ? accept(fd_, nullptr, nullptr) : -1;
+        }
+
+    private:
+        int fd_ = -1;
+        std::uint16_t porta_ = 0;
+    };
+
+    void terminar() {
+        if (linha_.joinable()) linha_.join();
+    }
+
+    std::vector<std::pair<std::string, std::string>> antes_;
+    Escuta escuta_;
+    std::thread linha_;
+    std::string pedido_;
+    std::string depois_;
+};
+
+TEST(ClienteHttp, AProxysAnswerToConnectIsNeverTheServersReply) {
+    // Whatever the proxy answers and whether or not the body is wanted, a tunnel that ends before
+    // the server's own head is a failure with no reply; after a 200 the request goes through the
+    // tunnel, which begins with the TLS handshake (a record of type 22, version 3.x).
+    struct Caso {
+        std::string resposta;
+        bool dispensa;
+        bool tunel_aberto;
+    } casos[] = {
+        {"HTTP/1.1 200 Connection established\r\n\r\n", true, true},
+        {"HTTP/1.1 200 Connection established\r\n\r\n", false, true},
+        {"HTTP/1.1 200 OK\r\nProxy-Agent: teste\r\n\r\n", true, true},
+        {"HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n", false, false},
+        {"HTTP/1.1 407 Proxy Authentication Required\r\nContent-Length: 0\r\n\r\n", true, false},
+    };
+    for (const Caso& caso : casos) {
+        ProxyDeTunel proxy(caso.resposta);
+        PedidoHttp pedido{.metodo = "POST", .url = "https://painel.exemplo.test/api/v1/app/sair", .cabecalhos = {},
+                          .corpo = std::nullopt};
+        if (caso.dispensa) pedido.dispensar_corpo = [](long) { return true; };
+        EXPECT_THROW(cliente().enviar(pedido), FalhaDeEnvio) << caso.resposta;
+        const auto [cabeca, depois] = proxy.recebido();
+        EXPECT_TRUE(cabeca.starts_with("CONNECT painel.exemplo.test:443 HTTP/1.1\r\n")) << cabeca;
+        if (caso.tunel_aberto) {
+            ASSERT_GE(depois.size(), 2u) << caso.resposta;
+            EXPECT_EQ(depois[0], '\x16') << caso.resposta;
+            EXPECT_EQ(depois[1], '\x03') << caso.resposta;
+        } else {
+            EXPECT_EQ(depois, "") << caso.resposta;
+        }
     }
 }
 

@@ -127,7 +127,14 @@ describe('reminders as desktop notifications', () => {
     esquecerSessoes()
     guardarSessao(plataforma.origem, TOKEN)
     await plataforma.controlar('registro/limpar', {})
-    await plataforma.controlar('novidades', [{ agora: 'x', pendencias: 1 }, { agora: 'y', pendencias: 9 }])
+    // After 'y' an `agora` of 100 KB, which as the next `desde` would make a request too long
+    // for the platform to take (this fake answers a request line over 64 KiB with 414, unlogged).
+    await plataforma.controlar('novidades', [
+      { agora: 'x', pendencias: 1 },
+      { agora: 'y', pendencias: 9 },
+      { agora: 'z'.repeat(100 * 1024), pendencias: 9 },
+      { agora: 'w', pendencias: 9 },
+    ])
     app = await iniciarApp({ config: { servidor: plataforma.origem, avisos: false }, ambiente: { COFRE_AUTOMACAO_AVISOS_S: '0.5' } })
     await dormir(2500)
     assert.deepEqual(await plataforma.pedidos(), [])
@@ -140,13 +147,14 @@ describe('reminders as desktop notifications', () => {
     assert.equal(notificacoes.recebidas().length, inicio)
 
     // Signed in again: the next pass asks, from the current moment, and gets a deep reply, which
-    // counts as no JSON: no news, the cursor kept, the count 0. The passes after it go on.
+    // counts as no JSON: no news, the cursor kept, the count 0. The passes after it go on, and
+    // the one after the long `agora` asks again from the `desde` it had sent.
     await plataforma.controlar('resposta', { caminho: NOVIDADES, status: 200, corpo: FUNDO, tipo: 'application/json', vezes: 1 })
     guardarSessao(plataforma.origem, TOKEN)
-    await esperar(async () => (await plataforma.pedidos()).length >= 3, 'passes after signing in')
+    await esperar(async () => (await plataforma.pedidos()).length >= 6, 'passes after signing in')
     const desdes = (await plataforma.pedidos()).map((p) => p.desde)
     assert.match(desdes[0], UTC_CODIFICADO)
-    assert.deepEqual(desdes.slice(1, 3), [desdes[0], 'x'])
+    assert.deepEqual(desdes.slice(1, 6), [desdes[0], 'x', 'y', 'y', 'w'])
     await esperar(async () => notificacoes.recebidas().length >= inicio + 2, 'the pending notifications')
     assert.deepEqual(notificacoes.recebidas().slice(inicio).map(({ summary, body }) => ({ summary, body })), [
       { summary: 'Pedidos e alertas', body: '1 pendência(s) no painel' },

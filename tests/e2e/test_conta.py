@@ -14,6 +14,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 import urllib.parse
@@ -45,6 +46,39 @@ def registrar_navegador(dados, config):
     (config / "mimeapps.list").write_text(
         "[Default Applications]\nx-scheme-handler/http=navegador-falso.desktop\n"
         "x-scheme-handler/https=navegador-falso.desktop\n", encoding="utf-8")
+
+
+class ProxyDeTunel:
+    """An HTTP proxy on loopback that answers every CONNECT with `resposta` and records, per
+    connection, the request head and the first bytes sent through the tunnel after its answer, then
+    closes: a tunnel that ends before the platform is reached."""
+
+    def __init__(self, resposta):
+        self.resposta = resposta
+        self.conexoes = []  # (head, bytes after the answer)
+        self.escuta = socket.create_server(("127.0.0.1", 0))
+        self.endereco = f"http://127.0.0.1:{self.escuta.getsockname()[1]}"
+        threading.Thread(target=self.atender, daemon=True).start()
+
+    def atender(self):
+        while True:
+            try:
+                conexao, _ = self.escuta.accept()
+            except OSError:
+                return  # closed by parar
+            with conexao:
+                cabeca = b""
+                while b"\r\n\r\n" not in cabeca:
+                    bloco = conexao.recv(4096)
+                    if not bloco:
+                        break
+                    cabeca += bloco
+                conexao.sendall(self.resposta)
+                # The client either goes on through the tunnel or closes it: one read tells which.
+                self.conexoes.append((cabeca.decode("latin-1"), conexao.recv(4096)))
+
+    def parar(self):
+        self.escuta.close()
 
 
 class Conta(unittest.TestCase):
@@ -353,6 +387,47 @@ class Conta(unittest.TestCase):
         self.assertEqual((r.returncode, r.stdout.strip()), (0, "null"), r.stderr)
         self.assertLess(time.monotonic() - inicio, 20)
         self.assertIsNone(self.token_guardado())
+
+    def test_behind_an_https_proxy_only_the_platform_answers(self):
+        # The proxy's own answer to CONNECT is not the platform's: after a 200 every request goes
+        # on into the tunnel (the TLS handshake, a record of type 22, version 3.x), and a tunnel
+        # that closes there, or a proxy that refuses it, is no connection.
+        servidor = "https://painel.exemplo.test"
+        self.usar_servidor(servidor)
+        for nome in ("https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"):
+            self.ambiente.pop(nome, None)
+        relay = {"metodo": "GET", "caminho": "/api/v1/eu", "tipo": None, "corpo": None}
+        casos = [(b"HTTP/1.1 200 Connection established\r\n\r\n", True),
+                 (b"HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n", False)]
+        for resposta, tunel in casos:
+            with self.subTest(resposta=resposta):
+                proxy = ProxyDeTunel(resposta)
+                self.addCleanup(proxy.parar)
+                self.ambiente["https_proxy"] = proxy.endereco
+                plataforma_no_teste.guardar_token(servidor, "tok-p")
+                r = self.rotear("eu")
+                self.assertEqual((r.returncode, r.stderr.strip()), (1, SEM_CONEXAO))
+                r = subprocess.run([str(ROTEAR), "--janela", "painel", "painel_http", json.dumps({"pedido": relay})],
+                                   capture_output=True, text=True, env=self.ambiente, timeout=60)
+                self.assertEqual((r.returncode, r.stderr.strip()), (1, "Sem conexão com o painel. Verifique a internet."))
+                self.assertEqual(self.token_guardado(servidor), "tok-p")
+                r = self.rotear("sair")
+                self.assertEqual((r.returncode, r.stdout.strip()), (0, "null"), r.stderr)
+                self.assertIsNone(self.token_guardado(servidor))
+
+                # The proxy notes a refused tunnel once the client has closed it.
+                fim = time.monotonic() + 30
+                while len(proxy.conexoes) < 3 and time.monotonic() < fim:
+                    time.sleep(0.02)
+                self.assertEqual(len(proxy.conexoes), 3)
+                for cabeca, depois in proxy.conexoes:
+                    self.assertTrue(cabeca.startswith("CONNECT painel.exemplo.test:443 HTTP/1.1\r\n"), cabeca)
+                    if tunel:
+                        self.assertEqual(depois[:1], b"\x16", depois)
+                        self.assertEqual(depois[1:2], b"\x03", depois)
+                    else:
+                        self.assertEqual(depois, b"")
+        self.assertEqual(self.registro(), [])
 
     def test_local_addresses_give_way_to_the_built_in_platform(self):
         porta = urllib.parse.urlsplit(self.servidor).port

@@ -9,6 +9,7 @@ import base64
 import json
 import os
 import pathlib
+import resource
 import socket
 import subprocess
 import sys
@@ -24,6 +25,7 @@ SEM_CONEXAO = "Sem conexão com o painel. Verifique a internet."
 ENDERECO = "Endereço não permitido."
 METODO = "Método não permitido."
 CORPO = "Corpo inválido."
+SEM_MEMORIA = "Faltou memória para concluir a tarefa. Feche outros programas e tente de novo."
 TOKEN = "token-do-painel"
 
 
@@ -103,6 +105,12 @@ class PainelHttp(unittest.TestCase):
             ("/api/v1/%2e;x/app/x", ENDERECO), ("/api/v1/..;/app/x", ENDERECO), ("/api/v1/%2E%2e;/x", ENDERECO),
             ("/api/v1/x/.;", ENDERECO), ("/api/v1/;/app/x", ENDERECO), ("/api/v1/%2e%2E", ENDERECO),
             ("/api/v1/a%70p;%3b/sair", ENDERECO), ("/api/auth/%2e", ENDERECO),
+            # the refused area in any letter case, as a server that ignores case reads it
+            ("/api/v1/APP/sair", ENDERECO), ("/api/v1/App/novidades", ENDERECO), ("/api/v1/%41pp/x", ENDERECO),
+            ("/api/v1/%41%50%50/x", ENDERECO), ("/api/v1/aPp;x/sair", ENDERECO), ("/api/v1/%41Pp%2Fx", ENDERECO),
+            # an escaped "%" in the path is a second encoding, read by a server that decodes twice
+            ("/api/v1/%2561pp/sair", ENDERECO), ("/api/v1/x%252e%252e/y", ENDERECO), ("/api/v1/%25", ENDERECO),
+            ("/api/v1/x%25?a=1", ENDERECO),
             # the session sent to another host as user information
             ("%2fapi%2fv1%2f@127.0.0.9:9000/api/v1/x", ENDERECO), ("%2fapi%2fauth%2f@127.0.0.9/", ENDERECO),
             # backslash anywhere, query included
@@ -175,12 +183,12 @@ class PainelHttp(unittest.TestCase):
         caminhos = [
             "/api/v1/inexistente?de=2025-03-10&ate=2025-03-16", "/api/auth/get-session", "/api/v1/app",
             "/api/v1/apps/x", "/api/v1/x?volta=//y", "/api/v1/x?a=..b", "/api/v1/x%20y", "/api/v1/pessoas/José",
-            "/api/v1/x%2ey", "/api/v1/x?a=%2e%2e/app", "/api/v1/pessoas/Jos%C3%A9", "/api/v1/x%252e%252e/y",
+            "/api/v1/x%2ey", "/api/v1/x?a=%2e%2e/app", "/api/v1/pessoas/Jos%C3%A9", "/api/v1/x?a=%252e%2561pp",
             "/api/v1/x.y/z.", "/api/v1/x#frag//..", "/api/auth/a%2fb", "/api/v1/x%2e", "/api/v1/x%",
             "/api/v1/x%2", "/api/v1/x%2g%5", "/api/v1/.x/y.",
-            # the letter case of the area counts as written; parameters and escapes elsewhere pass
-            "/api/v1/%41%50%50/x", "/api/v1/app;x", "/api/v1/apps;v=1/x", "/api/v1/x;a=1/y", "/api/v1/%7Ex%2D",
-            "/api/auth/%61;b",
+            # parameters and escapes outside the refused area pass, in any letter case
+            "/api/v1/APPS/x", "/api/v1/%41pps/x", "/api/v1/App", "/api/v1/app;x", "/api/v1/apps;v=1/x",
+            "/api/v1/x;a=1/y", "/api/v1/%7Ex%2D", "/api/auth/%61;b", "/api/v1/x#%25",
         ]
         respostas = self.repassar([pedido(c) for c in caminhos])
         for caminho, resposta in zip(caminhos, respostas):
@@ -294,6 +302,31 @@ class PainelHttp(unittest.TestCase):
         self.assertEqual(mudo, {"erro": SEM_CONEXAO})
         self.plataforma.parar()
         self.assertEqual(self.repassar_um(pedido()), {"erro": SEM_CONEXAO})
+
+    def test_sem_memoria_para_a_resposta_uma_frase_e_o_processo_segue(self):
+        # One cofre-rotear, warmed by a first request, is then held to 64 MiB of data beyond what
+        # it uses; a 96 MiB reply cannot be kept, and the request after it is served as usual.
+        self.guardar_token(TOKEN)
+        self.enfileirar(caminho="/api/v1/grande", tamanho_binario=96 * 1024 * 1024)
+        processo = subprocess.Popen([str(ROTEAR), "--linhas"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                    stderr=subprocess.PIPE, text=True, env=self.ambiente)
+        self.addCleanup(lambda: processo.poll() is None and processo.kill())
+
+        def repassar(caminho):
+            linha = json.dumps({"janela": "painel", "comando": "painel_http", "args": {"pedido": pedido(caminho)}})
+            processo.stdin.write(linha + "\n")
+            processo.stdin.flush()
+            return json.loads(processo.stdout.readline())
+
+        self.assertEqual(repassar("/api/v1/x")["ok"]["status"], 404)
+        status = pathlib.Path(f"/proc/{processo.pid}/status").read_text()
+        dados = int(next(l for l in status.splitlines() if l.startswith("VmData:")).split()[1]) * 1024
+        limite = dados + 64 * 1024 * 1024
+        resource.prlimit(processo.pid, resource.RLIMIT_DATA, (limite, limite))
+        self.assertEqual(repassar("/api/v1/grande"), {"erro": SEM_MEMORIA})
+        self.assertEqual(repassar("/api/v1/x")["ok"]["status"], 404)
+        _, erro = processo.communicate(timeout=60)
+        self.assertEqual(processo.returncode, 0, erro)
 
     # --- who may send it -------------------------------------------------------------------------
 
