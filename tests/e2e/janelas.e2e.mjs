@@ -296,6 +296,7 @@ describe('what was typed survives the vault changing under the editor', () => {
   })
 
   it('typed in a document window, then renamed, deleted or protected at once from main: the sentence goes along', async () => {
+    let janelasDepoisDeProteger
     const casos = [
       {
         inicio: 'Renomear',
@@ -313,20 +314,29 @@ describe('what was typed survives the vault changing under the editor', () => {
         agir: async () => {
           assert.equal(typeof (await app.invocar('proteger_com_senha', { senha: SENHA })).ok, 'string')
           assert.equal(fs.existsSync(path.join(cofreA, ANA)), false, 'the folder took a neutral name')
+          // Left open, the window would save at a path that no longer exists.
+          janelasDepoisDeProteger = await janelasAbertas(app)
           return app.invocar('remover_senha', { senha: SENHA })
         },
         resultado: () => path.join(cofreA, ANA, 'Proteger.md'),
       },
     ]
+    // Each case is run whatever the others gave: what reached the disk, case by case.
+    const achados = {}
     for (const caso of casos) {
       const caminho = `${ANA}/${caso.inicio}.md`
       const frase = `Última frase antes de ${caso.inicio}.`
       await digitarNaJanela(app, caminho, frase, caso.inicio)
       assert.equal((await caso.agir()).erro, undefined, caso.inicio)
       await esperar(async () => (await janelasAbertas(app)) === 1, 'the window to close')
-      assert.ok(fs.readFileSync(caso.resultado(), 'utf8').includes(frase), caso.inicio)
-      if (caso.inicio !== 'Proteger') assert.equal(fs.existsSync(path.join(cofreA, caminho)), false, caso.inicio)
+      achados[caso.inicio] = {
+        frase: fs.readFileSync(caso.resultado(), 'utf8').includes(frase),
+        caminhoAntigo: caso.inicio !== 'Proteger' && fs.existsSync(path.join(cofreA, caminho)),
+      }
     }
+    const esperado = { frase: true, caminhoAntigo: false }
+    assert.deepEqual(achados, { Renomear: esperado, Apagar: esperado, Proteger: esperado })
+    assert.equal(janelasDepoisDeProteger, 1, 'the document window closed before the vault was protected')
     // Two patients of one name came back with their names and their folders.
     assert.equal(lerNoCofre(cofreA, `${ANA_2}/Outra.md`), '# Outra Ana\n')
     assert.deepEqual(fs.readdirSync(path.join(cofreA, ANA)).sort(), ['.cofre.json', 'Proteger.md', 'Renomeado.md'])
