@@ -1,4 +1,5 @@
 #include "apoio.hpp"
+#include "cofre_de_teste.hpp"
 #include "comandos.hpp"
 
 #include "cofre/config.hpp"
@@ -77,10 +78,14 @@ TEST_F(EscolhasTest, CancelChangesNothing) {
 // the key and the setting are still those of the old vault. A cancelled choice closes nothing.
 TEST_F(EscolhasTest, DocumentWindowsCloseBeforeTheKeyAndTheSettingChange) {
     salvar_config({.pasta_cofre = "/antes", .servidor = {}, .profissional = {}, .avisos = {}});
-    for (const char* rotulo : {"main", "doc-0123456789abcdef", "painel"}) janelas_falsas.abrir(teste::janela_rotulada(rotulo));
+    for (const char* rotulo : {"main", "doc-0123456789abcdef", "painel"}) {
+        janelas_falsas.abrir(teste::janela_rotulada(rotulo));
+    }
     definir_chave_sessao(Chave{});
     std::vector<std::pair<bool, std::optional<std::string>>> ao_fechar;
-    janelas_falsas.ao_fechar = [&](std::string_view) { ao_fechar.emplace_back(tem_chave_sessao(), ler_config().pasta_cofre); };
+    janelas_falsas.ao_fechar = [&](std::string_view) {
+        ao_fechar.emplace_back(tem_chave_sessao(), ler_config().pasta_cofre);
+    };
 
     EXPECT_EQ(std::get<Json>(teste::executar(escolher_pasta, "escolher_pasta")), Json(nullptr));
     EXPECT_TRUE(janelas_falsas.pedidos_de_fechar.empty()) << "a cancelled choice closes nothing";

@@ -103,6 +103,26 @@ describe('the screen follows estado', () => {
     expect(nucleo.nomes().filter((n) => n === 'pacientes_cofre')).toHaveLength(2)
   })
 
+  it('the window closes, through the host, only after the tabs have saved what was typed', async () => {
+    instalarNucleoFalso({ estado: () => ({ ...ESTADO_BASE, senha: 'nao' }), pacientes_cofre: () => [] })
+    const salvando = adiado()
+    let salvo = false
+    const retirar = salvarAntesDeTrancar(async () => {
+      await salvando.promessa
+      salvo = true
+    })
+    render(<AppCofre />)
+    await esperarRespostas()
+    let fechou = false
+    void window.cofreAntesDeFechar!().then(() => (fechou = true))
+    await esperarRespostas()
+    expect(fechou).toBe(false)
+    salvando.resolver(null)
+    await esperarRespostas()
+    expect([salvo, fechou]).toEqual([true, true])
+    retirar()
+  })
+
   it('builds the workspace afresh for another vault folder; the lock screen takes the error bar away', async () => {
     let estado = { ...ESTADO_BASE, senha: 'aberto', pasta_cofre: '/cofres/A' }
     instalarNucleoFalso({
