@@ -74,6 +74,7 @@ std::optional<std::vector<ArquivoEscolhido>> DialogosFalsos::escolher_arquivos(c
 void LixeiraFalsa::mover(const std::filesystem::path& item) {
     if (recusar) throw Erro("Lixeira indisponível.");
     movidos.push_back(item);
+    if (ao_mover) ao_mover(item);
     std::filesystem::remove_all(item);
 }
 
@@ -114,6 +115,10 @@ void JanelasFalsas::fechar(std::string_view rotulo) {
     if (ao_fechar) ao_fechar(rotulo);
     if (lentas.contains(rotulo)) return;
     std::erase_if(abertas, [rotulo](const Aberta& aberta) { return aberta.descricao.rotulo == rotulo; });
+}
+
+void JanelasFalsas::salvar(std::string_view rotulo) {
+    if (achar(rotulo) && ao_salvar) ao_salvar(rotulo);
 }
 
 void NotificacoesFalsas::mostrar(const std::string& titulo, const std::string& corpo) {

@@ -70,6 +70,7 @@ public:
 
     std::vector<std::filesystem::path> movidos;
     bool recusar = false;
+    std::function<void(const std::filesystem::path&)> ao_mover;  // runs before an item goes
 };
 
 // The host's window facility in memory: open windows by label, in opening order, with what was
@@ -87,6 +88,7 @@ public:
     void restaurar(std::string_view rotulo) override;
     void focar(std::string_view rotulo) override;
     void fechar(std::string_view rotulo) override;
+    void salvar(std::string_view rotulo) override;
 
     Aberta* achar(std::string_view rotulo);
     std::vector<Aberta> abertas;
@@ -94,6 +96,8 @@ public:
     std::set<std::string, std::less<>> recusar;
     // Runs when a window is asked to close, before it goes: a document window's page saving.
     std::function<void(std::string_view)> ao_fechar;
+    // Runs when an open window is asked to save what was typed in it: its page saving.
+    std::function<void(std::string_view)> ao_salvar;
     std::set<std::string, std::less<>> lentas;  // asked to close, they stay open (a page still saving)
     std::function<void()> antes_de_abrir;  // runs first in abrir: another request racing this one
 };

@@ -11,6 +11,8 @@
 #include "comum/tempo.hpp"
 #include "comum/utf8.hpp"
 
+#include <algorithm>
+
 namespace quintara {
 
 namespace {
@@ -25,14 +27,27 @@ TomarNome renomear_para(const std::filesystem::path& pasta) {
     return [&pasta](const std::filesystem::path& destino) { return renomear_sem_substituir(pasta, destino); };
 }
 
+// Whether the text after " (" begins with a month and its ")": four ASCII digits, "-", two bytes
+// that are not examined, ")".
+bool sufixo_de_mes(std::string_view resto) {
+    return resto.size() >= 8 && resto[7] == ')' && digito(resto[0]) && digito(resto[1]) && digito(resto[2]) &&
+           digito(resto[3]) && resto[4] == '-';
+}
+
+// What may follow the month's ")": nothing, or the counter a taken name gets (" 2", " 3", …).
+bool fim_ou_contador(std::string_view depois) {
+    if (depois.empty()) return true;
+    if (depois.size() < 2 || depois[0] != ' ') return false;
+    return std::all_of(depois.begin() + 1, depois.end(), digito);
+}
+
 }  // namespace
 
 std::pair<std::string, std::string> separar_nome_e_mes(std::string_view nome_da_pasta) {
     const std::size_t i = nome_da_pasta.rfind(" (");
     if (i != std::string_view::npos) {
         const std::string_view resto = nome_da_pasta.substr(i + 2);
-        if (resto.size() == 8 && resto[7] == ')' && digito(resto[0]) && digito(resto[1]) && digito(resto[2]) &&
-            digito(resto[3]) && resto[4] == '-') {
+        if (sufixo_de_mes(resto) && fim_ou_contador(resto.substr(8))) {
             return {std::string(nome_da_pasta.substr(0, i)), std::string(resto.substr(0, 7))};
         }
     }

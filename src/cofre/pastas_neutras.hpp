@@ -15,8 +15,9 @@ namespace quintara {
 
 // The name part and the month of a folder name. The month is the text inside a final " (…)"
 // when that is 8 bytes ending in ")" whose first four are ASCII digits followed by "-" (the two
-// after the "-" are not examined); the name part is what stands before the " (". Any other name
-// is whole the name part, with the current local month ("%Y-%m").
+// after the "-" are not examined), or that followed by one space and ASCII digits: the counter a
+// taken name gets (" 2"), which belongs to neither part. The name part is what stands before the
+// " (". Any other name is whole the name part, with the current local month ("%Y-%m").
 std::pair<std::string, std::string> separar_nome_e_mes(std::string_view nome_da_pasta);
 
 // Gives every patient folder that needs it a neutral name: a folder whose record has no `nome`,

@@ -15,6 +15,8 @@
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <future>
+#include <memory>
 
 namespace quintara {
 
@@ -192,6 +194,19 @@ void Anfitriao::fechar(std::string_view rotulo) {
     principal::executar([&] { gtk_window_close(exigir(rotulo).janela); });
 }
 
+void Anfitriao::salvar(std::string_view rotulo) {
+    auto salvo = std::make_shared<std::promise<void>>();
+    std::future<void> pronto = salvo->get_future();
+    const bool aberta = principal::executar([&] {
+        JanelaGtk* janela = achar(rotulo);
+        if (!janela) return false;
+        salvar_antes_de_fechar(janela->vista, [salvo] { salvo->set_value(); });
+        return true;
+    });
+    // On the main thread the page's save could never run while this waited.
+    if (aberta && !principal::nesta_linha()) pronto.wait();
+}
+
 void Anfitriao::descartar(std::string_view rotulo) {
     principal::executar([&] {
         JanelaGtk& janela = exigir(rotulo);
@@ -211,9 +226,15 @@ namespace {
 
 gboolean ao_pedir_fechar(GtkWidget*, GdkEvent*, gpointer dados) {
     auto* janela = static_cast<Anfitriao::JanelaGtk*>(dados);
-    if (janela->rotulo.starts_with(PREFIXO_DOCUMENTO) && !janela->salvou) {
+    const auto& ao_evento = janela->anfitriao->configuracao().ao_evento;
+    const bool e_principal = janela->rotulo == ROTULO_PRINCIPAL;
+    // A document window, and the main window with its tabs, close only after their page saved
+    // (or gave up): the last words typed would otherwise be lost.
+    if ((e_principal || janela->rotulo.starts_with(PREFIXO_DOCUMENTO)) && !janela->salvou) {
         if (!janela->salvando) {
             janela->salvando = true;
+            // The other windows are asked at once, not after main's own save.
+            if (e_principal && ao_evento) ao_evento(janela->rotulo, EventoJanela::pedido_de_fechar);
             salvar_antes_de_fechar(janela->vista, [anfitriao = janela->anfitriao, serie = janela->serie] {
                 if (Anfitriao::JanelaGtk* ainda = anfitriao->achar_serie(serie)) {
                     ainda->salvou = true;
@@ -223,8 +244,7 @@ gboolean ao_pedir_fechar(GtkWidget*, GdkEvent*, gpointer dados) {
         }
         return TRUE;  // closed once the page has saved
     }
-    const auto& ao_evento = janela->anfitriao->configuracao().ao_evento;
-    if (ao_evento) ao_evento(std::string(janela->rotulo), EventoJanela::pedido_de_fechar);
+    if (!e_principal && ao_evento) ao_evento(janela->rotulo, EventoJanela::pedido_de_fechar);
     return FALSE;  // the window closes as usual
 }
 

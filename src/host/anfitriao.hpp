@@ -55,6 +55,7 @@ public:
     void focar(std::string_view rotulo) override;
     void fechar(std::string_view rotulo) override;
     void descartar(std::string_view rotulo) override;
+    void salvar(std::string_view rotulo) override;
 
     // Main thread only.
     GtkApplication* aplicacao() const { return aplicacao_; }

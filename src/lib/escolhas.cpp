@@ -6,6 +6,7 @@
 #include "comum/url.hpp"
 #include "comum/utf8.hpp"
 #include "sistema/dialogos.hpp"
+#include "sistema/janelas_da_aplicacao.hpp"
 #include "sistema/servicos.hpp"
 
 #include <cerrno>
@@ -74,6 +75,9 @@ Resposta escolher_pasta(const Argumentos&) {
     const std::filesystem::path cofre = decidir_pasta_do_cofre(*escolhida);
     for (const char* pasta : {"Pacientes", "Encerrados", "Modelos/Meus modelos"}) criar_pastas(cofre / pasta);
     escrever_leia_me(cofre);
+    // The document windows save into the vault they were opened in, then go: after the switch
+    // their paths would name the new vault's files (or nothing, once the key is wiped).
+    fechar_documentos_e_esperar();
     // Whatever folder was chosen, an open vault is locked: its key may not belong to the new one.
     // Counted as a lock, so that an opening still deriving its key does not load it afterwards.
     trancar_cofre();

@@ -44,6 +44,16 @@ void achar_abertas(const std::filesystem::path& pasta, const std::string& relati
 
 }  // namespace
 
+void salvar_janela_do_documento(std::string_view caminho) {
+    Janelas* janelas = servicos().janelas;
+    if (!janelas) return;
+    try {
+        if (const auto janela = achar_janela(*janelas, rotulo_janela_documento(caminho))) janela->salvar();
+    } catch (const std::exception&) {
+        // Gone meanwhile: nothing of it is left to save.
+    }
+}
+
 void fechar_janela_do_documento(std::string_view caminho) {
     Janelas* janelas = servicos().janelas;
     if (!janelas) return;  // no window host (a test driver): no window can be open

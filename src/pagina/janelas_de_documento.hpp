@@ -8,6 +8,12 @@
 
 namespace quintara {
 
+// Has the window opened for the path text `caminho`, when one is open, write what was typed in
+// it, and returns once it has (or a short time has passed): a rename or deletion then takes the
+// last words along. A worker thread's call, since the save itself runs on the main thread.
+// Never fails.
+void salvar_janela_do_documento(std::string_view caminho);
+
 // Asks the window opened for the path text `caminho` to close, when one is open. A window that
 // is not open, or does not close, is not an error: never fails.
 void fechar_janela_do_documento(std::string_view caminho);

@@ -141,6 +141,7 @@ Resposta renomear_documento(const Argumentos& argumentos) {
     if (nome_novo == nome_antigo) return Json(caminho);
 
     const std::filesystem::path destino = origem.parent_path() / nome_novo;
+    salvar_janela_do_documento(caminho);  // the text typed in its window goes with the file
     if (existe(destino)) {
         // Only the document itself may stand under the new name: a different file there, even
         // one whose name differs only in letter case, is never replaced.
@@ -163,6 +164,7 @@ Resposta apagar_documento(const Argumentos& argumentos) {
     const std::filesystem::path cofre = exigir_pasta_cofre();
     exigir_cofre_aberto(cofre);
     const std::filesystem::path arquivo = exigir_documento(cofre, caminho);
+    salvar_janela_do_documento(caminho);  // the text typed in its window goes with the file
     mover_para_lixeira(cofre, arquivo);
     mandar_historico_para_lixeira(cofre, caminho);
     fechar_janela_do_documento(caminho);

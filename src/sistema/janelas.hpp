@@ -37,6 +37,11 @@ public:
     // was renamed, deleted or moved, and a save would bring it back at the old path. Throws
     // Erro when there is none.
     virtual void descartar(std::string_view rotulo) { fechar(rotulo); }
+    // Has a document window's page write its pending change, and returns once it has, or has
+    // failed, or a short time has passed; the window stays open. A window with nothing pending,
+    // or not open, returns at once. Never from the main thread, where the page's save itself
+    // runs. The default is for hosts whose windows hold no text of their own.
+    virtual void salvar(std::string_view rotulo) { (void)rotulo; }
 };
 
 }  // namespace quintara

@@ -1,5 +1,7 @@
 #include "sistema/janelas_da_aplicacao.hpp"
 
+#include "sistema/servicos.hpp"
+
 #include <sodium.h>
 
 #include <algorithm>
@@ -51,6 +53,15 @@ bool esperar_fecharem(Janelas& janelas, const std::vector<std::string>& rotulos,
         if (!alguma) return true;
         if (std::chrono::steady_clock::now() >= fim) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+void fechar_documentos_e_esperar() {
+    try {
+        Janelas* janelas = servicos().janelas;
+        if (!janelas) return;
+        esperar_fecharem(*janelas, fechar_janelas_documento(*janelas), PRAZO_PARA_FECHAR);
+    } catch (const std::exception&) {
     }
 }
 

@@ -31,6 +31,7 @@ public:
     void focar() const { janelas_->focar(rotulo_); }
     void fechar() const { janelas_->fechar(rotulo_); }
     void descartar() const { janelas_->descartar(rotulo_); }
+    void salvar() const { janelas_->salvar(rotulo_); }
 
 private:
     Janelas* janelas_;
@@ -46,5 +47,16 @@ std::vector<std::string> fechar_janelas_documento(Janelas& janelas);
 // Waits until none of the windows `rotulos` is open any more, at most `limite`; answers whether
 // they all closed. A document window saves its text before it closes, which takes a moment.
 bool esperar_fecharem(Janelas& janelas, const std::vector<std::string>& rotulos, std::chrono::milliseconds limite);
+
+// How long the document windows get to save their text and close before the vault changes
+// under them; a window that takes longer does not hold the change back.
+inline constexpr std::chrono::milliseconds PRAZO_PARA_FECHAR{3000};
+
+// Asks every document window of the installed host to close and waits, at most
+// PRAZO_PARA_FECHAR, until they have: each saves its text as it closes, through the main thread,
+// so this runs on a worker thread. Used before the vault changes under them (locking, choosing
+// another folder, protecting, removing the password). Never fails: without a host no window is
+// open, and a host that cannot even list its windows must not hold the change back.
+void fechar_documentos_e_esperar();
 
 }  // namespace quintara

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <map>
 #include <regex>
+#include <set>
 
 namespace quintara {
 namespace {
@@ -40,7 +41,16 @@ TEST(SepararNomeEMes, SplitsOnlyAValidMonthSuffix) {
         {"Nome (20240-1)", "Nome (20240-1)", agora},
         {"Nome (x) (2024-03)", "Nome (x)", "2024-03"},  // the last " (" counts
         {" (2024-03)", "", "2024-03"},
-        {"Nome (2024-03) 2", "Nome (2024-03) 2", agora},
+        // The counter of a taken name after the month belongs to neither part.
+        {"Nome (2024-05) 2", "Nome", "2024-05"},
+        {"Nome (2024-05) 12", "Nome", "2024-05"},
+        {"Turma (2024-05) 2 (2026-12)", "Turma (2024-05) 2", "2026-12"},
+        {"Sala 2", "Sala 2", agora},
+        {"Nome (2024-05) 2a", "Nome (2024-05) 2a", agora},
+        {"Nome (2024-05) ", "Nome (2024-05) ", agora},
+        {"Nome (2024-05)  2", "Nome (2024-05)  2", agora},
+        {"Nome (2024-05)2", "Nome (2024-05)2", agora},
+        {"Nome (2024-05) ２", "Nome (2024-05) ２", agora},
         {"Nome (2024-03", "Nome (2024-03", agora},
         {"Nome(2024-03)", "Nome(2024-03)", agora},
         {"Nome (２０２４-03)", "Nome (２０２４-03)", agora},  // ASCII digits only
@@ -292,6 +302,25 @@ TEST_F(PastasNeutras, NeutralAndBackRestoresTheLayout) {
         EXPECT_EQ(teste::ler_arquivo(cofre / ".historico" / nome / "doc.md/v.md"), "versão de " + nome);
         EXPECT_EQ(registro(nome), (Controle{{}, "c", {}, std::nullopt}));
     }
+}
+
+// Two patients of one name and month: the second folder carries the counter after the month.
+// Both keep their month and their name through the round trip, and no counter is taken into a
+// name. Which of the two gets " 2" back follows the order the folders are listed in.
+TEST_F(PastasNeutras, TheCounterOfATakenNameSurvivesTheRoundTrip) {
+    const std::set<std::string> nomes = {"Maria José (2024-05)", "Maria José (2024-05) 2"};
+    for (const std::string& nome : nomes) criar("Pacientes/" + nome, Controle{{}, "c", {}, std::nullopt});
+    neutralizar_pastas_pacientes(cofre, chave);
+    for (const std::string& neutra : pastas_de("Pacientes")) {
+        EXPECT_TRUE(neutra.ends_with(" (2024-05)")) << neutra;
+        EXPECT_EQ(registro("Pacientes/" + neutra)->nome, "Maria José") << neutra;
+    }
+    devolver_nomes_legiveis(cofre, chave);
+    const auto pastas = pastas_de("Pacientes");
+    EXPECT_EQ(std::set<std::string>(pastas.begin(), pastas.end()), nomes);
+    std::set<std::string> documentos;
+    for (const std::string& nome : nomes) documentos.insert(teste::ler_arquivo(cofre / "Pacientes" / nome / "doc.md"));
+    EXPECT_EQ(documentos.size(), 2u) << "each folder keeps one patient's documents";
 }
 
 }  // namespace

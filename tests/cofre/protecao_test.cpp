@@ -117,8 +117,16 @@ protected:
 };
 
 // The whole command, with the production parameters, checked against libargon2 and libsodium.
+// The document windows have closed, saving into the vault as it was, before anything changed.
 TEST_F(Protecao, ProtectingThroughTheRouter) {
+    for (const char* rotulo : {"main", "doc-0123456789abcdef", "painel"}) abrir_janela_falsa(rotulo);
+    using Fotografia = std::map<std::string, std::string>;
+    std::vector<Fotografia> ao_fechar;
+    janelas_falsas.ao_fechar = [&](std::string_view) { ao_fechar.push_back(teste::fotografar(cofre)); };
+    const Fotografia antes = teste::fotografar(cofre);
     const std::string resposta = pedir("proteger_com_senha", {{"senha", SENHA}});
+    EXPECT_EQ(ao_fechar, std::vector<Fotografia>{antes});
+    EXPECT_EQ(janelas_falsas.rotulos(), (std::vector<std::string>{"main", "painel"}));
     const auto codigo = ler_json_estrito(resposta);
     ASSERT_TRUE(codigo && codigo->is_string()) << resposta;
     EXPECT_TRUE(std::regex_match(codigo->get<std::string>(), std::regex("^([A-HJ-NP-Z2-9]{4}-){5}[A-HJ-NP-Z2-9]{4}$")))

@@ -7,7 +7,8 @@ import { execFileSync, spawnSync } from 'node:child_process'
 import fs from 'node:fs'
 import path from 'node:path'
 import { after, before, describe, it } from 'node:test'
-import { BUILD, EXECUTAVEL, esperar, iniciarApp, janelasX, rotuloPorSha256sum, vivo } from './apoio.mjs'
+import { Key } from 'selenium-webdriver'
+import { BUILD, EXECUTAVEL, MOSTRADO, achar, campo, esperar, existe, iniciarApp, janelasX, rotuloPorSha256sum, vivo } from './apoio.mjs'
 
 // Width and height of a PNG, from its IHDR chunk.
 function tamanhoPng(base64) {
@@ -191,5 +192,250 @@ describe('closing another window', () => {
     assert.ok(vivo(app.pid))
     await app.driver.switchTo().window(principal)
     assert.equal((await app.invocar('estado')).ok.versao, '0.1.0')
+  })
+})
+
+// Everything below the folder, file by file, with its bytes.
+const fotografia = (pasta) =>
+  Object.fromEntries(
+    fs.readdirSync(pasta, { recursive: true })
+      .filter((r) => fs.statSync(path.join(pasta, r)).isFile())
+      .map((r) => [r, fs.readFileSync(path.join(pasta, r), 'utf8')]),
+  )
+const lerNoCofre = (cofre, relativo) => fs.readFileSync(path.join(cofre, relativo), 'utf8')
+const janelasAbertas = async (app) => (await app.driver.getAllWindowHandles()).length
+const abaAberta = (app, titulo) => existe(app.driver, titulo, '.dv-tab .dv-default-tab-content')
+
+// Types `texto` at the end of the first line of the editor shown in the current window, once the
+// text it was opened with (holding `inicio`) is there.
+async function digitarNoEditor(app, texto, inicio) {
+  const editor = await esperar(
+    () =>
+      app.driver.executeScript(
+        `${MOSTRADO}
+         return [...document.querySelectorAll('.ProseMirror')].find((e) => mostrado(e) && e.textContent.includes(arguments[0]))`,
+        inicio,
+      ),
+    'the editor with ' + inicio,
+  )
+  await editor.click()
+  await app.driver.actions().sendKeys(Key.END, ' ' + texto).perform()
+}
+
+// Opens the document's own window, types there, and comes back to the main window.
+async function digitarNaJanela(app, caminho, texto, inicio) {
+  assert.equal((await app.invocar('abrir_janela', { caminho })).ok, null)
+  await esperar(async () => (await janelasAbertas(app)) === 2, 'the document window')
+  const principal = await app.driver.getWindowHandle()
+  await irPara(app.driver, new URLSearchParams({ doc: caminho }).toString())
+  await digitarNoEditor(app, texto, inicio)
+  await app.driver.switchTo().window(principal)
+}
+
+// Opens a patient's document in a tab of the main window, from the patient's page.
+async function abrirNaAba(app, paciente, documento) {
+  const { driver } = app
+  const busca = await campo(driver, 'Buscar paciente ou documento')
+  await busca.sendKeys(Key.ESCAPE, paciente.toLowerCase())
+  await (await achar(driver, paciente, 'span')).click()
+  const botao = await esperar(
+    () =>
+      driver.executeScript(
+        "return [...document.querySelectorAll('ol > li > button')].find((b) => b.textContent.includes(arguments[0]))",
+        documento,
+      ),
+    documento + ' in the timeline',
+  )
+  await driver.executeScript('arguments[0].click()', botao)
+  await achar(driver, `${documento} · ${paciente}`, '.dv-tab .dv-default-tab-content')
+}
+
+// "Trocar pasta" in the settings, the picker answering `pasta`; waits for the setting.
+async function trocarPasta(app, pasta) {
+  app.responder(pasta)
+  await (await achar(app.driver, '⚙')).click()
+  await (await achar(app.driver, 'Trocar pasta')).click()
+  await esperar(() => JSON.parse(fs.readFileSync(app.arquivoConfig, 'utf8')).pasta_cofre === pasta, 'the new folder')
+  await (await achar(app.driver, '⚙')).click()
+}
+
+describe('what was typed survives the vault changing under the editor', () => {
+  const SENHA = 'senha do cofre de teste'
+  const ANA = 'Pacientes/Ana Souza (2024-05)'
+  const ANA_2 = 'Pacientes/Ana Souza (2024-05) 2'
+  const BIA = 'Pacientes/Bia Lima (2024-05)'
+  let app
+  let raiz
+  let cofreA
+  let cofreB
+  const escrever = (cofre, arquivos) => {
+    for (const [relativo, texto] of Object.entries(arquivos)) {
+      fs.mkdirSync(path.dirname(path.join(cofre, relativo)), { recursive: true })
+      fs.writeFileSync(path.join(cofre, relativo), texto)
+    }
+    fs.mkdirSync(path.join(cofre, 'Encerrados'), { recursive: true })
+  }
+  before(async () => {
+    raiz = fs.mkdtempSync(path.join(BUILD, 'e2e-chao-'))
+    cofreA = path.join(raiz, 'A')
+    cofreB = path.join(raiz, 'B')
+    escrever(cofreA, {
+      [`${ANA}/Renomear.md`]: '# Renomear\n',
+      [`${ANA}/Apagar.md`]: '# Apagar\n',
+      [`${ANA}/Proteger.md`]: '# Proteger\n',
+      [`${ANA_2}/Outra.md`]: '# Outra Ana\n',
+      [`${BIA}/Notas.md`]: '# Notas de A\n',
+      [`${BIA}/Janela.md`]: '# Janela de A\n',
+    })
+    escrever(cofreB, { [`${BIA}/Notas.md`]: '# Notas de B\n', [`${BIA}/Janela.md`]: '# Janela de B\n' })
+    app = await iniciarApp({ config: { pasta_cofre: cofreA } })
+  })
+  after(async () => {
+    await app?.encerrar()
+    fs.rmSync(raiz, { recursive: true, force: true })
+  })
+
+  it('typed in a document window, then renamed, deleted or protected at once from main: the sentence goes along', async () => {
+    let janelasDepoisDeProteger
+    const casos = [
+      {
+        inicio: 'Renomear',
+        agir: () => app.invocar('renomear_documento', { caminho: `${ANA}/Renomear.md`, titulo: 'Renomeado' }),
+        resultado: () => path.join(cofreA, ANA, 'Renomeado.md'),
+      },
+      {
+        inicio: 'Apagar',
+        agir: () => app.invocar('apagar_documento', { caminho: `${ANA}/Apagar.md` }),
+        resultado: () => path.join(app.pasta, 'dados', 'Trash', 'files', 'Apagar.md'),
+      },
+      {
+        inicio: 'Proteger',
+        // Protected, then the password taken away again, so that the file is read plain on disk.
+        agir: async () => {
+          assert.equal(typeof (await app.invocar('proteger_com_senha', { senha: SENHA })).ok, 'string')
+          assert.equal(fs.existsSync(path.join(cofreA, ANA)), false, 'the folder took a neutral name')
+          // Left open, the window would save at a path that no longer exists.
+          janelasDepoisDeProteger = await janelasAbertas(app)
+          return app.invocar('remover_senha', { senha: SENHA })
+        },
+        resultado: () => path.join(cofreA, ANA, 'Proteger.md'),
+      },
+    ]
+    // Each case is run whatever the others gave: what reached the disk, case by case.
+    const achados = {}
+    for (const caso of casos) {
+      const caminho = `${ANA}/${caso.inicio}.md`
+      const frase = `Última frase antes de ${caso.inicio}.`
+      await digitarNaJanela(app, caminho, frase, caso.inicio)
+      assert.equal((await caso.agir()).erro, undefined, caso.inicio)
+      await esperar(async () => (await janelasAbertas(app)) === 1, 'the window to close')
+      achados[caso.inicio] = {
+        frase: fs.readFileSync(caso.resultado(), 'utf8').includes(frase),
+        caminhoAntigo: caso.inicio !== 'Proteger' && fs.existsSync(path.join(cofreA, caminho)),
+      }
+    }
+    const esperado = { frase: true, caminhoAntigo: false }
+    assert.deepEqual(achados, { Renomear: esperado, Apagar: esperado, Proteger: esperado })
+    assert.equal(janelasDepoisDeProteger, 1, 'the document window closed before the vault was protected')
+    // Two patients of one name came back with their names and their folders.
+    assert.equal(lerNoCofre(cofreA, `${ANA_2}/Outra.md`), '# Outra Ana\n')
+    assert.deepEqual(fs.readdirSync(path.join(cofreA, ANA)).sort(), ['.cofre.json', 'Proteger.md', 'Renomeado.md'])
+    const nomes = (await app.invocar('pacientes_cofre')).ok.map((p) => p.nome).sort()
+    assert.deepEqual(nomes, ['Ana Souza (2024-05)', 'Ana Souza (2024-05) 2', 'Bia Lima (2024-05)'])
+  })
+
+  it('another vault folder: a cancelled picker closes nothing; a chosen one takes the last words into the old vault', async () => {
+    await app.driver.navigate().refresh()
+    await abrirNaAba(app, 'Bia Lima', 'Notas')
+    await digitarNoEditor(app, 'Frase da aba.', 'Notas de A')
+    await digitarNaJanela(app, `${BIA}/Janela.md`, 'Frase da janela.', 'Janela de A')
+
+    app.responder(null)
+    assert.equal((await app.invocar('escolher_pasta')).ok, null)
+    assert.equal(await janelasAbertas(app), 2, 'the document window stays')
+    assert.ok(await abaAberta(app, 'Notas · Bia Lima'), 'the tab stays')
+
+    const antesDeB = fotografia(cofreB)
+    await trocarPasta(app, cofreB)
+    await esperar(async () => (await janelasAbertas(app)) === 1, 'the document window to close')
+    await esperar(async () => !(await abaAberta(app, 'Notas · Bia Lima')), 'the tab to go')
+    assert.ok(lerNoCofre(cofreA, `${BIA}/Notas.md`).includes('Frase da aba.'))
+    assert.ok(lerNoCofre(cofreA, `${BIA}/Janela.md`).includes('Frase da janela.'))
+    const depois = fotografia(cofreB)
+    for (const [relativo, texto] of Object.entries(antesDeB)) assert.equal(depois[relativo], texto, relativo)
+  })
+
+  it('the main window closed 200 ms after typing in a tab: the sentence is in the file', async () => {
+    await abrirNaAba(app, 'Bia Lima', 'Notas')
+    await digitarNoEditor(app, 'Frase antes de fechar.', 'Notas de B')
+    await new Promise((r) => setTimeout(r, 200))
+    await app.driver.close()
+    await esperar(() => !vivo(app.pid), 'the program to end')
+    assert.ok(lerNoCofre(cofreB, `${BIA}/Notas.md`).includes('Frase antes de fechar.'))
+  })
+})
+
+describe('what was typed survives the vault changing under the editor, in a protected vault', () => {
+  const SENHA = 'senha do cofre de teste'
+  let app
+  let raiz
+  let cofre
+  let vazia
+  before(async () => {
+    raiz = fs.mkdtempSync(path.join(BUILD, 'e2e-chao-senha-'))
+    cofre = path.join(raiz, 'P')
+    vazia = path.join(raiz, 'Vazia')
+    fs.mkdirSync(path.join(cofre, 'Pacientes', 'Bia Lima (2024-05)'), { recursive: true })
+    fs.mkdirSync(path.join(cofre, 'Encerrados'))
+    fs.mkdirSync(path.join(cofre, 'Modelos', 'Meus modelos'), { recursive: true })
+    fs.mkdirSync(vazia)
+    fs.writeFileSync(path.join(cofre, 'Pacientes', 'Bia Lima (2024-05)', 'Notas.md'), '# Notas protegidas\n')
+    app = await iniciarApp({ config: { pasta_cofre: cofre } })
+    assert.equal(typeof (await app.invocar('proteger_com_senha', { senha: SENHA })).ok, 'string')
+    await app.driver.navigate().refresh()
+  })
+  after(async () => {
+    await app?.encerrar()
+    fs.rmSync(raiz, { recursive: true, force: true })
+  })
+
+  it('an edited template tab, then an empty folder chosen: the folder holds only the skeleton', async () => {
+    const { driver } = app
+    const busca = await campo(driver, 'Buscar paciente ou documento')
+    await busca.sendKeys('bia lima')
+    await (await achar(driver, 'Bia Lima', 'span')).click()
+    await (await esperar(
+      () =>
+        driver.executeScript(
+          "const h = [...document.querySelectorAll('h1')].find((e) => e.textContent === 'Bia Lima'); return h && [...h.parentElement.querySelectorAll('button')].find((b) => b.textContent === '+ Documento')",
+        ),
+      '+ Documento',
+    )).click()
+    await (await achar(driver, '+ Novo modelo')).click()
+    await (await campo(driver, 'Nome do modelo (ex.: Declaração escolar)')).sendKeys('Modelo da Bia')
+    await (await achar(driver, 'Criar e editar')).click()
+    await achar(driver, 'Modelo: Modelo da Bia', '.dv-tab .dv-default-tab-content')
+    await digitarNoEditor(app, 'Frase do modelo.', 'Modelo da Bia')
+    await trocarPasta(app, vazia)
+    await esperar(async () => !(await abaAberta(app, 'Modelo: Modelo da Bia')), 'the tab to go')
+    assert.ok(lerNoCofre(cofre, 'Modelos/Meus modelos/Modelo da Bia.md').includes('Frase do modelo.'))
+    assert.deepEqual(fs.readdirSync(vazia, { recursive: true }).sort(), [
+      'Encerrados', 'LEIA-ME.md', 'Modelos', 'Modelos/Meus modelos', 'Pacientes',
+    ])
+  })
+
+  it('back in the protected vault, the main window closed 200 ms after typing in a tab: the sentence is in the file', async () => {
+    await trocarPasta(app, cofre)
+    await achar(app.driver, '🔒 Ruzud trancado', 'h1')
+    await (await campo(app.driver, 'Senha do cofre')).sendKeys(SENHA, Key.ENTER)
+    await abrirNaAba(app, 'Bia Lima', 'Notas')
+    await digitarNoEditor(app, 'Frase protegida antes de fechar.', 'Notas protegidas')
+    await new Promise((r) => setTimeout(r, 200))
+    await app.driver.close()
+    await esperar(() => !vivo(app.pid), 'the program to end')
+    // The file is sealed: the password is taken away by the core's own router, then it is read.
+    const ambiente = { ...process.env, XDG_CONFIG_HOME: path.dirname(path.dirname(app.arquivoConfig)) }
+    execFileSync(path.join(BUILD, 'cofre-rotear'), ['remover_senha', JSON.stringify({ senha: SENHA })], { env: ambiente })
+    assert.ok(lerNoCofre(cofre, 'Pacientes/Bia Lima (2024-05)/Notas.md').includes('Frase protegida antes de fechar.'))
   })
 })

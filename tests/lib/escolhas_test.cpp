@@ -1,4 +1,5 @@
 #include "apoio.hpp"
+#include "cofre_de_teste.hpp"
 #include "comandos.hpp"
 
 #include "cofre/config.hpp"
@@ -71,6 +72,30 @@ TEST_F(EscolhasTest, CancelChangesNothing) {
     EXPECT_EQ(std::get<Json>(teste::executar(escolher_pasta, "escolher_pasta")), Json(nullptr));
     EXPECT_TRUE(tem_chave_sessao());
     EXPECT_EQ(ler_config().pasta_cofre, "/antes");
+}
+
+// The document windows save into the vault they were opened in: when they are asked to close,
+// the key and the setting are still those of the old vault. A cancelled choice closes nothing.
+TEST_F(EscolhasTest, DocumentWindowsCloseBeforeTheKeyAndTheSettingChange) {
+    salvar_config({.pasta_cofre = "/antes", .servidor = {}, .profissional = {}, .avisos = {}});
+    for (const char* rotulo : {"main", "doc-0123456789abcdef", "painel"}) {
+        janelas_falsas.abrir(teste::janela_rotulada(rotulo));
+    }
+    definir_chave_sessao(Chave{});
+    std::vector<std::pair<bool, std::optional<std::string>>> ao_fechar;
+    janelas_falsas.ao_fechar = [&](std::string_view) {
+        ao_fechar.emplace_back(tem_chave_sessao(), ler_config().pasta_cofre);
+    };
+
+    EXPECT_EQ(std::get<Json>(teste::executar(escolher_pasta, "escolher_pasta")), Json(nullptr));
+    EXPECT_TRUE(janelas_falsas.pedidos_de_fechar.empty()) << "a cancelled choice closes nothing";
+
+    const auto pasta = raiz.caminho() / "Nova";
+    std::filesystem::create_directory(pasta);
+    EXPECT_EQ(std::get<Json>(escolher(pasta)), pasta.string());
+    EXPECT_EQ(janelas_falsas.pedidos_de_fechar, std::vector<std::string>{"doc-0123456789abcdef"});
+    EXPECT_EQ(ao_fechar, (std::vector<std::pair<bool, std::optional<std::string>>>{{true, "/antes"}}));
+    EXPECT_EQ(janelas_falsas.rotulos(), (std::vector<std::string>{"main", "painel"}));
 }
 
 TEST_F(EscolhasTest, SkeletonFailureKeepsKeyAndSettings) {

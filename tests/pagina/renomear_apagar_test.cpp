@@ -366,6 +366,31 @@ TEST_F(RenomearApagar, RenameClosesTheWindowOfTheOldPathOnly) {
     EXPECT_EQ(renomear("Pacientes/A/Outro.md", "Terceiro"), "Pacientes/A/Terceiro.md");
 }
 
+// What was typed in the document's window is written before the file moves, so it goes along,
+// to the new name or into the bin; nothing is left at the old path, and the window is closed.
+TEST_F(RenomearApagar, TheWindowsLastWordsGoWithTheRenamedOrDeletedFile) {
+    std::map<std::filesystem::path, std::string> levados;  // what the bin was handed, as it took it
+    lixeira_falsa.ao_mover = [&](const std::filesystem::path& item) {
+        if (std::filesystem::is_regular_file(item)) levados[item] = teste::ler_arquivo(item);
+    };
+    janelas_falsas.ao_salvar = [&](std::string_view) { teste::escrever_arquivo(a / "a.md", "a última frase"); };
+    const std::vector<std::pair<std::string, Json>> casos = {
+        {"renomear_documento", {{"caminho", "Pacientes/A/a.md"}, {"titulo", "b"}}},
+        {"apagar_documento", {{"caminho", "Pacientes/A/a.md"}}},
+    };
+    for (const auto& [comando, args] : casos) {
+        std::filesystem::remove(a / "b.md");
+        levados.clear();
+        teste::escrever_arquivo(a / "a.md", "antes");
+        abrir_janela_de("Pacientes/A/a.md");
+        EXPECT_EQ(pedir(comando, args).rfind("erro", 0), std::string::npos) << comando;
+        EXPECT_FALSE(std::filesystem::exists(a / "a.md")) << comando;
+        const std::string final = comando == "renomear_documento" ? teste::ler_arquivo(a / "b.md") : levados[a / "a.md"];
+        EXPECT_EQ(final, "a última frase") << comando;
+        EXPECT_EQ(abertas(), std::vector<std::string>{}) << comando;
+    }
+}
+
 TEST_F(RenomearApagar, RenameWhoseHistoryFailsKeepsTheWindowOpen) {
     teste::escrever_arquivo(a / "a.md", "atual");
     teste::escrever_arquivo(cofre / ".historico/Pacientes/A/a.md/2024-05-01_10-00-00.md", "v1");

@@ -102,6 +102,59 @@ describe('the screen follows estado', () => {
     expect(document.querySelector('main')).not.toBe(primeira)
     expect(nucleo.nomes().filter((n) => n === 'pacientes_cofre')).toHaveLength(2)
   })
+
+  it('the window closes, through the host, only after the tabs have saved what was typed', async () => {
+    instalarNucleoFalso({ estado: () => ({ ...ESTADO_BASE, senha: 'nao' }), pacientes_cofre: () => [] })
+    const salvando = adiado()
+    let salvo = false
+    const retirar = salvarAntesDeTrancar(async () => {
+      await salvando.promessa
+      salvo = true
+    })
+    render(<AppCofre />)
+    await esperarRespostas()
+    let fechou = false
+    void window.cofreAntesDeFechar!().then(() => (fechou = true))
+    await esperarRespostas()
+    expect(fechou).toBe(false)
+    salvando.resolver(null)
+    await esperarRespostas()
+    expect([salvo, fechou]).toEqual([true, true])
+    retirar()
+  })
+
+  it('builds the workspace afresh for another vault folder; the lock screen takes the error bar away', async () => {
+    let estado = { ...ESTADO_BASE, senha: 'aberto', pasta_cofre: '/cofres/A' }
+    instalarNucleoFalso({
+      estado: () => estado,
+      pacientes_cofre: () => [],
+      definir_servidor: () => {
+        throw 'Pasta do paciente não encontrada.'
+      },
+      escolher_pasta: () => {
+        estado = { ...estado, pasta_cofre: '/cofres/B' }
+        return '/cofres/B'
+      },
+      trancar_agora: () => {
+        estado = { ...estado, senha: 'trancado' }
+        return null
+      },
+    })
+    render(<AppCofre />)
+    await esperarRespostas()
+    const primeira = document.querySelector('main')
+    fireEvent.click(screen.getByLabelText('Configurações'))
+    fireEvent.click(screen.getByText('Trocar pasta'))
+    await esperarRespostas()
+    expect(document.querySelector('main')).not.toBe(primeira)
+    fireEvent.click(screen.getByText('Salvar'))
+    await esperarRespostas()
+    expect(screen.getByText('Pasta do paciente não encontrada.')).toBeTruthy()
+    fireEvent.click(screen.getByText('🔒 Trancar'))
+    await esperarRespostas()
+    expect(screen.getByText('🔒 Ruzud trancado')).toBeTruthy()
+    expect(screen.queryByText('Pasta do paciente não encontrada.')).toBeNull()
+  })
 })
 
 describe('the disk banner', () => {

@@ -8,7 +8,7 @@ import { CofreEscondido, usarOcioso } from './comum/ocioso'
 import { usarSemUsoNasJanelas } from './comum/usoEntreJanelas'
 import { tomarEstado } from './estadoInicial'
 import { comandos } from './ponte'
-import { trancarCofre } from './trancar'
+import { salvarPendentes, trancarCofre } from './trancar'
 import type { EstadoApp, ProtecaoDisco, Usuario } from './tipos'
 
 // The main window's root: asks the core for the application's state and shows the first run, the
@@ -62,6 +62,21 @@ export default function AppCofre() {
       .catch(() => {})
   }, [semUso, senha, recarregar])
 
+  // The host closes this window once every tab has written what was typed in it (or a short time
+  // has passed).
+  useEffect(() => {
+    window.cofreAntesDeFechar = salvarPendentes
+    return () => {
+      if (window.cofreAntesDeFechar === salvarPendentes) delete window.cofreAntesDeFechar
+    }
+  }, [])
+
+  // An error of the workspace has no place above the lock screen, nor after it.
+  const trancado = estado?.pasta_cofre && senha === 'trancado'
+  useEffect(() => {
+    if (trancado) setErro(undefined)
+  }, [trancado])
+
   if (!estado) return null
 
   let tela
@@ -70,8 +85,9 @@ export default function AppCofre() {
   } else if (estado.senha === 'trancado') {
     tela = <TelaTrancada aoAbrir={recarregar} />
   } else {
-    // A change of the password state builds the workspace afresh, its tabs and state discarded.
-    tela = <AreaDeTrabalho key={estado.senha} conectado={eu !== null} setErro={setErro} />
+    // Another vault folder or a change of the password state builds the workspace afresh, its tabs
+    // and state discarded: no editor of the old one may write into the new one.
+    tela = <AreaDeTrabalho key={`${estado.senha}:${estado.pasta_cofre}`} conectado={eu !== null} setErro={setErro} />
   }
 
   return (

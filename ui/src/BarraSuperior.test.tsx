@@ -287,6 +287,24 @@ describe('Configuracoes', () => {
     expect(erro()).toBe('')
   })
 
+  it('"Trocar pasta": what was typed in the tabs is saved before the picker opens', async () => {
+    const ordem: string[] = []
+    const salvando = adiado()
+    const retirar = salvarAntesDeTrancar(async () => {
+      await salvando.promessa
+      ordem.push('salvo')
+    })
+    montar({ escolher_pasta: () => void ordem.push('escolher_pasta') })
+    abrirConfiguracoes()
+    fireEvent.click(botao('Trocar pasta'))
+    await esperarRespostas()
+    expect(ordem).toEqual([])
+    salvando.resolver(null)
+    await esperarRespostas()
+    expect(ordem).toEqual(['salvo', 'escolher_pasta'])
+    retirar()
+  })
+
   it('a failed "Trocar pasta" is shown in the error bar', async () => {
     const nucleo = montar({ escolher_pasta: () => Promise.reject('Permissão negada (/raiz/Cofre)') })
     abrirConfiguracoes()

@@ -1,6 +1,7 @@
 import { useEffect, useState } from 'react'
 import type { ModoSenha } from './DialogoSenha'
 import { comandos, textoDoErro } from './ponte'
+import { salvarPendentes } from './trancar'
 import type { EstadoApp, ProfissionalPainel, Usuario } from './tipos'
 
 interface Props {
@@ -44,9 +45,11 @@ export default function Configuracoes({ estado, eu, setErro, recarregar, fechar,
   }
 
   // A folder that cannot be taken is reported; the reload after it reports nothing, as after the
-  // other actions that only follow the state.
+  // other actions that only follow the state. The tabs write what was typed first, into the vault
+  // it was typed for; the workspace of the new folder is then built afresh.
   async function trocarPasta() {
     try {
+      await salvarPendentes()
       await comandos.escolherPasta()
     } catch (falha) {
       setErro(textoDoErro(falha))

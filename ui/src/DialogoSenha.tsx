@@ -2,6 +2,7 @@ import { useState, type FormEvent } from 'react'
 import CaixaModal from './CaixaModal'
 import { comandos, textoDoErro } from './ponte'
 import { SENHA_MINIMA } from './senha'
+import { salvarPendentes } from './trancar'
 
 export type ModoSenha = 'proteger' | 'trocar' | 'remover'
 
@@ -54,6 +55,9 @@ export default function DialogoSenha({ modo, fechar, aoMudar }: Props) {
     }
     setOcupado(true)
     try {
+      // Protecting and removing the password rename the patient folders: the tabs write what was
+      // typed first, while their paths still hold.
+      if (modo !== 'trocar') await salvarPendentes()
       if (modo === 'proteger') {
         setCodigo((await comandos.protegerComSenha(nova)) as string)
       } else {

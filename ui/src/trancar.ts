@@ -1,6 +1,7 @@
 // Locking from the main window. The core wipes the vault key at once, after which nothing can be
 // written to a protected vault: an editor with changes not yet saved registers a save here, and
-// every lock from this window (the idle lock and the lock button) first waits for those saves.
+// every lock from this window (the idle lock and the lock button) first waits for those saves, as
+// do the switch to another vault folder and the closing of the window.
 
 import { comandos } from './ponte'
 
@@ -16,9 +17,13 @@ export function salvarAntesDeTrancar(salvar: SalvarPendente): () => void {
   }
 }
 
-// A save that fails does not keep the vault open: the editor reports its own failure, and a lock
-// that could be refused by any editor would leave the vault open on an unattended computer.
-export async function trancarCofre(): Promise<void> {
+// Writes every editor's pending change and disarms its closing save. Never fails: a save that
+// fails is reported by its editor, and must not keep the vault open on an unattended computer.
+export async function salvarPendentes(): Promise<void> {
   await Promise.allSettled([...antesDeTrancar].map(async (salvar) => salvar()))
+}
+
+export async function trancarCofre(): Promise<void> {
+  await salvarPendentes()
   await comandos.trancarAgora()
 }
