@@ -171,6 +171,12 @@ std::string saida_de(const std::string& comando) {
     return saida;
 }
 
+std::string repetir(std::string_view pedaco, std::size_t vezes) {
+    std::string texto;
+    for (std::size_t i = 0; i < vezes; ++i) texto += pedaco;
+    return texto;
+}
+
 std::string ler_arquivo(const std::filesystem::path& caminho) {
     std::ifstream arquivo(caminho, std::ios::binary);
     std::ostringstream bytes;

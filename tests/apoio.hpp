@@ -16,6 +16,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -152,6 +153,8 @@ std::string erro_de(auto&& operacao) {
 std::string saida_de(const std::string& comando);
 
 std::string ler_arquivo(const std::filesystem::path& caminho);
+// `pedaco` written `vezes` times in a row: long names and texts for the limits.
+std::string repetir(std::string_view pedaco, std::size_t vezes);
 void escrever_arquivo(const std::filesystem::path& caminho, std::string_view bytes);
 
 }  // namespace quintara::teste

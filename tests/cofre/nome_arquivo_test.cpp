@@ -1,15 +1,13 @@
 #include "cofre/nome_arquivo.hpp"
 
+#include "apoio.hpp"
+
 #include <gtest/gtest.h>
 
 namespace quintara {
 namespace {
 
-std::string repetir(std::string_view texto, int vezes) {
-    std::string saida;
-    for (int i = 0; i < vezes; ++i) saida += texto;
-    return saida;
-}
+using teste::repetir;
 
 TEST(LimparNomeArquivo, Cases) {
     const std::pair<std::string, std::string> casos[] = {

@@ -33,19 +33,23 @@ const bool http_iniciado = (iniciar_http(), true);
 
 // A one-connection server that records the raw request and answers with raw bytes, for what a
 // full platform cannot be told to do (an interim head, a body cut short at a known point).
+// A listening socket on a free loopback port; the port is written to `porta`.
+int escutar_no_loopback(std::uint16_t& porta) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in endereco{};
+    endereco.sin_family = AF_INET;
+    endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco), 0);
+    socklen_t tamanho = sizeof endereco;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&endereco), &tamanho);
+    porta = ntohs(endereco.sin_port);
+    listen(fd, 4);
+    return fd;
+}
+
 class ServidorBruto {
 public:
-    ServidorBruto() {
-        escuta_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in endereco{};
-        endereco.sin_family = AF_INET;
-        endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        EXPECT_EQ(bind(escuta_, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco), 0);
-        socklen_t tamanho = sizeof endereco;
-        getsockname(escuta_, reinterpret_cast<sockaddr*>(&endereco), &tamanho);
-        porta_ = ntohs(endereco.sin_port);
-        listen(escuta_, 4);
-    }
+    ServidorBruto() : escuta_(escutar_no_loopback(porta_)) {}
     ~ServidorBruto() {
         if (linha_.joinable()) linha_.join();
         close(escuta_);
@@ -90,8 +94,8 @@ public:
     }
 
 private:
+    std::uint16_t porta_ = 0;  // before escuta_, which writes it as it opens
     int escuta_ = -1;
-    std::uint16_t porta_ = 0;
     std::thread linha_;
     std::promise<std::string> pedido_;
     std::atomic<int> conexoes_{0};
@@ -285,17 +289,7 @@ private:
     // The listening socket, on its own so that the thread's accept outlives nothing.
     class Escuta {
     public:
-        Escuta() {
-            fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            sockaddr_in endereco{};
-            endereco.sin_family = AF_INET;
-            endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            EXPECT_EQ(bind(fd_, reinterpret_cast<sockaddr*>(&endereco), sizeof endereco), 0);
-            socklen_t tamanho = sizeof endereco;
-            getsockname(fd_, reinterpret_cast<sockaddr*>(&endereco), &tamanho);
-            porta_ = ntohs(endereco.sin_port);
-            listen(fd_, 4);
-        }
+        Escuta() : fd_(escutar_no_loopback(porta_)) {}
         ~Escuta() { close(fd_); }
         std::uint16_t porta() const { return porta_; }
         int aceitar() const {
@@ -304,8 +298,8 @@ private:
         }
 
     private:
+        std::uint16_t porta_ = 0;  // before fd_, which writes it as it opens
         int fd_ = -1;
-        std::uint16_t porta_ = 0;
     };
 
     void terminar() {

@@ -20,13 +20,8 @@ namespace {
 
 using teste::falha_de;
 using teste::json_de;
+using teste::repetir;
 using teste::rotear;
-
-std::string repetir(std::string_view pedaco, std::size_t vezes) {
-    std::string texto;
-    for (std::size_t i = 0; i < vezes; ++i) texto += pedaco;
-    return texto;
-}
 
 // The hits as (path, title, kind, date, snippet, title flag), the fields the cases look at.
 struct Achado {

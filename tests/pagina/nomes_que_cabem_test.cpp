@@ -18,11 +18,7 @@
 namespace quintara {
 namespace {
 
-std::string repetir(std::string_view texto, int vezes) {
-    std::string saida;
-    for (int i = 0; i < vezes; ++i) saida += texto;
-    return saida;
-}
+using teste::repetir;
 
 const std::string TRACO = "—";                 // three bytes
 const std::string RISO = "\xF0\x9F\x98\x80";  // four bytes
