@@ -2,7 +2,8 @@
 // Clinical documents written in other editors, read into the editor and saved after one block was
 // changed: every other block comes back byte for byte, and the changed block keeps its links'
 // addresses and titles, its tasks' markers and its comments byte for byte, and its meaning, as a
-// standard Markdown reader (marked, outside the editor) renders it.
+// standard Markdown reader (marked, outside the editor) renders it. An HTML block is shown as the
+// text it holds, so once changed it is judged by that text: the reader's and the editor's.
 
 import { readdirSync, readFileSync } from 'node:fs'
 import { join } from 'node:path'
@@ -75,6 +76,36 @@ function pecasGuardadas(bloco: string): string[] {
   ].map((achado) => achado[1] ?? achado[0])
 }
 
+// The text a standard reader shows of a text, a blank at the edges of each block and line break.
+function textoLido(texto: string): string {
+  const raiz = document.createElement('div')
+  raiz.innerHTML = new Marked({ gfm: true }).parse(comLacunas(texto), { async: false })
+  return textoDoHtml(raiz)
+}
+
+const BLOCOS_HTML = 'address, article, aside, blockquote, br, dd, details, div, dl, dt, figure, footer, h1, h2, h3, h4, h5, h6, header, hr, li, ol, p, pre, section, summary, table, td, th, tr, ul'
+
+function textoDoHtml(raiz: HTMLElement): string {
+  for (const bloco of Array.from(raiz.querySelectorAll(BLOCOS_HTML))) {
+    bloco.before(' ')
+    bloco.after(' ')
+  }
+  return (raiz.textContent ?? '').replace(/\s+/g, ' ').trim()
+}
+
+// An HTML block, as a standard reader splits the text.
+const ehHtml = (bloco: string) => new Lexer({ gfm: true }).lex(bloco)[0]?.type === 'html'
+
+// The blocks that differ between two lists of blocks: what lies between their longest common
+// start and their longest common end.
+function diferenca(antes: string[], depois: string[]): { antes: string[]; depois: string[] } {
+  let inicio = 0
+  while (inicio < antes.length && inicio < depois.length && antes[inicio] === depois[inicio]) inicio++
+  let fim = 0
+  while (fim < antes.length - inicio && fim < depois.length - inicio && antes[antes.length - 1 - fim] === depois[depois.length - 1 - fim]) fim++
+  return { antes: antes.slice(inicio, antes.length - fim), depois: depois.slice(inicio, depois.length - fim) }
+}
+
 // Top-level blocks of the editor's document with their positions.
 function blocosDoEditor(): { no: NoDoDocumento; pos: number }[] {
   const lista: { no: NoDoDocumento; pos: number }[] = []
@@ -112,12 +143,18 @@ describe.each(ARQUIVOS)('%s', (_nome, original) => {
       const fim = pos + no.nodeSize - 1
       editor.view.dispatch(editor.state.tr.insert(fim, editor.schema.text(' (revisto)')))
       const salvo = markdownDoEditor(editor)
-      const depois = blocos(salvo)
-      expect(depois.length, no.textContent).toBe(antes.length)
-      const mudados = antes.flatMap((bloco, i) => (bloco === depois[i] ? [] : [i]))
-      expect(mudados.length, no.textContent).toBe(1)
-      const [i] = mudados
-      expect(sentido(depois[i])).toBe(sentido(antes[i] + ' (revisto)'))
+      const mudou = diferenca(antes, blocos(salvo))
+      expect(mudou.antes.length, no.textContent).toBe(1)
+      const [era] = mudou.antes
+      if (ehHtml(era)) {
+        // Its paragraphs, the one typed into among them, in the editor's form.
+        const lido = textoLido(mudou.depois.join('\n\n'))
+        expect(lido).toContain(' (revisto)')
+        expect(lido.replace(' (revisto)', '')).toBe(textoLido(era))
+      } else {
+        expect(mudou.depois.length, no.textContent).toBe(1)
+        expect(sentido(mudou.depois[0])).toBe(sentido(era + ' (revisto)'))
+      }
     }
   })
 
@@ -133,13 +170,19 @@ describe.each(ARQUIVOS)('%s', (_nome, original) => {
       // A letter typed and taken away: the same content in a block that is now the user's.
       editor.view.dispatch(editor.state.tr.insertText('x', onde).delete(onde, onde + 1))
       const salvo = markdownDoEditor(editor)
-      const depois = blocos(salvo)
-      expect(depois.length, `${n}: ${salvo}`).toBe(antes.length)
-      antes.forEach((bloco, i) => {
-        if (bloco === depois[i]) return
-        for (const peca of pecasGuardadas(bloco)) expect(depois[i], bloco).toContain(peca)
-        expect(sentido(depois[i]), bloco).toBe(sentido(bloco))
-      })
+      const mudou = diferenca(antes, blocos(salvo))
+      expect(mudou.antes.length, `${n}: ${salvo}`).toBeLessThanOrEqual(1)
+      const [era] = mudou.antes
+      if (era !== undefined && ehHtml(era)) {
+        expect(textoLido(mudou.depois.join('\n\n')), era).toBe(textoLido(era))
+        expect(textoLido(salvo)).toBe(textoLido(original))
+        continue
+      }
+      expect(mudou.depois.length, `${n}: ${salvo}`).toBe(mudou.antes.length)
+      if (era !== undefined) {
+        for (const peca of pecasGuardadas(era)) expect(mudou.depois[0], era).toContain(peca)
+        expect(sentido(mudou.depois[0]), era).toBe(sentido(era))
+      }
       expect(sentido(salvo)).toBe(sentido(original))
     }
   })

@@ -26,11 +26,8 @@ function vazio(texto: string): boolean {
   return texto.replace(/&nbsp;/g, '').replace(/\u00A0/g, '').trim() === ''
 }
 
-// The text of a block after `anterior`: its source, or its kept text, written now when it is not
-// kept yet.
+// The text of a block after `anterior`, written now when it is not kept yet.
 function textoDoBloco(editor: Editor, bloco: NoDoDocumento, anterior: NoDoDocumento | null): string {
-  const fonte = textoDaFonte(bloco)
-  if (fonte !== undefined) return fonte
   const guardado = textos.get(bloco)
   if (guardado !== undefined && guardado.anterior === anterior) return guardado.texto
   const gestor = editor.markdown
@@ -47,13 +44,19 @@ function textoDoBloco(editor: Editor, bloco: NoDoDocumento, anterior: NoDoDocume
 }
 
 export function escreverEmBlocos(editor: Editor): string {
+  const blocos: NoDoDocumento[] = []
+  editor.state.doc.forEach((bloco) => blocos.push(bloco))
   const partes: string[] = []
   let anterior: NoDoDocumento | null = null
-  editor.state.doc.forEach((bloco) => {
-    if (anterior) partes.push(separador(anterior, bloco))
-    partes.push(textoDoBloco(editor, bloco, anterior))
-    anterior = bloco
-  })
+  for (let i = 0; i < blocos.length; ) {
+    if (anterior) partes.push(separador(anterior, blocos[i]))
+    // A source may stand for several blocks: the last of them is the one before the next.
+    const fonte = textoDaFonte(blocos, i)
+    const quantos = fonte?.blocos ?? 1
+    partes.push(fonte?.texto ?? textoDoBloco(editor, blocos[i], anterior))
+    anterior = blocos[i + quantos - 1]
+    i += quantos
+  }
   const texto = partes.join('')
   return vazio(texto) ? '' : texto
 }

@@ -2,7 +2,9 @@
 // so does the blank space between two blocks that stood one after the other. While the user has
 // not changed a block (editor nodes never change once made, so a changed block is a new node), it
 // is written as that text, byte for byte; a block the user changed is written in the editor's own
-// form, with a blank line around it.
+// form, with a blank line around it. A piece of text read into several blocks (an HTML block) is
+// written as that text while all of them stand unchanged and in their order; once one of them
+// changed, each is written in the editor's form.
 
 import type { Editor, JSONContent } from '@tiptap/core'
 import type { Node as NoDoDocumento } from '@tiptap/pm/model'
@@ -17,6 +19,8 @@ interface Fonte {
   inicio: number
   fim: number
   ordem: number // the block's place among the top-level blocks of that reading
+  parte: number // the block's place among the blocks read from the same piece of text
+  partes: number // how many blocks were read from that piece
 }
 
 const fontes = new WeakMap<NoDoDocumento, Fonte>()
@@ -28,20 +32,25 @@ interface FichaLida {
   [INICIO_NO_TEXTO]?: number
 }
 
+interface Lido {
+  ficha: FichaLida
+  parte: number
+  partes: number
+}
+
 interface LeitorDoGestor {
   parseToken: (ficha: FichaLida, ...resto: unknown[]) => JSONContent | JSONContent[] | null
 }
 
 // Reads the text as the library does, telling for each top-level node which token it was made of.
-function lerComFichas(editor: Editor, texto: string): { json: JSONContent; fichaDe: WeakMap<object, FichaLida> } {
+function lerComFichas(editor: Editor, texto: string): { json: JSONContent; fichaDe: WeakMap<object, Lido> } {
   const gestor = editor.markdown as unknown as LeitorDoGestor
-  const fichaDe = new WeakMap<object, FichaLida>()
+  const fichaDe = new WeakMap<object, Lido>()
   const daBiblioteca = gestor.parseToken
   gestor.parseToken = function (this: LeitorDoGestor, ficha, ...resto) {
     const feito = daBiblioteca.call(this, ficha, ...resto)
     const nos = Array.isArray(feito) ? feito : feito ? [feito] : []
-    // A token that makes several blocks has no one block to keep its text.
-    if (nos.length === 1) fichaDe.set(nos[0], ficha)
+    nos.forEach((no, parte) => fichaDe.set(no, { ficha, parte, partes: nos.length }))
     return feito
   }
   try {
@@ -65,17 +74,19 @@ export function lerComFontes(editor: Editor, texto: string): { json: JSONContent
   const nos = (json.content ?? []).map((no) => {
     if (!editor.schema.nodes[no.type ?? '']?.isInline) return no
     const paragrafo: JSONContent = { type: 'paragraph', content: [no] }
-    const ficha = fichaDe.get(no)
-    if (ficha) fichaDe.set(paragrafo, ficha)
+    const lido = fichaDe.get(no)
+    if (lido) fichaDe.set(paragrafo, lido)
     return paragrafo
   })
   json.content = nos
   const lidas: (Fonte | null)[] = nos.map((no, ordem) => {
-    const ficha = fichaDe.get(no)
+    const lido = fichaDe.get(no)
+    const ficha = lido?.ficha
     const inicio = ficha?.[INICIO_NO_TEXTO]
-    if (inicio === undefined || ficha?.raw === undefined) return null
+    if (!lido || inicio === undefined || ficha?.raw === undefined) return null
     const fim = inicio + ficha.raw.replace(/\n+$/, '').length
-    return normalizado.startsWith(ficha.raw.slice(0, fim - inicio), inicio) ? { leitura, inicio, fim, ordem } : null
+    const { parte, partes } = lido
+    return normalizado.startsWith(ficha.raw.slice(0, fim - inicio), inicio) ? { leitura, inicio, fim, ordem, parte, partes } : null
   })
   // Runs of empty paragraphs made of the blank lines between two blocks (or before the first, or
   // after the last) take their places in those lines.
@@ -95,7 +106,7 @@ export function lerComFontes(editor: Editor, texto: string): { json: JSONContent
     }
     for (let k = i; k < j; k++) {
       const lugar = Math.min(i > 0 ? de + 2 * (k - i + 1) : 2 * (k - i), ate)
-      lidas[k] = { leitura, inicio: lugar, fim: lugar, ordem: k }
+      lidas[k] = { leitura, inicio: lugar, fim: lugar, ordem: k, parte: 0, partes: 1 }
     }
     i = j
   }
@@ -114,17 +125,23 @@ export function guardarFontes(documento: NoDoDocumento, lidas: (Fonte | null)[])
   })
 }
 
-// The text a block was read from, while the block is unchanged.
-export function textoDaFonte(bloco: NoDoDocumento): string | undefined {
-  const fonte = fontes.get(bloco)
-  return fonte ? fonte.leitura.texto.slice(fonte.inicio, fonte.fim) : undefined
+// The text that the blocks from the i-th on were read from, and how many blocks it stands for,
+// while those blocks are unchanged and together in their order.
+export function textoDaFonte(blocos: readonly NoDoDocumento[], i: number): { texto: string; blocos: number } | undefined {
+  const fonte = fontes.get(blocos[i])
+  if (!fonte || fonte.parte !== 0) return undefined
+  for (let k = 1; k < fonte.partes; k++) {
+    const outra = i + k < blocos.length ? fontes.get(blocos[i + k]) : undefined
+    if (!outra || outra.leitura !== fonte.leitura || outra.ordem !== fonte.ordem + k || outra.parte !== k) return undefined
+  }
+  return { texto: fonte.leitura.texto.slice(fonte.inicio, fonte.fim), blocos: fonte.partes }
 }
 
 // What stands between two blocks: the text that stood between them when they were read one after
-// the other, and a blank line otherwise.
+// the other from two pieces of the text, and a blank line otherwise.
 export function separador(anterior: NoDoDocumento, bloco: NoDoDocumento): string {
   const a = fontes.get(anterior)
   const b = fontes.get(bloco)
-  if (a && b && b.ordem === a.ordem + 1 && a.leitura === b.leitura) return a.leitura.texto.slice(a.fim, b.inicio)
+  if (a && b && b.ordem === a.ordem + 1 && a.leitura === b.leitura && b.parte === 0) return a.leitura.texto.slice(a.fim, b.inicio)
   return SEPARADOR_DE_BLOCOS
 }

@@ -1,9 +1,11 @@
 // The editor's reader, which hands on, as pieces to be held whole, what the editor has no way to
-// show: raw HTML blocks and reference definitions, HTML comments and tags inside a text and the
-// marker of a task item (moved into the item's first text, where it is shown as its text). It also marks
+// show: blocks of HTML comments and reference definitions, HTML comments and tags inside a text
+// and the marker of a task item (moved into the item's first text, where it is shown as its
+// text). Any other HTML block goes on to be read as HTML (`htmlDeFora`). It also marks
 // each top-level token with where its text begins, so that each block can be kept as its source.
 
 import type { Lexer, Token } from 'marked'
+import { FICHA_HTML } from './htmlDeFora'
 
 export const INICIO_NO_TEXTO = Symbol('início no texto')
 
@@ -53,10 +55,19 @@ function moverMarcador(item: Ficha): void {
   }
 }
 
+// An HTML block of nothing but comments: the writer's notes.
+function soComentarios(html: string): boolean {
+  return html.replace(/<!--[\s\S]*?-->/g, '').trim() === ''
+}
+
 function guardar(fichas: Ficha[]): void {
   fichas.forEach((ficha, i) => {
-    if (ficha.type === 'def' || (ficha.type === 'html' && ficha.block)) {
+    if (ficha.type === 'def' || (ficha.type === 'html' && ficha.block && soComentarios(ficha.raw))) {
       fichas[i] = { ...ficha, type: 'blocoGuardado' } as unknown as Ficha
+      return
+    }
+    if (ficha.type === 'html' && ficha.block) {
+      fichas[i] = { ...ficha, type: FICHA_HTML } as unknown as Ficha
       return
     }
     if (ficha.type === 'html' && !marcaDoEditor(ficha.raw)) {

@@ -51,7 +51,7 @@ const PONTOS_FIXOS: [string, string][] = [
   ['a code span, bold and strike inside links', 'Ver [`CID F90.0`](https://a.b/cid) e [**laudo**](l.pdf "L") e [~~antigo~~](<x y>)\n'],
   ['task items, nested', '- [x] feito\n- [ ] a fazer\n  - [X] sub\n'],
   ['comments and inline HTML among the text', 'Nota <!-- não compartilhar --> e <span style="color:red">x</span>.\n'],
-  ['a raw HTML block and a comment block', '<div align="right">\nSão Paulo\n</div>\n\n<!--\nnão imprimir\n-->\n'],
+  ['a comment block', 'São Paulo\n\n<!--\nnão imprimir\n-->\n'],
   ['a table without outer pipes, bold in a cell', 'Teste | Resultado\n--- | ---\n**ABFW** | alterado\n'],
   ['a table with outer pipes and an escaped pipe', '| a | b \\| c |\n|:--|--:|\n| 1 | 2 |\n'],
 ]
@@ -68,6 +68,8 @@ const CONVERTIDOS: [string, string, string][] = [
   ['underscores beside a word stay emphasis', '__negrito__ e valor__x\n', '**negrito** e valor\\_\\_x\n'],
   ['an angle-bracket target with a blank', '![a](<anexos/a b.png>)\n', '![a](anexos/a%20b.png)\n'],
   ['balanced parentheses in a target', '![a](anexos/a(b).png)\n', '![a](anexos/a%28b%29.png)\n'],
+  ['an HTML block, read as pasted HTML is', '<div align="right">\nSão <b>Paulo</b><br>\n1º de maio\n</div>\n\n<!--\nnão imprimir\n-->\n', 'São **Paulo**  \n1º de maio\n\n<!--\nnão imprimir\n-->\n'],
+  ['an HTML table, as the lines of a table', '<table>\n<tr><th>Dose</th><th>Horário</th></tr>\n<tr><td>500 | 250 mg</td></tr>\n</table>\n', '| Dose | Horário |\n| --- | --- |\n| 500 \\| 250 mg |  |\n'],
 ]
 
 describe('the stored Markdown', () => {

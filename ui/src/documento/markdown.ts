@@ -9,6 +9,7 @@ import StarterKit from '@tiptap/starter-kit'
 import { escreverEmBlocos } from './escritaEmBlocos'
 import { folha } from './folha'
 import { guardarFontes, lerComFontes } from './fonteDosBlocos'
+import { htmlDeFora } from './htmlDeFora'
 import { imagemDoCofre } from './imagemDoCofre'
 import { markedAncorado } from './lexicoAncorado'
 import { lexerQueGuarda } from './lexicoQueGuarda'
@@ -81,6 +82,7 @@ export function extensoesDoEditor(pastaAtual: () => string) {
     TrechoGuardado,
     BlocoGuardado,
     TabelaEmTexto,
+    htmlDeFora(),
     Lacunas,
   ]
 }
