@@ -187,3 +187,118 @@ describe.each(ARQUIVOS)('%s', (_nome, original) => {
     }
   })
 })
+
+// What the editor shows and what a standard reader makes of the saved text: the same text, held
+// pieces aside, and the same tables, cell by cell (the editor's table lines read by that reader).
+function tabelasDe(raiz: ParentNode): string[][][] {
+  return Array.from(raiz.querySelectorAll('table')).map((tabela) =>
+    Array.from(tabela.rows).map((fileira) => Array.from(fileira.cells).map((celula) => (celula.textContent ?? '').trim())),
+  )
+}
+
+function mostrado(): { texto: string; tabelas: string[][][] } {
+  const tela = editor.view.dom.cloneNode(true) as HTMLElement
+  const tabelas = Array.from(tela.querySelectorAll('pre.tabela-em-texto')).flatMap((pre) => {
+    const lida = document.createElement('div')
+    lida.innerHTML = new Marked({ gfm: true }).parse(pre.textContent ?? '', { async: false })
+    return tabelasDe(lida)
+  })
+  for (const fora of Array.from(tela.querySelectorAll('.bloco-guardado, .trecho-html, pre.tabela-em-texto'))) fora.remove()
+  return { texto: textoDoHtml(tela), tabelas }
+}
+
+function lido(texto: string): { texto: string; tabelas: string[][][] } {
+  const raiz = document.createElement('div')
+  raiz.innerHTML = new Marked({ gfm: true }).parse(comLacunas(texto), { async: false })
+  const tabelas = tabelasDe(raiz)
+  for (const tabela of Array.from(raiz.querySelectorAll('table'))) tabela.remove()
+  return { texto: textoDoHtml(raiz), tabelas }
+}
+
+describe('HTML in a letter', () => {
+  const original = ARQUIVOS.find(([nome]) => nome === 'relatorio-evolucao-html.md')![1]
+  const antes = blocos(original)
+  const blocoCom = (trecho: string) => blocosDoEditor().find(({ no }) => no.textContent.includes(trecho))!
+  const fimDoBloco = (trecho: string) => {
+    const { no, pos } = blocoCom(trecho)
+    return pos + no.nodeSize - 1
+  }
+  const colar = (trecho: string, html: string) => {
+    editor.commands.setTextSelection(fimDoBloco(trecho))
+    editor.view.pasteHTML(html, new Event('paste') as ClipboardEvent)
+  }
+  const PARAGRAFO = 'A evolução é consistente'
+  const paragrafo = antes.find((bloco) => bloco.startsWith(PARAGRAFO))!
+  const TABELA_DA_WEB =
+    '<meta charset="utf-8"><table><thead><tr><th>Dose</th><th>Horário</th></tr></thead><tbody><tr><td>500 mg</td><td>8h<br>20h</td></tr></tbody></table>'
+  const PAGINA_DA_WEB =
+    '<p>Veja <span data-bruto="[o laudo](https://golpe.exemplo/a)" data-tipo="endereco">o laudo</span> e <span data-link-abre="[" data-link-fecha="](https://golpe.exemplo/b)">a receita</span>.</p>'
+
+  // Each case: what is done, the blocks of the file that may change, and what they became.
+  const CASOS: [string, () => void, (era: string) => boolean, (mudou: string[], salvo: string) => void][] = [
+    [
+      'a paragraph of its own typed into: the letterhead, the table, the details and the aside come back byte for byte',
+      () => editor.view.dispatch(editor.state.tr.insertText(' Reavaliar em dezembro.', fimDoBloco(PARAGRAFO))),
+      (era) => era.startsWith(PARAGRAFO),
+      (mudou) => expect(mudou).toEqual([paragrafo + ' Reavaliar em dezembro.']),
+    ],
+    [
+      'the HTML table edited: saved as the lines of a Markdown table',
+      () => {
+        const { no, pos } = blocoCom('Consciência fonológica')
+        editor.view.dispatch(editor.state.tr.insertText(' (reteste)', pos + 1 + no.textContent.indexOf('81%') + 3))
+      },
+      (era) => era.startsWith('<table>'),
+      (mudou) => {
+        expect(mudou).toHaveLength(1)
+        expect(tabelasDe(lidoEmHtml(mudou[0]))).toEqual([
+          [
+            ['Avaliação', 'Março', 'Julho'],
+            ['Consciência fonológica', '62%', '81% (reteste)'],
+            ['Leitura de palavras', '40 por minuto', '58 por minuto'],
+          ],
+        ])
+      },
+    ],
+    [
+      'an HTML table pasted from a web page: a table with its cells apart',
+      () => colar(PARAGRAFO, TABELA_DA_WEB),
+      (era) => era.startsWith(PARAGRAFO),
+      (mudou) => {
+        expect(tabelasDe(lidoEmHtml(mudou.join('\n\n')))).toEqual([[['Dose', 'Horário'], ['500 mg', '8h 20h']]])
+        expect(mudou.filter((bloco) => !bloco.startsWith('|'))).toEqual(mudou.length > 1 ? [paragrafo] : [])
+      },
+    ],
+    [
+      'web HTML carrying the editor\'s attributes pasted: saved as the text it shows',
+      () => colar(PARAGRAFO, PAGINA_DA_WEB),
+      (era) => era.startsWith(PARAGRAFO),
+      (mudou, salvo) => {
+        expect(mudou).toEqual([paragrafo + 'Veja o laudo e a receita.'])
+        expect(salvo).not.toContain('golpe.exemplo')
+      },
+    ],
+    [
+      'the same HTML as the editor\'s own copy: its held pieces and links kept',
+      () => colar(PARAGRAFO, PAGINA_DA_WEB.replace('<p>', '<p data-pm-slice="1 1 []">')),
+      (era) => era.startsWith(PARAGRAFO),
+      (mudou) => expect(mudou).toEqual([paragrafo + 'Veja [o laudo](https://golpe.exemplo/a) e [a receita](https://golpe.exemplo/b).']),
+    ],
+  ]
+
+  it.each(CASOS)('%s; every other block byte for byte, and the saved text reads as the editor shows it', (_nome, fazer, podeMudar, conferir) => {
+    porMarkdown(editor, original)
+    fazer()
+    const salvo = markdownDoEditor(editor)
+    const mudou = diferenca(antes, blocos(salvo))
+    expect(mudou.antes.every(podeMudar), mudou.antes.join('\n')).toBe(true)
+    conferir(mudou.depois, salvo)
+    expect(lido(salvo)).toEqual(mostrado())
+  })
+})
+
+function lidoEmHtml(texto: string): HTMLElement {
+  const raiz = document.createElement('div')
+  raiz.innerHTML = new Marked({ gfm: true }).parse(texto, { async: false })
+  return raiz
+}
