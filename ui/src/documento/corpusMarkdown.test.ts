@@ -243,6 +243,15 @@ describe('HTML in a letter', () => {
       (mudou) => expect(mudou).toEqual([paragrafo + ' Reavaliar em dezembro.']),
     ],
     [
+      'one of the two paragraphs of the HTML letterhead deleted: the other saved in the editor\'s form, alone',
+      () => {
+        const { no, pos } = blocoCom('Rua das Acácias')
+        editor.view.dispatch(editor.state.tr.delete(pos, pos + no.nodeSize))
+      },
+      (era) => era.startsWith('<div align="center">'),
+      (mudou) => expect(mudou).toEqual(['**Clínica Travessia – Psicologia e Fonoaudiologia**']),
+    ],
+    [
       'the HTML table edited: saved as the lines of a Markdown table',
       () => {
         const { no, pos } = blocoCom('Consciência fonológica')
