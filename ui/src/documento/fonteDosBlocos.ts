@@ -1,14 +1,14 @@
-// Each top-level block of a text read into the editor keeps the exact text it was read from, and
-// so does the blank space between two blocks that stood one after the other. While the user has
-// not changed a block (editor nodes never change once made, so a changed block is a new node), it
-// is written as that text, byte for byte; a block the user changed is written in the editor's own
-// form, with a blank line around it. A piece of text read into several blocks (an HTML block) is
-// written as that text while all of them stand unchanged and in their order; once one of them
-// changed, each is written in the editor's form.
+// Each top-level block of a text read into the editor keeps the exact slice of the text it was read
+// from, placed by the reader from the text itself, and so does the text between two blocks that
+// stood one after the other. While the user has not changed a block (editor nodes never change
+// once made, so a changed block is a new node), it is written as that slice, byte for byte; a
+// block the user changed is written in the editor's own form, with a blank line around it. A
+// slice read into several blocks (an HTML block) is written as that slice while all of them stand
+// unchanged and in their order; once one of them changed, each is written in the editor's form.
 
 import type { Editor, JSONContent } from '@tiptap/core'
 import type { Node as NoDoDocumento } from '@tiptap/pm/model'
-import { INICIO_NO_TEXTO } from './lexicoQueGuarda'
+import { CORRIDA, INICIO_NO_TEXTO } from './lexicoQueGuarda'
 
 interface Leitura {
   texto: string
@@ -16,6 +16,7 @@ interface Leitura {
 
 interface Fonte {
   leitura: Leitura // the whole text read, one object for every block of the same reading
+  corrida: number // blocks of one run stand in the text with nothing unread between them
   inicio: number
   fim: number
   ordem: number // the block's place among the top-level blocks of that reading
@@ -30,6 +31,7 @@ export const SEPARADOR_DE_BLOCOS = '\n\n'
 interface FichaLida {
   raw?: string
   [INICIO_NO_TEXTO]?: number
+  [CORRIDA]?: number
 }
 
 interface Lido {
@@ -63,8 +65,9 @@ function lerComFichas(editor: Editor, texto: string): { json: JSONContent; ficha
 const SO_BRANCOS = /^\s*$/
 
 // The text as the editor's document, with the source of each of its top-level blocks: of a block
-// made of one token, that token's text less its final line breaks; of the empty paragraphs that
-// stand for extra blank lines, an empty place in those lines, each a blank line from the last.
+// made of one token, the token's place in the text, less its final line breaks; of the empty
+// paragraphs that stand for extra blank lines, an empty place in those lines, each a blank line
+// from the last.
 export function lerComFontes(editor: Editor, texto: string): { json: JSONContent; fontes: (Fonte | null)[] } {
   const normalizado = texto.replace(/\r\n?/g, '\n')
   const leitura: Leitura = { texto: normalizado }
@@ -83,30 +86,32 @@ export function lerComFontes(editor: Editor, texto: string): { json: JSONContent
     const lido = fichaDe.get(no)
     const ficha = lido?.ficha
     const inicio = ficha?.[INICIO_NO_TEXTO]
-    if (!lido || inicio === undefined || ficha?.raw === undefined) return null
-    const fim = inicio + ficha.raw.replace(/\n+$/, '').length
+    const corrida = ficha?.[CORRIDA]
+    if (!lido || inicio === undefined || corrida === undefined || ficha?.raw === undefined) return null
+    const proprio = ficha.raw.replace(/\n+$/, '')
     const { parte, partes } = lido
-    return normalizado.startsWith(ficha.raw.slice(0, fim - inicio), inicio) ? { leitura, inicio, fim, ordem, parte, partes } : null
+    // The reader placed the token where its text stands; a source is only ever that text.
+    return normalizado.startsWith(proprio, inicio)
+      ? { leitura, corrida, inicio, fim: inicio + proprio.length, ordem, parte, partes }
+      : null
   })
-  // Runs of empty paragraphs made of the blank lines between two blocks (or before the first, or
-  // after the last) take their places in those lines.
+  // Runs of empty paragraphs made of the blank lines between two blocks of one run (or before the
+  // first, or after the last) take their places in those lines.
   for (let i = 0; i < nos.length; i++) {
     if (lidas[i] || !ehParagrafoVazio(nos[i])) continue
     let j = i
     while (j < nos.length && !lidas[j] && ehParagrafoVazio(nos[j])) j++
-    if (j < nos.length && !lidas[j]) {
-      i = j
-      continue
-    }
-    const de = i > 0 ? lidas[i - 1]?.fim : 0
-    const ate = j < nos.length ? lidas[j]!.inicio : normalizado.length
-    if (de === undefined || !SO_BRANCOS.test(normalizado.slice(de, ate))) {
-      i = j
-      continue
-    }
-    for (let k = i; k < j; k++) {
-      const lugar = Math.min(i > 0 ? de + 2 * (k - i + 1) : 2 * (k - i), ate)
-      lidas[k] = { leitura, inicio: lugar, fim: lugar, ordem: k, parte: 0, partes: 1 }
+    const antes = i > 0 ? lidas[i - 1] : undefined
+    const depois = j < nos.length ? lidas[j] : undefined
+    const de = i > 0 ? antes?.fim : 0
+    const ate = j < nos.length ? depois?.inicio : normalizado.length
+    const corrida = antes?.corrida ?? depois?.corrida ?? 0
+    const umaCorrida = (!antes || antes.corrida === corrida) && (!depois || depois.corrida === corrida)
+    if (de !== undefined && ate !== undefined && umaCorrida && SO_BRANCOS.test(normalizado.slice(de, ate))) {
+      for (let k = i; k < j; k++) {
+        const lugar = Math.min(i > 0 ? de + 2 * (k - i + 1) : 2 * (k - i), ate)
+        lidas[k] = { leitura, corrida, inicio: lugar, fim: lugar, ordem: k, parte: 0, partes: 1 }
+      }
     }
     i = j
   }
@@ -137,11 +142,20 @@ export function textoDaFonte(blocos: readonly NoDoDocumento[], i: number): { tex
   return { texto: fonte.leitura.texto.slice(fonte.inicio, fonte.fim), blocos: fonte.partes }
 }
 
+// Whether two blocks stood one after the other in the text they were read from, each from a
+// slice of its own, with nothing between them but what the reader read as no block.
+export function vizinhasNoTexto(anterior: NoDoDocumento, bloco: NoDoDocumento): boolean {
+  const a = fontes.get(anterior)
+  const b = fontes.get(bloco)
+  return (
+    a !== undefined && b !== undefined && a.leitura === b.leitura && a.corrida === b.corrida && b.ordem === a.ordem + 1 && b.parte === 0
+  )
+}
+
 // What stands between two blocks: the text that stood between them when they were read one after
 // the other from two pieces of the text, and a blank line otherwise.
 export function separador(anterior: NoDoDocumento, bloco: NoDoDocumento): string {
-  const a = fontes.get(anterior)
-  const b = fontes.get(bloco)
-  if (a && b && b.ordem === a.ordem + 1 && a.leitura === b.leitura && b.parte === 0) return a.leitura.texto.slice(a.fim, b.inicio)
-  return SEPARADOR_DE_BLOCOS
+  if (!vizinhasNoTexto(anterior, bloco)) return SEPARADOR_DE_BLOCOS
+  const a = fontes.get(anterior)!
+  return a.leitura.texto.slice(a.fim, fontes.get(bloco)!.inicio)
 }

@@ -4,7 +4,7 @@
 // a task's marker, an HTML comment, an HTML block that shows nothing and a reference's definition
 // are each kept whole, as the narrowest piece that holds them; a table is kept as its lines.
 
-import { Extension, Mark, Node } from '@tiptap/core'
+import { Mark, Node } from '@tiptap/core'
 import { Fragment } from '@tiptap/pm/model'
 import { linhasDaTabela } from './linhasDaTabela'
 
@@ -152,26 +152,4 @@ export const TabelaEmTexto = Node.create({
     return h.createNode('tabelaEmTexto', undefined, linhas ? [{ type: 'text', text: linhas }] : [])
   },
   renderMarkdown: (node) => (node.content ?? []).map((filho) => filho.text ?? '').join(''),
-})
-
-// Blanks of a form typed elsewhere ("CPF: ___.___.___-__", "Nome: ______"): a run of two or more
-// underscores with no letter or digit on either side is text, never the mark of an emphasis.
-const LETRA_OU_DIGITO = /[\p{L}\p{N}]/u
-
-export const Lacunas = Extension.create({
-  name: 'lacunas',
-  markdownTokenizer: {
-    name: 'lacuna',
-    level: 'inline',
-    start: (src: string) => src.indexOf('__'),
-    tokenize: (src, tokens) => {
-      const achado = /^_{2,}/.exec(src)
-      if (!achado) return undefined
-      const depois = src.charAt(achado[0].length)
-      const anterior = String(tokens[tokens.length - 1]?.raw ?? '')
-      const antes = anterior.charAt(anterior.length - 1)
-      if (LETRA_OU_DIGITO.test(depois) || LETRA_OU_DIGITO.test(antes)) return undefined
-      return { type: 'text', raw: achado[0], text: achado[0] }
-    },
-  },
 })
