@@ -149,6 +149,7 @@ describe.each(ARQUIVOS)('%s', (_nome, original) => {
       if (ehHtml(era)) {
         // Its paragraphs, the one typed into among them, in the editor's form.
         const lido = textoLido(mudou.depois.join('\n\n'))
+        for (const peca of pecasGuardadas(era)) expect(mudou.depois.join('\n\n'), era).toContain(peca)
         expect(lido).toContain(' (revisto)')
         expect(lido.replace(' (revisto)', '')).toBe(textoLido(era))
       } else {
@@ -174,6 +175,7 @@ describe.each(ARQUIVOS)('%s', (_nome, original) => {
       expect(mudou.antes.length, `${n}: ${salvo}`).toBeLessThanOrEqual(1)
       const [era] = mudou.antes
       if (era !== undefined && ehHtml(era)) {
+        for (const peca of pecasGuardadas(era)) expect(mudou.depois.join('\n\n'), era).toContain(peca)
         expect(textoLido(mudou.depois.join('\n\n')), era).toBe(textoLido(era))
         expect(textoLido(salvo)).toBe(textoLido(original))
         continue

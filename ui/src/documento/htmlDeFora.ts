@@ -9,7 +9,7 @@
 // sees.
 
 import { type Editor, Extension, type JSONContent } from '@tiptap/core'
-import { DOMParser as LeitorDoEsquema, type Node as NoDoDocumento } from '@tiptap/pm/model'
+import { DOMSerializer, DOMParser as LeitorDoEsquema, type Node as NoDoDocumento, type Schema } from '@tiptap/pm/model'
 import { Plugin } from '@tiptap/pm/state'
 import { ATRIBUTOS_DO_EDITOR } from './sintaxeGuardada'
 
@@ -39,22 +39,36 @@ export function htmlColado(html: string): string {
 }
 
 // Whether the blocks read show anything: text, an image, a rule. HTML that gives none (a lone
-// opening or closing tag, a script, a processing instruction) stays held as written.
+// opening or closing tag, a script, a processing instruction, comments) stays held as written.
 function mostraAlgo(documento: NoDoDocumento): boolean {
   let mostra = false
   documento.descendants((no) => {
     if (mostra) return false
     if (no.isText) mostra = no.text!.trim() !== ''
-    else if (no.isLeaf) mostra = no.type.name !== 'hardBreak'
+    else if (no.isLeaf) mostra = no.type.name !== 'hardBreak' && no.type.name !== 'trechoGuardado'
     return !mostra
   })
   return mostra
+}
+
+// A comment among the HTML is the writer's note: held as written, as a comment in a line of text
+// is, so that it stays in the file when the text around it is edited.
+function guardarComentarios(esquema: Schema, fragmento: DocumentFragment): void {
+  const andar = document.createTreeWalker(fragmento, NodeFilter.SHOW_COMMENT)
+  const comentarios: Comment[] = []
+  while (andar.nextNode()) comentarios.push(andar.currentNode as Comment)
+  const escritor = DOMSerializer.fromSchema(esquema)
+  for (const comentario of comentarios) {
+    const bruto = `<!--${comentario.data}-->`
+    comentario.replaceWith(escritor.serializeNode(esquema.nodes.trechoGuardado.create({ bruto, texto: bruto, tipo: 'html' })))
+  }
 }
 
 // The blocks of an HTML block of a file, or nothing when it shows nothing.
 export function blocosDoHtml(editor: Editor, html: string): JSONContent[] {
   const fragmento = fragmentoDe(html)
   semAtributosDoEditor(fragmento)
+  guardarComentarios(editor.schema, fragmento)
   const documento = LeitorDoEsquema.fromSchema(editor.schema).parse(fragmento)
   return mostraAlgo(documento) ? (documento.toJSON().content as JSONContent[]) : []
 }
