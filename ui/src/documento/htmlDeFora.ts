@@ -22,20 +22,20 @@ function semAtributosDoEditor(raiz: DocumentFragment): void {
   }
 }
 
-function fragmentoDe(html: string): DocumentFragment {
+// The HTML's elements in an inert template: nothing in it loads or runs, now or when it is
+// written out again.
+function modeloDe(html: string): HTMLTemplateElement {
   const modelo = document.createElement('template')
   modelo.innerHTML = html
-  return modelo.content
+  return modelo
 }
 
 // Pasted HTML as the editor may read it: whole when it is the editor's own.
 export function htmlColado(html: string): string {
-  const fragmento = fragmentoDe(html)
-  if (fragmento.querySelector(MARCA_DO_EDITOR)) return html
-  semAtributosDoEditor(fragmento)
-  const caixa = document.createElement('div')
-  caixa.append(fragmento)
-  return caixa.innerHTML
+  const modelo = modeloDe(html)
+  if (modelo.content.querySelector(MARCA_DO_EDITOR)) return html
+  semAtributosDoEditor(modelo.content)
+  return modelo.innerHTML
 }
 
 // Whether the blocks read show anything: text, an image, a rule. HTML that gives none (a lone
@@ -66,7 +66,7 @@ function guardarComentarios(esquema: Schema, fragmento: DocumentFragment): void 
 
 // The blocks of an HTML block of a file, or nothing when it shows nothing.
 export function blocosDoHtml(editor: Editor, html: string): JSONContent[] {
-  const fragmento = fragmentoDe(html)
+  const fragmento = modeloDe(html).content
   semAtributosDoEditor(fragmento)
   guardarComentarios(editor.schema, fragmento)
   const documento = LeitorDoEsquema.fromSchema(editor.schema).parse(fragmento)
