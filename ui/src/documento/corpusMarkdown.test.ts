@@ -50,7 +50,7 @@ function comLacunas(texto: string): string {
 
 // A standard reader's HTML of a text, with the differences that carry no meaning taken away:
 // paragraphs directly inside list items (loose and tight lists), blanks between tags and runs of
-// blanks.
+// blanks, the order in which bold and italics around one text nest.
 function sentido(texto: string): string {
   const html = new Marked({ gfm: true }).parse(comLacunas(texto), { async: false })
   const raiz = document.createElement('div')
@@ -66,7 +66,10 @@ function sentido(texto: string): string {
     }
   }
   andar(raiz)
-  return raiz.innerHTML.replace(/> /g, '>').replace(/ </g, '<')
+  return raiz.innerHTML
+    .replace(/> /g, '>')
+    .replace(/ </g, '<')
+    .replace(/<strong><em>([^<]*)<\/em><\/strong>/g, '<em><strong>$1</strong></em>')
 }
 
 // The pieces of syntax that a changed block must keep byte for byte.
