@@ -30,22 +30,28 @@ function blocos(texto: string): string[] {
     .map((ficha) => ficha.raw.replace(/\n+$/, ''))
 }
 
-// A run of two or more underscores with no letter or digit beside it is a form's blank in this
-// editor, where a standard reader may take it for emphasis: the oracle is told so explicitly.
+// A form's blanks, which a standard reader may take for emphasis, told to it explicitly: a pair
+// of "__" on one line around a text holding a letter or digit and no underscore is bold; every
+// other run of two or more underscores with no letter or digit beside it is a blank.
+const NEGRITO_DE_SUBLINHADOS = /((?<![\p{L}\p{N}_\\])__(?=[^\s_])[^_\n]*?[\p{L}\p{N}][^_\n]*?__(?![\p{L}\p{N}_]))/u
+const CORRIDA_DE_SUBLINHADOS = /(?<![\p{L}\p{N}_\\])_{2,}(?![\p{L}\p{N}_])/gu
+
 function comLacunas(texto: string): string {
   return texto
     .split('\n')
-    .map((linha) =>
-      /^ {0,3}(?:_[ \t]*){3,}$/.test(linha) // a line of underscores alone is a rule
-        ? linha
-        : linha.replace(/(?<![\p{L}\p{N}_\\])_{2,}(?![\p{L}\p{N}_])/gu, (lacuna) => lacuna.replace(/_/g, '\\_')),
-    )
+    .map((linha) => {
+      if (/^ {0,3}(?:_[ \t]*){3,}$/.test(linha)) return linha // a line of underscores alone is a rule
+      return linha
+        .split(NEGRITO_DE_SUBLINHADOS)
+        .map((parte, i) => (i % 2 === 1 ? parte : parte.replace(CORRIDA_DE_SUBLINHADOS, (lacuna) => lacuna.replace(/_/g, '\\_'))))
+        .join('')
+    })
     .join('\n')
 }
 
 // A standard reader's HTML of a text, with the differences that carry no meaning taken away:
 // paragraphs directly inside list items (loose and tight lists), blanks between tags and runs of
-// blanks.
+// blanks, the order in which bold and italics around one text nest.
 function sentido(texto: string): string {
   const html = new Marked({ gfm: true }).parse(comLacunas(texto), { async: false })
   const raiz = document.createElement('div')
@@ -61,7 +67,10 @@ function sentido(texto: string): string {
     }
   }
   andar(raiz)
-  return raiz.innerHTML.replace(/> /g, '>').replace(/ </g, '<')
+  return raiz.innerHTML
+    .replace(/> /g, '>')
+    .replace(/ </g, '<')
+    .replace(/<strong><em>([^<]*)<\/em><\/strong>/g, '<em><strong>$1</strong></em>')
 }
 
 // The pieces of syntax that a changed block must keep byte for byte.
@@ -313,3 +322,163 @@ function lidoEmHtml(texto: string): HTMLElement {
   raiz.innerHTML = new Marked({ gfm: true }).parse(texto, { async: false })
   return raiz
 }
+
+// The structure a standard reader gives a text's HTML, or the editor its own: block and emphasis
+// elements with their texts, a task's marker as a box, the held blocks (definitions) and the empty
+// paragraphs of extra blank lines left out, as a standard reader leaves them out.
+function estrutura(html: string): string {
+  const raiz = document.createElement('div')
+  raiz.innerHTML = html
+  for (const bloco of Array.from(raiz.querySelectorAll('.bloco-guardado'))) bloco.remove()
+  for (const caixa of Array.from(raiz.querySelectorAll('input[type=checkbox]'))) {
+    caixa.replaceWith((caixa as HTMLInputElement).checked ? '☑ ' : '☐ ')
+  }
+  for (const marcador of Array.from(raiz.querySelectorAll('.trecho-tarefa'))) {
+    marcador.replaceWith(/\[ \]/.test(marcador.textContent ?? '') ? '☐ ' : '☑ ')
+  }
+  for (const p of Array.from(raiz.querySelectorAll('li > p'))) p.replaceWith(...Array.from(p.childNodes))
+  const BLOCOS = new Set(['UL', 'OL', 'LI', 'P', 'PRE', 'H1', 'H2', 'H3', 'H4', 'H5', 'H6', 'BLOCKQUOTE', 'HR'])
+  const ENFASES = new Set(['STRONG', 'EM'])
+  // Emphasis as the set of marks on each run of text, whatever order they nest in.
+  const escrever = (no: Node, marcas: string[]): string => {
+    if (no.nodeType === 3) {
+      const texto = (no.textContent ?? '').replace(/\s+/g, ' ')
+      return marcas.length > 0 && texto.trim() !== '' ? `{${[...marcas].sort().join('+')}:${texto}}` : texto
+    }
+    const elemento = no as Element
+    const dentro = ENFASES.has(elemento.tagName) ? [...new Set([...marcas, elemento.tagName])] : marcas
+    const filhos = Array.from(no.childNodes).map((filho) => escrever(filho, dentro)).join('').trim()
+    if (!BLOCOS.has(elemento.tagName)) return filhos
+    const inicio = elemento.tagName === 'OL' ? `[${elemento.getAttribute('start') ?? '1'}]` : ''
+    return `<${elemento.tagName}${inicio}>${filhos}</${elemento.tagName}>`
+  }
+  return escrever(raiz, [])
+    .replace(/\s+/g, ' ')
+    .replace(/> | </g, (lado) => lado.trim())
+    .replace(/<P><\/P>/g, '')
+}
+
+// The first position just after `trecho` in the editor's text.
+function depoisDe(trecho: string): number {
+  let onde = -1
+  editor.state.doc.descendants((no, pos) => {
+    if (onde < 0 && no.isText && no.text!.includes(trecho)) onde = pos + no.text!.indexOf(trecho) + trecho.length
+    return onde < 0
+  })
+  if (onde < 0) throw new Error(`sem "${trecho}" no editor`)
+  return onde
+}
+
+const digitarDepoisDe = (trecho: string) => () =>
+  editor.view.dispatch(editor.state.tr.insertText(' (revisto)', depoisDe(trecho)))
+
+const apagarBlocoDe = (trecho: string) => () => {
+  const { no, pos } = blocosDoEditor().find(({ no }) => no.textContent.includes(trecho))!
+  editor.view.dispatch(editor.state.tr.delete(pos, pos + no.nodeSize))
+}
+
+// Texts written in other editors, each with one edit that used to lose their structure: the
+// blocks the edit may change are those holding one of `tocados`.
+const EDITADOS: { nome: string; texto: string; mudar: () => void; tocados: string[] }[] = [
+  {
+    nome: 'a numbered list with sub-items four and eight spaces in, typed into',
+    texto: 'Prescrição:\n\n1. Dipirona 500 mg\n    - de 6 em 6 horas\n    - se dor\n        - no máximo 4 por dia\n2. Retorno em 15 dias\n\nObservação final.\n',
+    mudar: digitarDepoisDe('se dor'),
+    tocados: ['Dipirona'],
+  },
+  {
+    nome: 'a list numbered with "1)" beside one with "1.", the second typed into',
+    texto: '1. um\n2. dois\n\n1) três\n2) quatro\n\nFim.\n',
+    mudar: digitarDepoisDe('três'),
+    tocados: ['três'],
+  },
+  {
+    nome: 'a list numbered with "1)" beside one with "1.", the first typed into',
+    texto: '1. um\n2. dois\n\n1) três\n2) quatro\n\nFim.\n',
+    mudar: digitarDepoisDe('dois'),
+    tocados: ['dois'],
+  },
+  {
+    nome: 'numbered task items, typed into',
+    texto: 'Plano:\n\n1. [ ] Aplicar BAI\n2. [x] Reavaliar em 30 dias\n',
+    mudar: digitarDepoisDe('Reavaliar'),
+    tocados: ['Aplicar'],
+  },
+  {
+    nome: 'a fence of four backticks holding one of three, typed into',
+    texto: 'Exemplo:\n\n````markdown\n```js\nconst a = 1\n```\n````\n\nFim.\n',
+    mudar: digitarDepoisDe('const a = 1'),
+    tocados: ['const a'],
+  },
+  {
+    nome: 'a reference defined twice, then a setext heading, a "*" list and underscore emphasis, the first paragraph typed into',
+    texto: 'Ver [o manual][a].\n\n[a]: https://a.exemplo/1\n\n[A]: https://a.exemplo/2\n\nTítulo\n======\n\n* um\n* dois\n\n__negrito__ e _itálico_\n',
+    mudar: digitarDepoisDe('Ver '),
+    tocados: ['Ver '],
+  },
+  {
+    nome: 'the same, with CRLF line ends',
+    texto: 'Ver [o manual][a].\r\n\r\n[a]: https://a.exemplo/1\r\n\r\n[A]: https://a.exemplo/2\r\n\r\nTítulo\r\n======\r\n\r\n* um\r\n* dois\r\n',
+    mudar: digitarDepoisDe('Ver '),
+    tocados: ['Ver '],
+  },
+  {
+    nome: 'an indented paragraph after a list, the paragraph between deleted',
+    texto: '- item\n\nTexto do meio\n\n   Parágrafo recuado\n\nFim.\n',
+    mudar: apagarBlocoDe('Texto do meio'),
+    tocados: ['Texto do meio', 'Parágrafo recuado'],
+  },
+  {
+    nome: 'indented code after a list, the paragraph between deleted',
+    texto: '- item\n\nTexto do meio\n\n    código recuado\n\nFim.\n',
+    mudar: apagarBlocoDe('Texto do meio'),
+    tocados: ['Texto do meio', 'código recuado'],
+  },
+  {
+    nome: 'a "+" list and a "-" list, the first typed into',
+    texto: '+ alfa\n+ beta\n\n- gama\n- delta\n\nFim.\n',
+    mudar: digitarDepoisDe('beta'),
+    tocados: ['alfa', 'gama'],
+  },
+  {
+    nome: 'two "-" lists made neighbours by deleting the paragraph between them',
+    texto: '- um\n- dois\n\nTexto entre.\n\n- três\n- quatro\n\nFim.\n',
+    mudar: apagarBlocoDe('Texto entre'),
+    tocados: ['Texto entre', 'três'],
+  },
+  {
+    nome: 'bold between underscores beside blanks, the bold typed into',
+    texto: 'Tomar __"dipirona"__ e __(AAS)__, __*500 mg*__.\n\nNome: ______ Idade: __\n\nCPF: ___.___.___-__\n\n______________________________\nAssinatura\n',
+    mudar: digitarDepoisDe('Tomar'),
+    tocados: ['Tomar'],
+  },
+  {
+    nome: 'bold between underscores beside blanks, the blanks typed into',
+    texto: 'Tomar __"dipirona"__ e __(AAS)__, __*500 mg*__.\n\nNome: ______ Idade: __\n\nCPF: ___.___.___-__\n',
+    mudar: digitarDepoisDe('CPF:'),
+    tocados: ['CPF'],
+  },
+]
+
+describe.each(EDITADOS)('$nome', ({ texto, mudar, tocados }) => {
+  const tocado = (bloco: string) => tocados.some((trecho) => bloco.includes(trecho))
+
+  it('reads as a standard reader does, and after the edit saves every other block byte for byte, in the structure it shows', () => {
+    const original = texto.replace(/\r\n/g, '\n')
+    porMarkdown(editor, texto)
+    expect(estrutura(editor.getHTML())).toBe(estrutura(new Marked({ gfm: true }).parse(comLacunas(original), { async: false })))
+    mudar()
+    const salvo = markdownDoEditor(editor)
+    expect(blocos(salvo).filter((bloco) => !tocado(bloco))).toEqual(blocos(original).filter((bloco) => !tocado(bloco)))
+    // Lines that gave no block of their own, too.
+    const linhas = salvo.split('\n')
+    const dosTocados = new Set(blocos(original).filter(tocado).flatMap((bloco) => bloco.split('\n')))
+    for (const linha of original.split('\n').filter((linha) => linha.trim() !== '' && !dosTocados.has(linha))) {
+      expect(linhas, linha).toContain(linha)
+    }
+    for (const bloco of blocos(original).filter(tocado)) {
+      for (const peca of pecasGuardadas(bloco)) expect(salvo, bloco).toContain(peca)
+    }
+    expect(estrutura(new Marked({ gfm: true }).parse(comLacunas(salvo), { async: false }))).toBe(estrutura(editor.getHTML()))
+  })
+})

@@ -8,11 +8,13 @@
 // nodes never change once made, and a change of the document makes new nodes only for the blocks
 // it touched, so a block's text stays valid for as long as the block and the block before it are
 // the same nodes. An autosave after a keystroke thus writes one or two blocks again instead of
-// the whole document.
+// the whole document. Where a block in the editor's form, or two blocks that were not neighbours,
+// meet, the seam is read again so that the two read back as themselves (costuras.ts).
 
 import type { Editor, JSONContent } from '@tiptap/core'
 import type { Node as NoDoDocumento } from '@tiptap/pm/model'
-import { separador, textoDaFonte } from './fonteDosBlocos'
+import { type BlocoEscrito, Costureira, type LerBlocos } from './costuras'
+import { SEPARADOR_DE_BLOCOS, separador, textoDaFonte, vizinhasNoTexto } from './fonteDosBlocos'
 
 interface TextoDoBloco {
   anterior: NoDoDocumento | null
@@ -26,8 +28,9 @@ function vazio(texto: string): boolean {
   return texto.replace(/&nbsp;/g, '').replace(/\u00A0/g, '').trim() === ''
 }
 
-// The text of a block after `anterior`, written now when it is not kept yet.
-function textoDoBloco(editor: Editor, bloco: NoDoDocumento, anterior: NoDoDocumento | null): string {
+// The text of a block after `anterior` in the editor's form: its kept text, written now when it
+// is not kept yet.
+function formaDoEditor(editor: Editor, bloco: NoDoDocumento, anterior: NoDoDocumento | null): string {
   const guardado = textos.get(bloco)
   if (guardado !== undefined && guardado.anterior === anterior) return guardado.texto
   const gestor = editor.markdown
@@ -43,20 +46,46 @@ function textoDoBloco(editor: Editor, bloco: NoDoDocumento, anterior: NoDoDocume
   return texto
 }
 
-export function escreverEmBlocos(editor: Editor): string {
-  const blocos: NoDoDocumento[] = []
-  editor.state.doc.forEach((bloco) => blocos.push(bloco))
-  const partes: string[] = []
-  let anterior: NoDoDocumento | null = null
-  for (let i = 0; i < blocos.length; ) {
-    if (anterior) partes.push(separador(anterior, blocos[i]))
-    // A source may stand for several blocks: the last of them is the one before the next.
-    const fonte = textoDaFonte(blocos, i)
-    const quantos = fonte?.blocos ?? 1
-    partes.push(fonte?.texto ?? textoDoBloco(editor, blocos[i], anterior))
-    anterior = blocos[i + quantos - 1]
-    i += quantos
+// The seams are read with the editor's own reader, block rules only.
+const costureiras = new WeakMap<Editor, Costureira>()
+
+function costureiraDe(editor: Editor): Costureira {
+  let costureira = costureiras.get(editor)
+  if (!costureira) {
+    const leitor = editor.markdown!.instance
+    const ler: LerBlocos = (texto) =>
+      new leitor.Lexer(leitor.defaults).blockTokens(texto).filter((ficha) => ficha.type !== 'space')
+    costureira = new Costureira(ler)
+    costureiras.set(editor, costureira)
   }
-  const texto = partes.join('')
+  return costureira
+}
+
+export function escreverEmBlocos(editor: Editor): string {
+  const nos: NoDoDocumento[] = []
+  editor.state.doc.forEach((no) => nos.push(no))
+  const blocos: BlocoEscrito[] = []
+  let anterior: NoDoDocumento | null = null
+  for (let i = 0; i < nos.length; ) {
+    const antes = anterior
+    // A source may stand for several blocks (an HTML block): written as one, the last of them
+    // being the block before the next.
+    const fonte = textoDaFonte(nos, i)
+    const juntos = nos.slice(i, i + (fonte?.blocos ?? 1))
+    const doEditor = () =>
+      juntos.map((no, k) => formaDoEditor(editor, no, k === 0 ? antes : juntos[k - 1])).join(SEPARADOR_DE_BLOCOS)
+    blocos.push({
+      no: juntos[juntos.length - 1],
+      fonte: fonte?.texto,
+      doEditor,
+      texto: fonte?.texto ?? doEditor(),
+      separador: antes ? separador(antes, nos[i]) : '',
+      vizinhoNoTexto: antes !== null && vizinhasNoTexto(antes, nos[i]),
+    })
+    anterior = juntos[juntos.length - 1]
+    i += juntos.length
+  }
+  costureiraDe(editor).costurar(blocos)
+  const texto = blocos.map((bloco) => bloco.separador + bloco.texto).join('')
   return vazio(texto) ? '' : texto
 }
