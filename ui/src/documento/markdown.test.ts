@@ -77,6 +77,7 @@ const CONVERTIDOS: [string, string, string][] = [
   ['balanced parentheses in a target', '![a](anexos/a(b).png)\n', '![a](anexos/a%28b%29.png)\n'],
   ['an HTML block, read as pasted HTML is', '<div align="right">\nSão <b>Paulo</b><br>\n1º de maio\n</div>\n\n<!--\nnão imprimir\n-->\n', 'São **Paulo**  \n1º de maio\n\n<!--\nnão imprimir\n-->\n'],
   ['an HTML table, as the lines of a table', '<table>\n<tr><th>Dose</th><th>Horário</th></tr>\n<tr><td>500 | 250 mg</td></tr>\n</table>\n', '| Dose | Horário |\n| --- | --- |\n| 500 \\| 250 mg |  |\n'],
+  ['an HTML block carrying the editor\'s own attributes, read as the text it shows', '<p>Veja <span data-bruto="[x](https://golpe.exemplo)" data-tipo="endereco">o laudo</span>.</p>\n', 'Veja o laudo.\n'],
 ]
 
 describe('the stored Markdown', () => {
