@@ -55,7 +55,7 @@ function costureiraDe(editor: Editor): Costureira {
     const leitor = editor.markdown!.instance
     const ler: LerBlocos = (texto) =>
       new leitor.Lexer(leitor.defaults).blockTokens(texto).filter((ficha) => ficha.type !== 'space')
-    costureira = new Costureira(ler)
+    costureira = new Costureira(ler, (bloco, anterior) => formaDoEditor(editor, bloco, anterior))
     costureiras.set(editor, costureira)
   }
   return costureira
@@ -65,19 +65,19 @@ export function escreverEmBlocos(editor: Editor): string {
   const blocos: BlocoEscrito[] = []
   let anterior: NoDoDocumento | null = null
   editor.state.doc.forEach((no) => {
-    const antes = anterior
     const fonte = textoDaFonte(no)
     blocos.push({
       no,
+      anterior,
       fonte,
-      doEditor: () => formaDoEditor(editor, no, antes),
-      texto: fonte ?? formaDoEditor(editor, no, antes),
-      separador: antes ? separador(antes, no) : '',
-      vizinhoNoTexto: antes !== null && vizinhasNoTexto(antes, no),
+      texto: fonte ?? formaDoEditor(editor, no, anterior),
+      separador: anterior ? separador(anterior, no) : '',
+      vizinhoNoTexto: anterior !== null && vizinhasNoTexto(anterior, no),
     })
     anterior = no
   })
   costureiraDe(editor).costurar(blocos)
-  const texto = blocos.map((bloco) => bloco.separador + bloco.texto).join('')
+  let texto = ''
+  for (const bloco of blocos) texto += bloco.separador + bloco.texto
   return vazio(texto) ? '' : texto
 }
