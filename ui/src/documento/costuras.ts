@@ -18,8 +18,8 @@ import type { Node as NoDoDocumento } from '@tiptap/pm/model'
 // One top-level block as it is to be written.
 export interface BlocoEscrito {
   no: NoDoDocumento
+  anterior: NoDoDocumento | null // the block before it in the editor
   fonte: string | undefined // its source, while the block is unchanged
-  doEditor: () => string // its text in the editor's form
   texto: string // what is written now
   separador: string // what is written between it and the block before it
   vizinhoNoTexto: boolean // it stood right after the block before it in the text it was read from
@@ -33,6 +33,9 @@ interface FichaDeBloco {
 
 // The editor's reader of blocks: the top-level tokens of a text, blank lines left out.
 export type LerBlocos = (texto: string) => FichaDeBloco[]
+
+// The editor's writer of one block, after the block before it.
+export type EscreverBloco = (bloco: NoDoDocumento, anterior: NoDoDocumento | null) => string
 
 const LEITURAS_LEMBRADAS = 8
 
@@ -87,10 +90,14 @@ export class Costureira {
   // that changed.
   private lidas = new WeakMap<NoDoDocumento, Map<string, boolean>>()
 
-  constructor(private ler: LerBlocos) {}
+  constructor(
+    private ler: LerBlocos,
+    private escrever: EscreverBloco,
+  ) {}
 
-  // Mends the seams of `blocos` in place: their texts and separators.
+  // Mends the seams of `blocos` in place: their texts. A text read and left alone has none to mend.
   costurar(blocos: BlocoEscrito[]): void {
+    if (blocos.every((bloco, i) => bloco.texto === bloco.fonte && (i === 0 || bloco.vizinhoNoTexto))) return
     const cheios = blocos.flatMap((bloco, i) => (vazio(bloco) ? [] : [i]))
     // Each block takes the editor's form for the seam after it at most once.
     const refeitos = new Set<number>()
@@ -115,7 +122,7 @@ export class Costureira {
       return this.lidasComoDuas(blocos, a, b)
     }
     const formas = [segundo.texto]
-    if (segundo.fonte !== undefined && segundo.texto === segundo.fonte) formas.push(segundo.doEditor())
+    if (segundo.fonte !== undefined && segundo.texto === segundo.fonte) formas.push(this.doEditor(segundo))
     for (const forma of formas) {
       const remarcada = this.remarcada(primeiro, segundo.no, forma)
       if (remarcada !== undefined && tentar(remarcada)) return false
@@ -124,10 +131,14 @@ export class Costureira {
     segundo.texto = antes
     if (primeiro.fonte === undefined || refeitos.has(a)) return false
     refeitos.add(a)
-    const doEditor = primeiro.doEditor()
+    const doEditor = this.doEditor(primeiro)
     if (doEditor === primeiro.texto) return false
     primeiro.texto = doEditor
     return true
+  }
+
+  private doEditor(bloco: BlocoEscrito): string {
+    return this.escrever(bloco.no, bloco.anterior)
   }
 
   // The second of two lists of one kind, with another marker than the first one's.

@@ -46,6 +46,15 @@ function formaDoEditor(editor: Editor, bloco: NoDoDocumento, anterior: NoDoDocum
   return texto
 }
 
+// The blocks that one kept source stands for (an HTML block read into several), by the first of
+// them, as the document stands at this write; such blocks are written as one.
+const juntosDe = new WeakMap<NoDoDocumento, NoDoDocumento[]>()
+
+function formaDosJuntos(editor: Editor, bloco: NoDoDocumento, anterior: NoDoDocumento | null): string {
+  const juntos = juntosDe.get(bloco) ?? [bloco]
+  return juntos.map((no, k) => formaDoEditor(editor, no, k === 0 ? anterior : juntos[k - 1])).join(SEPARADOR_DE_BLOCOS)
+}
+
 // The seams are read with the editor's own reader, block rules only.
 const costureiras = new WeakMap<Editor, Costureira>()
 
@@ -55,7 +64,7 @@ function costureiraDe(editor: Editor): Costureira {
     const leitor = editor.markdown!.instance
     const ler: LerBlocos = (texto) =>
       new leitor.Lexer(leitor.defaults).blockTokens(texto).filter((ficha) => ficha.type !== 'space')
-    costureira = new Costureira(ler)
+    costureira = new Costureira(ler, (bloco, anterior) => formaDosJuntos(editor, bloco, anterior))
     costureiras.set(editor, costureira)
   }
   return costureira
@@ -67,25 +76,24 @@ export function escreverEmBlocos(editor: Editor): string {
   const blocos: BlocoEscrito[] = []
   let anterior: NoDoDocumento | null = null
   for (let i = 0; i < nos.length; ) {
-    const antes = anterior
-    // A source may stand for several blocks (an HTML block): written as one, the last of them
-    // being the block before the next.
+    const no = nos[i]
     const fonte = textoDaFonte(nos, i)
     const juntos = nos.slice(i, i + (fonte?.blocos ?? 1))
-    const doEditor = () =>
-      juntos.map((no, k) => formaDoEditor(editor, no, k === 0 ? antes : juntos[k - 1])).join(SEPARADOR_DE_BLOCOS)
+    if (juntos.length > 1) juntosDe.set(no, juntos)
+    else juntosDe.delete(no)
     blocos.push({
-      no: juntos[juntos.length - 1],
+      no,
+      anterior,
       fonte: fonte?.texto,
-      doEditor,
-      texto: fonte?.texto ?? doEditor(),
-      separador: antes ? separador(antes, nos[i]) : '',
-      vizinhoNoTexto: antes !== null && vizinhasNoTexto(antes, nos[i]),
+      texto: fonte?.texto ?? formaDoEditor(editor, no, anterior),
+      separador: anterior ? separador(anterior, no) : '',
+      vizinhoNoTexto: anterior !== null && vizinhasNoTexto(anterior, no),
     })
     anterior = juntos[juntos.length - 1]
     i += juntos.length
   }
   costureiraDe(editor).costurar(blocos)
-  const texto = blocos.map((bloco) => bloco.separador + bloco.texto).join('')
+  let texto = ''
+  for (const bloco of blocos) texto += bloco.separador + bloco.texto
   return vazio(texto) ? '' : texto
 }
