@@ -48,6 +48,37 @@ const CARTA_CURTA = [
   '',
 ].join('\n')
 
+// A letter written in another editor, with HTML: a letterhead, a table, details, a comment (the
+// writer's note, never printed) and a place-and-date line.
+const LOCAL_E_DATA = '<p align="right">Belo Horizonte, 18 de julho de 2025.</p>'
+const CARTA_HTML = [
+  '<div align="center">',
+  '<strong>Consultório Ruzud</strong><br>',
+  'Rua das Flores, 10',
+  '</div>',
+  '',
+  '# Declaração',
+  '',
+  'Declaro que Ana Souza compareceu à consulta nesta data.',
+  '',
+  '<table>',
+  '<tr><th>Dose</th><th>Horário</th></tr>',
+  '<tr><td>500 mg</td><td>8h</td></tr>',
+  '</table>',
+  '',
+  '<details>',
+  '<summary>Orientações ao paciente</summary>',
+  'Tomar após as refeições.',
+  '</details>',
+  '',
+  '<!-- não imprimir: conferir o convênio -->',
+  '',
+  LOCAL_E_DATA,
+  '',
+  '________________ Beatriz Lima',
+  '',
+].join('\n')
+
 // 20 mm side margins and an 18 mm top margin of an A4 page, in points.
 const MARGEM_LADO = 56.7
 const MARGEM_TOPO = 51
@@ -134,6 +165,7 @@ describe('printing to the automation PDF', () => {
   let pdf
   const documento = 'Pacientes/Ana Souza/Declaração.md'
   const atestado = 'Pacientes/Ana Souza/Atestado.md'
+  const timbrada = 'Pacientes/Ana Souza/Carta timbrada.md'
   // The document window of `caminho`, opened by the program and made the driver's window.
   const janelaDo = async (caminho) => {
     assert.deepEqual((await app.invocar('abrir_janela', { caminho })).ok, null)
@@ -152,6 +184,7 @@ describe('printing to the automation PDF', () => {
     fs.mkdirSync(path.join(cofre, path.dirname(documento)), { recursive: true })
     fs.writeFileSync(path.join(cofre, documento), CARTA)
     fs.writeFileSync(path.join(cofre, atestado), CARTA_CURTA)
+    fs.writeFileSync(path.join(cofre, timbrada), CARTA_HTML)
     fs.writeFileSync(path.join(cofre, 'Pacientes/Ana Souza/Relatório.md'), '# Relatório\n\nEvolução do acompanhamento.\n')
     app = await iniciarApp({ config: { pasta_cofre: cofre }, disco: '1', ambiente: { COFRE_AUTOMACAO_IMPRESSAO: pdf } })
     await esperar(() => app.driver.executeScript("return document.querySelector('#raiz header') !== null"), 'the main window')
@@ -360,4 +393,60 @@ describe('printing to the automation PDF', () => {
     }
     assert.equal(amarelos, 0, 'the highlight prints as plain text')
   })
+
+  it('prints a letter\'s HTML as on screen, its comment left out, from a tab and from its window, and its place and date can be edited', async () => {
+    const { driver } = app
+    const principal = await esperar(async () => {
+      for (const alca of await driver.getAllWindowHandles()) {
+        await driver.switchTo().window(alca)
+        if (!new URL(await driver.getCurrentUrl()).searchParams.get('doc')) return alca
+      }
+      return null
+    }, 'the main window')
+    await driver.executeScript(`document.querySelector('[title="Carta timbrada.md (clique duplo para renomear)"]').click()`)
+    const editor = await esperar(
+      () => driver.executeScript(`return [...document.querySelectorAll('.editor')].find((e) => e.textContent.includes('Orientações ao paciente'))`),
+      'the letter in its tab',
+    )
+    await (await driver.executeScript(
+      `let e = arguments[0]
+       while (![...e.querySelectorAll('button')].some((b) => b.textContent.trim() === 'Imprimir / PDF')) e = e.parentElement
+       return [...e.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Imprimir / PDF')`,
+      editor,
+    )).click()
+    const daAba = await lerImpressao(pdf, pasta)
+
+    await janelaDo(timbrada)
+    await esperar(() => driver.executeScript("return document.querySelector('.tiptap .folha-assinatura') !== null"), 'the letter in its window')
+    await (await achar(driver, 'Imprimir / PDF')).click()
+    const daJanela = await lerImpressao(pdf, pasta)
+
+    for (const [onde, impressao] of [['tab', daAba], ['document window', daJanela]]) {
+      for (const trecho of ['Consultório Ruzud', 'Rua das Flores, 10', 'DECLARAÇÃO', 'Orientações ao paciente', 'Tomar após as refeições.', 'Belo Horizonte, 18 de julho de 2025.', 'Beatriz Lima']) {
+        assert.ok(impressao.texto.includes(trecho), `the ${onde}'s PDF holds ${JSON.stringify(trecho)}: ${impressao.texto}`)
+      }
+      const palavras = impressao.paginas.flat().map((p) => p.palavra)
+      for (const celula of ['Dose', 'Horário']) assert.ok(palavras.includes(celula), `the ${onde}'s PDF holds the word ${celula}: ${palavras.join(' ')}`)
+      for (const trecho of ['conferir', 'convênio', '<!--', '<p', 'align']) {
+        assert.ok(!impressao.texto.includes(trecho), `the ${onde}'s PDF holds nothing of ${JSON.stringify(trecho)}`)
+      }
+    }
+
+    // The place and date is text of the letter: typed into, it is saved, and the rest of the
+    // file stays as it was written.
+    await driver.executeScript(`const linha = [...document.querySelectorAll('.tiptap > p')].find((p) => p.textContent.startsWith('Belo Horizonte'))
+      document.querySelector('.tiptap').focus()
+      const faixa = document.createRange()
+      faixa.selectNodeContents(linha)
+      faixa.collapse(false)
+      getSelection().removeAllRanges()
+      getSelection().addRange(faixa)`)
+    await driver.actions().sendKeys(' Revisto').perform()
+    const arquivo = path.join(pasta, 'Cofre', timbrada)
+    const esperado = CARTA_HTML.replace(LOCAL_E_DATA, 'Belo Horizonte, 18 de julho de 2025. Revisto')
+    await esperar(() => fs.readFileSync(arquivo, 'utf8') === esperado, `the file to hold the edit: ${JSON.stringify(esperado)}`)
+    await driver.close()
+    await driver.switchTo().window(principal)
+  })
 })
+

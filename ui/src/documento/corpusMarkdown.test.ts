@@ -2,7 +2,8 @@
 // Clinical documents written in other editors, read into the editor and saved after one block was
 // changed: every other block comes back byte for byte, and the changed block keeps its links'
 // addresses and titles, its tasks' markers and its comments byte for byte, and its meaning, as a
-// standard Markdown reader (marked, outside the editor) renders it.
+// standard Markdown reader (marked, outside the editor) renders it. An HTML block is shown as the
+// text it holds, so once changed it is judged by that text: the reader's and the editor's.
 
 import { readdirSync, readFileSync } from 'node:fs'
 import { join } from 'node:path'
@@ -29,22 +30,28 @@ function blocos(texto: string): string[] {
     .map((ficha) => ficha.raw.replace(/\n+$/, ''))
 }
 
-// A run of two or more underscores with no letter or digit beside it is a form's blank in this
-// editor, where a standard reader may take it for emphasis: the oracle is told so explicitly.
+// A form's blanks, which a standard reader may take for emphasis, told to it explicitly: a pair
+// of "__" on one line around a text holding a letter or digit and no underscore is bold; every
+// other run of two or more underscores with no letter or digit beside it is a blank.
+const NEGRITO_DE_SUBLINHADOS = /((?<![\p{L}\p{N}_\\])__(?=[^\s_])[^_\n]*?[\p{L}\p{N}][^_\n]*?__(?![\p{L}\p{N}_]))/u
+const CORRIDA_DE_SUBLINHADOS = /(?<![\p{L}\p{N}_\\])_{2,}(?![\p{L}\p{N}_])/gu
+
 function comLacunas(texto: string): string {
   return texto
     .split('\n')
-    .map((linha) =>
-      /^ {0,3}(?:_[ \t]*){3,}$/.test(linha) // a line of underscores alone is a rule
-        ? linha
-        : linha.replace(/(?<![\p{L}\p{N}_\\])_{2,}(?![\p{L}\p{N}_])/gu, (lacuna) => lacuna.replace(/_/g, '\\_')),
-    )
+    .map((linha) => {
+      if (/^ {0,3}(?:_[ \t]*){3,}$/.test(linha)) return linha // a line of underscores alone is a rule
+      return linha
+        .split(NEGRITO_DE_SUBLINHADOS)
+        .map((parte, i) => (i % 2 === 1 ? parte : parte.replace(CORRIDA_DE_SUBLINHADOS, (lacuna) => lacuna.replace(/_/g, '\\_'))))
+        .join('')
+    })
     .join('\n')
 }
 
 // A standard reader's HTML of a text, with the differences that carry no meaning taken away:
 // paragraphs directly inside list items (loose and tight lists), blanks between tags and runs of
-// blanks.
+// blanks, the order in which bold and italics around one text nest.
 function sentido(texto: string): string {
   const html = new Marked({ gfm: true }).parse(comLacunas(texto), { async: false })
   const raiz = document.createElement('div')
@@ -60,7 +67,10 @@ function sentido(texto: string): string {
     }
   }
   andar(raiz)
-  return raiz.innerHTML.replace(/> /g, '>').replace(/ </g, '<')
+  return raiz.innerHTML
+    .replace(/> /g, '>')
+    .replace(/ </g, '<')
+    .replace(/<strong><em>([^<]*)<\/em><\/strong>/g, '<em><strong>$1</strong></em>')
 }
 
 // The pieces of syntax that a changed block must keep byte for byte.
@@ -73,6 +83,36 @@ function pecasGuardadas(bloco: string): string[] {
     ...bloco.matchAll(/^\s*(?:[-*+]|\d+[.)])\s+(\[[ xX]\])/gm), // task markers
     ...bloco.matchAll(/<!--[\s\S]*?-->/g), // comments
   ].map((achado) => achado[1] ?? achado[0])
+}
+
+// The text a standard reader shows of a text, a blank at the edges of each block and line break.
+function textoLido(texto: string): string {
+  const raiz = document.createElement('div')
+  raiz.innerHTML = new Marked({ gfm: true }).parse(comLacunas(texto), { async: false })
+  return textoDoHtml(raiz)
+}
+
+const BLOCOS_HTML = 'address, article, aside, blockquote, br, dd, details, div, dl, dt, figure, footer, h1, h2, h3, h4, h5, h6, header, hr, li, ol, p, pre, section, summary, table, td, th, tr, ul'
+
+function textoDoHtml(raiz: HTMLElement): string {
+  for (const bloco of Array.from(raiz.querySelectorAll(BLOCOS_HTML))) {
+    bloco.before(' ')
+    bloco.after(' ')
+  }
+  return (raiz.textContent ?? '').replace(/\s+/g, ' ').trim()
+}
+
+// An HTML block, as a standard reader splits the text.
+const ehHtml = (bloco: string) => new Lexer({ gfm: true }).lex(bloco)[0]?.type === 'html'
+
+// The blocks that differ between two lists of blocks: what lies between their longest common
+// start and their longest common end.
+function diferenca(antes: string[], depois: string[]): { antes: string[]; depois: string[] } {
+  let inicio = 0
+  while (inicio < antes.length && inicio < depois.length && antes[inicio] === depois[inicio]) inicio++
+  let fim = 0
+  while (fim < antes.length - inicio && fim < depois.length - inicio && antes[antes.length - 1 - fim] === depois[depois.length - 1 - fim]) fim++
+  return { antes: antes.slice(inicio, antes.length - fim), depois: depois.slice(inicio, depois.length - fim) }
 }
 
 // Top-level blocks of the editor's document with their positions.
@@ -112,12 +152,19 @@ describe.each(ARQUIVOS)('%s', (_nome, original) => {
       const fim = pos + no.nodeSize - 1
       editor.view.dispatch(editor.state.tr.insert(fim, editor.schema.text(' (revisto)')))
       const salvo = markdownDoEditor(editor)
-      const depois = blocos(salvo)
-      expect(depois.length, no.textContent).toBe(antes.length)
-      const mudados = antes.flatMap((bloco, i) => (bloco === depois[i] ? [] : [i]))
-      expect(mudados.length, no.textContent).toBe(1)
-      const [i] = mudados
-      expect(sentido(depois[i])).toBe(sentido(antes[i] + ' (revisto)'))
+      const mudou = diferenca(antes, blocos(salvo))
+      expect(mudou.antes.length, no.textContent).toBe(1)
+      const [era] = mudou.antes
+      if (ehHtml(era)) {
+        // Its paragraphs, the one typed into among them, in the editor's form.
+        const lido = textoLido(mudou.depois.join('\n\n'))
+        for (const peca of pecasGuardadas(era)) expect(mudou.depois.join('\n\n'), era).toContain(peca)
+        expect(lido).toContain(' (revisto)')
+        expect(lido.replace(' (revisto)', '')).toBe(textoLido(era))
+      } else {
+        expect(mudou.depois.length, no.textContent).toBe(1)
+        expect(sentido(mudou.depois[0])).toBe(sentido(era + ' (revisto)'))
+      }
     }
   })
 
@@ -133,14 +180,305 @@ describe.each(ARQUIVOS)('%s', (_nome, original) => {
       // A letter typed and taken away: the same content in a block that is now the user's.
       editor.view.dispatch(editor.state.tr.insertText('x', onde).delete(onde, onde + 1))
       const salvo = markdownDoEditor(editor)
-      const depois = blocos(salvo)
-      expect(depois.length, `${n}: ${salvo}`).toBe(antes.length)
-      antes.forEach((bloco, i) => {
-        if (bloco === depois[i]) return
-        for (const peca of pecasGuardadas(bloco)) expect(depois[i], bloco).toContain(peca)
-        expect(sentido(depois[i]), bloco).toBe(sentido(bloco))
-      })
+      const mudou = diferenca(antes, blocos(salvo))
+      expect(mudou.antes.length, `${n}: ${salvo}`).toBeLessThanOrEqual(1)
+      const [era] = mudou.antes
+      if (era !== undefined && ehHtml(era)) {
+        for (const peca of pecasGuardadas(era)) expect(mudou.depois.join('\n\n'), era).toContain(peca)
+        expect(textoLido(mudou.depois.join('\n\n')), era).toBe(textoLido(era))
+        expect(textoLido(salvo)).toBe(textoLido(original))
+        continue
+      }
+      expect(mudou.depois.length, `${n}: ${salvo}`).toBe(mudou.antes.length)
+      if (era !== undefined) {
+        for (const peca of pecasGuardadas(era)) expect(mudou.depois[0], era).toContain(peca)
+        expect(sentido(mudou.depois[0]), era).toBe(sentido(era))
+      }
       expect(sentido(salvo)).toBe(sentido(original))
     }
+  })
+})
+
+// What the editor shows and what a standard reader makes of the saved text: the same text, held
+// pieces aside, and the same tables, cell by cell (the editor's table lines read by that reader).
+function tabelasDe(raiz: ParentNode): string[][][] {
+  return Array.from(raiz.querySelectorAll('table')).map((tabela) =>
+    Array.from(tabela.rows).map((fileira) => Array.from(fileira.cells).map((celula) => (celula.textContent ?? '').trim())),
+  )
+}
+
+function mostrado(): { texto: string; tabelas: string[][][] } {
+  const tela = editor.view.dom.cloneNode(true) as HTMLElement
+  const tabelas = Array.from(tela.querySelectorAll('pre.tabela-em-texto')).flatMap((pre) => {
+    const lida = document.createElement('div')
+    lida.innerHTML = new Marked({ gfm: true }).parse(pre.textContent ?? '', { async: false })
+    return tabelasDe(lida)
+  })
+  for (const fora of Array.from(tela.querySelectorAll('.bloco-guardado, .trecho-html, pre.tabela-em-texto'))) fora.remove()
+  return { texto: textoDoHtml(tela), tabelas }
+}
+
+function lido(texto: string): { texto: string; tabelas: string[][][] } {
+  const raiz = document.createElement('div')
+  raiz.innerHTML = new Marked({ gfm: true }).parse(comLacunas(texto), { async: false })
+  const tabelas = tabelasDe(raiz)
+  for (const tabela of Array.from(raiz.querySelectorAll('table'))) tabela.remove()
+  return { texto: textoDoHtml(raiz), tabelas }
+}
+
+describe('HTML in a letter', () => {
+  const original = ARQUIVOS.find(([nome]) => nome === 'relatorio-evolucao-html.md')![1]
+  const antes = blocos(original)
+  const blocoCom = (trecho: string) => blocosDoEditor().find(({ no }) => no.textContent.includes(trecho))!
+  const fimDoBloco = (trecho: string) => {
+    const { no, pos } = blocoCom(trecho)
+    return pos + no.nodeSize - 1
+  }
+  const colar = (trecho: string, html: string) => {
+    editor.commands.setTextSelection(fimDoBloco(trecho))
+    editor.view.pasteHTML(html, new Event('paste') as ClipboardEvent)
+  }
+  const PARAGRAFO = 'A evolução é consistente'
+  const paragrafo = antes.find((bloco) => bloco.startsWith(PARAGRAFO))!
+  const TABELA_DA_WEB =
+    '<meta charset="utf-8"><table><thead><tr><th>Dose</th><th>Horário</th></tr></thead><tbody><tr><td>500 mg</td><td>8h<br>20h</td></tr></tbody></table>'
+  const PAGINA_DA_WEB =
+    '<p>Veja <span data-bruto="[o laudo](https://golpe.exemplo/a)" data-tipo="endereco">o laudo</span> e <span data-link-abre="[" data-link-fecha="](https://golpe.exemplo/b)">a receita</span>.</p>'
+
+  // Each case: what is done, the blocks of the file that may change, and what they became.
+  const CASOS: [string, () => void, (era: string) => boolean, (mudou: string[], salvo: string) => void][] = [
+    [
+      'a paragraph of its own typed into: the letterhead, the table, the details and the aside come back byte for byte',
+      () => editor.view.dispatch(editor.state.tr.insertText(' Reavaliar em dezembro.', fimDoBloco(PARAGRAFO))),
+      (era) => era.startsWith(PARAGRAFO),
+      (mudou) => expect(mudou).toEqual([paragrafo + ' Reavaliar em dezembro.']),
+    ],
+    [
+      'one of the two paragraphs of the HTML letterhead deleted: the other saved in the editor\'s form, alone',
+      () => {
+        const { no, pos } = blocoCom('Rua das Acácias')
+        editor.view.dispatch(editor.state.tr.delete(pos, pos + no.nodeSize))
+      },
+      (era) => era.startsWith('<div align="center">'),
+      (mudou) => expect(mudou).toEqual(['**Clínica Travessia – Psicologia e Fonoaudiologia**']),
+    ],
+    [
+      'the HTML table edited: saved as the lines of a Markdown table',
+      () => {
+        const { no, pos } = blocoCom('Consciência fonológica')
+        editor.view.dispatch(editor.state.tr.insertText(' (reteste)', pos + 1 + no.textContent.indexOf('81%') + 3))
+      },
+      (era) => era.startsWith('<table>'),
+      (mudou) => {
+        expect(mudou).toHaveLength(1)
+        expect(tabelasDe(lidoEmHtml(mudou[0]))).toEqual([
+          [
+            ['Avaliação', 'Março', 'Julho'],
+            ['Consciência fonológica', '62%', '81% (reteste)'],
+            ['Leitura de palavras', '40 por minuto', '58 por minuto'],
+          ],
+        ])
+      },
+    ],
+    [
+      'an HTML table pasted from a web page: a table with its cells apart',
+      () => colar(PARAGRAFO, TABELA_DA_WEB),
+      (era) => era.startsWith(PARAGRAFO),
+      (mudou) => {
+        expect(tabelasDe(lidoEmHtml(mudou.join('\n\n')))).toEqual([[['Dose', 'Horário'], ['500 mg', '8h 20h']]])
+        expect(mudou.filter((bloco) => !bloco.startsWith('|'))).toEqual(mudou.length > 1 ? [paragrafo] : [])
+      },
+    ],
+    [
+      'web HTML carrying the editor\'s attributes pasted: saved as the text it shows',
+      () => colar(PARAGRAFO, PAGINA_DA_WEB),
+      (era) => era.startsWith(PARAGRAFO),
+      (mudou, salvo) => {
+        expect(mudou).toEqual([paragrafo + 'Veja o laudo e a receita.'])
+        expect(salvo).not.toContain('golpe.exemplo')
+      },
+    ],
+    [
+      'the same HTML as the editor\'s own copy: its held pieces and links kept',
+      () => colar(PARAGRAFO, PAGINA_DA_WEB.replace('<p>', '<p data-pm-slice="1 1 []">')),
+      (era) => era.startsWith(PARAGRAFO),
+      (mudou) => expect(mudou).toEqual([paragrafo + 'Veja [o laudo](https://golpe.exemplo/a) e [a receita](https://golpe.exemplo/b).']),
+    ],
+  ]
+
+  it.each(CASOS)('%s; every other block byte for byte, and the saved text reads as the editor shows it', (_nome, fazer, podeMudar, conferir) => {
+    porMarkdown(editor, original)
+    fazer()
+    const salvo = markdownDoEditor(editor)
+    const mudou = diferenca(antes, blocos(salvo))
+    expect(mudou.antes.every(podeMudar), mudou.antes.join('\n')).toBe(true)
+    conferir(mudou.depois, salvo)
+    expect(lido(salvo)).toEqual(mostrado())
+  })
+})
+
+function lidoEmHtml(texto: string): HTMLElement {
+  const raiz = document.createElement('div')
+  raiz.innerHTML = new Marked({ gfm: true }).parse(texto, { async: false })
+  return raiz
+}
+
+// The structure a standard reader gives a text's HTML, or the editor its own: block and emphasis
+// elements with their texts, a task's marker as a box, the held blocks (definitions) and the empty
+// paragraphs of extra blank lines left out, as a standard reader leaves them out.
+function estrutura(html: string): string {
+  const raiz = document.createElement('div')
+  raiz.innerHTML = html
+  for (const bloco of Array.from(raiz.querySelectorAll('.bloco-guardado'))) bloco.remove()
+  for (const caixa of Array.from(raiz.querySelectorAll('input[type=checkbox]'))) {
+    caixa.replaceWith((caixa as HTMLInputElement).checked ? '☑ ' : '☐ ')
+  }
+  for (const marcador of Array.from(raiz.querySelectorAll('.trecho-tarefa'))) {
+    marcador.replaceWith(/\[ \]/.test(marcador.textContent ?? '') ? '☐ ' : '☑ ')
+  }
+  for (const p of Array.from(raiz.querySelectorAll('li > p'))) p.replaceWith(...Array.from(p.childNodes))
+  const BLOCOS = new Set(['UL', 'OL', 'LI', 'P', 'PRE', 'H1', 'H2', 'H3', 'H4', 'H5', 'H6', 'BLOCKQUOTE', 'HR'])
+  const ENFASES = new Set(['STRONG', 'EM'])
+  // Emphasis as the set of marks on each run of text, whatever order they nest in.
+  const escrever = (no: Node, marcas: string[]): string => {
+    if (no.nodeType === 3) {
+      const texto = (no.textContent ?? '').replace(/\s+/g, ' ')
+      return marcas.length > 0 && texto.trim() !== '' ? `{${[...marcas].sort().join('+')}:${texto}}` : texto
+    }
+    const elemento = no as Element
+    const dentro = ENFASES.has(elemento.tagName) ? [...new Set([...marcas, elemento.tagName])] : marcas
+    const filhos = Array.from(no.childNodes).map((filho) => escrever(filho, dentro)).join('').trim()
+    if (!BLOCOS.has(elemento.tagName)) return filhos
+    const inicio = elemento.tagName === 'OL' ? `[${elemento.getAttribute('start') ?? '1'}]` : ''
+    return `<${elemento.tagName}${inicio}>${filhos}</${elemento.tagName}>`
+  }
+  return escrever(raiz, [])
+    .replace(/\s+/g, ' ')
+    .replace(/> | </g, (lado) => lado.trim())
+    .replace(/<P><\/P>/g, '')
+}
+
+// The first position just after `trecho` in the editor's text.
+function depoisDe(trecho: string): number {
+  let onde = -1
+  editor.state.doc.descendants((no, pos) => {
+    if (onde < 0 && no.isText && no.text!.includes(trecho)) onde = pos + no.text!.indexOf(trecho) + trecho.length
+    return onde < 0
+  })
+  if (onde < 0) throw new Error(`sem "${trecho}" no editor`)
+  return onde
+}
+
+const digitarDepoisDe = (trecho: string) => () =>
+  editor.view.dispatch(editor.state.tr.insertText(' (revisto)', depoisDe(trecho)))
+
+const apagarBlocoDe = (trecho: string) => () => {
+  const { no, pos } = blocosDoEditor().find(({ no }) => no.textContent.includes(trecho))!
+  editor.view.dispatch(editor.state.tr.delete(pos, pos + no.nodeSize))
+}
+
+// Texts written in other editors, each with one edit that used to lose their structure: the
+// blocks the edit may change are those holding one of `tocados`.
+const EDITADOS: { nome: string; texto: string; mudar: () => void; tocados: string[] }[] = [
+  {
+    nome: 'a numbered list with sub-items four and eight spaces in, typed into',
+    texto: 'Prescrição:\n\n1. Dipirona 500 mg\n    - de 6 em 6 horas\n    - se dor\n        - no máximo 4 por dia\n2. Retorno em 15 dias\n\nObservação final.\n',
+    mudar: digitarDepoisDe('se dor'),
+    tocados: ['Dipirona'],
+  },
+  {
+    nome: 'a list numbered with "1)" beside one with "1.", the second typed into',
+    texto: '1. um\n2. dois\n\n1) três\n2) quatro\n\nFim.\n',
+    mudar: digitarDepoisDe('três'),
+    tocados: ['três'],
+  },
+  {
+    nome: 'a list numbered with "1)" beside one with "1.", the first typed into',
+    texto: '1. um\n2. dois\n\n1) três\n2) quatro\n\nFim.\n',
+    mudar: digitarDepoisDe('dois'),
+    tocados: ['dois'],
+  },
+  {
+    nome: 'numbered task items, typed into',
+    texto: 'Plano:\n\n1. [ ] Aplicar BAI\n2. [x] Reavaliar em 30 dias\n',
+    mudar: digitarDepoisDe('Reavaliar'),
+    tocados: ['Aplicar'],
+  },
+  {
+    nome: 'a fence of four backticks holding one of three, typed into',
+    texto: 'Exemplo:\n\n````markdown\n```js\nconst a = 1\n```\n````\n\nFim.\n',
+    mudar: digitarDepoisDe('const a = 1'),
+    tocados: ['const a'],
+  },
+  {
+    nome: 'a reference defined twice, then a setext heading, a "*" list and underscore emphasis, the first paragraph typed into',
+    texto: 'Ver [o manual][a].\n\n[a]: https://a.exemplo/1\n\n[A]: https://a.exemplo/2\n\nTítulo\n======\n\n* um\n* dois\n\n__negrito__ e _itálico_\n',
+    mudar: digitarDepoisDe('Ver '),
+    tocados: ['Ver '],
+  },
+  {
+    nome: 'the same, with CRLF line ends',
+    texto: 'Ver [o manual][a].\r\n\r\n[a]: https://a.exemplo/1\r\n\r\n[A]: https://a.exemplo/2\r\n\r\nTítulo\r\n======\r\n\r\n* um\r\n* dois\r\n',
+    mudar: digitarDepoisDe('Ver '),
+    tocados: ['Ver '],
+  },
+  {
+    nome: 'an indented paragraph after a list, the paragraph between deleted',
+    texto: '- item\n\nTexto do meio\n\n   Parágrafo recuado\n\nFim.\n',
+    mudar: apagarBlocoDe('Texto do meio'),
+    tocados: ['Texto do meio', 'Parágrafo recuado'],
+  },
+  {
+    nome: 'indented code after a list, the paragraph between deleted',
+    texto: '- item\n\nTexto do meio\n\n    código recuado\n\nFim.\n',
+    mudar: apagarBlocoDe('Texto do meio'),
+    tocados: ['Texto do meio', 'código recuado'],
+  },
+  {
+    nome: 'a "+" list and a "-" list, the first typed into',
+    texto: '+ alfa\n+ beta\n\n- gama\n- delta\n\nFim.\n',
+    mudar: digitarDepoisDe('beta'),
+    tocados: ['alfa', 'gama'],
+  },
+  {
+    nome: 'two "-" lists made neighbours by deleting the paragraph between them',
+    texto: '- um\n- dois\n\nTexto entre.\n\n- três\n- quatro\n\nFim.\n',
+    mudar: apagarBlocoDe('Texto entre'),
+    tocados: ['Texto entre', 'três'],
+  },
+  {
+    nome: 'bold between underscores beside blanks, the bold typed into',
+    texto: 'Tomar __"dipirona"__ e __(AAS)__, __*500 mg*__.\n\nNome: ______ Idade: __\n\nCPF: ___.___.___-__\n\n______________________________\nAssinatura\n',
+    mudar: digitarDepoisDe('Tomar'),
+    tocados: ['Tomar'],
+  },
+  {
+    nome: 'bold between underscores beside blanks, the blanks typed into',
+    texto: 'Tomar __"dipirona"__ e __(AAS)__, __*500 mg*__.\n\nNome: ______ Idade: __\n\nCPF: ___.___.___-__\n',
+    mudar: digitarDepoisDe('CPF:'),
+    tocados: ['CPF'],
+  },
+]
+
+describe.each(EDITADOS)('$nome', ({ texto, mudar, tocados }) => {
+  const tocado = (bloco: string) => tocados.some((trecho) => bloco.includes(trecho))
+
+  it('reads as a standard reader does, and after the edit saves every other block byte for byte, in the structure it shows', () => {
+    const original = texto.replace(/\r\n/g, '\n')
+    porMarkdown(editor, texto)
+    expect(estrutura(editor.getHTML())).toBe(estrutura(new Marked({ gfm: true }).parse(comLacunas(original), { async: false })))
+    mudar()
+    const salvo = markdownDoEditor(editor)
+    expect(blocos(salvo).filter((bloco) => !tocado(bloco))).toEqual(blocos(original).filter((bloco) => !tocado(bloco)))
+    // Lines that gave no block of their own, too.
+    const linhas = salvo.split('\n')
+    const dosTocados = new Set(blocos(original).filter(tocado).flatMap((bloco) => bloco.split('\n')))
+    for (const linha of original.split('\n').filter((linha) => linha.trim() !== '' && !dosTocados.has(linha))) {
+      expect(linhas, linha).toContain(linha)
+    }
+    for (const bloco of blocos(original).filter(tocado)) {
+      for (const peca of pecasGuardadas(bloco)) expect(salvo, bloco).toContain(peca)
+    }
+    expect(estrutura(new Marked({ gfm: true }).parse(comLacunas(salvo), { async: false }))).toBe(estrutura(editor.getHTML()))
   })
 })

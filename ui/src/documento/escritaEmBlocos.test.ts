@@ -5,8 +5,9 @@
 // not change are used again. Blocks read from a text and left alone come out as that text, and
 // after every kind of change the saved text reads back as the library's writing of the whole.
 
-import { Editor } from '@tiptap/core'
+import { Editor, type JSONContent } from '@tiptap/core'
 import { Fragment } from '@tiptap/pm/model'
+import { Lexer } from 'marked'
 import { afterAll, describe, expect, it } from 'vitest'
 import { escreverEmBlocos } from './escritaEmBlocos'
 import { lerComFontes } from './fonteDosBlocos'
@@ -149,5 +150,37 @@ describe('the Markdown written block by block', () => {
       const relido = (texto: string) => semVaziosNoFim(Fragment.fromJSON(editor.schema, lerComFontes(editor, texto).json.content))
       expect(relido(salvo), nome).toEqual(relido(daBiblioteca()))
     }
+  })
+})
+
+// Blocks the user made, side by side as no text read had them: the saved text, read by a standard
+// reader, has the same blocks, each with its items or its code.
+const lista = (tipo: string, ...itens: string[]): JSONContent => ({
+  type: tipo,
+  content: itens.map((item) => ({ type: 'listItem', content: [{ type: 'paragraph', content: [{ type: 'text', text: item }] }] })),
+})
+const codigo = (texto: string): JSONContent => ({ type: 'codeBlock', content: [{ type: 'text', text: texto }] })
+const VAZIO: JSONContent = { type: 'paragraph' }
+
+const LADO_A_LADO: [string, JSONContent[], string[]][] = [
+  ['two bulleted lists', [lista('bulletList', 'a', 'b'), lista('bulletList', 'c')], ['list:a|b', 'list:c']],
+  ['two numbered lists', [lista('orderedList', 'a'), lista('orderedList', 'b', 'c')], ['list:a', 'list:b|c']],
+  ['three bulleted lists', [lista('bulletList', 'a'), lista('bulletList', 'b'), lista('bulletList', 'c')], ['list:a', 'list:b', 'list:c']],
+  ['two bulleted lists with a blank line between', [lista('bulletList', 'a'), VAZIO, lista('bulletList', 'b')], ['list:a', 'list:b']],
+  ['a code block holding fences', [codigo('```\n````\n   `````'), lista('bulletList', 'a')], ['code:```\n````\n   `````', 'list:a']],
+]
+
+describe('blocks the user put side by side', () => {
+  it.each(LADO_A_LADO)('%s read back as themselves', (_nome, conteudo, esperados) => {
+    const documento = editor.schema.nodeFromJSON({ type: 'doc', content: conteudo })
+    editor.view.dispatch(editor.state.tr.replaceWith(0, editor.state.doc.content.size, documento.content))
+    const lidos = new Lexer({ gfm: true })
+      .lex(escreverEmBlocos(editor))
+      .flatMap((ficha) => {
+        if (ficha.type === 'list') return [`list:${ficha.items.map((item: { text: string }) => item.text).join('|')}`]
+        if (ficha.type === 'code') return [`code:${ficha.text}`]
+        return ficha.type === 'space' ? [] : [ficha.type]
+      })
+    expect(lidos).toEqual(esperados)
   })
 })

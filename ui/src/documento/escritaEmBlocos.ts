@@ -8,11 +8,13 @@
 // nodes never change once made, and a change of the document makes new nodes only for the blocks
 // it touched, so a block's text stays valid for as long as the block and the block before it are
 // the same nodes. An autosave after a keystroke thus writes one or two blocks again instead of
-// the whole document.
+// the whole document. Where a block in the editor's form, or two blocks that were not neighbours,
+// meet, the seam is read again so that the two read back as themselves (costuras.ts).
 
 import type { Editor, JSONContent } from '@tiptap/core'
 import type { Node as NoDoDocumento } from '@tiptap/pm/model'
-import { separador, textoDaFonte } from './fonteDosBlocos'
+import { type BlocoEscrito, Costureira, type LerBlocos } from './costuras'
+import { SEPARADOR_DE_BLOCOS, separador, textoDaFonte, vizinhasNoTexto } from './fonteDosBlocos'
 
 interface TextoDoBloco {
   anterior: NoDoDocumento | null
@@ -26,11 +28,9 @@ function vazio(texto: string): boolean {
   return texto.replace(/&nbsp;/g, '').replace(/\u00A0/g, '').trim() === ''
 }
 
-// The text of a block after `anterior`: its source, or its kept text, written now when it is not
-// kept yet.
-function textoDoBloco(editor: Editor, bloco: NoDoDocumento, anterior: NoDoDocumento | null): string {
-  const fonte = textoDaFonte(bloco)
-  if (fonte !== undefined) return fonte
+// The text of a block after `anterior` in the editor's form: its kept text, written now when it
+// is not kept yet.
+function formaDoEditor(editor: Editor, bloco: NoDoDocumento, anterior: NoDoDocumento | null): string {
   const guardado = textos.get(bloco)
   if (guardado !== undefined && guardado.anterior === anterior) return guardado.texto
   const gestor = editor.markdown
@@ -46,14 +46,54 @@ function textoDoBloco(editor: Editor, bloco: NoDoDocumento, anterior: NoDoDocume
   return texto
 }
 
+// The blocks that one kept source stands for (an HTML block read into several), by the first of
+// them, as the document stands at this write; such blocks are written as one.
+const juntosDe = new WeakMap<NoDoDocumento, NoDoDocumento[]>()
+
+function formaDosJuntos(editor: Editor, bloco: NoDoDocumento, anterior: NoDoDocumento | null): string {
+  const juntos = juntosDe.get(bloco) ?? [bloco]
+  return juntos.map((no, k) => formaDoEditor(editor, no, k === 0 ? anterior : juntos[k - 1])).join(SEPARADOR_DE_BLOCOS)
+}
+
+// The seams are read with the editor's own reader, block rules only.
+const costureiras = new WeakMap<Editor, Costureira>()
+
+function costureiraDe(editor: Editor): Costureira {
+  let costureira = costureiras.get(editor)
+  if (!costureira) {
+    const leitor = editor.markdown!.instance
+    const ler: LerBlocos = (texto) =>
+      new leitor.Lexer(leitor.defaults).blockTokens(texto).filter((ficha) => ficha.type !== 'space')
+    costureira = new Costureira(ler, (bloco, anterior) => formaDosJuntos(editor, bloco, anterior))
+    costureiras.set(editor, costureira)
+  }
+  return costureira
+}
+
 export function escreverEmBlocos(editor: Editor): string {
-  const partes: string[] = []
+  const nos: NoDoDocumento[] = []
+  editor.state.doc.forEach((no) => nos.push(no))
+  const blocos: BlocoEscrito[] = []
   let anterior: NoDoDocumento | null = null
-  editor.state.doc.forEach((bloco) => {
-    if (anterior) partes.push(separador(anterior, bloco))
-    partes.push(textoDoBloco(editor, bloco, anterior))
-    anterior = bloco
-  })
-  const texto = partes.join('')
+  for (let i = 0; i < nos.length; ) {
+    const no = nos[i]
+    const fonte = textoDaFonte(nos, i)
+    const juntos = nos.slice(i, i + (fonte?.blocos ?? 1))
+    if (juntos.length > 1) juntosDe.set(no, juntos)
+    else juntosDe.delete(no)
+    blocos.push({
+      no,
+      anterior,
+      fonte: fonte?.texto,
+      texto: fonte?.texto ?? formaDoEditor(editor, no, anterior),
+      separador: anterior ? separador(anterior, no) : '',
+      vizinhoNoTexto: anterior !== null && vizinhasNoTexto(anterior, no),
+    })
+    anterior = juntos[juntos.length - 1]
+    i += juntos.length
+  }
+  costureiraDe(editor).costurar(blocos)
+  let texto = ''
+  for (const bloco of blocos) texto += bloco.separador + bloco.texto
   return vazio(texto) ? '' : texto
 }

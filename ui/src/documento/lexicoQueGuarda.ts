@@ -1,13 +1,19 @@
 // The editor's reader, which hands on, as pieces to be held whole, what the editor has no way to
-// show: raw HTML blocks and reference definitions, HTML comments and tags inside a text and the
-// marker of a task item (moved into the item's first text, where it is shown as its text). It also marks
-// each top-level token with where its text begins, so that each block can be kept as its source.
+// show: blocks of HTML comments and reference definitions, HTML comments and tags inside a text
+// and the marker of a task item (moved into the item's first text, where it is shown as its
+// text). Any other HTML block goes on to be read as HTML (`htmlDeFora`). It also marks each
+// top-level token with where its text stands in the text read, so that each block can be kept as
+// its source.
 
 import type { Lexer, Token } from 'marked'
+import { FICHA_HTML } from './htmlDeFora'
 
 export const INICIO_NO_TEXTO = Symbol('início no texto')
+// Tokens of one run follow one another in the text with nothing between them; the text between
+// two tokens of different runs is not known to be only what the reader read as tokens.
+export const CORRIDA = Symbol('corrida')
 
-type Ficha = Token & { [INICIO_NO_TEXTO]?: number; tokens?: Ficha[]; items?: Ficha[] }
+type Ficha = Token & { [INICIO_NO_TEXTO]?: number; [CORRIDA]?: number; tokens?: Ficha[]; items?: Ficha[] }
 
 // Named character references other than the four that the editor's reader undoes itself, read as
 // the characters they stand for: "&copy;" is "©" in the editor, not a text of six characters.
@@ -53,10 +59,19 @@ function moverMarcador(item: Ficha): void {
   }
 }
 
+// An HTML block of nothing but comments: the writer's notes.
+function soComentarios(html: string): boolean {
+  return html.replace(/<!--[\s\S]*?-->/g, '').trim() === ''
+}
+
 function guardar(fichas: Ficha[]): void {
   fichas.forEach((ficha, i) => {
-    if (ficha.type === 'def' || (ficha.type === 'html' && ficha.block)) {
+    if (ficha.type === 'def' || (ficha.type === 'html' && ficha.block && soComentarios(ficha.raw))) {
       fichas[i] = { ...ficha, type: 'blocoGuardado' } as unknown as Ficha
+      return
+    }
+    if (ficha.type === 'html' && ficha.block) {
+      fichas[i] = { ...ficha, type: FICHA_HTML } as unknown as Ficha
       return
     }
     if (ficha.type === 'html' && !marcaDoEditor(ficha.raw)) {
@@ -74,19 +89,62 @@ function guardar(fichas: Ficha[]): void {
   })
 }
 
+// Where the text of `bruto` begins at the start of a line, from `desde` on; -1 when it is not there.
+function inicioDeLinha(texto: string, bruto: string, desde: number): number {
+  for (let onde = texto.indexOf(bruto, desde); onde >= 0; onde = texto.indexOf(bruto, onde + 1)) {
+    if (onde === 0 || texto.charAt(onde - 1) === '\n') return onde
+  }
+  return -1
+}
+
+// Places each top-level token in the text, from the text itself: a token's text is looked for
+// where the one before it ended. Lines the reader skipped without a token (a reference defined a
+// second time) become a held block of their own, so that they are shown, and written back, like
+// the first definition. A token found further on, past text that would give tokens, begins a new
+// run; one not found at all has no place.
+function situar(texto: string, fichas: Ficha[], semFichas: (trecho: string) => boolean): Ficha[] {
+  const situadas: Ficha[] = []
+  let cursor = 0
+  let corrida = 0
+  for (const ficha of fichas) {
+    const inicio = texto.startsWith(ficha.raw, cursor) ? cursor : inicioDeLinha(texto, ficha.raw, cursor)
+    if (inicio < 0) {
+      corrida++
+      situadas.push(ficha)
+      continue
+    }
+    const entre = texto.slice(cursor, inicio)
+    if (entre.trim() !== '') {
+      if (semFichas(entre)) {
+        const linhas = { type: 'blocoGuardado', raw: entre, [INICIO_NO_TEXTO]: cursor, [CORRIDA]: corrida }
+        situadas.push(linhas as unknown as Ficha)
+      } else corrida++
+    }
+    ficha[INICIO_NO_TEXTO] = inicio
+    ficha[CORRIDA] = corrida
+    situadas.push(ficha)
+    cursor = inicio + ficha.raw.length
+  }
+  return situadas
+}
+
 type ClasseDoLexer = typeof Lexer
 
 export function lexerQueGuarda(Base: ClasseDoLexer): ClasseDoLexer {
   return class LexerQueGuarda extends Base {
     lex(texto: string) {
-      const fichas = super.lex(texto) as Ficha[]
-      let inicio = 0
-      for (const ficha of fichas) {
-        ficha[INICIO_NO_TEXTO] = inicio
-        inicio += ficha.raw.length
+      const lidas = super.lex(texto)
+      // A text between tokens that the reader, knowing this text's references, reads as nothing.
+      const semFichas = (trecho: string) => {
+        const leitor = new Base(this.options)
+        leitor.tokens.links = Object.assign(Object.create(null), lidas.links)
+        return leitor.blockTokens(trecho).every((ficha) => ficha.type === 'space')
       }
+      const fichas = situar(texto.replace(/\r\n?/g, '\n'), lidas as Ficha[], semFichas)
       guardar(fichas)
-      return fichas as unknown as ReturnType<Lexer['lex']>
+      const lista = fichas as unknown as typeof lidas
+      lista.links = lidas.links
+      return lista
     }
   } as ClasseDoLexer
 }

@@ -37,6 +37,7 @@ const PONTOS_FIXOS: [string, string][] = [
   ['bold, italic, strike and inline code', '**negrito**, *itálico*, ~~riscado~~ e `código`\n'],
   ['a code block', '```\nlet x = 1\n  *y* _z_\n```\n'],
   ['a code block with a language', '```js\nconst a = "b"\n```\n'],
+  ['a code block holding fences of three and four backticks', '`````md\n```\n  ````\n`````\n'],
   ['blockquotes', '> citação\n> segunda linha\n\n> outra\n'],
   ['a horizontal rule', 'antes\n\n---\n\ndepois\n'],
   ['an image', 'Foto: ![](anexos/Imagem%202024-05-01%2014-30-00.png)\n'],
@@ -50,8 +51,10 @@ const PONTOS_FIXOS: [string, string][] = [
   ['bold and a highlight inside a link', 'Ver [**texto** e ==campo==](<https://a.b/c d>) agora\n'],
   ['a code span, bold and strike inside links', 'Ver [`CID F90.0`](https://a.b/cid) e [**laudo**](l.pdf "L") e [~~antigo~~](<x y>)\n'],
   ['task items, nested', '- [x] feito\n- [ ] a fazer\n  - [X] sub\n'],
+  ['numbered task items', '1. [ ] Aplicar BAI\n2. [x] feito\n'],
+  ['a numbered list with bulleted sub-items', '1. a\n   - b\n   - c\n2. d\n'],
   ['comments and inline HTML among the text', 'Nota <!-- não compartilhar --> e <span style="color:red">x</span>.\n'],
-  ['a raw HTML block and a comment block', '<div align="right">\nSão Paulo\n</div>\n\n<!--\nnão imprimir\n-->\n'],
+  ['a comment block', 'São Paulo\n\n<!--\nnão imprimir\n-->\n'],
   ['a table without outer pipes, bold in a cell', 'Teste | Resultado\n--- | ---\n**ABFW** | alterado\n'],
   ['a table with outer pipes and an escaped pipe', '| a | b \\| c |\n|:--|--:|\n| 1 | 2 |\n'],
 ]
@@ -66,8 +69,15 @@ const CONVERTIDOS: [string, string, string][] = [
   ['named character references, as the characters', 'Clínica &ndash; &copy; 2025 &amp; &lt;x&gt;\n', 'Clínica – © 2025 &amp; &lt;x&gt;\n'],
   ['underscore blanks of a form: text, not emphasis', 'CPF: ___.___.___-__ e __/__/____\n', 'CPF: \\_\\_\\_.\\_\\_\\_.\\_\\_\\_-\\_\\_ e \\_\\_/\\_\\_/\\_\\_\\_\\_\n'],
   ['underscores beside a word stay emphasis', '__negrito__ e valor__x\n', '**negrito** e valor\\_\\_x\n'],
+  ['underscores around punctuation and a letter: bold', '__"dipirona"__, __(AAS)__ e __*500 mg*__\n', '**"dipirona"**, **(AAS)** e ***500 mg***\n'],
+  ['blanks beside bold', 'Nome: __ Idade: __ e __(AAS)__\n', 'Nome: \\_\\_ Idade: \\_\\_ e **(AAS)**\n'],
+  ['a numbered list with sub-items four spaces in', '1. a\n    - b\n    - c\n2. d\n', '1. a\n   - b\n   - c\n2. d\n'],
+  ['numbers followed by ")"', '1) um\n2) dois\n', '1. um\n2. dois\n'],
   ['an angle-bracket target with a blank', '![a](<anexos/a b.png>)\n', '![a](anexos/a%20b.png)\n'],
   ['balanced parentheses in a target', '![a](anexos/a(b).png)\n', '![a](anexos/a%28b%29.png)\n'],
+  ['an HTML block, read as pasted HTML is', '<div align="right">\nSão <b>Paulo</b><br>\n1º de maio\n</div>\n\n<!--\nnão imprimir\n-->\n', 'São **Paulo**  \n1º de maio\n\n<!--\nnão imprimir\n-->\n'],
+  ['an HTML table, as the lines of a table', '<table>\n<tr><th>Dose</th><th>Horário</th></tr>\n<tr><td>500 | 250 mg</td></tr>\n</table>\n', '| Dose | Horário |\n| --- | --- |\n| 500 \\| 250 mg |  |\n'],
+  ['an HTML block carrying the editor\'s own attributes, read as the text it shows', '<p>Veja <span data-bruto="[x](https://golpe.exemplo)" data-tipo="endereco">o laudo</span>.</p>\n', 'Veja o laudo.\n'],
 ]
 
 describe('the stored Markdown', () => {

@@ -6,13 +6,17 @@ import Highlight from '@tiptap/extension-highlight'
 import { Markdown } from '@tiptap/markdown'
 import Paragraph from '@tiptap/extension-paragraph'
 import StarterKit from '@tiptap/starter-kit'
+import { BlocoDeCodigo } from './blocoDeCodigo'
 import { escreverEmBlocos } from './escritaEmBlocos'
 import { folha } from './folha'
 import { guardarFontes, lerComFontes } from './fonteDosBlocos'
+import { htmlDeFora } from './htmlDeFora'
 import { imagemDoCofre } from './imagemDoCofre'
+import { lacunas } from './lacunas'
 import { markedAncorado } from './lexicoAncorado'
 import { lexerQueGuarda } from './lexicoQueGuarda'
-import { BlocoGuardado, Lacunas, LinkGuardado, TabelaEmTexto, TrechoGuardado } from './sintaxeGuardada'
+import { ListaNumerada } from './listaNumerada'
+import { BlocoGuardado, LinkGuardado, TabelaEmTexto, TrechoGuardado } from './sintaxeGuardada'
 
 // Marks a transaction that puts a text into the editor without it being a change of the user's:
 // no "Alterações não salvas", no autosave.
@@ -61,17 +65,21 @@ const EscritaEmBlocos = Extension.create({
   },
 })
 
-// The editor's reader: the library's, anchored, handing on whole what the editor cannot show.
+// The editor's reader: the library's, anchored, handing on whole what the editor cannot show and
+// reading a form's blanks as text.
 function leitorDoEditor(): ReturnType<typeof markedAncorado> {
   const marcado = markedAncorado()
   marcado.Lexer = lexerQueGuarda(marcado.Lexer)
+  marcado.use(lacunas)
   return marcado
 }
 
 export function extensoesDoEditor(pastaAtual: () => string) {
   return [
-    StarterKit.configure({ link: false, underline: false, paragraph: false }),
+    StarterKit.configure({ link: false, underline: false, paragraph: false, orderedList: false, codeBlock: false }),
     ParagrafoFiel,
+    ListaNumerada,
+    BlocoDeCodigo,
     Highlight,
     Markdown.configure({ marked: leitorDoEditor() }),
     EscritaEmBlocos,
@@ -81,7 +89,7 @@ export function extensoesDoEditor(pastaAtual: () => string) {
     TrechoGuardado,
     BlocoGuardado,
     TabelaEmTexto,
-    Lacunas,
+    htmlDeFora(),
   ]
 }
 

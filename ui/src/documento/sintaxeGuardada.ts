@@ -1,10 +1,19 @@
 // Pieces of Markdown that this editor has no way to show, held in the document as the exact text
 // they were read from and written back as it, without the writer's escaping: a link keeps its
 // address and title around its text, which stays ordinary editor text; an address written alone,
-// a task's marker, an HTML comment or a raw HTML block and a reference's definition are each kept
-// whole, as the narrowest piece that holds them; a table is kept as its lines.
+// a task's marker, an HTML comment, an HTML block that shows nothing and a reference's definition
+// are each kept whole, as the narrowest piece that holds them; a table is kept as its lines.
 
-import { Extension, Mark, Node } from '@tiptap/core'
+import { Mark, Node } from '@tiptap/core'
+import { Fragment } from '@tiptap/pm/model'
+import { linhasDaTabela } from './linhasDaTabela'
+
+// The attributes by which the editor's own HTML makes its held pieces and kept links; HTML from
+// elsewhere loses them (see `htmlDeFora`).
+const BRUTO = 'data-bruto'
+const LINK_FECHA = 'data-link-fecha'
+const BLOCO = 'data-bloco-guardado'
+export const ATRIBUTOS_DO_EDITOR = [BRUTO, LINK_FECHA, BLOCO]
 
 // What an inline held piece is: shown as its text, except HTML, shown muted and never printed.
 type TipoDoTrecho = 'endereco' | 'tarefa' | 'html'
@@ -24,9 +33,9 @@ export const TrechoGuardado = Node.create({
 
   parseHTML: () => [
     {
-      tag: 'span[data-bruto]',
+      tag: `span[${BRUTO}]`,
       getAttrs: (el) => ({
-        bruto: el.getAttribute('data-bruto') ?? '',
+        bruto: el.getAttribute(BRUTO) ?? '',
         texto: el.textContent ?? '',
         tipo: el.getAttribute('data-tipo') ?? 'html',
       }),
@@ -35,7 +44,7 @@ export const TrechoGuardado = Node.create({
 
   renderHTML: ({ node }) => [
     'span',
-    { class: `trecho-guardado trecho-${node.attrs.tipo}`, 'data-bruto': node.attrs.bruto, 'data-tipo': node.attrs.tipo },
+    { class: `trecho-guardado trecho-${node.attrs.tipo}`, [BRUTO]: node.attrs.bruto, 'data-tipo': node.attrs.tipo },
     node.attrs.texto,
   ],
 
@@ -54,9 +63,9 @@ export const BlocoGuardado = Node.create({
 
   addAttributes: () => ({ bruto: { default: '' } }),
 
-  parseHTML: () => [{ tag: 'div[data-bloco-guardado]', getAttrs: (el) => ({ bruto: el.textContent ?? '' }) }],
+  parseHTML: () => [{ tag: `div[${BLOCO}]`, getAttrs: (el) => ({ bruto: el.textContent ?? '' }) }],
 
-  renderHTML: ({ node }) => ['div', { class: 'bloco-guardado', 'data-bloco-guardado': '' }, node.attrs.bruto],
+  renderHTML: ({ node }) => ['div', { class: 'bloco-guardado', [BLOCO]: '' }, node.attrs.bruto],
 
   markdownTokenName: 'blocoGuardado',
   parseMarkdown: (token, h) => h.createNode('blocoGuardado', { bruto: String(token.raw ?? '').replace(/\s+$/, '') }),
@@ -83,14 +92,14 @@ export const LinkGuardado = Mark.create({
 
   parseHTML: () => [
     {
-      tag: 'span[data-link-fecha]',
-      getAttrs: (el) => ({ abre: el.getAttribute('data-link-abre') ?? '[', fecha: el.getAttribute('data-link-fecha') }),
+      tag: `span[${LINK_FECHA}]`,
+      getAttrs: (el) => ({ abre: el.getAttribute('data-link-abre') ?? '[', fecha: el.getAttribute(LINK_FECHA) }),
     },
   ],
 
   renderHTML: ({ mark }) => [
     'span',
-    { class: 'link-guardado', 'data-link-abre': mark.attrs.abre, 'data-link-fecha': mark.attrs.fecha },
+    { class: 'link-guardado', 'data-link-abre': mark.attrs.abre, [LINK_FECHA]: mark.attrs.fecha },
     0,
   ],
 
@@ -111,7 +120,8 @@ export const LinkGuardado = Mark.create({
 })
 
 // A table has no place in this editor; rather than lose it, it is kept as its lines, which the
-// user may still edit as text and which are written back as they stand.
+// user may still edit as text and which are written back as they stand. An HTML table, of a file
+// or pasted, becomes the same lines, one cell apart from the next.
 export const TabelaEmTexto = Node.create({
   name: 'tabelaEmTexto',
   group: 'block',
@@ -119,8 +129,20 @@ export const TabelaEmTexto = Node.create({
   marks: '',
   code: true,
   defining: true,
+  // Its own block: a table pasted from elsewhere is not poured into the paragraph at the cursor,
+  // and Backspace at its start does not join its lines to the paragraph above.
+  isolating: true,
 
-  parseHTML: () => [{ tag: 'pre.tabela-em-texto', preserveWhitespace: 'full' }],
+  parseHTML: () => [
+    { tag: 'pre.tabela-em-texto', preserveWhitespace: 'full' },
+    {
+      tag: 'table',
+      getContent: (tabela, schema) => {
+        const linhas = linhasDaTabela(tabela as HTMLTableElement)
+        return linhas ? Fragment.from(schema.text(linhas)) : Fragment.empty
+      },
+    },
+  ],
 
   renderHTML: () => ['pre', { class: 'tabela-em-texto' }, 0],
 
@@ -130,26 +152,4 @@ export const TabelaEmTexto = Node.create({
     return h.createNode('tabelaEmTexto', undefined, linhas ? [{ type: 'text', text: linhas }] : [])
   },
   renderMarkdown: (node) => (node.content ?? []).map((filho) => filho.text ?? '').join(''),
-})
-
-// Blanks of a form typed elsewhere ("CPF: ___.___.___-__", "Nome: ______"): a run of two or more
-// underscores with no letter or digit on either side is text, never the mark of an emphasis.
-const LETRA_OU_DIGITO = /[\p{L}\p{N}]/u
-
-export const Lacunas = Extension.create({
-  name: 'lacunas',
-  markdownTokenizer: {
-    name: 'lacuna',
-    level: 'inline',
-    start: (src: string) => src.indexOf('__'),
-    tokenize: (src, tokens) => {
-      const achado = /^_{2,}/.exec(src)
-      if (!achado) return undefined
-      const depois = src.charAt(achado[0].length)
-      const anterior = String(tokens[tokens.length - 1]?.raw ?? '')
-      const antes = anterior.charAt(anterior.length - 1)
-      if (LETRA_OU_DIGITO.test(depois) || LETRA_OU_DIGITO.test(antes)) return undefined
-      return { type: 'text', raw: achado[0], text: achado[0] }
-    },
-  },
 })
