@@ -194,14 +194,17 @@ describe('the document editor in its window', () => {
        document.querySelector('.tiptap').dispatchEvent(evento)`,
       [...PNG],
     )
-    const anexos = arquivo(`${PACIENTE}/anexos`)
-    const nome = await esperar(() => fs.existsSync(anexos) && fs.readdirSync(anexos)[0], 'the stored image')
-    assert.match(nome, /^Imagem \d{4}-\d\d-\d\d \d\d-\d\d-\d\d\.png$/)
-    assert.ok(fs.readFileSync(path.join(anexos, nome)).equals(PNG), 'the stored bytes are the pasted ones')
+    // Shown once the core has answered, so the image is whole on disk by then: the core claims
+    // the name with an empty file before it writes the bytes.
     await esperar(
       async () => app.driver.executeScript("const i = document.querySelector('img.imagem-cofre'); return i?.complete && i.naturalWidth === 1"),
       'the image shown',
     )
+    const anexos = arquivo(`${PACIENTE}/anexos`)
+    const [nome, ...outros] = fs.readdirSync(anexos)
+    assert.deepEqual(outros, [])
+    assert.match(nome, /^Imagem \d{4}-\d\d-\d\d \d\d-\d\d-\d\d\.png$/)
+    assert.ok(fs.readFileSync(path.join(anexos, nome)).equals(PNG), 'the stored bytes are the pasted ones')
     const link = `![](anexos/${encodeURI(nome)})`
     await esperar(() => fs.readFileSync(arquivo(relativo), 'utf8') === `# Fotos\n\nAntes.${link}\n`, 'the saved link')
     await fecharEsta()
