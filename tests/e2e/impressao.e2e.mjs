@@ -145,6 +145,18 @@ function manchasForaDoTexto({ largura, altura, pixels }, palavras) {
   return manchas
 }
 
+// Clicks the "Imprimir / PDF" of the tab holding the editing area `editor`, not that of a document
+// open beside it: the nearest one among the editor's ancestors.
+const imprimirDaAba = async (driver, editor) =>
+  (
+    await driver.executeScript(
+      `let e = arguments[0]
+       while (![...e.querySelectorAll('button')].some((b) => b.textContent.trim() === 'Imprimir / PDF')) e = e.parentElement
+       return [...e.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Imprimir / PDF')`,
+      editor,
+    )
+  ).click()
+
 // The texts of a window besides its letter's editing area `editor`, shown or in a hidden tab, that
 // the letter does not hold (the formatting buttons' single letters occur in any text).
 const textosForaDaCarta = async (driver, editor, carta) =>
@@ -251,12 +263,7 @@ describe('printing to the automation PDF', () => {
     assert.ok(['Relatório', 'Evolução do acompanhamento.', 'Página e sessões'].every((t) => foraDaCarta.includes(t)), foraDaCarta.join(' | '))
 
     // Its own "Imprimir / PDF", not the one of the document beside.
-    await (await driver.executeScript(
-      `let e = arguments[0]
-       while (![...e.querySelectorAll('button')].some((b) => b.textContent.trim() === 'Imprimir / PDF')) e = e.parentElement
-       return [...e.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Imprimir / PDF')`,
-      editor,
-    )).click()
+    await imprimirDaAba(driver, editor)
     const daAba = await lerImpressao(pdf, pasta)
     await esperar(() => driver.executeScript("return document.querySelectorAll('.imprimindo, .imprimir-esta').length === 0"), 'the print marks to go')
     // The tab area is laid out again as before the print.
@@ -408,12 +415,7 @@ describe('printing to the automation PDF', () => {
       () => driver.executeScript(`return [...document.querySelectorAll('.editor')].find((e) => e.textContent.includes('Orientações ao paciente'))`),
       'the letter in its tab',
     )
-    await (await driver.executeScript(
-      `let e = arguments[0]
-       while (![...e.querySelectorAll('button')].some((b) => b.textContent.trim() === 'Imprimir / PDF')) e = e.parentElement
-       return [...e.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Imprimir / PDF')`,
-      editor,
-    )).click()
+    await imprimirDaAba(driver, editor)
     const daAba = await lerImpressao(pdf, pasta)
 
     await janelaDo(timbrada)
