@@ -88,6 +88,16 @@ describe('the panel agenda', () => {
     await driver.executeScript('arguments[0].select()', campo)
     await campo.sendKeys(texto)
   }
+  // The platform answers the next `vezes` new patients with the id "pac-novo".
+  const pacienteNovoSeraCriado = (vezes) =>
+    painel.plataforma.controlar('resposta', {
+      caminho: '/api/v1/pacientes',
+      metodo: 'POST',
+      status: 201,
+      tipo: 'application/json',
+      corpo: JSON.stringify({ id: 'pac-novo' }),
+      vezes,
+    })
   const alertasDoDialogo = () => textosVisiveis(driver, 'dialog[open] [role=alert]')
   // Requests to the platform other than the reminders' polling.
   const pedidos = async () => (await painel.pedidos()).filter((p) => !p.alvo.startsWith('/api/v1/app/novidades'))
@@ -166,14 +176,7 @@ describe('the panel agenda', () => {
   })
 
   it('an impossible date books nothing and names the field; a new patient at a time outside the working hours: one patient, then the consultation again with forcar', async () => {
-    await painel.plataforma.controlar('resposta', {
-      caminho: '/api/v1/pacientes',
-      metodo: 'POST',
-      status: 201,
-      tipo: 'application/json',
-      corpo: JSON.stringify({ id: 'pac-novo' }),
-      vezes: 1,
-    })
+    await pacienteNovoSeraCriado(1)
     await (await achar(driver, '+ Cadastrar paciente novo')).click()
     await digitarNoCampo('Nome do paciente', 'Renata Alves')
     await digitarNoCampo('Telefone (WhatsApp)', '85988887777')
@@ -205,14 +208,7 @@ describe('the panel agenda', () => {
   })
 
   it('"Duração (min)" is read as typed: "90 min" and "abc" book nothing and name the field, 90 is sent, an empty field sends none', async () => {
-    await painel.plataforma.controlar('resposta', {
-      caminho: '/api/v1/pacientes',
-      metodo: 'POST',
-      status: 201,
-      tipo: 'application/json',
-      corpo: JSON.stringify({ id: 'pac-novo' }),
-      vezes: 2,
-    })
+    await pacienteNovoSeraCriado(2)
     const consultasMarcadas = async () => (await pedidos()).filter((p) => p.metodo === 'POST' && p.alvo === '/api/v1/consultas').map((p) => p.corpo)
     const casos = [
       ['90 min', 'recusa'],
