@@ -209,6 +209,24 @@ describe('TelaEquipe', () => {
     ])
   })
 
+  it('permissions saved before a reload that fails: the dialog reopens at the saved levels and sends them again', async () => {
+    let leituras = 0
+    const p = plataforma({
+      'GET /equipe': () => (++leituras === 1 ? { pessoas: PESSOAS, profissionais_sem_login: [] } : { status: 503, corpo: { mensagem: 'Plataforma fora do ar.' } }),
+    })
+    await renderizarNaSessao(<TelaEquipe />)
+    await clicar('O que pode ver', cartao('Rita Souza'))
+    digitar('Todas as agendas da clínica', '3')
+    await clicar('Salvar', dialogo())
+    expect(document.body.textContent).toContain('Plataforma fora do ar.')
+    await clicar('O que pode ver', cartao('Rita Souza'))
+    expect(campo<HTMLSelectElement>('Todas as agendas da clínica', dialogo()).value).toBe('3')
+    expect(campo<HTMLSelectElement>('Dr. Caio', dialogo()).value).toBe('3')
+    await clicar('Salvar', dialogo())
+    const nivel3 = { permissoes: [{ escopo: 'clinica', escopo_id: null, nivel: 3 }] }
+    expect(p.escritas().map((e) => e.corpo)).toEqual([nivel3, nivel3])
+  })
+
   it('permissions: the professionals failing to load show with "Tentar de novo", and nothing can be saved until they come', async () => {
     let leituras = 0
     const p = plataforma({
