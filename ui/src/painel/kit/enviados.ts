@@ -1,0 +1,8 @@
+// A form that empties a field once the platform took what it sent empties it only while the field
+// still holds that value: what was typed while the request was out has not been sent, and stays.
+
+import type { Dispatch, SetStateAction } from 'react'
+
+export function esvaziarSeEnviado<T>(mudar: Dispatch<SetStateAction<T>>, enviado: T, vazio: T) {
+  mudar((agora) => (Object.is(agora, enviado) ? vazio : agora))
+}
