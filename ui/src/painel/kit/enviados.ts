@@ -1,5 +1,6 @@
-// A form that empties a field once the platform took what it sent empties it only while the field
-// still holds that value: what was typed while the request was out has not been sent, and stays.
+// A form that empties a field, or closes, once the platform took what it sent does so only while
+// the field still holds that value: what was typed while the request was out has not been sent,
+// and stays on screen.
 
 import type { Dispatch, SetStateAction } from 'react'
 
