@@ -76,6 +76,7 @@ beforeEach(() => {
 afterEach(() => {
   cleanup()
   vi.unstubAllGlobals()
+  vi.restoreAllMocks()
 })
 
 const caminhos = () => pedidos.map((p) => `${p.metodo} ${p.caminho}`)
@@ -215,6 +216,41 @@ describe('PainelApp', () => {
     eu = usuario({}, { acessos: [{ clinica_id: 'c1', clinica_nome: 'Clínica Aurora' }, { clinica_id: 'c2', clinica_nome: 'Espaço Sol' }] })
     await abrir()
     expect((screen.getByLabelText('Clínica') as HTMLSelectElement).value).toBe('c1')
+  })
+
+  it.each([
+    ['null', null],
+    ['a text', 'c1'],
+    ['an object', { clinica_id: 'c1', clinica_nome: 'Clínica Aurora' }],
+  ])('acessos sent as %s counts as no other clinic', async (_caso, acessos) => {
+    eu = usuario({}, { acessos: acessos as unknown as Eu['acessos'] })
+    await abrir()
+    expect(titulo()).toBe('Agenda')
+    expect(screen.getByText('Clínica Aurora').tagName).toBe('P')
+    expect(screen.queryByText(TELA_FALHOU)).toBeNull()
+  })
+
+  it('a record the shell cannot draw shows the sentence in the window, and "Tentar de novo" asks for it again', async () => {
+    // React reports the caught failure on the console; the test reads the window instead.
+    vi.spyOn(console, 'error').mockImplementation(() => {})
+    eu = usuario({}, { acesso: null as unknown as Eu['acesso'] })
+    await abrir()
+    expect(screen.getByRole('alert').textContent).toBe(`${TELA_FALHOU}Tentar de novo`)
+    expect(document.body.textContent).not.toMatch(/TypeError|acesso|at /)
+
+    fireEvent.click(screen.getByText('Tentar de novo'))
+    await esperarRespostas()
+    expect(screen.getByRole('alert').textContent).toBe(`${TELA_FALHOU}Tentar de novo`)
+
+    eu = usuario()
+    const antes = caminhos().filter((c) => c === 'GET /api/v1/eu').length
+    fireEvent.click(screen.getByText('Tentar de novo'))
+    await esperarRespostas()
+    await esperarRespostas()
+    expect(caminhos().filter((c) => c === 'GET /api/v1/eu').length).toBe(antes + 1)
+    expect(titulo()).toBe('Agenda')
+    expect(screen.getByText('Clínica Aurora').tagName).toBe('P')
+    expect(screen.queryByText(TELA_FALHOU)).toBeNull()
   })
 
   it('a failed clinic switch keeps the clinic and says why', async () => {

@@ -1,6 +1,7 @@
 // A screen that fails while drawing takes only itself down: the shell around it (the menu, or the
 // receipt's back bar) stays, and the screen's place shows a sentence with "Tentar de novo", which
-// builds the screen afresh. Going to another path clears the failure.
+// builds the screen afresh. Going to another path clears the failure. The shell has its own net
+// around it, whose "Tentar de novo" first asks again for the data it draws from (`aoTentar`).
 
 import { Component, Fragment, type ReactNode } from 'react'
 import { ErroApi } from './api/api'
@@ -11,6 +12,9 @@ export const TELA_FALHOU = 'Não foi possível mostrar esta tela com os dados qu
 interface Props {
   caminho: string
   children: ReactNode
+  // Settles once the data to draw from has been asked for again.
+  aoTentar?: () => Promise<void>
+  className?: string
 }
 
 interface Estado {
@@ -30,14 +34,15 @@ export class ProtecaoTela extends Component<Props, Estado> {
     return props.caminho === estado.caminho ? null : { falhou: false, caminho: props.caminho }
   }
 
+  private tentar = () => {
+    const reconstruir = () => this.setState((estado) => ({ falhou: false, geracao: estado.geracao + 1 }))
+    if (this.props.aoTentar) void this.props.aoTentar().then(reconstruir)
+    else reconstruir()
+  }
+
   render() {
     if (this.state.falhou) {
-      return (
-        <ErroCarregar
-          erro={new ErroApi(0, 'erro', TELA_FALHOU)}
-          tentar={() => this.setState((estado) => ({ falhou: false, geracao: estado.geracao + 1 }))}
-        />
-      )
+      return <ErroCarregar erro={new ErroApi(0, 'erro', TELA_FALHOU)} tentar={this.tentar} className={this.props.className} />
     }
     return <Fragment key={this.state.geracao}>{this.props.children}</Fragment>
   }

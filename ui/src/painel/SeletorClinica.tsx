@@ -13,7 +13,10 @@ export function SeletorClinica() {
     window.location.reload()
   })
 
-  if (eu.acessos.length < 2) return <p className="truncate text-xs text-tinta-500">{eu.acesso.clinica_nome}</p>
+  // A record whose list of clinics is not a list offers no other clinic.
+  const acessos = Array.isArray(eu.acessos) ? eu.acessos : []
+
+  if (acessos.length < 2) return <p className="truncate text-xs text-tinta-500">{eu.acesso.clinica_nome}</p>
   return (
     <div className="flex flex-col gap-1">
       <label htmlFor={id} className="text-xs text-tinta-500">
@@ -26,7 +29,7 @@ export function SeletorClinica() {
         disabled={troca.ocupado}
         onChange={(e) => void troca.executar(e.target.value)}
       >
-        {eu.acessos.map((a) => (
+        {acessos.map((a) => (
           <option key={a.clinica_id} value={a.clinica_id}>
             {a.clinica_nome}
           </option>

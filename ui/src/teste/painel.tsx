@@ -1,5 +1,6 @@
 // A panel screen on its own for a test: the signed-in user, the in-window navigation and a
-// platform that answers each "METHOD /path" (the path after /api/v1, query included) from a table.
+// platform that answers each "METHOD /path" (the path after /api/v1, query included) from a table;
+// a function in the table may hold its answer back by returning a promise.
 import { act, render } from '@testing-library/react'
 import type { ReactNode } from 'react'
 import { configurarApi } from '../painel/api/api'
@@ -41,7 +42,7 @@ export async function montarTela(tela: ReactNode, plataforma: Plataforma, eu = e
       const chave = `${metodo} ${caminho}`
       const resposta = plataforma[chave]
       if (resposta === undefined) return new Response(JSON.stringify({ mensagem: `Rota desconhecida: ${chave}` }), { status: 404 })
-      const [status, valor] = comStatus(typeof resposta === 'function' ? resposta(corpo) : resposta)
+      const [status, valor] = comStatus(await (typeof resposta === 'function' ? resposta(corpo) : resposta))
       return new Response(status === 204 ? null : JSON.stringify(valor), { status })
     },
   })

@@ -1,5 +1,6 @@
 // A platform for one screen test: replies by "METHOD /path" (the path after /api/v1, query
-// included), every request recorded with its JSON body; an unknown route is a 404. The screen is
+// included), every request recorded with its JSON body; an unknown route is a 404; a route given
+// as a function may hold its reply back by returning a promise. The screen is
 // rendered inside a session of the given user.
 
 import { act, render } from '@testing-library/react'
@@ -29,7 +30,7 @@ export function instalarPlataforma(rotas: Record<string, Rota>) {
       const corpo = opcoes?.body ? JSON.parse(String(opcoes.body)) : undefined
       pedidos.push({ metodo, caminho, corpo })
       const rota = rotas[`${metodo} ${caminho}`]
-      const resposta = typeof rota === 'function' ? rota(corpo) : rota
+      const resposta = await (typeof rota === 'function' ? rota(corpo) : rota)
       if (resposta === undefined) return new Response(JSON.stringify({ mensagem: 'Rota desconhecida.' }), { status: 404 })
       const { status, corpo: saida } = comStatus(resposta) ? resposta : { status: 200, corpo: resposta }
       return new Response(JSON.stringify(saida), { status })

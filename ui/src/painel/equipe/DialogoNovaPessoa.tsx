@@ -1,7 +1,7 @@
 import { useId, useState } from 'react'
 import { chamarApi } from '../api/api'
 import { usarAcao } from '../api/ganchos'
-import { Aviso, Botao, CampoSelecao, CampoTexto, Dialogo } from '../kit'
+import { Aviso, Botao, CampoSelecao, CampoTexto, Dialogo, esvaziarSeEnviado } from '../kit'
 import type { Papel } from '../sessao'
 import { opcoesDeConselho } from '../dados/campos'
 import type { RespostaEquipe } from './tipos'
@@ -20,7 +20,8 @@ export interface Convite {
 }
 
 // The person's fields outlive the dialog's openings; a person created empties those that belong
-// to that person and keeps the choices likely to repeat (role, council, specialty).
+// to that person and keeps the choices likely to repeat (role, council, specialty). A field typed
+// again while the request was out keeps what it holds: that was not sent.
 export function DialogoNovaPessoa({
   aberto,
   aoFechar,
@@ -60,7 +61,15 @@ export function DialogoNovaPessoa({
       },
     })
     aoCriar(nome, convite)
-    for (const limpar of [setNome, setEmail, setTelefone, setExistente, setExibicao, setRegistro]) limpar('')
+    const enviados: [typeof setNome, string][] = [
+      [setNome, nome],
+      [setEmail, email],
+      [setTelefone, telefone],
+      [setExistente, existente],
+      [setExibicao, exibicao],
+      [setRegistro, registro],
+    ]
+    for (const [mudar, enviado] of enviados) esvaziarSeEnviado(mudar, enviado, '')
   })
 
   return (

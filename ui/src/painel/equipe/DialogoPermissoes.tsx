@@ -4,7 +4,7 @@ import { chamarApi } from '../api/api'
 import { usarAcao, type Dados } from '../api/ganchos'
 import { Aviso, Botao, CampoSelecao, Carregando, Dialogo, ErroCarregar, type Profissional } from '../kit'
 import { niveisEspecificos, nivelDaClinica, nivelMostrado, permissoesParaSalvar } from './permissoes'
-import { niveisAgenda, type Pessoa } from './tipos'
+import { niveisAgenda, type Permissao, type Pessoa } from './tipos'
 
 // Built for one person while it is open (the owner renders it only then). Until the professionals
 // are known nothing can be saved: the list sent replaces the stored one whole. Their failed load
@@ -18,7 +18,8 @@ export function DialogoPermissoes({
   pessoa: Pessoa
   profissionais: Dados<Profissional[]>
   aoFechar: () => void
-  aoSalvar: () => void
+  // Told the list the platform took.
+  aoSalvar: (permissoes: Permissao[]) => void
 }) {
   const formulario = useId()
   const [geral, setGeral] = useState(() => nivelDaClinica(pessoa.permissoes))
@@ -27,11 +28,9 @@ export function DialogoPermissoes({
   const outros = (lista ?? []).filter((p) => p.id !== pessoa.profissional?.id)
 
   const salvar = usarAcao(async () => {
-    await chamarApi(rota`/equipe/${pessoa.id}/permissoes`, {
-      metodo: 'PUT',
-      corpo: { permissoes: permissoesParaSalvar(geral, especificos, outros.map((p) => p.id)) },
-    })
-    aoSalvar()
+    const permissoes = permissoesParaSalvar(geral, especificos, outros.map((p) => p.id))
+    await chamarApi(rota`/equipe/${pessoa.id}/permissoes`, { metodo: 'PUT', corpo: { permissoes } })
+    aoSalvar(permissoes)
   })
 
   return (

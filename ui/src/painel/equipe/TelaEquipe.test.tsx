@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent } from '@testing-library/react'
+import { act, cleanup, fireEvent } from '@testing-library/react'
 import { afterEach, beforeAll, describe, expect, it } from 'vitest'
 import { botao, campo, chegar, temCampo, instalarPlataforma, renderizarNaSessao } from '../../teste/plataformaNaTela'
 import { TelaEquipe } from './TelaEquipe'
@@ -126,6 +126,34 @@ describe('TelaEquipe', () => {
     })
   })
 
+  it('a person typed while the last was being created stays for the next opening, and is the one sent next', async () => {
+    const respostas: (() => void)[] = []
+    const convite = { link: 'https://quintara.example/convite/abc', expira_em: '2026-12-20T23:59:00Z' }
+    const p = plataforma({ 'POST /equipe': () => new Promise((r) => respostas.push(() => r(convite))) })
+    await renderizarNaSessao(<TelaEquipe />)
+    await clicar('Adicionar pessoa')
+    digitar('Nome', 'Joana Melo')
+    digitar('E-mail (usado para entrar)', 'joana@aurora.com.br')
+    digitar('WhatsApp', '85 98888-7777')
+    digitar('Papel', 'recepcao')
+    await clicar('Criar e gerar convite', dialogo())
+    digitar('Nome', 'Marta Reis')
+    digitar('E-mail (usado para entrar)', 'marta@aurora.com.br')
+    await act(async () => respostas.shift()!())
+    await chegar()
+    expect(dialogo().querySelector('h2')?.textContent).toBe('Convite para Joana Melo')
+    await clicar('Pronto', dialogo())
+
+    await clicar('Adicionar pessoa')
+    const valores = ['Nome', 'E-mail (usado para entrar)', 'WhatsApp'].map((r) => campo<HTMLInputElement>(r, dialogo()).value)
+    expect(valores).toEqual(['Marta Reis', 'marta@aurora.com.br', ''])
+    await clicar('Criar e gerar convite', dialogo())
+    await act(async () => respostas.shift()!())
+    await chegar()
+    expect(p.escritas().map((e) => (e.corpo as { nome: string; email: string }).email)).toEqual(['joana@aurora.com.br', 'marta@aurora.com.br'])
+    expect(dialogo().querySelector('h2')?.textContent).toBe('Convite para Marta Reis')
+  })
+
   it('a refused person stays in the dialog with the sentence', async () => {
     const p = plataforma({ 'POST /equipe': { status: 409, corpo: { mensagem: 'Este e-mail já está na equipe.' } } })
     await renderizarNaSessao(<TelaEquipe />)
@@ -207,6 +235,24 @@ describe('TelaEquipe', () => {
         corpo: { permissoes: [{ escopo: 'clinica', escopo_id: null, nivel: 2 }, { escopo: 'profissional', escopo_id: 'p1', nivel: 3 }] },
       },
     ])
+  })
+
+  it('permissions saved before a reload that fails: the dialog reopens at the saved levels and sends them again', async () => {
+    let leituras = 0
+    const p = plataforma({
+      'GET /equipe': () => (++leituras === 1 ? { pessoas: PESSOAS, profissionais_sem_login: [] } : { status: 503, corpo: { mensagem: 'Plataforma fora do ar.' } }),
+    })
+    await renderizarNaSessao(<TelaEquipe />)
+    await clicar('O que pode ver', cartao('Rita Souza'))
+    digitar('Todas as agendas da clínica', '3')
+    await clicar('Salvar', dialogo())
+    expect(document.body.textContent).toContain('Plataforma fora do ar.')
+    await clicar('O que pode ver', cartao('Rita Souza'))
+    expect(campo<HTMLSelectElement>('Todas as agendas da clínica', dialogo()).value).toBe('3')
+    expect(campo<HTMLSelectElement>('Dr. Caio', dialogo()).value).toBe('3')
+    await clicar('Salvar', dialogo())
+    const nivel3 = { permissoes: [{ escopo: 'clinica', escopo_id: null, nivel: 3 }] }
+    expect(p.escritas().map((e) => e.corpo)).toEqual([nivel3, nivel3])
   })
 
   it('permissions: the professionals failing to load show with "Tentar de novo", and nothing can be saved until they come', async () => {

@@ -15,7 +15,8 @@ import type { Pessoa, RespostaEquipe } from './tipos'
 export function TelaEquipe() {
   const { eu } = usarSessao()
   const { dados: carregados, erro, recarregar } = usarDados<RespostaEquipe>('/equipe')
-  // A person's saved fields stand in the list until a reload succeeds, and a new edit starts there.
+  // A person's saved fields and permissions stand in the list until a reload succeeds, and the next
+  // edit or permissions dialog starts there.
   const { base: dados, salvou } = usarEdicao(carregados)
   const profissionais = usarProfissionais()
   const [novaAberta, setNovaAberta] = useState(false)
@@ -36,6 +37,10 @@ export function TelaEquipe() {
     const resposta = await chamarApi<{ link: string }>(rota`/equipe/${p.id}/senha`, { metodo: 'POST' })
     setLink({ titulo: `Nova senha para ${p.nome}`, link: resposta.link, validade: VALIDADE_DA_SENHA })
   })
+
+  const salvouPessoa = (id: string, enviado: Partial<Pessoa>) => {
+    if (dados) salvou({ ...dados, pessoas: dados.pessoas.map((p) => (p.id === id ? { ...p, ...enviado } : p)) })
+  }
 
   const depoisDeSalvar = () => {
     setEditando(null)
@@ -97,7 +102,7 @@ export function TelaEquipe() {
           pessoa={editando}
           aoFechar={() => setEditando(null)}
           aoSalvar={(enviado) => {
-            if (dados) salvou({ ...dados, pessoas: dados.pessoas.map((p) => (p.id === editando.id ? { ...p, ...enviado } : p)) })
+            salvouPessoa(editando.id, enviado)
             depoisDeSalvar()
           }}
         />
@@ -108,7 +113,10 @@ export function TelaEquipe() {
           pessoa={vendoPermissoes}
           profissionais={profissionais}
           aoFechar={() => setVendoPermissoes(null)}
-          aoSalvar={depoisDeSalvar}
+          aoSalvar={(permissoes) => {
+            salvouPessoa(vendoPermissoes.id, { permissoes })
+            depoisDeSalvar()
+          }}
         />
       )}
       <DialogoLink link={link} aoFechar={() => setLink(null)} />

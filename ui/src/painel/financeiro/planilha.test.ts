@@ -98,7 +98,7 @@ describe('the amount typed into the grid', () => {
     expect(envioDaMudanca(COL_VALOR, texto)).toEqual({ campo: 'valor', valor })
   })
 
-  it.each([['-5'], ['100000,01'], ['100.000,01'], ['abc'], [''], ['  '], ['1,2,3'], ['1.2.3'], ['1.23.4'], ['0.500'], ['00.500'], ['100.000,005'], ['0x10'], ['1e3'], [Infinity], [NaN], [-1], [null]])(
+  it.each([['-5'], ['100000,01'], ['100.000,01'], ['abc'], [''], ['  '], ['1,2,3'], ['1.2.3'], ['1.23.4'], ['0.500'], ['00.500'], ['100.000,005'], ['0x10'], ['1e3'], ['9'.repeat(400)], [Infinity], [NaN], [-1], [null]])(
     '%j is refused',
     (texto) => {
       expect(lerValorPlanilha(texto)).toBeNull()

@@ -15,6 +15,7 @@ import {
   EstadoVazio,
   Secao,
   Tabela,
+  esvaziarSeEnviado,
   formatarData,
   formatarDinheiro,
   hojeNoFuso,
@@ -53,8 +54,9 @@ export function LivroCaixa({ despesas, ano, aoMudar }: { despesas: Despesa[]; an
 
   const lancar = usarAcao(async () => {
     await chamarApi('/carne-leao/despesas', { metodo: 'POST', corpo: { data, categoria, valor, descricao } })
-    setValor(null)
-    setDescricao('')
+    // A value typed while this expense was being sent is the next expense's.
+    esvaziarSeEnviado(setValor, valor, null)
+    esvaziarSeEnviado(setDescricao, descricao, '')
     aoMudar()
   })
   const apagar = usarAcao(async (id: string) => {

@@ -5,7 +5,7 @@ import {
 } from './datas'
 import {
   completarHora, formatarCnpj, formatarCpf, formatarDinheiro, formatarTelefone, horaValida, lerData, lerValor,
-  mascararData, mascararHora, mesmoDocumento, mostrarData, mostrarValor, telefoneDoCampo,
+  lerValorAoCentavo, mascararData, mascararHora, mesmoDocumento, mostrarData, mostrarValor, telefoneDoCampo,
 } from './formatos'
 import { coresProfissionais, corDoProfissional } from './rotulos'
 
@@ -60,6 +60,15 @@ describe('the typed amount', () => {
     ['150,555'], ['12,345'], ['0,001'], ['0.500'], ['00.500'], ['0.050'], ['-0.500'], ['012.345'],
   ])('%j is refused', (texto) => {
     expect(lerValor(texto)).toBeUndefined()
+  })
+
+  it.each([
+    ['400 digits', '9'.repeat(400)],
+    ['400 digits and cents', `${'9'.repeat(400)},50`],
+    ['400 digits, negative', `-${'9'.repeat(400)}`],
+  ])('%s make no finite number and are refused by both readers', (_caso, texto) => {
+    expect(lerValor(texto)).toBeUndefined()
+    expect(lerValorAoCentavo(texto)).toBeUndefined()
   })
 
   it.each([

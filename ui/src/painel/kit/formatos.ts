@@ -43,10 +43,12 @@ function partesDoValor(texto: string): { negativo: boolean; inteiros: string; de
 }
 
 // An amount typed with at most two decimals: a third one is no amount in reais ("150,555").
+// Digits too many for a number (Infinity) are no amount either: sent as JSON they would go as null.
 export function lerValor(texto: string): number | null | undefined {
   const partes = partesDoValor(texto)
   if (!partes || partes.decimais.length > 2) return partes === null ? null : undefined
   const valor = Number(`${partes.inteiros}.${partes.decimais || '0'}`)
+  if (!Number.isFinite(valor)) return undefined
   return partes.negativo ? -valor : valor
 }
 
@@ -58,6 +60,7 @@ export function lerValorAoCentavo(texto: string): number | null | undefined {
   const { negativo, inteiros, decimais } = partes
   const centavos = Number(inteiros) * 100 + Number(decimais.slice(0, 2).padEnd(2, '0')) + (decimais[2] >= '5' ? 1 : 0)
   const valor = centavos / 100
+  if (!Number.isFinite(valor)) return undefined
   return negativo && valor !== 0 ? -valor : valor
 }
 

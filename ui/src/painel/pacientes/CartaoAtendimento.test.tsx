@@ -1,5 +1,6 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, screen } from '@testing-library/react'
+import { act, cleanup, fireEvent, screen } from '@testing-library/react'
+import { useState } from 'react'
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import { esperarPlataforma, montarTela, papel, rotulado } from '../../teste/painel'
 import { hojeNoFuso } from '../kit'
@@ -115,6 +116,31 @@ describe('CartaoAtendimento', () => {
     expect(rotulado<HTMLInputElement>('Valor da sessão (R$)').value).toBe('150.5')
   })
 
+  it('a price typed while the terms were being saved stays in the open form, unsaved, and goes with the next save', async () => {
+    const enviados: unknown[] = []
+    const respostas: (() => void)[] = []
+    const salvo = vi.fn()
+    await montarTela(<CartaoAtendimento paciente={PACIENTE} vinculo={vinculo({ valor_sessao: 180 })} aoSalvar={salvo} />, {
+      [PUT]: (corpo: unknown) => (enviados.push(corpo), new Promise((r) => respostas.push(() => r({ conflitos: [] })))),
+    })
+    fireEvent.click(screen.getByText('Editar', { selector: 'button' }))
+    escolher('Valor da sessão (R$)', '200')
+    fireEvent.click(screen.getByText('Salvar', { selector: 'button' }))
+    await esperarPlataforma()
+    escolher('Valor da sessão (R$)', '220')
+    await act(async () => respostas.shift()!())
+    await esperarPlataforma()
+
+    expect(salvo).toHaveBeenCalledTimes(1)
+    expect(rotulado('Valor da sessão (R$)').value).toBe('220')
+    fireEvent.click(screen.getByText('Salvar', { selector: 'button' }))
+    await esperarPlataforma()
+    await act(async () => respostas.shift()!())
+    await esperarPlataforma()
+    expect(enviados.map((t) => (t as Vinculo).valor_sessao)).toEqual([200, 220])
+    expect(screen.queryByText('Salvar', { selector: 'button' })).toBeNull()
+  })
+
   it('shows no "Editar" to whom may not edit', async () => {
     await montarTela(<CartaoAtendimento paciente={PACIENTE} vinculo={vinculo({ pode_editar: false, status: 'encerrado' })} aoSalvar={() => {}} />, {})
     expect(screen.queryByText('Editar', { selector: 'button' })).toBeNull()
@@ -138,6 +164,45 @@ describe('DialogoAdicionarProfissional', () => {
     await esperarPlataforma()
     expect(enviados).toEqual([termosNovos()])
     expect([fechar.mock.calls.length, salvo.mock.calls.length]).toEqual([1, 1])
+  })
+
+  it('terms typed while the link was being saved stay open for that professional, unsaved, and go with the next save', async () => {
+    const enviados: { caminho: string; valor: unknown }[] = []
+    const respostas: (() => void)[] = []
+    const fechar = vi.fn()
+    const opcoes = [
+      { valor: 'p1', texto: 'Dra. Íris' },
+      { valor: 'p2', texto: 'Dr. Caio' },
+    ]
+    // The patient's screen: a save reloads it, and a professional linked is no longer free.
+    function Tela() {
+      const [livres, setLivres] = useState(opcoes)
+      const salvo = () => setLivres((l) => l.filter((o) => !enviados.some((e) => e.caminho === o.valor)))
+      return <DialogoAdicionarProfissional aberto aoFechar={fechar} paciente={PACIENTE} profissionais={livres} aoSalvar={salvo} />
+    }
+    const segurar = (caminho: string) => (corpo: unknown) => (
+      enviados.push({ caminho, valor: (corpo as Vinculo).valor_sessao }), new Promise((r) => respostas.push(() => r({ conflitos: [] })))
+    )
+    await montarTela(<Tela />, { [PUT]: segurar('p1'), [PUT.replace(/p1$/, 'p2')]: segurar('p2') })
+    escolher('Valor da sessão (R$)', '200')
+    fireEvent.submit(document.querySelector('dialog form')!)
+    await esperarPlataforma()
+    escolher('Valor da sessão (R$)', '220')
+    await act(async () => respostas.shift()!())
+    await esperarPlataforma()
+
+    expect(fechar).not.toHaveBeenCalled()
+    expect([rotulado<HTMLSelectElement>('Profissional').value, rotulado('Valor da sessão (R$)').value]).toEqual(['p1', '220'])
+    fireEvent.submit(document.querySelector('dialog form')!)
+    await esperarPlataforma()
+    await act(async () => respostas.shift()!())
+    await esperarPlataforma()
+    expect(enviados).toEqual([
+      { caminho: 'p1', valor: 200 },
+      { caminho: 'p1', valor: 220 },
+    ])
+    expect(fechar).toHaveBeenCalledTimes(1)
+    expect(rotulado<HTMLSelectElement>('Profissional').value).toBe('p2')
   })
 })
 

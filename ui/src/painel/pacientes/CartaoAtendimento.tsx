@@ -2,7 +2,7 @@ import { useState } from 'react'
 import { chamarApi } from '../api/api'
 import { rota } from '../api/caminhos'
 import { usarAcao } from '../api/ganchos'
-import { Aviso, Botao, Conferida, Etiqueta, usarConferencia } from '../kit'
+import { Aviso, Botao, Conferida, Etiqueta, esvaziarSeEnviado, usarConferencia } from '../kit'
 import { FormAtendimento } from './FormAtendimento'
 import { resumoAtendimento, termosDe } from './termos'
 import type { Termos, Vinculo } from './tipos'
@@ -28,7 +28,8 @@ export function CartaoAtendimento({ paciente, vinculo, aoSalvar }: PropsCartaoAt
   const salvar = usarAcao(async (t: Termos) => {
     const achados = await salvarTermos(paciente, vinculo.profissional_id, t)
     setConflitos(achados)
-    setTermos(null)
+    // Terms changed while these were being sent stay open, not yet saved.
+    esvaziarSeEnviado(setTermos, t, null)
     aoSalvar()
   })
   const ativo = vinculo.status === 'ativo'

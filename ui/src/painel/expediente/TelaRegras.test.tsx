@@ -1,0 +1,40 @@
+// @vitest-environment jsdom
+import { cleanup, fireEvent } from '@testing-library/react'
+import { afterEach, describe, expect, it } from 'vitest'
+import { esperarPlataforma, montarTela, papel, rotulado } from '../../teste/painel'
+import { TelaRegras } from './TelaRegras'
+
+afterEach(cleanup)
+
+const REGRAS = {
+  politica_remarcacao: 'so_profissional',
+  remarcacao_antecedencia_h: null,
+  remarcacao_limite_mes: null,
+  modo_link_online: 'profissional_envia',
+  link_online_fixo: null,
+  aceita_novos_pacientes: true,
+  atende_menores: false,
+  mostrar_registro_conselho: false,
+  valor_padrao_sessao: 180,
+}
+
+describe('TelaRegras', () => {
+  it('a session price of more digits than a number holds is named and nothing is sent', async () => {
+    const tela = await montarTela(<TelaRegras />, {
+      'GET /profissionais': [{ id: 'p1', nome_exibicao: 'Dra. Helena', nivel: 3, duracao_padrao_min: 50, conselho: 'CRP' }],
+      'GET /profissionais/p1/regras': REGRAS,
+      'PUT /profissionais/p1/regras': {},
+    })
+    fireEvent.click(document.querySelector(`[role="switch"][aria-labelledby]`)!)
+    const digitos = '9'.repeat(400)
+    fireEvent.change(rotulado('Valor padrão da sessão (R$)'), { target: { value: digitos } })
+    fireEvent.click([...document.querySelectorAll('button')].find((b) => b.textContent === 'Salvar regras')!)
+    await esperarPlataforma()
+
+    expect(tela.escritas()).toEqual([])
+    expect(papel('alert').map((a) => a.textContent)).toContain(
+      `Confira o campo "Valor padrão da sessão (R$)": ${digitos} não é um valor válido (por exemplo 1.234,50 ou 150,50).`,
+    )
+    expect(document.body.textContent).not.toContain('Regras salvas.')
+  })
+})
