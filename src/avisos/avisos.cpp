@@ -22,7 +22,8 @@ namespace {
 constexpr const char* TITULO_CONSULTA = "Consulta nova pelo WhatsApp";
 constexpr const char* TITULO_PENDENCIAS = "Pedidos e alertas";
 // The longest `agora` taken as the next cursor. A longer one would make every later request too
-// long for the platform to take (or to be sent at all), silencing the reminders until restart.
+// long for the platform to take (or to be sent at all), and an empty one would send an empty
+// `desde`, which a platform refuses: either would silence the reminders until restart.
 constexpr std::size_t MAIOR_CURSOR = 1024;
 
 std::atomic<std::chrono::milliseconds::rep> intervalo_ms{120'000};
@@ -128,9 +129,9 @@ void passo_de_avisos(EstadoAvisos& estado, std::chrono::system_clock::time_point
     const bool objeto = novidades.is_object();
 
     std::string cursor = desde;
-    if (objeto && novidades.contains("agora") && novidades["agora"].is_string() &&
-        novidades["agora"].get_ref<const std::string&>().size() <= MAIOR_CURSOR) {
-        cursor = novidades["agora"].get<std::string>();
+    if (objeto && novidades.contains("agora") && novidades["agora"].is_string()) {
+        const auto& agora_lido = novidades["agora"].get_ref<const std::string&>();
+        if (!agora_lido.empty() && agora_lido.size() <= MAIOR_CURSOR) cursor = agora_lido;
     }
     if (objeto && novidades.contains("consultas") && novidades["consultas"].is_array()) {
         for (const Json& consulta : novidades["consultas"]) {

@@ -12,8 +12,9 @@ namespace quintara {
 
 // The DPS of `dados`, issued at `data_hora` (from data_hora_brasilia, taken just before). Texts
 // from the platform are cleaned, cut or reduced to their digits as each element needs; the
-// series, number and competence are written as received but escaped. It cannot fail; the series
-// and number are expected to have passed valor_seguro_no_id, since they also form the `Id`.
+// series, number and competence are written as received but escaped. It cannot fail; those three
+// are expected to have passed so_caracteres_de_dados_xml, and the series and number also
+// valor_seguro_no_id, since they form the `Id`.
 std::string montar_xml_dps(const DadosDps& dados, std::string_view data_hora);
 
 }  // namespace quintara

@@ -8,6 +8,7 @@
 #include "nfse/passos_nfse.hpp"
 #include "nfse/respostas_nacionais.hpp"
 #include "nfse/resultado_nfse.hpp"
+#include "nfse/texto_xml.hpp"
 
 #include <algorithm>
 
@@ -98,9 +99,14 @@ Resposta nfse_emitir(const Argumentos& argumentos) {
     auto lido = ler_dados_dps(resposta);
     if (auto* motivo = std::get_if<std::string>(&lido)) throw Erro("Resposta do painel inesperada: " + *motivo);
     const DadosDps& dados = std::get<DadosDps>(lido);
-    // The series and number also stand in the DPS's Id attribute and in the look-up's path,
-    // where they are written as received.
-    if (!validar_id_uuid(dados.nfse_id) || !valor_seguro_no_id(dados.serie) || !valor_seguro_no_id(dados.ndps)) {
+    // The series, number and competence are placed in the DPS as received, only escaped: a
+    // character the document may not take from the data (a control character among them, which
+    // would leave it not XML at all) is refused before anything is sent. The series and number
+    // also stand in the DPS's Id attribute and in the look-up's path.
+    const bool como_recebidos = so_caracteres_de_dados_xml(dados.serie) && so_caracteres_de_dados_xml(dados.ndps) &&
+                                so_caracteres_de_dados_xml(dados.competencia);
+    if (!validar_id_uuid(dados.nfse_id) || !como_recebidos || !valor_seguro_no_id(dados.serie) ||
+        !valor_seguro_no_id(dados.ndps)) {
         throw Erro("Resposta do painel inesperada.");
     }
 

@@ -20,6 +20,11 @@ char32_t decodificar(std::string_view texto, std::size_t& i) {
     return valor;
 }
 
+// The line feed and U+0020..U+00FF: what the documents take from the data.
+bool caractere_de_dados(char32_t c) {
+    return c == U'\n' || (c >= 0x20 && c <= 0xFF);
+}
+
 // A character from U+0000 to U+00FF in UTF-8.
 void acrescentar_latino(std::string& saida, char32_t c) {
     if (c < 0x80) {
@@ -53,6 +58,14 @@ std::string so_digitos(std::string_view texto) {
     return digitos;
 }
 
+bool so_caracteres_de_dados_xml(std::string_view texto) {
+    if (!texto_utf8_valido(texto)) return false;
+    for (std::size_t i = 0; i < texto.size();) {
+        if (!caractere_de_dados(decodificar(texto, i))) return false;
+    }
+    return true;
+}
+
 std::string normalizar_texto_xml(std::string_view texto) {
     const std::string valido = corrigir_utf8(texto);  // what is ill-formed becomes U+FFFD, dropped below
     std::string saida;
@@ -68,7 +81,7 @@ std::string normalizar_texto_xml(std::string_view texto) {
             case U'\u201D': saida += '"'; break;
             case U'\u00A0': saida += ' '; break;
             default:
-                if (c == U'\n' || (c >= 0x20 && c <= 0xFF)) acrescentar_latino(saida, c);
+                if (caractere_de_dados(c)) acrescentar_latino(saida, c);
         }
     }
     return saida;

@@ -18,6 +18,10 @@ std::string so_digitos(std::string_view texto);
 // every character above U+00FF) is dropped without a trace. Ill-formed UTF-8 is dropped too.
 std::string normalizar_texto_xml(std::string_view texto);
 
+// Whether the text is well-formed UTF-8 holding only the line feed and U+0020..U+00FF, the
+// characters the documents take from the data: a value placed as received must pass it.
+bool so_caracteres_de_dados_xml(std::string_view texto);
+
 // "&", "<" and ">" as entities, in that order so that no entity is escaped twice; carriage
 // returns removed. Quotes stay: these texts never stand in attribute values.
 std::string escapar_xml(std::string_view texto);

@@ -10,6 +10,7 @@
 #include <array>
 #include <new>
 #include <span>
+#include <vector>
 
 namespace quintara {
 
@@ -34,38 +35,55 @@ int valor_hexadecimal(char c) {
     return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
 }
 
-// Letters, digits and "-._~": escaping them changes nothing, so a server reads "%61pp" as "app".
-bool nao_reservado(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_' || c == '~';
-}
-
-// The path as a server may read it: escaped unreserved characters, slashes and backslashes turned
-// into those characters (every other escape stays as written), then each segment's ";" parameters
-// dropped, so that "/api/v1/%61pp;x/sair" reads "/api/v1/app/sair" and ".;" reads ".".
-std::string caminho_como_o_servidor_le(std::string_view caminho) {
+// One decoding of every escape, as a server (or each server of a chain) may make it; an escape
+// that is not "%" and two hexadecimal digits stays as written.
+std::string decodificado_uma_vez(std::string_view caminho) {
     std::string decodificado;
     decodificado.reserve(caminho.size());
     for (size_t i = 0; i < caminho.size(); ++i) {
         if (caminho[i] == '%' && i + 2 < caminho.size() && hexadecimal(caminho[i + 1]) && hexadecimal(caminho[i + 2])) {
-            const auto c =
+            decodificado +=
                 static_cast<char>(valor_hexadecimal(caminho[i + 1]) * 16 + valor_hexadecimal(caminho[i + 2]));
-            if (nao_reservado(c) || c == '/' || c == '\\') {
-                decodificado += c;
-                i += 2;
-                continue;
-            }
+            i += 2;
+            continue;
         }
         decodificado += caminho[i];
     }
+    return decodificado;
+}
+
+// Each segment's ";" parameters dropped, as many servers do: "/api/v1/app;x/sair" reads
+// "/api/v1/app/sair" and ".;" reads ".".
+std::string sem_parametros(std::string_view caminho) {
     std::string lido;
-    lido.reserve(decodificado.size());
+    lido.reserve(caminho.size());
     bool em_parametro = false;
-    for (const char c : decodificado) {
+    for (const char c : caminho) {
         if (c == '/' || c == ';') em_parametro = c == ';';  // a parameter runs to the next "/"
         if (!em_parametro) lido += c;
     }
     return lido;
+}
+
+// A chain of servers may decode a path more than once, and nested escapes written without "%25"
+// ("%%36%31pp", "%6%31pp") only show what they are at the second or a later decoding. No real
+// path needs more than one; this many bounds the work a path like "%3%3%3...%31" could ask for.
+constexpr int MAIS_DECODIFICACOES = 8;
+
+// The readings a server may make of a path: as written, then after each decoding until it no
+// longer changes, each also without its ";" parameters. None when it still changes after
+// MAIS_DECODIFICACOES.
+std::optional<std::vector<std::string>> leituras_do_servidor(std::string_view p) {
+    std::vector<std::string> leituras;
+    std::string lido(p);
+    for (int decodificacoes = 0;; ++decodificacoes) {
+        leituras.push_back(sem_parametros(lido));
+        std::string seguinte = decodificado_uma_vez(lido);
+        leituras.push_back(std::move(lido));
+        if (seguinte == leituras.back()) return leituras;
+        if (decodificacoes == MAIS_DECODIFICACOES) return std::nullopt;
+        lido = std::move(seguinte);
+    }
 }
 
 // The app's own area, in any letter case: a server whose router ignores case serves
@@ -142,14 +160,16 @@ Json serializar_resposta_painel(RespostaPainel resposta) {
 
 bool caminho_permitido(std::string_view caminho) {
     if (tem_controle(caminho) || caminho.find('\\') != std::string_view::npos) return false;
-    // The path must pass as written, and again as the server may read it: the second reading
-    // only ever refuses, so an escaped slash never makes a prefix, and "/api/v1/x/%2e%2e/app/trocar"
-    // or "/api/v1/ap%70/sair" cannot reach the refused area. The text sent stays as written.
+    // The path must pass as written, and again in every reading a server may make of it: those
+    // readings only ever refuse, so an escaped slash never makes a prefix, and
+    // "/api/v1/x/%2e%2e/app/trocar", "/api/v1/ap%70/sair" or "/api/v1/app;%5Csair" cannot reach
+    // the refused area. The text sent stays as written.
     // An escaped "%" is a second encoding, which a server that decodes twice reads as the first
-    // ("/api/v1/%2561pp/sair"): refused in the path; the query goes as it is.
+    // ("/api/v1/%2561pp/sair"): refused in the path outright; the query goes as it is.
     const std::string_view p = caminho.substr(0, caminho.find_first_of("?#"));
-    return p.find("%25") == std::string_view::npos && area_e_segmentos_permitidos(p) &&
-           area_e_segmentos_permitidos(caminho_como_o_servidor_le(p));
+    if (p.find("%25") != std::string_view::npos) return false;
+    const auto leituras = leituras_do_servidor(p);
+    return leituras && std::ranges::all_of(*leituras, area_e_segmentos_permitidos);
 }
 
 std::optional<std::string> metodo_permitido(std::string_view metodo) {

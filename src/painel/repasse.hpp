@@ -38,9 +38,10 @@ Json serializar_resposta_painel(RespostaPainel resposta);
 
 // True when a page may reach `caminho`: its path (before "?" or "#") under "/api/v1/" but not
 // "/api/v1/app/" in any letter case, or under "/api/auth/", with no "..", "//", "." segment,
-// backslash or escaped "%" ("%25"), both as written and as a server may read it (escaped
-// unreserved characters, slashes and backslashes decoded, ";" parameters dropped); no
-// backslash, control character or space anywhere.
+// backslash or escaped "%" ("%25"), as written and in every reading a server may make of it
+// (decoded again and again until it no longer changes, each reading with and without its ";"
+// parameters; a path still changing after eight decodings is refused); no backslash, control
+// character or space anywhere.
 bool caminho_permitido(std::string_view caminho);
 
 // The method in capitals when it is one a page may use, else nullopt.

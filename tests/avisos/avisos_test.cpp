@@ -134,9 +134,11 @@ TEST(Avisos, TheCursorIsAgoraElseTheDesdeSentAndSurvivesFailures) {
     plataforma.passo(estado);  // fails: nothing changes
     EXPECT_EQ(estado.cursor, "x y:z");
     EXPECT_EQ(estado.contagem_anterior, 9);
-    plataforma.passo(estado);  // an empty `agora` is still text
+    plataforma.passo(estado);  // an empty `agora` counts as absent: the desde sent
+    EXPECT_EQ(estado.cursor, "x y:z");
+    EXPECT_EQ(estado.contagem_anterior, 1);
     plataforma.passo(estado);  // not an object: no news, count 0, cursor kept
-    EXPECT_EQ(estado.cursor, "");
+    EXPECT_EQ(estado.cursor, "x y:z");
     EXPECT_EQ(estado.contagem_anterior, 0);
     plataforma.passo(estado);
     const std::vector<std::string> caminhos = {
@@ -146,18 +148,20 @@ TEST(Avisos, TheCursorIsAgoraElseTheDesdeSentAndSurvivesFailures) {
         "/app/novidades?desde=2026-12-12T07%3A05%3A37.123Z",
         "/app/novidades?desde=x+y%3Az",
         "/app/novidades?desde=x+y%3Az",
-        "/app/novidades?desde=",
-        "/app/novidades?desde=",
+        "/app/novidades?desde=x+y%3Az",
+        "/app/novidades?desde=x+y%3Az",
     };
     EXPECT_EQ(plataforma.caminhos, caminhos);
     const std::vector<Notificacao> esperadas = {{"Pedidos e alertas", "9 pendência(s) no painel"}};
     EXPECT_EQ(plataforma.mostradas, esperadas);
 }
 
-TEST(Avisos, AnAgoraOverOneKilobyteCountsAsAbsent) {
+TEST(Avisos, AnAgoraEmptyOrOverOneKilobyteCountsAsAbsent) {
     std::string dois_bytes;  // "é" is two bytes in UTF-8
     for (int i = 0; i < 512; ++i) dois_bytes += "é";
     const std::pair<std::string, bool> casos[] = {
+        {"", false},
+        {" ", true},
         {std::string(1024, 'a'), true},
         {std::string(1025, 'a'), false},
         {dois_bytes, true},

@@ -127,11 +127,13 @@ describe('reminders as desktop notifications', () => {
     esquecerSessoes()
     guardarSessao(plataforma.origem, TOKEN)
     await plataforma.controlar('registro/limpar', {})
-    // After 'y' an `agora` of 100 KB, which as the next `desde` would make a request too long
-    // for the platform to take (this fake answers a request line over 64 KiB with 414, unlogged).
+    // After 'y' an empty `agora`, which as the next `desde` a platform refuses, then one of
+    // 100 KB, which would make a request too long for the platform to take (this fake answers
+    // a request line over 64 KiB with 414, unlogged).
     await plataforma.controlar('novidades', [
       { agora: 'x', pendencias: 1 },
       { agora: 'y', pendencias: 9 },
+      { agora: '', pendencias: 9 },
       { agora: 'z'.repeat(100 * 1024), pendencias: 9 },
       { agora: 'w', pendencias: 9 },
     ])
@@ -148,13 +150,13 @@ describe('reminders as desktop notifications', () => {
 
     // Signed in again: the next pass asks, from the current moment, and gets a deep reply, which
     // counts as no JSON: no news, the cursor kept, the count 0. The passes after it go on, and
-    // the one after the long `agora` asks again from the `desde` it had sent.
+    // those after the empty and the long `agora` ask again from the `desde` they had sent.
     await plataforma.controlar('resposta', { caminho: NOVIDADES, status: 200, corpo: FUNDO, tipo: 'application/json', vezes: 1 })
     guardarSessao(plataforma.origem, TOKEN)
-    await esperar(async () => (await plataforma.pedidos()).length >= 6, 'passes after signing in')
+    await esperar(async () => (await plataforma.pedidos()).length >= 7, 'passes after signing in')
     const desdes = (await plataforma.pedidos()).map((p) => p.desde)
     assert.match(desdes[0], UTC_CODIFICADO)
-    assert.deepEqual(desdes.slice(1, 6), [desdes[0], 'x', 'y', 'y', 'w'])
+    assert.deepEqual(desdes.slice(1, 7), [desdes[0], 'x', 'y', 'y', 'y', 'w'])
     await esperar(async () => notificacoes.recebidas().length >= inicio + 2, 'the pending notifications')
     assert.deepEqual(notificacoes.recebidas().slice(inicio).map(({ summary, body }) => ({ summary, body })), [
       { summary: 'Pedidos e alertas', body: '1 pendência(s) no painel' },

@@ -173,6 +173,14 @@ class Nfse(unittest.TestCase):
         self.assertEqual(self.nacional_controlar("/registro"), [])
         self.assertEqual(json.loads(self.relatos()[0])["erro"], resposta["erro"])
 
+    def test_a_competence_that_would_not_be_xml_sends_no_dps(self):
+        for competencia in ("2026-03-10\u0001", "2026-03-10\ufffe"):
+            with self.subTest(competencia=competencia):
+                self.controlar("nfse", {"dps": {COBRANCA: dict(dados(), competencia=competencia)}})
+                self.assertEqual(self.emitir(), {"erro": "Resposta do painel inesperada."})
+        self.assertEqual(self.nacional_controlar("/registro"), [])
+        self.assertEqual(self.relatos(), [])
+
     def test_a_cancel_is_registered_then_put_without_a_body_and_a_refusal_is_not_reported(self):
         self.controlar("nfse", {"dps": {COBRANCA: dados()}})
         chave = json.loads(self.emitir())["chave_acesso"]

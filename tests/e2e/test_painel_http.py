@@ -111,6 +111,19 @@ class PainelHttp(unittest.TestCase):
             # an escaped "%" in the path is a second encoding, read by a server that decodes twice
             ("/api/v1/%2561pp/sair", ENDERECO), ("/api/v1/x%252e%252e/y", ENDERECO), ("/api/v1/%25", ENDERECO),
             ("/api/v1/x%25?a=1", ENDERECO),
+            # nested escapes written without "%25", which only a second or later decoding reads,
+            # in any letter case and depth; and what ";" hides once decoded
+            ("/api/v1/%%36%31pp/sair", ENDERECO), ("/api/v1/%6%31pp/sair", ENDERECO),
+            ("/api/v1/a%%37%30p/sair", ENDERECO), ("/api/v1/app;%5Csair", ENDERECO),
+            ("/api/v1/%%34%31pp/sair", ENDERECO), ("/api/v1/%%36%31PP/sair", ENDERECO),
+            ("/api/v1/%6%31Pp/sair", ENDERECO), ("/api/v1/A%%35%30p/sair", ENDERECO),
+            ("/api/v1/APP;%5csair", ENDERECO), ("/api/v1/%%%33%36%31pp/sair", ENDERECO),
+            ("/api/v1/%6%3%31pp/sair", ENDERECO), ("/api/v1/a%%%33%37%30p/sair", ENDERECO),
+            ("/api/v1/app;%%35%43sair", ENDERECO), ("/api/v1/app%3B/sair", ENDERECO),
+            ("/api/v1/app%%33%42x/sair", ENDERECO), ("/api/v1/app%%32%46sair", ENDERECO),
+            ("/api/v1/x/%%32%45%%32%45/app/sair", ENDERECO),
+            # a path still changing after eight decodings
+            ("/api/v1/" + "%3" * 8 + "%31", ENDERECO),
             # the session sent to another host as user information
             ("%2fapi%2fv1%2f@127.0.0.9:9000/api/v1/x", ENDERECO), ("%2fapi%2fauth%2f@127.0.0.9/", ENDERECO),
             # backslash anywhere, query included
@@ -189,6 +202,8 @@ class PainelHttp(unittest.TestCase):
             # parameters and escapes outside the refused area pass, in any letter case
             "/api/v1/APPS/x", "/api/v1/%41pps/x", "/api/v1/App", "/api/v1/app;x", "/api/v1/apps;v=1/x",
             "/api/v1/x;a=1/y", "/api/v1/%7Ex%2D", "/api/auth/%61;b", "/api/v1/x#%25",
+            # nested escapes outside it, as deep as eight decodings
+            "/api/v1/%%36%31pps/x", "/api/v1/%6%31pp", "/api/v1/" + "%3" * 7 + "%31",
         ]
         respostas = self.repassar([pedido(c) for c in caminhos])
         for caminho, resposta in zip(caminhos, respostas):

@@ -1,5 +1,7 @@
 #include "nfse/dps.hpp"
 
+#include "nfse/texto_xml.hpp"
+
 #include "nfse/xml_de_teste.hpp"
 
 #include <gtest/gtest.h>
@@ -174,6 +176,23 @@ TEST(MontarXmlDps, XmllintFindsEveryCaseWellFormedAndAlreadyCanonical) {
         const std::string xml = montar_xml_dps(dados, DATA_HORA);
         EXPECT_TRUE(teste::bem_formado(xml)) << caso.nome;
         EXPECT_EQ(teste::forma_canonica(xml), xml) << caso.nome;
+    }
+}
+
+// The three values placed as received are only escaped, so a character XML does not take would
+// leave the document not XML at all: xmllint judges every competence the character check lets
+// through, and the refused ones include each that would break the document.
+TEST(MontarXmlDps, ACompetenceTheCharacterCheckAcceptsMakesAWellFormedDps) {
+    const std::string_view valores[] = {
+        "2026-03-10", "2026-03\n10 &<>\"'", "\u007F\u0085\u009F\u00A0\u00FF", "2026-03-10\u0001",
+        "2026-03-10\x1B", "\uFFFE", "\uFFFF", "2026-03-10\t", "2026-03-10\u0100", "\U0001F600",
+    };
+    for (const std::string_view valor : valores) {
+        DadosDps dados = base();
+        dados.competencia = valor;
+        const bool bem_formado = teste::bem_formado(montar_xml_dps(dados, DATA_HORA));
+        // Accepted implies well-formed; equally, ill-formed implies refused.
+        EXPECT_TRUE(bem_formado || !so_caracteres_de_dados_xml(valor)) << valor;
     }
 }
 

@@ -102,6 +102,16 @@ TEST_F(Emissao, ProblemsFoundBeforeTheNationalApiFailWithoutAReport) {
          "Resposta do painel inesperada."},
         {"a number that would change the look-up path", COBRANCA, [](Json& d) { d["ndps"] = "../42"; },
          "Resposta do painel inesperada."},
+        // placed as received: a character the document may not take from the data, which for
+        // some (a control character, U+FFFE) would leave it not XML at all
+        {"a competence with U+0001", COBRANCA, [](Json& d) { d["competencia"] = "2026-03-10\u0001"; },
+         "Resposta do painel inesperada."},
+        {"a competence with U+FFFE", COBRANCA, [](Json& d) { d["competencia"] = "2026-03-10\uFFFE"; },
+         "Resposta do painel inesperada."},
+        {"a competence with a carriage return", COBRANCA, [](Json& d) { d["competencia"] = "2026-03-10\r"; },
+         "Resposta do painel inesperada."},
+        {"a series with U+FFFE", COBRANCA, [](Json& d) { d["serie"] = "1\uFFFE"; }, "Resposta do painel inesperada."},
+        {"a number beyond U+00FF", COBRANCA, [](Json& d) { d["ndps"] = "4\u0100"; }, "Resposta do painel inesperada."},
         {"a certificate of another company", COBRANCA, [](Json& d) { d["prestador"]["cnpj"] = "11222333000181"; },
          std::string(CERTIFICADO_DE_OUTRO_CNPJ)},
     };

@@ -30,6 +30,29 @@ TEST(NormalizarTextoXml, MapsKeepsAndDropsByCharacter) {
     for (const Caso& caso : casos) EXPECT_EQ(normalizar_texto_xml(caso.entrada), caso.esperado) << caso.entrada;
 }
 
+TEST(SoCaracteresDeDadosXml, LineFeedAndU0020ToU00FFOnly) {
+    struct Caso {
+        std::string_view texto;
+        bool aceito;
+    } casos[] = {
+        {"", true},
+        {"2026-03-10", true},
+        {"a\nb &<>\"'", true},
+        {"\u007F\u0080\u0085\u009F\u00A0\u00E7\u00FF", true},  // DEL and the C1 block are Latin-1 too
+        {"2026-03-10\u0001", false},
+        {std::string_view("2026\0", 5), false},
+        {"a\tb", false},
+        {"a\rb", false},
+        {"\u0100", false},
+        {"\u2013", false},  // normalising would map it; a value placed as received is not normalised
+        {"\uFFFE", false},
+        {"\U0001F600", false},
+        {"\xC3(", false},  // ill-formed UTF-8
+        {"\xFF", false},
+    };
+    for (const Caso& caso : casos) EXPECT_EQ(so_caracteres_de_dados_xml(caso.texto), caso.aceito) << caso.texto;
+}
+
 TEST(EscaparXml, AmpersandFirstCarriageReturnsRemovedQuotesKept) {
     EXPECT_EQ(escapar_xml("a<b & c>d\r\n"), "a&lt;b &amp; c&gt;d\n");
     EXPECT_EQ(escapar_xml("&amp;"), "&amp;amp;");
