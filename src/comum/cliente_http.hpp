@@ -90,8 +90,8 @@ public:
     // never sent. Connections are kept for the client's next requests to the same origin.
     RespostaRemota enviar(const PedidoHttp& pedido);
 
-    // Every later connection's TLS context goes through `preparo` (a client identity, one more
-    // trusted root); verification of the server stays on whatever it does.
+    // Every later connection's TLS context goes through `preparo` (one more trusted root, the
+    // protocol versions); verification of the server stays on whatever it does.
     void preparar_tls(PreparoTls preparo);
 
     // Every later request presents this client identity to the server it is for, never to a

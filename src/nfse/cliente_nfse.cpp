@@ -65,16 +65,14 @@ std::vector<unsigned char> der_da_chave(EVP_PKEY* chave) {
     return der;
 }
 
-using CertificadoCompartilhado = std::shared_ptr<X509>;
-
 // The extra root an automated run trusts besides the system's, or null.
-CertificadoCompartilhado raiz_de_teste() {
+std::shared_ptr<X509> raiz_de_teste() {
     const auto& pem = raiz_nacional_de_teste();
     if (!pem) return nullptr;
     const std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(pem->data(), static_cast<int>(pem->size())),
                                                         BIO_free);
     X509* raiz = bio ? PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr) : nullptr;
-    return raiz ? CertificadoCompartilhado(raiz, X509_free) : nullptr;
+    return raiz ? std::shared_ptr<X509>(raiz, X509_free) : nullptr;
 }
 
 // The TLS library's reason for its latest failure on this thread, and the queue emptied.
@@ -136,10 +134,7 @@ std::variant<ClienteNfse, std::string> criar_cliente_nfse(EVP_PKEY* chave, std::
         return "Certificado não serve para a conexão: " + motivo_tls("recusado pela biblioteca de TLS");
     }
     std::optional<std::string> certificados_pem = pem_da_cadeia(cadeia);
-    std::vector<unsigned char> chave_der = der_da_chave(chave);
-    if (!certificados_pem || chave_der.empty()) {
-        return "Certificado não serve para a conexão: " + motivo_tls("não consegui codificá-lo");
-    }
+    if (!certificados_pem) return "Certificado não serve para a conexão: " + motivo_tls("não consegui codificá-lo");
     ERR_clear_error();
 
     std::unique_ptr<ClienteHttp> http;
@@ -149,11 +144,13 @@ std::variant<ClienteNfse, std::string> criar_cliente_nfse(EVP_PKEY* chave, std::
                           .cabecalhos_padrao = {{"accept", "application/json"}}};
         http = std::make_unique<ClienteHttp>(aplicar_agente_usuario(opcoes));
     } catch (const std::exception& falha) {
-        OPENSSL_cleanse(chave_der.data(), chave_der.size());
         return std::string(falha.what());
     }
     // The identity goes to the national API's own connection only; the context hook, which a
-    // proxy's TLS connection passes through as well, holds nothing of the company's.
+    // proxy's TLS connection passes through as well, holds nothing of the company's. The key's
+    // bytes go straight into the client, which wipes them.
+    std::vector<unsigned char> chave_der = der_da_chave(chave);
+    if (chave_der.empty()) return "Certificado não serve para a conexão: " + motivo_tls("não consegui codificá-lo");
     http->identificar_cliente(std::move(*certificados_pem), std::move(chave_der));
     const bool espera_raiz = raiz_nacional_de_teste().has_value();
     http->preparar_tls([raiz = raiz_de_teste(), espera_raiz](void* contexto_tls) {
