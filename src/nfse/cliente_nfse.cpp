@@ -1,5 +1,6 @@
 #include "nfse/cliente_nfse.hpp"
 
+#include "comum/erro.hpp"
 #include "comum/prazos.hpp"
 #include "conta/painel.hpp"
 #include "nfse/enderecos_nacionais.hpp"
@@ -144,7 +145,7 @@ std::variant<ClienteNfse, std::string> criar_cliente_nfse(EVP_PKEY* chave, std::
                           .cabecalhos_padrao = {{"accept", "application/json"}}};
         http = std::make_unique<ClienteHttp>(aplicar_agente_usuario(opcoes));
     } catch (const std::exception& falha) {
-        return std::string(falha.what());
+        return frase_da_falha(falha);
     }
     // The identity goes to the national API's own connection only; the context hook, which a
     // proxy's TLS connection passes through as well, holds nothing of the company's. The key's
