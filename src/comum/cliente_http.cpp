@@ -3,6 +3,7 @@
 #include "comum/caixa.hpp"
 
 #include <curl/curl.h>
+#include <openssl/crypto.h>
 #include <openssl/x509.h>
 
 #include <filesystem>
@@ -189,10 +190,17 @@ ClienteHttp::ClienteHttp(OpcoesHttp opcoes) : opcoes_(std::move(opcoes)), curl_(
 
 ClienteHttp::~ClienteHttp() {
     curl_easy_cleanup(como_curl(curl_));
+    OPENSSL_cleanse(chave_der_.data(), chave_der_.size());
 }
 
 void ClienteHttp::preparar_tls(PreparoTls preparo) {
     preparo_tls_ = std::move(preparo);
+}
+
+void ClienteHttp::identificar_cliente(std::string certificados_pem, std::vector<unsigned char> chave_der) {
+    OPENSSL_cleanse(chave_der_.data(), chave_der_.size());
+    certificados_pem_ = std::move(certificados_pem);
+    chave_der_ = std::move(chave_der);
 }
 
 RespostaRemota ClienteHttp::enviar(const PedidoHttp& pedido) {
@@ -256,6 +264,20 @@ RespostaRemota ClienteHttp::enviar(const PedidoHttp& pedido) {
         }
         curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &preparo_tls_);
     }
+    if (!chave_der_.empty()) {
+        // Options of the server's connection only: a proxy's TLS connection has options of its
+        // own (CURLOPT_PROXY_SSLCERT_BLOB...), left unset. libcurl reads the blobs where they
+        // are, for as long as this client lives.
+        curl_blob certificados{.data = certificados_pem_.data(), .len = certificados_pem_.size(),
+                               .flags = CURL_BLOB_NOCOPY};
+        curl_blob chave{.data = chave_der_.data(), .len = chave_der_.size(), .flags = CURL_BLOB_NOCOPY};
+        if (curl_easy_setopt(curl, CURLOPT_SSLCERTTYPE, "PEM") != CURLE_OK ||
+            curl_easy_setopt(curl, CURLOPT_SSLCERT_BLOB, &certificados) != CURLE_OK ||
+            curl_easy_setopt(curl, CURLOPT_SSLKEYTYPE, "DER") != CURLE_OK ||
+            curl_easy_setopt(curl, CURLOPT_SSLKEY_BLOB, &chave) != CURLE_OK) {
+            throw FalhaDeEnvio("Esta biblioteca de conexão não aceita certificado de cliente.");
+        }
+    }
     if (corpo) {
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(corpo->size()));
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, corpo->data());
@@ -268,7 +290,10 @@ RespostaRemota ClienteHttp::enviar(const PedidoHttp& pedido) {
 
     const CURLcode resultado = curl_easy_perform(curl);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
-    if (coleta.sem_memoria || resultado == CURLE_OUT_OF_MEMORY) throw std::bad_alloc();
+    if (coleta.sem_memoria || resultado == CURLE_OUT_OF_MEMORY) {
+        if (coleta.cabeca_completa) throw CorpoSemMemoria(coleta.resposta.status);
+        throw std::bad_alloc();
+    }
     if (resultado == CURLE_OK || coleta.corpo_dispensado) return std::move(coleta.resposta);
     if (!coleta.cabeca_completa) {
         if (resultado == CURLE_OPERATION_TIMEDOUT) throw TempoEsgotado(descrever(resultado, detalhe));

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -51,8 +52,22 @@ public:
     using FalhaDeEnvio::FalhaDeEnvio;
 };
 
+// Memory ran out while the body of a reply whose head had come was being kept. A std::bad_alloc
+// like any other to a caller that needs the body; one that can judge a reply without it reads
+// the head's status here.
+class CorpoSemMemoria : public std::bad_alloc {
+public:
+    explicit CorpoSemMemoria(long status) noexcept : status_(status) {}
+    long status() const noexcept { return status_; }
+
+private:
+    long status_;
+};
+
 // Adjusts the TLS context of each new connection after libcurl has set it up (trust store
-// included): its argument is OpenSSL's SSL_CTX*. A throw refuses the connection.
+// included): its argument is OpenSSL's SSL_CTX*. It runs for a proxy's own TLS connection too
+// (https_proxy=https://...), so it must hold nothing meant for the server alone. A throw refuses
+// the connection.
 using PreparoTls = std::function<void(void* contexto_tls)>;
 
 struct OpcoesHttp {
@@ -70,18 +85,26 @@ public:
 
     // Sends the request and waits for the whole reply. Throws FalhaDeEnvio when no reply head
     // arrived (a proxy's answer to CONNECT is not one), std::bad_alloc when memory ran out
-    // during the transfer. A header value holding CR, LF or another control byte, or a URL holding a
-    // control byte or space, is refused here and never sent. Connections are kept for the
-    // client's next requests to the same origin.
+    // during the transfer (CorpoSemMemoria once the head had come). A header value holding CR,
+    // LF or another control byte, or a URL holding a control byte or space, is refused here and
+    // never sent. Connections are kept for the client's next requests to the same origin.
     RespostaRemota enviar(const PedidoHttp& pedido);
 
-    // Every later connection's TLS context goes through `preparo` (a client identity, one more
-    // trusted root); verification of the server stays on whatever it does.
+    // Every later connection's TLS context goes through `preparo` (one more trusted root, the
+    // protocol versions); verification of the server stays on whatever it does.
     void preparar_tls(PreparoTls preparo);
+
+    // Every later request presents this client identity to the server it is for, never to a
+    // proxy on the way: the certificates in PEM, the key's own first and then its issuers, sent
+    // in that order, and the private key in DER (PKCS#8). The client keeps both until it goes,
+    // and overwrites the key's bytes with zeros then.
+    void identificar_cliente(std::string certificados_pem, std::vector<unsigned char> chave_der);
 
 private:
     OpcoesHttp opcoes_;
     PreparoTls preparo_tls_;
+    std::string certificados_pem_;
+    std::vector<unsigned char> chave_der_;
     void* curl_;
 };
 

@@ -18,7 +18,7 @@
 namespace quintara {
 
 // A reply of the national API: its status and its body read as JSON (null when the body is not
-// JSON or did not come whole).
+// JSON, did not come whole or could not be held in memory).
 struct RespostaNacional {
     std::uint16_t status = 0;
     Json corpo;
@@ -50,8 +50,9 @@ private:
 // A client that authenticates with `chave` and the certificate chain `cadeia` (the key's own
 // certificate first, then its issuers in order, sent in that order). The key is checked against
 // the certificate in the TLS context here, so a refused pair fails now: "Certificado não serve
-// para a conexão: " and the TLS library's reason. The key and certificates are referenced, never
-// copied out of memory. A refused TLS configuration gives the TLS library's text, a client that
+// para a conexão: " and the TLS library's reason. The client keeps its own encoded copy of the
+// pair, the key's wiped when the client goes, and presents it to the national API only, never to
+// a proxy on the way. A refused TLS configuration gives the TLS library's text, a client that
 // cannot be made the HTTP client's. Made anew for each command run.
 std::variant<ClienteNfse, std::string> criar_cliente_nfse(EVP_PKEY* chave, std::span<X509* const> cadeia);
 

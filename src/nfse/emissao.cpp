@@ -52,7 +52,7 @@ ResultadoNfse enviar_dps(ClienteNfse& cliente, const DadosDps& dados, const Cert
             assinar_xml(dps, "infDPS", certificado.chave_privada.get(), certificado.certificados.front().get());
         compactada = compactar_xml_base64(assinada);
     } catch (const std::exception& falha) {
-        return recusada(falha.what());
+        return recusada(frase_da_falha(falha));
     }
     const ResultadoNacional envio = cliente.emitir_dps(dados.ambiente, compactada);
     if (const auto* sem_resposta = std::get_if<std::string>(&envio)) return recusada(*sem_resposta);

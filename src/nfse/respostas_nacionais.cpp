@@ -1,6 +1,7 @@
 #include "nfse/respostas_nacionais.hpp"
 
 #include "comum/cliente_http.hpp"
+#include "comum/erro.hpp"
 #include "comum/utf8.hpp"
 #include "nfse/empacotamento.hpp"
 
@@ -122,7 +123,9 @@ std::string erro_resposta_nacional(const Json& resposta, std::uint16_t status) {
 
 std::string erro_conexao_nacional(const std::exception& falha) {
     if (e_tempo_esgotado(falha)) return DEMOROU;
-    return std::string("Sem conexão com o sistema nacional da NFS-e: ") + falha.what();
+    // frase_da_falha: memory that ran out before any reply is told in words, not as the
+    // library's "std::bad_alloc".
+    return "Sem conexão com o sistema nacional da NFS-e: " + frase_da_falha(falha);
 }
 
 }  // namespace quintara

@@ -35,7 +35,8 @@ std::string erro_resposta_nacional(const Json& resposta, std::uint16_t status);
 
 // The sentence for a request that got no reply: the time-out sentence when the failure or any
 // failure nested in it is a time-out (the client's own, or an operating-system time-out), else
-// "Sem conexão com o sistema nacional da NFS-e: " with the failure's description.
+// "Sem conexão com o sistema nacional da NFS-e: " with the failure's description (a Portuguese
+// sentence for memory that ran out).
 std::string erro_conexao_nacional(const std::exception& falha);
 
 }  // namespace quintara

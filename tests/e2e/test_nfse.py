@@ -9,6 +9,7 @@ import base64
 import json
 import os
 import pathlib
+import resource
 import subprocess
 import sys
 import tempfile
@@ -21,12 +22,17 @@ import plataforma_no_teste  # noqa: E402
 from nacional_falso import NacionalFalso  # noqa: E402
 from plataforma_no_teste import ROTEAR, SERVICO, PlataformaFalsa  # noqa: E402
 from pki_de_teste import SENHA_PFX  # noqa: E402
+from proxy_tls import ProxyTls  # noqa: E402
 
 TOKEN = "token-das-notas"
 COBRANCA = "c0b2a3d4-0000-4000-8000-00000000000a"
+OUTRA_COBRANCA = "c0b2a3d4-0000-4000-8000-00000000000b"
 NOTA = "0b7c6a52-7d1e-4f55-9a3e-2f6c1d8e9b10"
 INVALIDOS = "Dados do cancelamento inválidos."
 DEMOROU = "O sistema nacional demorou para responder. Tente de novo em alguns minutos (a nota não sai duplicada)."
+RESPONDEU_201 = "O sistema nacional respondeu 201."
+VARIAVEIS_DE_PROXY = ("https_proxy", "HTTPS_PROXY", "http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY",
+                      "no_proxy", "NO_PROXY")
 SEM_PROXY = urllib.request.build_opener(urllib.request.ProxyHandler({}))
 
 
@@ -201,6 +207,75 @@ class Nfse(unittest.TestCase):
         evento = [p for p in self.nacional_controlar("/registro") if p["alvo"].endswith("/eventos")][-1]
         self.assertIsNone(evento["erro"])  # verified with xmlsec1 there
         self.assertEqual(self.nacional_controlar("/emitidas")[0]["eventos"], [f"PRE{chave}101101"])
+
+    def test_behind_a_tls_proxy_the_companys_certificate_goes_to_the_national_api_only(self):
+        proxy = ProxyTls(self.pki)
+        self.addCleanup(proxy.parar)
+        for nome in VARIAVEIS_DE_PROXY:
+            self.ambiente.pop(nome, None)
+        self.ambiente["https_proxy"] = proxy.endereco
+        self.controlar("nfse", {"dps": {COBRANCA: dados()}})
+
+        resposta = json.loads(self.emitir())
+        self.assertIs(resposta["ok"], True, resposta)
+        # Every national request went through the tunnel, whose handshake was asked for a
+        # certificate and got none; the national API, at its end, got the company's chain.
+        alvo = "CONNECT " + self.nacional.base.split("/")[2] + " HTTP/1.1"
+        self.assertTrue(proxy.conexoes)
+        self.assertEqual([(c["connect"], c["certificado"] is not None, c["erro"]) for c in proxy.conexoes],
+                         [(alvo, False, None)] * len(proxy.conexoes))
+        registro = self.nacional_controlar("/registro")
+        self.assertEqual([p["metodo"] for p in registro], ["GET", "POST"])
+        cadeia = [(self.pki / "cliente.pem").read_text(), (self.pki / "intermediaria.pem").read_text()]
+        self.assertEqual([p["cadeia"] for p in registro], [cadeia, cadeia])
+
+    def test_a_reply_too_large_to_hold_counts_as_null(self):
+        # One cofre-rotear, warmed by a first issue, is then held to 64 MiB of data beyond what it
+        # uses: the national API issues the note and cancels it, but its 96 MiB replies cannot be
+        # kept. Such a reply is judged as a reply whose body is null, never as no connection.
+        enchimento = 96 * 1024 * 1024
+        self.controlar("nfse", {"dps": {OUTRA_COBRANCA: dados("7"), COBRANCA: dados()}})
+        processo = subprocess.Popen([str(ROTEAR), "--linhas"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                    stderr=subprocess.PIPE, text=True, env=self.ambiente)
+        self.addCleanup(lambda: processo.poll() is None and processo.kill())
+
+        def pedir(comando, args):
+            processo.stdin.write(json.dumps({"janela": "painel", "comando": comando, "args": args}) + "\n")
+            processo.stdin.flush()
+            return json.loads(processo.stdout.readline())
+
+        self.assertIs(pedir("nfse_emitir", {"cobranca": OUTRA_COBRANCA})["ok"]["ok"], True)
+        status = pathlib.Path(f"/proc/{processo.pid}/status").read_text()
+        dados_em_uso = int(next(l for l in status.splitlines() if l.startswith("VmData:")).split()[1]) * 1024
+        limite = dados_em_uso + 64 * 1024 * 1024
+        resource.prlimit(processo.pid, resource.RLIMIT_DATA, (limite, limite))
+
+        self.nacional_controlar("/resposta", {"caminho": "/nfse", "metodo": "POST", "enchimento": enchimento,
+                                              "vezes": 1})
+        self.assertEqual(pedir("nfse_emitir", {"cobranca": COBRANCA}),
+                         {"ok": {"ok": False, "chave_acesso": None, "numero": None, "erro": RESPONDEU_201}})
+        self.assertEqual(self.relatos()[-1], json.dumps({"erro": RESPONDEU_201, "ok": False}, ensure_ascii=False,
+                                                        separators=(",", ":")))
+        emitida = self.nacional_controlar("/emitidas")[-1]
+        self.assertEqual(len(self.posts_de_dps()), 2)
+
+        # A second issue finds the note in the look-up and sends no DPS.
+        segunda = pedir("nfse_emitir", {"cobranca": COBRANCA})["ok"]
+        self.assertEqual(segunda, {"ok": True, "chave_acesso": emitida["chave"], "numero": emitida["numero"],
+                                   "erro": None})
+        self.assertEqual(len(self.posts_de_dps()), 2)
+
+        self.controlar("nfse", {"notas": {NOTA: {"chave_acesso": emitida["chave"], "cnpj": "12345678000195",
+                                                 "ambiente": 2}}})
+        self.nacional_controlar("/resposta", {"caminho": f"/nfse/{emitida['chave']}/eventos", "metodo": "POST",
+                                              "enchimento": enchimento, "vezes": 1})
+        cancelada = pedir("nfse_cancelar", {"nota": NOTA, "motivo": 1, "justificativa": "Serviço cobrado em duplicidade"})
+        self.assertEqual(cancelada, {"ok": {"ok": True, "chave_acesso": emitida["chave"], "numero": None, "erro": None}})
+        self.assertEqual(self.controlar("nfse")["canceladas"], [NOTA])
+        self.assertEqual(self.nacional_controlar("/emitidas")[-1]["eventos"], [f"PRE{emitida['chave']}101101"])
+
+        processo.stdin.close()
+        self.assertEqual(processo.wait(timeout=60), 0, processo.stderr.read())
 
     def test_only_the_panel_window_may_send_them(self):
         comandos = [("nfse_emitir", {"cobranca": COBRANCA}), ("nfse_certificado", {}),

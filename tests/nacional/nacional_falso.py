@@ -43,7 +43,9 @@ Control routes (plain HTTP, JSON in and out):
     POST /resposta             queues a scripted answer instead of the route's own:
                                {caminho (path after the base, exact, e.g. "/nfse"), metodo?,
                                status?, json? | corpo? (text), tipo?, atraso? (seconds before the
-                               head), vezes? (default: until cleared)}
+                               head), vezes? (default: until cleared)}; or, with `enchimento` (a
+                               byte count) instead of status, json and corpo: the route's own
+                               answer, its JSON followed by that many spaces (still JSON)
     POST /respostas/limpar     drops every queued answer
     POST /servidor             {"confiavel": false} presents a certificate under an untrusted root
                                to new connections; true goes back to the trusted one
@@ -297,7 +299,7 @@ class AtendenteApi(http.server.BaseHTTPRequestHandler):
             return
         caminho = caminho[len(BASE):]
         resposta = self.estado.resposta_para(self.command, caminho)
-        if resposta is not None:
+        if resposta is not None and "enchimento" not in resposta:
             self.responder_fila(resposta)
             return
         try:
@@ -307,7 +309,7 @@ class AtendenteApi(http.server.BaseHTTPRequestHandler):
             with self.estado.trava:
                 entrada["erro"] = str(recusa)
             status, valor = 400, erro_json(recusa.codigo, recusa.descricao)
-        self.enviar_json(status, valor)
+        self.enviar_json(status, valor, resposta["enchimento"] if resposta is not None else 0)
 
     def conferir_cabecalhos(self, corpo):
         if self.headers.get_all("Accept") != ["application/json"]:
@@ -392,19 +394,24 @@ class AtendenteApi(http.server.BaseHTTPRequestHandler):
             self.server.parando.wait(resposta["atraso"])
         self.enviar(resposta["status"], resposta["corpo"], resposta["tipo"])
 
-    def enviar(self, status, corpo=b"", tipo=None):
+    def enviar(self, status, corpo=b"", tipo=None, enchimento=0):
+        """`corpo` followed by `enchimento` spaces, written a block at a time."""
         try:
             self.send_response(status)
             if tipo is not None:
                 self.send_header("Content-Type", tipo)
-            self.send_header("Content-Length", str(len(corpo)))
+            self.send_header("Content-Length", str(len(corpo) + enchimento))
             self.end_headers()
             self.wfile.write(corpo)
+            bloco = b" " * (1 << 20)
+            while enchimento > 0:
+                self.wfile.write(bloco[:enchimento])
+                enchimento -= len(bloco)
         except (ConnectionError, ssl.SSLError):
             self.close_connection = True  # the client gave up (its time-out): nothing to tell
 
-    def enviar_json(self, status, valor):
-        self.enviar(status, json.dumps(valor, ensure_ascii=False).encode("utf-8"), "application/json")
+    def enviar_json(self, status, valor, enchimento=0):
+        self.enviar(status, json.dumps(valor, ensure_ascii=False).encode("utf-8"), "application/json", enchimento)
 
 
 class ServidorApi(http.server.ThreadingHTTPServer):
@@ -482,11 +489,14 @@ class AtendenteControle(http.server.BaseHTTPRequestHandler):
                 estado.registro.clear()
                 self.responder(200, {})
             elif rota == ("POST", "/resposta") and isinstance(pedido, dict) and "caminho" in pedido:
-                corpo = (json.dumps(pedido["json"]).encode("utf-8") if "json" in pedido
-                         else pedido.get("corpo", "").encode("utf-8"))
-                tipo = pedido.get("tipo", "application/json" if "json" in pedido else None)
-                resposta = {"caminho": pedido["caminho"], "status": pedido.get("status", 200), "corpo": corpo,
-                            "tipo": tipo, "atraso": pedido.get("atraso", 0)}
+                if "enchimento" in pedido:
+                    resposta = {"caminho": pedido["caminho"], "enchimento": int(pedido["enchimento"])}
+                else:
+                    corpo = (json.dumps(pedido["json"]).encode("utf-8") if "json" in pedido
+                             else pedido.get("corpo", "").encode("utf-8"))
+                    tipo = pedido.get("tipo", "application/json" if "json" in pedido else None)
+                    resposta = {"caminho": pedido["caminho"], "status": pedido.get("status", 200), "corpo": corpo,
+                                "tipo": tipo, "atraso": pedido.get("atraso", 0)}
                 for opcional in ("metodo", "vezes"):
                     if opcional in pedido:
                         resposta[opcional] = pedido[opcional]

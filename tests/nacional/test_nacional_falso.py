@@ -93,7 +93,7 @@ class ComNacional(unittest.TestCase):
             contexto.load_cert_chain(self.pki / cadeia, self.pki / chave)
         return contexto
 
-    def pedir(self, metodo, caminho, corpo=None, contexto=None, cabecalhos=None):
+    def pedir(self, metodo, caminho, corpo=None, contexto=None, cabecalhos=None, bruto=False):
         host, porta = "127.0.0.3", int(self.nacional.base.split(":")[2].split("/")[0])
         conexao = http.client.HTTPSConnection(host, porta, context=contexto or self.contexto(), timeout=30)
         self.addCleanup(conexao.close)
@@ -105,6 +105,8 @@ class ComNacional(unittest.TestCase):
         conexao.request(metodo, "/SefinNacional" + caminho, body=corpo, headers=padrao)
         resposta = conexao.getresponse()
         texto = resposta.read()
+        if bruto:
+            return resposta.status, texto
         try:
             valor = json.loads(texto)
         except ValueError:
@@ -220,6 +222,19 @@ class RespostasNaFila(ComNacional):
         self.assertEqual(self.pedir("GET", f"/dps/{ID_DPS}"), (200, {"chaveAcesso": "x"}))
         self.controlar("/respostas/limpar", {})
         self.assertEqual(self.pedir("GET", f"/dps/{ID_DPS}")[0], 404)
+
+    def test_enchimento_segue_a_resposta_da_propria_rota(self):
+        # The route still does its work (the DPS is issued); its JSON is followed by the spaces.
+        self.pedir("GET", f"/dps/{ID_DPS}")
+        self.controlar("/resposta", {"caminho": "/nfse", "metodo": "POST", "enchimento": 3_000_000, "vezes": 1})
+        status, texto = self.pedir("POST", "/nfse", {"dpsXmlGZipB64": empacotar(dps())}, bruto=True)
+        self.assertEqual(status, 201)
+        valor = json.loads(texto)
+        self.assertEqual(texto, json.dumps(valor, ensure_ascii=False).encode() + b" " * 3_000_000)
+        [emitida] = self.controlar("/emitidas")
+        self.assertEqual(valor["chaveAcesso"], emitida["chave"])
+        self.assertEqual(self.pedir("GET", f"/dps/{ID_DPS}", bruto=True)[1],
+                         json.dumps({"chaveAcesso": emitida["chave"], "idDps": ID_DPS}).encode())  # used up
 
 
 class LinhaDeComando(unittest.TestCase):

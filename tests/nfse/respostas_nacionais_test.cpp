@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <system_error>
 
 namespace quintara {
@@ -103,6 +104,10 @@ TEST(RespostasNacionais, TimeOutAnywhereInTheChainOfCauses) {
               "Sem conexão com o sistema nacional da NFS-e: Could not connect");
     EXPECT_EQ(erro_conexao_nacional(FalhaDeEnvio("SSL certificate problem")),
               "Sem conexão com o sistema nacional da NFS-e: SSL certificate problem");
+    // Memory that ran out before any reply is told in words, not as the library's class name.
+    EXPECT_EQ(erro_conexao_nacional(std::bad_alloc()),
+              "Sem conexão com o sistema nacional da NFS-e: Faltou memória para concluir a tarefa. Feche outros "
+              "programas e tente de novo.");
 }
 
 TEST(ResultadoNfse, KeysInOrderAndNulls) {
