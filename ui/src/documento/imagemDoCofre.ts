@@ -20,6 +20,9 @@ export function alvoDoLink(fonte: string): string {
   return fonte.replace(/[\s()<>]/g, (c) => (c === '(' || c === ')' ? codificarFonte(c) : encodeURIComponent(c)))
 }
 
+// What an image from outside the vault shows in its place.
+export const NOTA_DE_FORA = '[imagem de fora do cofre não é mostrada]'
+
 // The mark that the reader of a file's HTML puts on an image whose source is not relative (see
 // `htmlDeFora`); HTML from elsewhere loses it.
 export const IMAGEM_DE_FORA = 'data-imagem-de-fora'
@@ -61,7 +64,7 @@ export function imagemDoCofre(pastaAtual: () => string) {
             },
           )
         } else {
-          img.alt = '[imagem de fora do cofre não é mostrada]'
+          img.alt = NOTA_DE_FORA
         }
         return { dom: img }
       }

@@ -7,9 +7,8 @@ import { Extension } from '@tiptap/core'
 import type { Node as NoDoDocumento } from '@tiptap/pm/model'
 import { Plugin, PluginKey } from '@tiptap/pm/state'
 import { Decoration, DecorationSet } from '@tiptap/pm/view'
+import { NOTA_DE_FORA } from './imagemDoCofre'
 import { fonteRelativa } from './imagens'
-
-export const NOTA_DE_FORA = '[imagem de fora do cofre não é mostrada]'
 
 const ALTURA = /(?<!\\)(<(sup|sub)(?:\s[^<>|\n]*)?>)([^|\n]*?)(<\/\2\s*>)/gi
 const IMAGEM = /(?<!\\)!\[(?:\\.|[^\]\\\n])*\]\(\s*(<[^>\n]*>|[^\s()]*)(?:\s+"(?:\\.|[^"\\\n])*")?\s*\)/g
