@@ -664,3 +664,17 @@ it('a table pasted from a web page with a cell spanning two rows and a caption: 
   expect(lida.fontes).toEqual([])
   expect(visivel()).toEqual({ texto: lida.texto, tabelas: lida.tabelas, alturas: [] })
 })
+
+it('the letterhead with a web logo, cut and pasted back by the editor\'s own clipboard: the logo\'s source and the links\' addresses kept', () => {
+  porMarkdown(editor, CARTA_TIMBRADA)
+  const [timbre, , contato] = blocosDoEditor()
+  const de = timbre.pos + 1
+  const ate = contato.pos + contato.no.nodeSize - 1
+  const { dom } = editor.view.serializeForClipboard(editor.state.doc.slice(de, ate))
+  editor.view.dispatch(editor.state.tr.delete(de, ate))
+  editor.commands.setTextSelection(de)
+  editor.view.pasteHTML(dom.innerHTML, new Event('paste') as ClipboardEvent)
+  const salvo = markdownDoEditor(editor)
+  expect(leitura(salvo).fontes).toEqual(leitura(CARTA_TIMBRADA).fontes)
+  expect(leitura(salvo).texto).toBe(leitura(CARTA_TIMBRADA).texto)
+})

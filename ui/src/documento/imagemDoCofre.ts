@@ -1,7 +1,8 @@
 // The editor's image node: an inline image whose source is a path relative to the document's
 // folder, read from the vault through the window's image cache. Sources that are not relative are
-// never loaded, and pasted HTML keeps only images with relative sources; an HTML block of a file
-// keeps every image, its source marked by the reader when it is not relative.
+// never loaded, and HTML pasted from elsewhere keeps only images with relative sources; an HTML
+// block of a file, and the editor's own copy, keep every image, marked when its source is not
+// relative.
 
 import Image from '@tiptap/extension-image'
 import { codificarFonte, fonteRelativa, resolverCaminho, urlDaImagem } from './imagens'
@@ -34,6 +35,12 @@ export function imagemDoCofre(pastaAtual: () => string) {
         { tag: 'img[src]', getAttrs: (el) => (fonteRelativa(el.getAttribute('src')) ? null : false) },
         { tag: `img[src][${IMAGEM_DE_FORA}]` },
       ]
+    },
+
+    // The editor's own copy of such an image keeps it when pasted back, as the file's HTML did.
+    renderHTML({ node, HTMLAttributes }) {
+      const deFora = fonteRelativa(node.attrs.src) ? {} : { [IMAGEM_DE_FORA]: '' }
+      return ['img', { ...HTMLAttributes, ...deFora }]
     },
 
     // The writer opens and closes marks around text only: an image that is a link's content
