@@ -203,6 +203,24 @@ describe('printing to the automation PDF', () => {
   const atestado = 'Pacientes/Ana Souza/Atestado.md'
   const timbrada = 'Pacientes/Ana Souza/Carta timbrada.md'
   const resultados = 'Pacientes/Ana Souza/Resultados.md'
+  // The document `nome` of the patient's page opened in a tab of the main window, made the
+  // driver's window: that window's handle and the tab's editing area, once it holds `trecho`.
+  const abaDo = async (nome, trecho) => {
+    const { driver } = app
+    const principal = await esperar(async () => {
+      for (const alca of await driver.getAllWindowHandles()) {
+        await driver.switchTo().window(alca)
+        if (!new URL(await driver.getCurrentUrl()).searchParams.get('doc')) return alca
+      }
+      return null
+    }, 'the main window')
+    await driver.executeScript(`document.querySelector(arguments[0]).click()`, `[title="${nome} (clique duplo para renomear)"]`)
+    const editor = await esperar(
+      () => driver.executeScript(`return [...document.querySelectorAll('.editor')].find((e) => e.textContent.includes(arguments[0]))`, trecho),
+      `${nome} in its tab`,
+    )
+    return { principal, editor }
+  }
   // The document window of `caminho`, opened by the program and made the driver's window.
   const janelaDo = async (caminho) => {
     assert.deepEqual((await app.invocar('abrir_janela', { caminho })).ok, null)
@@ -429,18 +447,7 @@ describe('printing to the automation PDF', () => {
 
   it('prints a letter\'s HTML as on screen, its comment left out, from a tab and from its window, and its place and date can be edited', async () => {
     const { driver } = app
-    const principal = await esperar(async () => {
-      for (const alca of await driver.getAllWindowHandles()) {
-        await driver.switchTo().window(alca)
-        if (!new URL(await driver.getCurrentUrl()).searchParams.get('doc')) return alca
-      }
-      return null
-    }, 'the main window')
-    await driver.executeScript(`document.querySelector('[title="Carta timbrada.md (clique duplo para renomear)"]').click()`)
-    const editor = await esperar(
-      () => driver.executeScript(`return [...document.querySelectorAll('.editor')].find((e) => e.textContent.includes('Orientações ao paciente'))`),
-      'the letter in its tab',
-    )
+    const { principal, editor } = await abaDo('Carta timbrada.md', 'Orientações ao paciente')
     await imprimirDaAba(driver, editor)
     const daAba = await lerImpressao(pdf, pasta)
 
@@ -479,20 +486,9 @@ describe('printing to the automation PDF', () => {
 
   it('shows and prints a results letter\'s exponents raised without their tags and its table\'s caption; typed into, it keeps the logo, the links, the caption and the exponents', async () => {
     const { driver } = app
-    await esperar(async () => {
-      for (const alca of await driver.getAllWindowHandles()) {
-        await driver.switchTo().window(alca)
-        if (!new URL(await driver.getCurrentUrl()).searchParams.get('doc')) return true
-      }
-      return false
-    }, 'the main window')
-    await driver.executeScript(`document.querySelector('[title="Resultados.md (clique duplo para renomear)"]').click()`)
-    const editor = await esperar(
-      () => driver.executeScript(`return [...document.querySelectorAll('.editor')].find((e) => e.textContent.includes('Hemoglobina'))`),
-      'the results in their tab',
-    )
-    // Each exponent's foot stands above that of the digit before it, and no tag shows; the caption stands above
-    // the table; the logo shows its note.
+    const { editor } = await abaDo('Resultados.md', 'Hemoglobina')
+    // Each exponent's foot stands above that of the digit before it, and no tag shows; the
+    // caption stands above the table; the logo shows its note.
     const tela = await driver.executeScript(
       `const [editor, legendaDaTabela] = arguments
        const acima = [...editor.querySelectorAll('.tiptap sup')].map((sup) => {
