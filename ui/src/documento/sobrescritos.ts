@@ -7,7 +7,7 @@ import { Mark } from '@tiptap/core'
 
 type Etiqueta = 'sup' | 'sub'
 
-export const NOME_DA_ALTURA: Record<Etiqueta, string> = { sup: 'sobrescrito', sub: 'subscrito' }
+const NOME_DA_ALTURA: Record<Etiqueta, string> = { sup: 'sobrescrito', sub: 'subscrito' }
 
 function marcaDeAltura(etiqueta: Etiqueta) {
   const nome = NOME_DA_ALTURA[etiqueta]

@@ -39,7 +39,7 @@ function decorarLinhas(texto: string, inicio: number, decoracoes: Decoration[]):
   }
 }
 
-export function decorarTabelas(documento: NoDoDocumento): DecorationSet {
+function decorarTabelas(documento: NoDoDocumento): DecorationSet {
   const decoracoes: Decoration[] = []
   documento.descendants((no, posicao) => {
     if (no.type.name === 'tabelaEmTexto') decorarLinhas(no.textContent, posicao + 1, decoracoes)
