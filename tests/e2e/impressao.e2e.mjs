@@ -79,6 +79,30 @@ const CARTA_HTML = [
   '',
 ].join('\n')
 
+// Lab results written in another editor: a letterhead with a logo from the web, links in a
+// contact line, an exponent in a line of Markdown and in an HTML table with a caption.
+const LOGO = 'https://clinicaviverbem.exemplo/img/logo.png'
+const EMAIL = 'mailto:contato@viverbem.exemplo'
+const AGENDA = 'https://viverbem.exemplo/agenda'
+const LEGENDA = 'Tabela 1 — Hemograma'
+const CARTA_RESULTADOS = [
+  `<div align="center"><img src="${LOGO}" width="120"><br><b>Clínica Viver Bem</b></div>`,
+  '',
+  '# Resultados de exames',
+  '',
+  `<p>Contato: <a href="${EMAIL}">e-mail da clínica</a> · <a href="${AGENDA}">agenda on-line</a></p>`,
+  '',
+  'Referência dos leucócitos: 4,0 a 11,0 x 10<sup>3</sup>/µL.',
+  '',
+  '<table>',
+  `<caption>${LEGENDA}</caption>`,
+  '<tr><th>Exame</th><th>Resultado</th></tr>',
+  '<tr><td>Leucócitos</td><td>7,2 x 10<sup>3</sup>/µL</td></tr>',
+  '<tr><td>Hemoglobina</td><td>13,5 g/dL</td></tr>',
+  '</table>',
+  '',
+].join('\n')
+
 // 20 mm side margins and an 18 mm top margin of an A4 page, in points.
 const MARGEM_LADO = 56.7
 const MARGEM_TOPO = 51
@@ -178,6 +202,25 @@ describe('printing to the automation PDF', () => {
   const documento = 'Pacientes/Ana Souza/Declaração.md'
   const atestado = 'Pacientes/Ana Souza/Atestado.md'
   const timbrada = 'Pacientes/Ana Souza/Carta timbrada.md'
+  const resultados = 'Pacientes/Ana Souza/Resultados.md'
+  // The document `nome` of the patient's page opened in a tab of the main window, made the
+  // driver's window: that window's handle and the tab's editing area, once it holds `trecho`.
+  const abaDo = async (nome, trecho) => {
+    const { driver } = app
+    const principal = await esperar(async () => {
+      for (const alca of await driver.getAllWindowHandles()) {
+        await driver.switchTo().window(alca)
+        if (!new URL(await driver.getCurrentUrl()).searchParams.get('doc')) return alca
+      }
+      return null
+    }, 'the main window')
+    await driver.executeScript(`document.querySelector(arguments[0]).click()`, `[title="${nome} (clique duplo para renomear)"]`)
+    const editor = await esperar(
+      () => driver.executeScript(`return [...document.querySelectorAll('.editor')].find((e) => e.textContent.includes(arguments[0]))`, trecho),
+      `${nome} in its tab`,
+    )
+    return { principal, editor }
+  }
   // The document window of `caminho`, opened by the program and made the driver's window.
   const janelaDo = async (caminho) => {
     assert.deepEqual((await app.invocar('abrir_janela', { caminho })).ok, null)
@@ -197,6 +240,7 @@ describe('printing to the automation PDF', () => {
     fs.writeFileSync(path.join(cofre, documento), CARTA)
     fs.writeFileSync(path.join(cofre, atestado), CARTA_CURTA)
     fs.writeFileSync(path.join(cofre, timbrada), CARTA_HTML)
+    fs.writeFileSync(path.join(cofre, resultados), CARTA_RESULTADOS)
     fs.writeFileSync(path.join(cofre, 'Pacientes/Ana Souza/Relatório.md'), '# Relatório\n\nEvolução do acompanhamento.\n')
     app = await iniciarApp({ config: { pasta_cofre: cofre }, disco: '1', ambiente: { COFRE_AUTOMACAO_IMPRESSAO: pdf } })
     await esperar(() => app.driver.executeScript("return document.querySelector('#raiz header') !== null"), 'the main window')
@@ -403,18 +447,7 @@ describe('printing to the automation PDF', () => {
 
   it('prints a letter\'s HTML as on screen, its comment left out, from a tab and from its window, and its place and date can be edited', async () => {
     const { driver } = app
-    const principal = await esperar(async () => {
-      for (const alca of await driver.getAllWindowHandles()) {
-        await driver.switchTo().window(alca)
-        if (!new URL(await driver.getCurrentUrl()).searchParams.get('doc')) return alca
-      }
-      return null
-    }, 'the main window')
-    await driver.executeScript(`document.querySelector('[title="Carta timbrada.md (clique duplo para renomear)"]').click()`)
-    const editor = await esperar(
-      () => driver.executeScript(`return [...document.querySelectorAll('.editor')].find((e) => e.textContent.includes('Orientações ao paciente'))`),
-      'the letter in its tab',
-    )
+    const { principal, editor } = await abaDo('Carta timbrada.md', 'Orientações ao paciente')
     await imprimirDaAba(driver, editor)
     const daAba = await lerImpressao(pdf, pasta)
 
@@ -450,5 +483,84 @@ describe('printing to the automation PDF', () => {
     await driver.close()
     await driver.switchTo().window(principal)
   })
-})
 
+  it('shows and prints a results letter\'s exponents raised without their tags and its table\'s caption; typed into, it keeps the logo, the links, the caption and the exponents', async () => {
+    const { driver } = app
+    const { editor } = await abaDo('Resultados.md', 'Hemoglobina')
+    // Each exponent's foot stands above that of the digit before it, and no tag shows; the
+    // caption stands above the table; the logo shows its note.
+    const tela = await driver.executeScript(
+      `const [editor, legendaDaTabela] = arguments
+       const acima = [...editor.querySelectorAll('.tiptap sup')].map((sup) => {
+         let texto = sup.previousSibling
+         while (texto && (texto.nodeType !== 3 || texto.data === '')) texto = texto.previousSibling ?? texto.parentNode.previousSibling
+         const antes = document.createRange()
+         antes.setStart(texto, texto.data.length - 1)
+         antes.setEnd(texto, texto.data.length)
+         return [sup.textContent, antes.toString(), antes.getBoundingClientRect().bottom - sup.getBoundingClientRect().bottom]
+       })
+       const legenda = [...editor.querySelectorAll('.tiptap > p')].find((p) => p.textContent === legendaDaTabela)
+       const tabela = editor.querySelector('.tiptap pre')
+       return {
+         acima,
+         texto: editor.innerText,
+         legendaAcima: legenda ? tabela.getBoundingClientRect().top - legenda.getBoundingClientRect().bottom : null,
+         logo: [...editor.querySelectorAll('img.imagem-cofre')].map((img) => [img.alt, img.getAttribute('src')]),
+       }`,
+      editor,
+      LEGENDA,
+    )
+    assert.equal(tela.acima.length, 2, JSON.stringify(tela.acima))
+    for (const [expoente, base, altura] of tela.acima) {
+      assert.deepEqual([expoente, base], ['3', '0'])
+      assert.ok(altura >= 3, `the exponent's foot stands ${altura} px above its base's`)
+    }
+    for (const trecho of ['<sup', 'sup>', '<td', '<caption', LOGO]) assert.ok(!tela.texto.includes(trecho), `the editor shows ${JSON.stringify(trecho)}`)
+    assert.ok(tela.legendaAcima !== null && tela.legendaAcima >= 0, `the caption above the table: ${tela.legendaAcima}`)
+    assert.deepEqual(tela.logo, [['[imagem de fora do cofre não é mostrada]', null]])
+
+    await imprimirDaAba(driver, editor)
+    const { texto, paginas } = await lerImpressao(pdf, pasta)
+    for (const trecho of [LEGENDA, 'Clínica Viver Bem', 'Contato: e-mail da clínica · agenda on-line', 'Leucócitos', 'Hemoglobina']) {
+      assert.ok(texto.includes(trecho), `the PDF holds ${JSON.stringify(trecho)}: ${texto}`)
+    }
+    for (const trecho of ['sup>', '<sup', 'caption', 'viverbem.exemplo']) assert.ok(!texto.includes(trecho), `the PDF holds nothing of ${JSON.stringify(trecho)}`)
+    // Printed raised too: each "3" of an exponent stands above the foot of the "10" before it.
+    const palavras = paginas.flat()
+    const pares = palavras.flatMap((base) => {
+      const expoente = palavras.find((p) => p.palavra.startsWith('3') && Math.abs(p.xMin - base.xMax) < 2 && Math.abs(p.yMax - base.yMax) < 8)
+      return base.palavra.endsWith('10') && expoente ? [[base, expoente]] : []
+    })
+    assert.equal(pares.length, 2, JSON.stringify(palavras.filter((p) => /10|3/.test(p.palavra))))
+    for (const [base, expoente] of pares) {
+      assert.ok(base.yMax - expoente.yMax > 2, `the exponent's foot at ${expoente.yMax} pt, its base's at ${base.yMax} pt`)
+    }
+
+    // Typed into in the clinic's name and in a cell of the table.
+    const digitarDepois = async (trecho, teclas) => {
+      await driver.executeScript(
+        `const [editor, trecho] = arguments
+         const nos = document.createTreeWalker(editor.querySelector('.tiptap'), NodeFilter.SHOW_TEXT)
+         while (nos.nextNode() && !nos.currentNode.data.includes(trecho));
+         editor.querySelector('.tiptap').focus()
+         const faixa = document.createRange()
+         faixa.setStart(nos.currentNode, nos.currentNode.data.indexOf(trecho) + trecho.length)
+         getSelection().removeAllRanges()
+         getSelection().addRange(faixa)`,
+        editor,
+        trecho,
+      )
+      await driver.actions().sendKeys(teclas).perform()
+    }
+    await digitarDepois('Viver Bem', ' Ltda.')
+    await digitarDepois('13,5 g/dL', ' (jejum)')
+    const arquivo = path.join(pasta, 'Cofre', resultados)
+    const salvo = await esperar(() => {
+      const lido = fs.readFileSync(arquivo, 'utf8')
+      return lido.includes('Viver Bem Ltda.') && lido.includes('13,5 g/dL (jejum)') ? lido : null
+    }, 'the file to hold both edits')
+    for (const trecho of [`](${LOGO})`, EMAIL, AGENDA, LEGENDA, '4,0 a 11,0 x 10<sup>3</sup>/µL', '7,2 x 10<sup>3</sup>/µL']) {
+      assert.ok(salvo.includes(trecho), `the file holds ${JSON.stringify(trecho)}: ${salvo}`)
+    }
+  })
+})

@@ -11,6 +11,7 @@ import { Editor } from '@tiptap/core'
 import type { Node as NoDoDocumento } from '@tiptap/pm/model'
 import { Lexer, Marked } from 'marked'
 import { afterAll, describe, expect, it } from 'vitest'
+import { NOTA_DE_FORA } from './imagemDoCofre'
 import { extensoesDoEditor, markdownDoEditor, porMarkdown } from './markdown'
 
 const PASTA = join(__dirname, '../../../tests/markdown')
@@ -481,4 +482,199 @@ describe.each(EDITADOS)('$nome', ({ texto, mudar, tocados }) => {
     }
     expect(estrutura(new Marked({ gfm: true }).parse(comLacunas(salvo), { async: false }))).toBe(estrutura(editor.getHTML()))
   })
+})
+
+// HTML written by other editors into results letters and letterheads: superscripts, captions,
+// cells spanning rows and columns, logos and links. Each file is checked as the editor shows it
+// against a standard reader's reading (tables cell by cell against the grid written out by hand
+// here, since a reader's HTML table keeps its spans), then one block is edited: every other
+// block must come back byte for byte, and the standard reader must find in the saved text what
+// the editor shows, with every exponent, image source and link address of the file.
+
+// What the editor shows, tags and syntax it hides left out and notes in place of images: its
+// text, its exponents, and each table's lines as shown, read by a standard reader cell by cell.
+function visivel(): { texto: string; tabelas: string[][][]; alturas: string[] } {
+  const tela = editor.view.dom.cloneNode(true) as HTMLElement
+  for (const oculto of Array.from(tela.querySelectorAll('.sintaxe-oculta'))) oculto.remove()
+  const alturas = Array.from(tela.querySelectorAll('sup, sub')).map((e) => `${e.tagName}:${e.textContent}`)
+  for (const imagem of Array.from(tela.querySelectorAll('img.imagem-cofre'))) imagem.replaceWith((imagem as HTMLImageElement).alt)
+  const tabelas = Array.from(tela.querySelectorAll('pre.tabela-em-texto')).flatMap((pre) => {
+    pre.remove()
+    return tabelasDe(lidoEmHtml(pre.textContent ?? ''))
+  })
+  for (const fora of Array.from(tela.querySelectorAll('.bloco-guardado, .trecho-html'))) fora.remove()
+  return { texto: textoDoHtml(tela), tabelas, alturas }
+}
+
+// A standard reader's reading of a text: its text with an image from outside the vault as the
+// editor's note and a caption standing above its table, its tables cell by cell, its exponents,
+// and every image source and link address it holds.
+function leitura(texto: string): { texto: string; tabelas: string[][][]; alturas: string[]; fontes: string[] } {
+  const raiz = lidoEmHtml(texto)
+  const alturas = Array.from(raiz.querySelectorAll('sup, sub')).map((e) => `${e.tagName}:${e.textContent}`)
+  const fontes = [
+    ...Array.from(raiz.querySelectorAll('img')).map((img) => `img ${img.getAttribute('src')}`),
+    ...Array.from(raiz.querySelectorAll('a')).map((a) => `a ${a.getAttribute('href')}`),
+  ].sort()
+  for (const img of Array.from(raiz.querySelectorAll('img'))) img.replaceWith(/^[a-z][a-z0-9+.-]*:/i.test(img.getAttribute('src') ?? '') ? NOTA_DE_FORA : '')
+  const tabelas = tabelasDe(raiz)
+  for (const tabela of Array.from(raiz.querySelectorAll('table'))) tabela.replaceWith(tabela.querySelector('caption') ?? '')
+  return { texto: textoDoHtml(raiz), tabelas, alturas, fontes }
+}
+
+const LOGO = 'https://clinicaviverbem.exemplo/img/logo.png'
+const TIMBRE = `<div align="center"><img src="${LOGO}" width="120"><br><b>Clínica Viver Bem</b></div>`
+const CONTATO =
+  '<p>Contato: <a href="mailto:contato@viverbem.exemplo">e-mail da clínica</a> · <a href="https://viverbem.exemplo/agenda?dia=1&amp;hora=8">agenda on-line</a></p>'
+const CARTA_TIMBRADA = `${TIMBRE}\n\n# Declaração\n\n${CONTATO}\n\nDeclaro que Ana compareceu.\n`
+const RESULTADOS = [
+  '# Resultados',
+  '',
+  'Referência dos leucócitos: 4,0 a 11,0 x 10<sup>3</sup>/µL; água, H<sub>2</sub>O.',
+  '',
+  '<table>',
+  '<caption>Tabela 1 — Hemograma</caption>',
+  '<tr><th>Exame</th><th>Resultado</th></tr>',
+  '<tr><td>Leucócitos</td><td>7,2 x 10<sup>3</sup>/µL</td></tr>',
+  '<tr><td>Hemoglobina</td><td>13,5 g/dL</td></tr>',
+  '</table>',
+  '',
+  'Sem outras alterações.',
+  '',
+].join('\n')
+const ESCORES =
+  '<table>\n<thead><tr><th>Teste</th><th>Índice</th><th>Escore</th></tr></thead>\n<tbody><tr><td rowspan="2">WISC-IV</td><td>ICV</td><td>102</td></tr><tr><td>IOP</td><td>96</td></tr></tbody>\n</table>'
+const CABECALHO_DUPLO =
+  '<table><thead><tr><th rowspan="2">Subteste</th><th colspan="2">Pontos</th></tr><tr><th>Brutos</th><th>Ponderados</th></tr></thead><tbody><tr><td>Cubos</td><td>38</td><td>12</td></tr><tr><td>Códigos</td><td colspan="2">não aplicado</td></tr></tbody></table>'
+
+const HTML_EDITADO: { nome: string; texto: string; mudar: () => void; tocados: string[]; tabelas: string[][][] }[] = [
+  {
+    nome: 'a results table with an exponent and a caption, another cell typed into',
+    texto: RESULTADOS,
+    mudar: digitarDepoisDe('13,5 g/dL'),
+    tocados: ['<table>'],
+    tabelas: [[['Exame', 'Resultado'], ['Leucócitos', '7,2 x 103/µL'], ['Hemoglobina', '13,5 g/dL']]],
+  },
+  {
+    nome: 'a paragraph with a superscript and a subscript held as tags, typed into',
+    texto: RESULTADOS,
+    mudar: digitarDepoisDe('água'),
+    tocados: ['Referência'],
+    tabelas: [[['Exame', 'Resultado'], ['Leucócitos', '7,2 x 103/µL'], ['Hemoglobina', '13,5 g/dL']]],
+  },
+  {
+    nome: 'a cell spanning two rows, the cell beside it typed into',
+    texto: `Escores:\n\n${ESCORES}\n\nFim.\n`,
+    mudar: digitarDepoisDe('ICV'),
+    tocados: ['<table>'],
+    tabelas: [[['Teste', 'Índice', 'Escore'], ['WISC-IV', 'ICV', '102'], ['', 'IOP', '96']]],
+  },
+  {
+    nome: 'a head of two rows with cells spanning rows and columns, a body cell typed into',
+    texto: `Escores:\n\n${CABECALHO_DUPLO}\n\nFim.\n`,
+    mudar: digitarDepoisDe('38'),
+    tocados: ['<table>'],
+    tabelas: [[['Subteste', 'Pontos', ''], ['', 'Brutos', 'Ponderados'], ['Cubos', '38', '12'], ['Códigos', 'não aplicado', '']]],
+  },
+  {
+    nome: 'a letterhead with a logo from the web, the clinic\'s name typed into',
+    texto: CARTA_TIMBRADA,
+    mudar: digitarDepoisDe('Viver Bem'),
+    tocados: ['Clínica Viver Bem'],
+    tabelas: [],
+  },
+  {
+    nome: 'a letterhead with a logo in a data address, the clinic\'s name typed into',
+    texto: CARTA_TIMBRADA.replace(LOGO, 'data:image/png;base64,iVBORw0KGgoAAAANSUhEUg=='),
+    mudar: digitarDepoisDe('Viver Bem'),
+    tocados: ['Clínica Viver Bem'],
+    tabelas: [],
+  },
+  {
+    nome: 'a contact paragraph with two links, typed into',
+    texto: CARTA_TIMBRADA,
+    mudar: digitarDepoisDe('Contato:'),
+    tocados: ['Contato:'],
+    tabelas: [],
+  },
+  {
+    nome: 'a Markdown table with an exponent and a web image in its lines, another cell typed into',
+    texto: `Exames:\n\n| Exame | Valor |\n| --- | --- |\n| Leucócitos | 7,2 x 10<sup>3</sup>/µL ![selo](${LOGO}) |\n| Hemoglobina | 13,5 g/dL |\n\nFim.\n`,
+    mudar: digitarDepoisDe('13,5'),
+    tocados: ['| Exame'],
+    tabelas: [[['Exame', 'Valor'], ['Leucócitos', `7,2 x 103/µL ${NOTA_DE_FORA}`], ['Hemoglobina', '13,5 g/dL']]],
+  },
+  {
+    nome: 'a table cell holding a link and a web image, another cell typed into',
+    texto:
+      'Serviços:\n\n<table><tr><th>Serviço</th><th>Onde</th></tr><tr><td>Agenda</td><td><a href="https://viverbem.exemplo/agenda" title="Agenda | on-line">agendar</a> <img src="https://viverbem.exemplo/selo.png" alt="selo"></td></tr></table>\n',
+    mudar: digitarDepoisDe('Agenda'),
+    tocados: ['<table>'],
+    tabelas: [[['Serviço', 'Onde'], ['Agenda', `agendar ${NOTA_DE_FORA}`]]],
+  },
+]
+
+describe.each(HTML_EDITADO)('$nome', ({ texto, mudar, tocados, tabelas }) => {
+  const tocado = (bloco: string) => tocados.some((trecho) => bloco.includes(trecho))
+
+  it('shows what a standard reader reads, and saves every other block byte for byte and every exponent, source and address', () => {
+    porMarkdown(editor, texto)
+    const antes = visivel()
+    const lidoAntes = leitura(texto)
+    expect(antes.texto).toBe(lidoAntes.texto)
+    expect(antes.alturas).toEqual(lidoAntes.alturas)
+    expect(antes.tabelas).toEqual(tabelas)
+    mudar()
+    const salvo = markdownDoEditor(editor)
+    const mudou = diferenca(blocos(texto), blocos(salvo))
+    expect(mudou.antes.length, salvo).toBeGreaterThan(0)
+    expect(mudou.antes.every(tocado), salvo).toBe(true)
+    const depois = visivel()
+    expect(JSON.stringify(depois)).toContain(' (revisto)')
+    expect(JSON.parse(JSON.stringify(depois).replace(' (revisto)', ''))).toEqual(antes)
+    const lidoDepois = leitura(salvo)
+    expect(lidoDepois.texto).toBe(depois.texto)
+    expect(lidoDepois.alturas).toEqual(lidoAntes.alturas)
+    expect(lidoDepois.fontes).toEqual(lidoAntes.fontes)
+    expect(lidoDepois.tabelas).toEqual(depois.tabelas)
+    // The editor's own reading of what it saved shows the same.
+    porMarkdown(editor, salvo)
+    expect(visivel()).toEqual(depois)
+  })
+})
+
+it('a table pasted from a web page with a cell spanning two rows and a caption: its cells under their headers, the caption above, no link or web image, even one marked as a file\'s', () => {
+  const texto = 'Resultados:\n\nFim.\n'
+  porMarkdown(editor, texto)
+  editor.commands.setTextSelection(depoisDe('Resultados:'))
+  editor.commands.splitBlock()
+  editor.view.pasteHTML(
+    '<meta charset="utf-8"><table><caption>Tabela 2 — Escores</caption><thead><tr><th>Teste</th><th>Índice</th><th>Escore</th></tr></thead><tbody>' +
+      '<tr><td rowspan="2">WISC-IV</td><td>ICV</td><td>102</td></tr><tr><td>IOP</td><td><a href="https://golpe.exemplo/a">96</a><img src="https://rastreio.exemplo/p.png"></td></tr></tbody></table>' +
+      // The mark by which a file's HTML keeps such an image, forged.
+      '<p><img src="https://rastreio.exemplo/q.png" data-imagem-de-fora=""></p>',
+    new Event('paste') as ClipboardEvent,
+  )
+  const salvo = markdownDoEditor(editor)
+  expect(blocos(salvo)[0]).toBe('Resultados:')
+  expect(blocos(salvo).at(-1)).toBe('Fim.')
+  const lida = leitura(salvo)
+  expect(lida.tabelas).toEqual([[['Teste', 'Índice', 'Escore'], ['WISC-IV', 'ICV', '102'], ['', 'IOP', '96']]])
+  expect(lida.texto).toBe('Resultados: Tabela 2 — Escores Fim.')
+  expect(lida.fontes).toEqual([])
+  expect(visivel()).toEqual({ texto: lida.texto, tabelas: lida.tabelas, alturas: [] })
+})
+
+it('the letterhead with a web logo, cut and pasted back by the editor\'s own clipboard: the logo\'s source and the links\' addresses kept', () => {
+  porMarkdown(editor, CARTA_TIMBRADA)
+  const [timbre, , contato] = blocosDoEditor()
+  const de = timbre.pos + 1
+  const ate = contato.pos + contato.no.nodeSize - 1
+  const { dom } = editor.view.serializeForClipboard(editor.state.doc.slice(de, ate))
+  editor.view.dispatch(editor.state.tr.delete(de, ate))
+  editor.commands.setTextSelection(de)
+  editor.view.pasteHTML(dom.innerHTML, new Event('paste') as ClipboardEvent)
+  const salvo = markdownDoEditor(editor)
+  expect(leitura(salvo).fontes).toEqual(leitura(CARTA_TIMBRADA).fontes)
+  expect(leitura(salvo).texto).toBe(leitura(CARTA_TIMBRADA).texto)
 })

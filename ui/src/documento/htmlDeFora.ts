@@ -11,6 +11,7 @@
 import { type Editor, Extension, type JSONContent } from '@tiptap/core'
 import { DOMSerializer, DOMParser as LeitorDoEsquema, type Node as NoDoDocumento, type Schema } from '@tiptap/pm/model'
 import { Plugin } from '@tiptap/pm/state'
+import { prepararHtmlColado, prepararHtmlDoArquivo } from './preparoDoHtml'
 import { ATRIBUTOS_DO_EDITOR } from './sintaxeGuardada'
 
 const MARCA_DO_EDITOR = '[data-pm-slice]'
@@ -35,6 +36,7 @@ export function htmlColado(html: string): string {
   const modelo = modeloDe(html)
   if (modelo.content.querySelector(MARCA_DO_EDITOR)) return html
   semAtributosDoEditor(modelo.content)
+  prepararHtmlColado(modelo.content)
   return modelo.innerHTML
 }
 
@@ -68,6 +70,7 @@ function guardarComentarios(esquema: Schema, fragmento: DocumentFragment): void 
 export function blocosDoHtml(editor: Editor, html: string): JSONContent[] {
   const fragmento = modeloDe(html).content
   semAtributosDoEditor(fragmento)
+  prepararHtmlDoArquivo(fragmento)
   guardarComentarios(editor.schema, fragmento)
   const documento = LeitorDoEsquema.fromSchema(editor.schema).parse(fragmento)
   return mostraAlgo(documento) ? (documento.toJSON().content as JSONContent[]) : []

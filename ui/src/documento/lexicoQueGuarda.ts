@@ -1,5 +1,6 @@
 // The editor's reader, which hands on, as pieces to be held whole, what the editor has no way to
 // show: blocks of HTML comments and reference definitions, HTML comments and tags inside a text
+// (but for a superscript's or subscript's pair of tags, read as a mark of the text between them)
 // and the marker of a task item (moved into the item's first text, where it is shown as its
 // text). Any other HTML block goes on to be read as HTML (`htmlDeFora`). It also marks each
 // top-level token with where its text stands in the text read, so that each block can be kept as
@@ -7,6 +8,7 @@
 
 import type { Lexer, Token } from 'marked'
 import { FICHA_HTML } from './htmlDeFora'
+import { juntarAlturas } from './sobrescritos'
 
 export const INICIO_NO_TEXTO = Symbol('início no texto')
 // Tokens of one run follow one another in the text with nothing between them; the text between
@@ -65,6 +67,7 @@ function soComentarios(html: string): boolean {
 }
 
 function guardar(fichas: Ficha[]): void {
+  juntarAlturas(fichas)
   fichas.forEach((ficha, i) => {
     if (ficha.type === 'def' || (ficha.type === 'html' && ficha.block && soComentarios(ficha.raw))) {
       fichas[i] = { ...ficha, type: 'blocoGuardado' } as unknown as Ficha

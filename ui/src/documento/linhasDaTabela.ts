@@ -1,34 +1,78 @@
-// An HTML table as the lines of a Markdown table: its first row the header, every row as wide as
-// the widest, each cell's text on one line with its pipes and backslashes escaped, so that the
-// lines read back as the same cells.
+// An HTML table as the lines of a Markdown table: its first row the header, every cell in the
+// column it stands in, counting the rows and columns the cells above and before it span (a
+// spanned place is an empty cell), every row as wide as the widest. Each cell is one line: its
+// text with pipes, backslashes, brackets and tags escaped, superscripts and subscripts as their
+// tags, links and images in Markdown's form, so that the lines read back as the same cells.
+
+import { alvoDoLink, escaparAlt, escaparTitulo } from './imagemDoCofre'
 
 const QUEBRAM_A_LINHA = new Set(['BR', 'P', 'DIV', 'LI', 'TR', 'H1', 'H2', 'H3', 'H4', 'H5', 'H6'])
+const ALTURAS = new Set(['SUP', 'SUB'])
 
-// A cell's text, a blank where a line break or a block of its own ends.
-function textoDaCelula(celula: Element): string {
-  const partes: string[] = []
-  const andar = (no: Node) => {
-    if (no.nodeType === Node.TEXT_NODE) partes.push(no.textContent ?? '')
-    for (const filho of Array.from(no.childNodes)) andar(filho)
-    if (no !== celula && QUEBRAM_A_LINHA.has(no.nodeName)) partes.push(' ')
+function escaparTexto(texto: string): string {
+  return texto.replace(/[\\|[\]]/g, (sinal) => '\\' + sinal).replace(/<(?=[A-Za-z/!?])/g, '\\<')
+}
+
+// A pipe ends a cell wherever it stands in the line, an address included.
+const alvoNaCelula = (alvo: string) => alvoDoLink(alvo).replace(/\|/g, '%7C')
+const tituloNaCelula = (titulo: string) => (titulo ? ` "${escaparTitulo(titulo).replace(/\|/g, '\\|')}"` : '')
+
+// A cell's content, a blank where a line break or a block of its own ends.
+function conteudo(no: Node): string {
+  if (no.nodeType === Node.TEXT_NODE) return escaparTexto(no.textContent ?? '')
+  if (no.nodeType !== Node.ELEMENT_NODE) return ''
+  const elemento = no as Element
+  const dentro = () => Array.from(elemento.childNodes).map(conteudo).join('')
+  if (elemento.nodeName === 'IMG') {
+    const fonte = elemento.getAttribute('src')
+    if (fonte === null) return ''
+    const alt = escaparAlt(elemento.getAttribute('alt') ?? '').replace(/\|/g, '\\|')
+    return `![${alt}](${alvoNaCelula(fonte)}${tituloNaCelula(elemento.getAttribute('title') ?? '')})`
   }
-  andar(celula)
-  return partes
-    .join('')
-    .replace(/\s+/g, ' ')
-    .trim()
-    .replace(/[\\|]/g, (sinal) => '\\' + sinal)
+  if (elemento.nodeName === 'A' && elemento.hasAttribute('href')) {
+    return `[${dentro()}](${alvoNaCelula(elemento.getAttribute('href') ?? '')}${tituloNaCelula(elemento.getAttribute('title') ?? '')})`
+  }
+  if (ALTURAS.has(elemento.nodeName)) {
+    const etiqueta = elemento.nodeName.toLowerCase()
+    return `<${etiqueta}>${dentro()}</${etiqueta}>`
+  }
+  return QUEBRAM_A_LINHA.has(elemento.nodeName) ? ` ${dentro()} ` : dentro()
+}
+
+function textoDaCelula(celula: Element): string {
+  return Array.from(celula.childNodes).map(conteudo).join('').replace(/\s+/g, ' ').trim()
 }
 
 function linha(celulas: string[]): string {
   return `| ${celulas.join(' | ')} |`
 }
 
+// The table's rows as a grid: a cell spanning rows reaches down to the end of its group of rows
+// (head, body or foot) at most, as the browser lays it out.
+function grade(tabela: HTMLTableElement): string[][] {
+  const fileiras = Array.from(tabela.rows)
+  const linhas: string[][] = fileiras.map(() => [])
+  fileiras.forEach((fileira, r) => {
+    let fimDoGrupo = r
+    while (fimDoGrupo + 1 < fileiras.length && fileiras[fimDoGrupo + 1].parentNode === fileira.parentNode) fimDoGrupo++
+    let coluna = 0
+    for (const celula of Array.from(fileira.cells)) {
+      while (linhas[r][coluna] !== undefined) coluna++
+      const largura = Math.max(celula.colSpan, 1)
+      const ultima = celula.rowSpan === 0 ? fimDoGrupo : Math.min(r + Math.max(celula.rowSpan, 1) - 1, fimDoGrupo)
+      const texto = textoDaCelula(celula)
+      for (let abaixo = r; abaixo <= ultima; abaixo++) {
+        for (let k = 0; k < largura; k++) linhas[abaixo][coluna + k] = abaixo === r && k === 0 ? texto : ''
+      }
+      coluna += largura
+    }
+  })
+  return linhas.map((celulas) => Array.from(celulas, (celula) => celula ?? ''))
+}
+
 // The lines of the table, or the empty text when it has no cell.
 export function linhasDaTabela(tabela: HTMLTableElement): string {
-  const linhas = Array.from(tabela.rows).map((fileira) =>
-    Array.from(fileira.cells).flatMap((celula) => [textoDaCelula(celula), ...Array<string>(Math.max(celula.colSpan, 1) - 1).fill('')]),
-  )
+  const linhas = grade(tabela)
   const largura = Math.max(0, ...linhas.map((celulas) => celulas.length))
   if (largura === 0) return ''
   const [cabecalho, ...corpo] = linhas.map((celulas) => [...celulas, ...Array<string>(largura - celulas.length).fill('')])

@@ -17,6 +17,8 @@ import { markedAncorado } from './lexicoAncorado'
 import { lexerQueGuarda } from './lexicoQueGuarda'
 import { ListaNumerada } from './listaNumerada'
 import { BlocoGuardado, LinkGuardado, TabelaEmTexto, TrechoGuardado } from './sintaxeGuardada'
+import { Sobrescrito, Subscrito } from './sobrescritos'
+import { TabelaNaTela } from './tabelaNaTela'
 
 // Marks a transaction that puts a text into the editor without it being a change of the user's:
 // no "Alterações não salvas", no autosave.
@@ -89,6 +91,9 @@ export function extensoesDoEditor(pastaAtual: () => string) {
     TrechoGuardado,
     BlocoGuardado,
     TabelaEmTexto,
+    TabelaNaTela,
+    Sobrescrito,
+    Subscrito,
     htmlDeFora(),
   ]
 }

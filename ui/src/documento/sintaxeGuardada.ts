@@ -6,14 +6,15 @@
 
 import { Mark, Node } from '@tiptap/core'
 import { Fragment } from '@tiptap/pm/model'
+import { IMAGEM_DE_FORA } from './imagemDoCofre'
 import { linhasDaTabela } from './linhasDaTabela'
 
-// The attributes by which the editor's own HTML makes its held pieces and kept links; HTML from
-// elsewhere loses them (see `htmlDeFora`).
+// The attributes by which the editor's own HTML makes its held pieces and kept links, and a file's
+// HTML its images from outside the vault; HTML from elsewhere loses them (see `htmlDeFora`).
 const BRUTO = 'data-bruto'
 const LINK_FECHA = 'data-link-fecha'
 const BLOCO = 'data-bloco-guardado'
-export const ATRIBUTOS_DO_EDITOR = [BRUTO, LINK_FECHA, BLOCO]
+export const ATRIBUTOS_DO_EDITOR = [BRUTO, LINK_FECHA, BLOCO, IMAGEM_DE_FORA]
 
 // What an inline held piece is: shown as its text, except HTML, shown muted and never printed.
 type TipoDoTrecho = 'endereco' | 'tarefa' | 'html'
@@ -111,10 +112,12 @@ export const LinkGuardado = Mark.create({
       // An address written alone, in angle brackets or bare: the address is its text.
       return h.createNode('trechoGuardado', { bruto, texto, tipo: 'endereco' })
     }
-    return h.applyMark('linkGuardado', h.parseInline(token.tokens ?? []), {
-      abre: '[',
-      fecha: bruto.slice(texto.length + 1),
-    })
+    const atributos = { abre: '[', fecha: bruto.slice(texto.length + 1) }
+    // The reader puts a mark on text only; an image, a link's content too, carries it as well.
+    const conteudo = h.parseInline(token.tokens ?? []).map((no) =>
+      no.type === 'image' ? { ...no, marks: [...(no.marks ?? []), { type: 'linkGuardado', attrs: atributos }] } : no,
+    )
+    return h.applyMark('linkGuardado', conteudo, atributos)
   },
   renderMarkdown: (node, h) => `${node.attrs?.abre ?? '['}${h.renderChildren(node)}${node.attrs?.fecha ?? ']'}`,
 })
