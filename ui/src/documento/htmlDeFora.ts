@@ -9,6 +9,7 @@
 // editor's library carries, "data-pm-slice", any page can write). Anywhere else those attributes
 // are dropped, so that a web page cannot make the file hold other text than the user sees; a copy
 // from another window pastes as the text it shows.
+
 import { type Editor, Extension, type JSONContent } from '@tiptap/core'
 import { DOMSerializer, DOMParser as LeitorDoEsquema, type Node as NoDoDocumento, type Schema } from '@tiptap/pm/model'
 import { Plugin } from '@tiptap/pm/state'
@@ -27,7 +28,9 @@ const MARCA_DESTA_JANELA = marcaAoAcaso()
 
 // The elements of the editor's own copy that carry its attributes, marked as this window's.
 function marcarCopia(raiz: ParentNode): void {
-  for (const elemento of Array.from(raiz.querySelectorAll(SELETOR_DO_EDITOR))) elemento.setAttribute(COPIA_DO_EDITOR, MARCA_DESTA_JANELA)
+  for (const elemento of Array.from(raiz.querySelectorAll(SELETOR_DO_EDITOR))) {
+    elemento.setAttribute(COPIA_DO_EDITOR, MARCA_DESTA_JANELA)
+  }
 }
 
 // The editor's attributes dropped from every element that does not carry this window's mark, or
