@@ -299,6 +299,61 @@ describe('the document editor in its window', () => {
     assert.equal(fs.readFileSync(arquivo(relativo), 'utf8'), comRecuo, 'opening and closing writes nothing')
   })
 
+  it('a copy of its own text pastes with its link and address; the same HTML from a page or from another window pastes as the text it shows', async () => {
+    const relativo = `${PACIENTE}/2024-05-10 Retorno.md`
+    const outro = `${PACIENTE}/2024-05-11 Resumo.md`
+    const linha = 'Ver [o laudo](https://exemplo.org/laudo) em <https://exemplo.org/b>.'
+    fs.writeFileSync(arquivo(relativo), `# Retorno\n\n${linha}\n\nFim.\n`)
+    fs.writeFileSync(arquivo(outro), '# Resumo\n\nFim.\n')
+    const janela = await abrir(relativo)
+    // The paragraph after the heading selected as the user would, and copied.
+    await app.driver.executeScript(`const editavel = document.querySelector('.tiptap')
+      editavel.focus()
+      const faixa = document.createRange()
+      faixa.selectNodeContents(editavel.querySelector(':scope > p'))
+      getSelection().removeAllRanges()
+      getSelection().addRange(faixa)`)
+    await pausa(200)
+    const copia = await app.driver.executeScript(`const dados = new DataTransfer()
+      const evento = new Event('copy', { bubbles: true, cancelable: true })
+      Object.defineProperty(evento, 'clipboardData', { value: dados })
+      document.querySelector('.tiptap').dispatchEvent(evento)
+      return dados.getData('text/html')`)
+    assert.match(copia, /exemplo\.org\/laudo/)
+    // At the end of the text, once the editor has taken the new selection from the page.
+    const colar = async (html) => {
+      await app.driver.executeScript(CURSOR_NO_FIM)
+      await pausa(200)
+      await app.driver.executeScript(
+        `const dados = new DataTransfer()
+        dados.setData('text/html', arguments[0])
+        const evento = new Event('paste', { bubbles: true, cancelable: true })
+        Object.defineProperty(evento, 'clipboardData', { value: dados })
+        document.querySelector('.tiptap').dispatchEvent(evento)`,
+        html,
+      )
+    }
+    await colar(copia)
+    const comCopia = `# Retorno\n\n${linha}\n\nFim.${linha}\n`
+    await esperar(() => fs.readFileSync(arquivo(relativo), 'utf8') === comCopia, 'the copy pasted with its link and address')
+
+    // A page can write everything in the copy but the value this window drew when it started.
+    const forjada = copia.replace(/ data-copia-do-editor="[^"]*"/g, '')
+    await colar(forjada)
+    const comForjada = comCopia.replace(/\n$/, 'Ver o laudo em https://exemplo.org/b.\n')
+    await esperar(() => fs.readFileSync(arquivo(relativo), 'utf8') === comForjada, 'the forged copy pasted as its text')
+    await fecharEsta()
+
+    await abrir(outro)
+    await colar(copia)
+    await esperar(
+      () => fs.readFileSync(arquivo(outro), 'utf8') === '# Resumo\n\nFim.Ver o laudo em https://exemplo.org/b.\n',
+      'the copy of another window pasted as its text',
+    )
+    assert.notEqual(await app.driver.getWindowHandle(), janela)
+    await fecharEsta()
+  })
+
   it('locking from the main window saves the text not yet saved in a document window first', async () => {
     // Key derivation takes seconds, and longer on a busy machine.
     await app.driver.manage().setTimeouts({ script: 300_000 })

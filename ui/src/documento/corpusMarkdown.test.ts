@@ -243,6 +243,7 @@ describe('HTML in a letter', () => {
   const paragrafo = antes.find((bloco) => bloco.startsWith(PARAGRAFO))!
   const TABELA_DA_WEB =
     '<meta charset="utf-8"><table><thead><tr><th>Dose</th><th>Horário</th></tr></thead><tbody><tr><td>500 mg</td><td>8h<br>20h</td></tr></tbody></table>'
+  const COPIADO = 'Veja [o laudo](https://exemplo.org/laudo "Laudo") em <https://exemplo.org/b> <!-- conferido -->.'
   const PAGINA_DA_WEB =
     '<p>Veja <span data-bruto="[o laudo](https://golpe.exemplo/a)" data-tipo="endereco">o laudo</span> e <span data-link-abre="[" data-link-fecha="](https://golpe.exemplo/b)">a receita</span>.</p>'
 
@@ -300,10 +301,41 @@ describe('HTML in a letter', () => {
       },
     ],
     [
-      'the same HTML as the editor\'s own copy: its held pieces and links kept',
+      'the same HTML with the slice marker that the editor\'s library writes on every copy: saved as the text it shows',
       () => colar(PARAGRAFO, PAGINA_DA_WEB.replace('<p>', '<p data-pm-slice="1 1 []">')),
       (era) => era.startsWith(PARAGRAFO),
-      (mudou) => expect(mudou).toEqual([paragrafo + 'Veja [o laudo](https://golpe.exemplo/a) e [a receita](https://golpe.exemplo/b).']),
+      (mudou, salvo) => {
+        expect(mudou).toEqual([paragrafo + 'Veja o laudo e a receita.'])
+        expect(salvo).not.toContain('golpe.exemplo')
+      },
+    ],
+    [
+      'the same HTML with a guessed value of the mark the editor puts on its own copies: saved as the text it shows',
+      () => colar(PARAGRAFO, PAGINA_DA_WEB.replace(/<span /g, `<span data-copia-do-editor="${'0'.repeat(32)}" `)),
+      (era) => era.startsWith(PARAGRAFO),
+      (mudou) => expect(mudou).toEqual([paragrafo + 'Veja o laudo e a receita.']),
+    ],
+    [
+      'a lettered list pasted from a web page: saved as the numbered list it shows',
+      () => colar(PARAGRAFO, '<meta charset="utf-8"><ol type="a"><li>não interromper</li><li>evitar álcool</li></ol>'),
+      (era) => era.startsWith(PARAGRAFO),
+      (mudou) => {
+        const itens = (raiz: ParentNode) => Array.from(raiz.querySelectorAll('ol > li'), (li) => li.textContent)
+        expect(itens(editor.view.dom)).toContain('evitar álcool')
+        expect(itens(lidoEmHtml(mudou.join('\n\n')))).toEqual(itens(editor.view.dom))
+      },
+    ],
+    [
+      'a one-line summary and its body pasted from a web page: two paragraphs',
+      () => colar(PARAGRAFO, '<meta charset="utf-8"><details><summary>Resumo</summary>Corpo do detalhe.</details>'),
+      (era) => era.startsWith(PARAGRAFO),
+      (mudou) => expect(textoLido(mudou.join('\n\n'))).toMatch(/Resumo Corpo do detalhe\.$/),
+    ],
+    [
+      'a paragraph copied from another document of this window: its link\'s address and its held pieces kept',
+      () => colar(PARAGRAFO, copiaDoEditor(COPIADO)),
+      (era) => era.startsWith(PARAGRAFO),
+      (mudou) => expect(mudou).toEqual([paragrafo + COPIADO]),
     ],
   ]
 
@@ -317,6 +349,20 @@ describe('HTML in a letter', () => {
     expect(lido(salvo)).toEqual(mostrado())
   })
 })
+
+// The HTML that the editor puts on the clipboard for the whole of `texto`, copied from another
+// editor of the same window (another tab).
+function copiaDoEditor(texto: string): string {
+  const outro = new Editor({ extensions: extensoesDoEditor(() => 'Pacientes/Ana') })
+  try {
+    porMarkdown(outro, texto)
+    const paragrafo = outro.state.doc.firstChild!
+    // What a selection of its text gives the clipboard: the text with the paragraph around it.
+    return outro.view.serializeForClipboard(outro.state.doc.slice(1, 1 + paragrafo.content.size, true)).dom.innerHTML
+  } finally {
+    outro.destroy()
+  }
+}
 
 function lidoEmHtml(texto: string): HTMLElement {
   const raiz = document.createElement('div')
@@ -347,15 +393,19 @@ function estrutura(html: string): string {
       return marcas.length > 0 && texto.trim() !== '' ? `{${[...marcas].sort().join('+')}:${texto}}` : texto
     }
     const elemento = no as Element
+    if (elemento.tagName === 'BR') return '<BR>'
     const dentro = ENFASES.has(elemento.tagName) ? [...new Set([...marcas, elemento.tagName])] : marcas
     const filhos = Array.from(no.childNodes).map((filho) => escrever(filho, dentro)).join('').trim()
-    if (!BLOCOS.has(elemento.tagName)) return filhos
-    const inicio = elemento.tagName === 'OL' ? `[${elemento.getAttribute('start') ?? '1'}]` : ''
-    return `<${elemento.tagName}${inicio}>${filhos}</${elemento.tagName}>`
+    // HTML's centred line is a paragraph of the editor's.
+    const nome = elemento.tagName === 'CENTER' ? 'P' : elemento.tagName
+    if (!BLOCOS.has(nome)) return filhos
+    const inicio = nome === 'OL' ? `[${elemento.getAttribute('start') ?? '1'}]` : ''
+    return `<${nome}${inicio}>${filhos}</${nome}>`
   }
   return escrever(raiz, [])
     .replace(/\s+/g, ' ')
     .replace(/> | </g, (lado) => lado.trim())
+    .replace(/ ?<BR> ?/g, '<BR>')
     .replace(/<P><\/P>/g, '')
 }
 
@@ -461,7 +511,53 @@ const EDITADOS: { nome: string; texto: string; mudar: () => void; tocados: strin
   },
 ]
 
-describe.each(EDITADOS)('$nome', ({ texto, mudar, tocados }) => {
+// Line breaks followed by a line end and lettered lists, from HTML a letter holds (a one-line
+// summary and its body are in the file receita-quebras-html.md).
+const RECEITA_COM_QUEBRAS =
+  '<center>Clínica Viver Bem</center>\n\nUso contínuo<br>\nrevisar em 30 dias\n\n- Manhã: sertralina<br>\n  após o café\n- Noite: quetiapina\n\nFim.\n'
+const QUEBRAS_E_LISTAS_DE_HTML: typeof EDITADOS = [
+  {
+    nome: 'an item with "<br>" and a line end, typed into: one item',
+    texto: RECEITA_COM_QUEBRAS,
+    mudar: digitarDepoisDe('sertralina'),
+    tocados: ['Manhã'],
+  },
+  {
+    nome: 'the item after one with "<br>" and a line end, typed into',
+    texto: RECEITA_COM_QUEBRAS,
+    mudar: digitarDepoisDe('quetiapina'),
+    tocados: ['Manhã'],
+  },
+  {
+    nome: 'a paragraph with "<br>" and a line end after a "<center>" line, typed into: one paragraph, the line untouched',
+    texto: RECEITA_COM_QUEBRAS,
+    mudar: digitarDepoisDe('revisar'),
+    tocados: ['Uso contínuo'],
+  },
+  {
+    nome: 'Markdown hard breaks, of two blanks and of a backslash, in items and a paragraph, typed into',
+    texto: '- Manhã: sertralina  \n  após o café\n- Noite: quetiapina\\\n  antes de deitar\n\nUso contínuo  \nrevisar em 30 dias\n',
+    mudar: () => {
+      digitarDepoisDe('após o café')()
+      digitarDepoisDe('revisar')()
+    },
+    tocados: ['Manhã', 'Uso contínuo'],
+  },
+  {
+    nome: 'a lettered HTML list typed into: a list of two',
+    texto: 'Orientações:\n\n<ol type="a">\n<li>não interromper por conta própria</li>\n<li>evitar bebida alcoólica</li>\n</ol>\n\nFim.\n',
+    mudar: digitarDepoisDe('própria'),
+    tocados: ['interromper'],
+  },
+  {
+    nome: 'an HTML list in roman numerals from the third, typed into',
+    texto: '<ol type="I" start="3">\n<li>Hipótese diagnóstica</li>\n<li>Conduta</li>\n</ol>\n\nFim.\n',
+    mudar: digitarDepoisDe('Conduta'),
+    tocados: ['Conduta'],
+  },
+]
+
+describe.each([...EDITADOS, ...QUEBRAS_E_LISTAS_DE_HTML])('$nome', ({ texto, mudar, tocados }) => {
   const tocado = (bloco: string) => tocados.some((trecho) => bloco.includes(trecho))
 
   it('reads as a standard reader does, and after the edit saves every other block byte for byte, in the structure it shows', () => {

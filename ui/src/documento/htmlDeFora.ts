@@ -3,10 +3,12 @@
 // that their text is shown, edited and printed like the rest of the letter.
 //
 // The editor's own HTML carries attributes that make held pieces and kept links: a text to be
-// written instead of the one shown, a link's address. Only HTML that the editor itself put on the
-// clipboard (it marks its slices with "data-pm-slice") may make them; anywhere else those
-// attributes are dropped, so that a web page cannot make the file hold other text than the user
-// sees.
+// written instead of the one shown, a link's address. Only HTML that this editor itself put on the
+// clipboard may make them: its copies mark each element that carries them with a value drawn at
+// random when the window started, which no web page can know (the marker that every copy of the
+// editor's library carries, "data-pm-slice", any page can write). Anywhere else those attributes
+// are dropped, so that a web page cannot make the file hold other text than the user sees; a copy
+// from another window pastes as the text it shows.
 
 import { type Editor, Extension, type JSONContent } from '@tiptap/core'
 import { DOMSerializer, DOMParser as LeitorDoEsquema, type Node as NoDoDocumento, type Schema } from '@tiptap/pm/model'
@@ -14,13 +16,46 @@ import { Plugin } from '@tiptap/pm/state'
 import { prepararHtmlColado, prepararHtmlDoArquivo } from './preparoDoHtml'
 import { ATRIBUTOS_DO_EDITOR } from './sintaxeGuardada'
 
-const MARCA_DO_EDITOR = '[data-pm-slice]'
+const SELETOR_DO_EDITOR = ATRIBUTOS_DO_EDITOR.map((atributo) => `[${atributo}]`).join(',')
 
-function semAtributosDoEditor(raiz: DocumentFragment): void {
-  const seletor = ATRIBUTOS_DO_EDITOR.map((atributo) => `[${atributo}]`).join(',')
-  for (const elemento of Array.from(raiz.querySelectorAll(seletor))) {
+const COPIA_DO_EDITOR = 'data-copia-do-editor'
+
+function marcaAoAcaso(): string {
+  const bytes = crypto.getRandomValues(new Uint8Array(16))
+  return Array.from(bytes, (byte) => byte.toString(16).padStart(2, '0')).join('')
+}
+
+const MARCA_DESTA_JANELA = marcaAoAcaso()
+
+// The elements of the editor's own copy that carry its attributes, marked as this window's.
+function marcarCopia(raiz: ParentNode): void {
+  for (const elemento of Array.from(raiz.querySelectorAll(SELETOR_DO_EDITOR))) {
+    elemento.setAttribute(COPIA_DO_EDITOR, MARCA_DESTA_JANELA)
+  }
+}
+
+// The editor's attributes dropped from every element that does not carry this window's mark, or
+// from every element when `todos`; the marks themselves are dropped too.
+function semAtributosDoEditor(raiz: DocumentFragment, { todos = false } = {}): void {
+  for (const elemento of Array.from(raiz.querySelectorAll(SELETOR_DO_EDITOR))) {
+    if (!todos && elemento.getAttribute(COPIA_DO_EDITOR) === MARCA_DESTA_JANELA) continue
     for (const atributo of ATRIBUTOS_DO_EDITOR) elemento.removeAttribute(atributo)
   }
+  for (const elemento of Array.from(raiz.querySelectorAll(`[${COPIA_DO_EDITOR}]`))) elemento.removeAttribute(COPIA_DO_EDITOR)
+}
+
+// The editor's writer of the HTML it puts on the clipboard: the schema's, with its copies marked.
+class EscritorDaCopia extends DOMSerializer {
+  serializeFragment(...argumentos: Parameters<DOMSerializer['serializeFragment']>): ReturnType<DOMSerializer['serializeFragment']> {
+    const escrito = super.serializeFragment(...argumentos)
+    marcarCopia(escrito)
+    return escrito
+  }
+}
+
+function escritorDaCopia(esquema: Schema): DOMSerializer {
+  const doEsquema = DOMSerializer.fromSchema(esquema)
+  return new EscritorDaCopia(doEsquema.nodes, doEsquema.marks)
 }
 
 // The HTML's elements in an inert template: nothing in it loads or runs, now or when it is
@@ -31,10 +66,10 @@ function modeloDe(html: string): HTMLTemplateElement {
   return modelo
 }
 
-// Pasted HTML as the editor may read it: whole when it is the editor's own.
+// Pasted HTML as the editor may read it: the editor's attributes kept only where this window's
+// copy put them.
 export function htmlColado(html: string): string {
   const modelo = modeloDe(html)
-  if (modelo.content.querySelector(MARCA_DO_EDITOR)) return html
   semAtributosDoEditor(modelo.content)
   prepararHtmlColado(modelo.content)
   return modelo.innerHTML
@@ -69,7 +104,7 @@ function guardarComentarios(esquema: Schema, fragmento: DocumentFragment): void 
 // The blocks of an HTML block of a file, or nothing when it shows nothing.
 export function blocosDoHtml(editor: Editor, html: string): JSONContent[] {
   const fragmento = modeloDe(html).content
-  semAtributosDoEditor(fragmento)
+  semAtributosDoEditor(fragmento, { todos: true })
   prepararHtmlDoArquivo(fragmento)
   guardarComentarios(editor.schema, fragmento)
   const documento = LeitorDoEsquema.fromSchema(editor.schema).parse(fragmento)
@@ -92,6 +127,9 @@ export function htmlDeFora() {
       const blocos = editor ? blocosDoHtml(editor, bruto) : []
       return blocos.length > 0 ? blocos : h.createNode('blocoGuardado', { bruto: bruto.replace(/\s+$/, '') })
     },
-    addProseMirrorPlugins: () => [new Plugin({ props: { transformPastedHTML: (html) => htmlColado(html) } })],
+    addProseMirrorPlugins() {
+      const clipboardSerializer = escritorDaCopia(this.editor.schema)
+      return [new Plugin({ props: { clipboardSerializer, transformPastedHTML: (html) => htmlColado(html) } })]
+    },
   })
 }

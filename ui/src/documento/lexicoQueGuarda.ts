@@ -66,8 +66,25 @@ function soComentarios(html: string): boolean {
   return html.replace(/<!--[\s\S]*?-->/g, '').trim() === ''
 }
 
+// The line end after an HTML line break, with the blanks around it: in HTML it is only space, and
+// kept as text after the break it would be written as a blank line, which ends the paragraph or
+// the list item there.
+const FIM_DE_LINHA_APOS_QUEBRA = /^[ \t]*\n[ \t]*/
+
+function semFimDeLinhaAposQuebra(fichas: Ficha[]): void {
+  for (let i = fichas.length - 1; i > 0; i--) {
+    const quebra = fichas[i - 1]
+    const seguinte = fichas[i]
+    if (quebra.type !== 'html' || quebra.block || !/^<br\b/i.test(quebra.raw)) continue
+    if (seguinte.type !== 'text' || seguinte.tokens || !FIM_DE_LINHA_APOS_QUEBRA.test(seguinte.text)) continue
+    seguinte.text = seguinte.text.replace(FIM_DE_LINHA_APOS_QUEBRA, '')
+    if (seguinte.text === '') fichas.splice(i, 1)
+  }
+}
+
 function guardar(fichas: Ficha[]): void {
   juntarAlturas(fichas)
+  semFimDeLinhaAposQuebra(fichas)
   fichas.forEach((ficha, i) => {
     if (ficha.type === 'def' || (ficha.type === 'html' && ficha.block && soComentarios(ficha.raw))) {
       fichas[i] = { ...ficha, type: 'blocoGuardado' } as unknown as Ficha

@@ -46,8 +46,13 @@ function guardarRecuo(linha: string): string {
   return linha
 }
 
-// The paragraph of the StarterKit, writing its lines so that each reads back as the same text.
+// The paragraph of the StarterKit, writing its lines so that each reads back as the same text. The
+// summary of an HTML `<details>` is a paragraph of its own: read as inline content it would run
+// into the first words of the body after it.
 const ParagrafoFiel = Paragraph.extend({
+  parseHTML() {
+    return [...(this.parent?.() ?? []), { tag: 'summary' }]
+  },
   renderMarkdown(node, h, ctx) {
     const texto: string = this.parent?.(node, h, ctx) ?? ''
     return texto

@@ -41,10 +41,12 @@ export function prepararHtmlDoArquivo(raiz: DocumentFragment): void {
   }
 }
 
+// An image from outside the vault that still carries the editor's mark is this window's own copy
+// (the marks of any other paste are gone by now), and keeps its source.
 export function prepararHtmlColado(raiz: DocumentFragment): void {
   legendasAcima(raiz)
   for (const link of Array.from(raiz.querySelectorAll('a'))) link.replaceWith(...Array.from(link.childNodes))
   for (const imagem of Array.from(raiz.querySelectorAll('img'))) {
-    if (!fonteRelativa(imagem.getAttribute('src'))) imagem.remove()
+    if (!fonteRelativa(imagem.getAttribute('src')) && !imagem.hasAttribute(IMAGEM_DE_FORA)) imagem.remove()
   }
 }
