@@ -245,10 +245,10 @@ export function ListaCobrancas({ situacao, profissional, oferecidos }: { situaca
       <DialogoLembrar
         cobranca={lembrar}
         aoFechar={() => setLembrar(null)}
+        aoMudar={() => void recarregar()}
         aoPorNaFila={() => {
           setLembrar(null)
           setRetorno({ tipo: 'sucesso', texto: 'Lembrete posto na fila. Ele aparece na aba Lembretes.' })
-          void recarregar()
         }}
       />
       <DialogoMensalidades
