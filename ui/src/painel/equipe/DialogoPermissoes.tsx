@@ -8,7 +8,8 @@ import { niveisAgenda, type Pessoa } from './tipos'
 
 // Built for one person while it is open (the owner renders it only then). Until the professionals
 // are known nothing can be saved: the list sent replaces the stored one whole. Their failed load
-// shows here, with a way to ask again.
+// shows here, with a way to ask again. `aoSalvar` follows every save, even one answered after the
+// dialog was closed; the dialog closes itself only while it is still open.
 export function DialogoPermissoes({
   pessoa,
   profissionais,
@@ -32,6 +33,7 @@ export function DialogoPermissoes({
       corpo: { permissoes: permissoesParaSalvar(geral, especificos, outros.map((p) => p.id)) },
     })
     aoSalvar()
+    return true
   })
 
   return (
@@ -53,9 +55,9 @@ export function DialogoPermissoes({
     >
       <form
         id={formulario}
-        onSubmit={(e) => {
+        onSubmit={async (e) => {
           e.preventDefault()
-          void salvar.executar()
+          if (await salvar.executar()) aoFechar()
         }}
         className="flex flex-col gap-4"
       >

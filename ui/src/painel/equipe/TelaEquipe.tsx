@@ -37,11 +37,8 @@ export function TelaEquipe() {
     setLink({ titulo: `Nova senha para ${p.nome}`, link: resposta.link, validade: VALIDADE_DA_SENHA })
   })
 
-  const depoisDeSalvar = () => {
-    setEditando(null)
-    setVendoPermissoes(null)
-    void recarregar()
-  }
+  // A dialog's save reloads the list; the dialog closes itself, and only while it is still open.
+  const depoisDeSalvar = () => void recarregar()
 
   return (
     <>
