@@ -255,10 +255,10 @@ export function ListaCobrancas({ situacao, profissional, oferecidos }: { situaca
         aberto={mensalidades}
         oferecidos={oferecidos}
         aoFechar={() => setMensalidades(false)}
+        aoMudar={() => void recarregar()}
         aoGerar={(texto) => {
           setMensalidades(false)
           setRetorno({ tipo: 'sucesso', texto })
-          void recarregar()
         }}
       />
       <DialogoReceitaSaude

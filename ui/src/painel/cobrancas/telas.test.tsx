@@ -181,6 +181,24 @@ describe('the open charges list', () => {
     expect(enviados.filter((e) => e.chave.startsWith('POST')).map((e) => e.chave)).toEqual(['POST /cobrancas/c0/lembrete'])
   })
 
+  it('monthly fees generated after their dialog was closed still reload the list', async () => {
+    let soltar = () => {}
+    rotas = {
+      'GET /cobrancas?situacao=abertas': { totais: { aberto: 150, atrasado: 0, recebido_mes: 0 }, cobrancas: [cobranca('c0', 'Ana Souza')] },
+      'POST /cobrancas/mensalidades': () => new Promise((resolver) => (soltar = () => resolver({ criadas: 1 }))),
+    }
+    montar(<ListaCobrancas situacao="abertas" profissional="" oferecidos={[{ id: 'p1', nome_exibicao: 'Dra. Helena' }]} />)
+    await screen.findByText('Ana Souza')
+    fireEvent.click(screen.getByRole('button', { name: 'Gerar mensalidades' }))
+    fireEvent.click(screen.getByRole('button', { name: 'Gerar' }))
+    fireEvent.click(screen.getByRole('button', { name: 'Cancelar' }))
+    const listas = () => enviados.filter((e) => e.chave === 'GET /cobrancas?situacao=abertas').length
+    const antes = listas()
+    await act(async () => soltar())
+    await waitFor(() => expect(listas()).toBe(antes + 1))
+    expect(document.querySelector('dialog[open]')).toBeNull()
+  })
+
   it('keeps each "Pago" busy until its own answer: one ending frees no other', async () => {
     const soltar: Record<string, () => void> = {}
     const segurar = (id: string) => () => new Promise((resolver) => (soltar[id] = () => resolver({})))
