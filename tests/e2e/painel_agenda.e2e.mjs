@@ -101,6 +101,16 @@ describe('the panel agenda', () => {
       corpo: JSON.stringify({ id: 'pac-novo' }),
       vezes,
     })
+  // "+ Nova consulta" for a new patient, Renata Alves, on `data` at `hora` (typed as digits).
+  const abrirNovaConsultaParaRenata = async (data, hora) => {
+    await (await achar(driver, '+ Nova consulta')).click()
+    await esperarDialogo('Nova consulta')
+    await (await achar(driver, '+ Cadastrar paciente novo')).click()
+    await digitarNoCampo('Nome do paciente', 'Renata Alves')
+    await digitarNoCampo('Telefone (WhatsApp)', '85988887777')
+    await trocarNoCampo('Data', dataBr(data).replaceAll('/', ''))
+    await trocarNoCampo('Hora', hora)
+  }
   const alertasDoDialogo = () => textosVisiveis(driver, 'dialog[open] [role=alert]')
   // Requests to the platform other than the reminders' polling.
   const pedidos = async () => (await painel.pedidos()).filter((p) => !p.alvo.startsWith('/api/v1/app/novidades'))
@@ -223,13 +233,7 @@ describe('the panel agenda', () => {
     for (const [duracao, esperado] of casos) {
       await painel.limparRegistro()
       if (!aberto) {
-        await (await achar(driver, '+ Nova consulta')).click()
-        await esperarDialogo('Nova consulta')
-        await (await achar(driver, '+ Cadastrar paciente novo')).click()
-        await digitarNoCampo('Nome do paciente', 'Renata Alves')
-        await digitarNoCampo('Telefone (WhatsApp)', '85988887777')
-        await trocarNoCampo('Data', dataBr(segunda).replaceAll('/', ''))
-        await trocarNoCampo('Hora', '1000')
+        await abrirNovaConsultaParaRenata(segunda, '1000')
         aberto = true
       }
       // An empty text is typed as the erasing of what the field shows.
@@ -303,13 +307,7 @@ describe('the panel agenda', () => {
       caminho: '/api/v1/consultas', metodo: 'POST', status: 201, tipo: 'application/json', corpo: JSON.stringify({ id: 'consulta-tarde' }), segurar: true, vezes: 1,
     })
     await painel.limparRegistro()
-    await (await achar(driver, '+ Nova consulta')).click()
-    await esperarDialogo('Nova consulta')
-    await (await achar(driver, '+ Cadastrar paciente novo')).click()
-    await digitarNoCampo('Nome do paciente', 'Renata Alves')
-    await digitarNoCampo('Telefone (WhatsApp)', '85988887777')
-    await trocarNoCampo('Data', dataBr(terca).replaceAll('/', ''))
-    await trocarNoCampo('Hora', '1500')
+    await abrirNovaConsultaParaRenata(terca, '1500')
     await (await achar(driver, 'Marcar')).click()
     await esperarPedido('POST', '/api/v1/consultas')
     await fecharDialogo()
