@@ -1,6 +1,6 @@
 // A platform for one screen test: replies by "METHOD /path" (the path after /api/v1, query
-// included), every request recorded with its JSON body; an unknown route is a 404. A route given
-// by a function may answer with a promise, for a reply the test holds back. The screen is
+// included), every request recorded with its JSON body; an unknown route is a 404; a route given
+// as a function may hold its reply back by returning a promise. The screen is
 // rendered inside a session of the given user.
 
 import { act, render } from '@testing-library/react'
@@ -9,7 +9,7 @@ import { configurarApi } from '../painel/api/api'
 import { ContextoSessao, type Eu } from '../painel/sessao'
 
 export type Resposta = unknown | { status: number; corpo: unknown }
-export type Rota = Resposta | ((corpo: unknown) => Resposta | Promise<Resposta>)
+export type Rota = Resposta | ((corpo: unknown) => Resposta)
 
 export interface PedidoFeito {
   metodo: string
@@ -30,7 +30,7 @@ export function instalarPlataforma(rotas: Record<string, Rota>) {
       const corpo = opcoes?.body ? JSON.parse(String(opcoes.body)) : undefined
       pedidos.push({ metodo, caminho, corpo })
       const rota = rotas[`${metodo} ${caminho}`]
-      const resposta = typeof rota === 'function' ? await rota(corpo) : rota
+      const resposta = await (typeof rota === 'function' ? rota(corpo) : rota)
       if (resposta === undefined) return new Response(JSON.stringify({ mensagem: 'Rota desconhecida.' }), { status: 404 })
       const { status, corpo: saida } = comStatus(resposta) ? resposta : { status: 200, corpo: resposta }
       return new Response(JSON.stringify(saida), { status })
