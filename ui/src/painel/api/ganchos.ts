@@ -4,6 +4,18 @@ import { useCallback, useEffect, useRef, useState } from 'react'
 import { textoDoErro } from '../../ponte'
 import { chamarApi, ErroApi } from './api'
 
+// Whether the component is still on screen; an answer that comes later is nobody's to show.
+function usarMontado() {
+  const montado = useRef(true)
+  useEffect(() => {
+    montado.current = true
+    return () => {
+      montado.current = false
+    }
+  }, [])
+  return montado
+}
+
 export interface Dados<T> {
   dados: T | undefined
   erro: ErroApi | undefined
@@ -23,7 +35,7 @@ export function usarDados<T = unknown>(caminho: string | null): Dados<T> {
   const atual = useRef<AbortController | null>(null)
   const mostrado = useRef(caminho)
   mostrado.current = caminho
-  const montado = useRef(true)
+  const montado = usarMontado()
 
   const recarregar = useCallback(async () => {
     const alvo = mostrado.current
@@ -47,13 +59,7 @@ export function usarDados<T = unknown>(caminho: string | null): Dados<T> {
     }
   }, [])
 
-  useEffect(() => {
-    montado.current = true
-    return () => {
-      montado.current = false
-      atual.current?.abort()
-    }
-  }, [])
+  useEffect(() => () => atual.current?.abort(), [])
 
   useEffect(() => {
     // A path that became null has nothing to wait for: the aborted load would never say so.
@@ -85,13 +91,7 @@ export function usarAcao<A extends unknown[], R>(operacao: (...argumentos: A) =>
   const [erro, setErro] = useState<string>()
   const ultima = useRef(operacao)
   ultima.current = operacao
-  const montado = useRef(true)
-  useEffect(() => {
-    montado.current = true
-    return () => {
-      montado.current = false
-    }
-  }, [])
+  const montado = usarMontado()
 
   const executar = useCallback(async (...argumentos: A) => {
     setOcupado(true)
