@@ -17,6 +17,8 @@ const hoje = new Intl.DateTimeFormat('en-CA', { timeZone: 'America/Fortaleza' })
 const somarDias = (data, n) => new Date(Date.parse(`${data}T12:00:00Z`) + n * 86_400_000).toISOString().slice(0, 10)
 const segunda = somarDias(hoje, -((new Date(`${hoje}T12:00:00Z`).getUTCDay() + 6) % 7))
 const [terca, quarta, quinta] = [1, 2, 3].map((n) => somarDias(segunda, n))
+const proximaSegunda = somarDias(segunda, 7)
+const proximaTerca = somarDias(segunda, 8)
 const dataBr = (data) => data.split('-').reverse().join('/')
 
 const consulta = (id, profissional_id, inicio, fim, nome, mais = {}) => ({
@@ -52,6 +54,7 @@ async function semear(plataforma) {
       consulta('c-2', PROFISSIONAL, `${quarta}T10:00`, `${quarta}T10:50`, 'Carla Dias', { modalidade: 'online', pedido_aberto: true }),
       consulta('c-3', PROFISSIONAL, `${segunda}T16:00`, `${segunda}T16:50`, 'Davi Rocha', { status: 'falta' }),
       consulta('c-4', OUTRO, `${terca}T11:00`, `${terca}T11:50`, 'Segredo Souza'),
+      consulta('c-5', PROFISSIONAL, `${proximaTerca}T09:00`, `${proximaTerca}T09:50`, 'Elisa Prado'),
     ],
     // The platform shows Dr. Otávio's agenda to this access as busy or free only.
     niveis: { [OUTRO]: 1 },
@@ -98,6 +101,16 @@ describe('the panel agenda', () => {
       corpo: JSON.stringify({ id: 'pac-novo' }),
       vezes,
     })
+  // "+ Nova consulta" for a new patient, Renata Alves, on `data` at `hora` (typed as digits).
+  const abrirNovaConsultaParaRenata = async (data, hora) => {
+    await (await achar(driver, '+ Nova consulta')).click()
+    await esperarDialogo('Nova consulta')
+    await (await achar(driver, '+ Cadastrar paciente novo')).click()
+    await digitarNoCampo('Nome do paciente', 'Renata Alves')
+    await digitarNoCampo('Telefone (WhatsApp)', '85988887777')
+    await trocarNoCampo('Data', dataBr(data).replaceAll('/', ''))
+    await trocarNoCampo('Hora', hora)
+  }
   const alertasDoDialogo = () => textosVisiveis(driver, 'dialog[open] [role=alert]')
   // Requests to the platform other than the reminders' polling.
   const pedidos = async () => (await painel.pedidos()).filter((p) => !p.alvo.startsWith('/api/v1/app/novidades'))
@@ -220,13 +233,7 @@ describe('the panel agenda', () => {
     for (const [duracao, esperado] of casos) {
       await painel.limparRegistro()
       if (!aberto) {
-        await (await achar(driver, '+ Nova consulta')).click()
-        await esperarDialogo('Nova consulta')
-        await (await achar(driver, '+ Cadastrar paciente novo')).click()
-        await digitarNoCampo('Nome do paciente', 'Renata Alves')
-        await digitarNoCampo('Telefone (WhatsApp)', '85988887777')
-        await trocarNoCampo('Data', dataBr(segunda).replaceAll('/', ''))
-        await trocarNoCampo('Hora', '1000')
+        await abrirNovaConsultaParaRenata(segunda, '1000')
         aberto = true
       }
       // An empty text is typed as the erasing of what the field shows.
@@ -292,6 +299,30 @@ describe('the panel agenda', () => {
       (await pedidos()).filter((p) => p.metodo === 'PATCH').map((p) => [p.alvo, p.corpo]),
       [['/api/v1/consultas/c-1', { acao: 'remarcar', inicio: `${quinta}T10:10`, forcar: false }]],
     )
+  })
+
+  it('a consultation marked, answered after the user moved to the next week, leaves the next week shown', async () => {
+    await pacienteNovoSeraCriado(1)
+    await painel.plataforma.controlar('resposta', {
+      caminho: '/api/v1/consultas', metodo: 'POST', status: 201, tipo: 'application/json', corpo: JSON.stringify({ id: 'consulta-tarde' }), segurar: true, vezes: 1,
+    })
+    await painel.limparRegistro()
+    await abrirNovaConsultaParaRenata(terca, '1500')
+    await (await achar(driver, 'Marcar')).click()
+    await esperarPedido('POST', '/api/v1/consultas')
+    await fecharDialogo()
+    await (await driver.findElement({ css: 'button[aria-label="Próximo"]' })).click()
+    await esperar(async () => (await driver.findElements({ css: '[data-consulta="c-5"]' })).length === 1, "the next week's consultation")
+    await painel.plataforma.controlar('soltar', { caminho: '/api/v1/consultas', metodo: 'POST' })
+    // The late answer reloads the week shown: a second load of the next week, and nothing else.
+    const proximaSemana = `/api/v1/agenda?de=${proximaSegunda}&ate=${somarDias(proximaSegunda, 6)}&profissionais=${PROFISSIONAL}`
+    await esperar(async () => (await pedidos()).filter((p) => p.alvo === proximaSemana).length === 2, 'the next week reloaded')
+    assert.deepEqual((await pedidos()).filter((p) => p.alvo.startsWith('/api/v1/agenda?')).map((p) => p.alvo), [proximaSemana, proximaSemana])
+    assert.equal((await driver.findElements({ css: '[data-consulta="c-5"]' })).length, 1)
+    assert.equal((await driver.findElements({ css: '[data-consulta="c-1"]' })).length, 0)
+    assert.deepEqual(await titulosDeDialogo(), [])
+    await (await driver.findElement({ css: 'button[aria-label="Anterior"]' })).click()
+    await esperar(async () => (await driver.findElements({ css: '[data-consulta="c-1"]' })).length === 1, 'this week again')
   })
 
   it('a professional seen at level 1 shows only "Ocupado"', async () => {

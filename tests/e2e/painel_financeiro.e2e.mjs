@@ -224,6 +224,33 @@ describe('the finance screen', () => {
     await achar(driver, 'Por profissional', 'h2')
   })
 
+  it("a settlement answered after the user moved to this month leaves this month's figures under its name, and is sent once", async () => {
+    // Last month unsettled again, its settlement held by the platform until the test lets it go.
+    await painel.plataforma.controlar('financeiro', { meses: MESES, hoje })
+    const meses = ['janeiro', 'fevereiro', 'março', 'abril', 'maio', 'junho', 'julho', 'agosto', 'setembro', 'outubro', 'novembro', 'dezembro']
+    const nomeDoMes = (mes) => `${meses[Number(mes.slice(5, 7)) - 1]} de ${mes.slice(0, 4)}`
+    const barra = () => driver.executeScript("return document.querySelector('button[aria-label=\"Mês anterior\"]').nextElementSibling.textContent")
+    await painel.plataforma.controlar('resposta', {
+      caminho: '/api/v1/financeiro/acerto', metodo: 'POST', status: 200, corpo: '{}', tipo: 'application/json', segurar: true, vezes: 1,
+    })
+    await (await driver.findElement({ css: 'button[aria-label="Mês anterior"]' })).click()
+    await achar(driver, '1 falta (12,5%)', 'p')
+    await painel.limparRegistro()
+    await (await achar(driver, 'Marcar como feito')).click()
+    await esperar(async () => (await painel.registro()).includes('POST /api/v1/financeiro/acerto'), 'the settlement sent')
+    await (await driver.findElement({ css: 'button[aria-label="Próximo mês"]' })).click()
+    await achar(driver, 'inclui aluguel R$\u00a0300,00', 'div')
+    await painel.plataforma.controlar('soltar', { caminho: '/api/v1/financeiro/acerto', metodo: 'POST' })
+    // Time for the late answer to land and for anything it would load.
+    await new Promise((r) => setTimeout(r, 1500))
+    assert.equal(await barra(), nomeDoMes(MES))
+    assert.ok(await existe(driver, 'inclui aluguel R$\u00a0300,00', 'div'), "this month's figures")
+    assert.ok(!(await existe(driver, '1 falta (12,5%)', 'p')), "no figure of last month")
+    const pedidos = await painel.pedidos()
+    assert.deepEqual(pedidos.filter((p) => p.alvo === '/api/v1/financeiro/acerto').map((p) => p.corpo), [{ profissional_id: 'p-1', mes: ANTERIOR, feito: true }])
+    assert.deepEqual(pedidos.filter((p) => p.alvo.startsWith('/api/v1/financeiro?')).map((p) => p.alvo), [`/api/v1/financeiro?mes=${MES}`])
+  })
+
   it('sends "1.234,56" typed in the grid as 1234.56 and keeps the grid through the month reload', async () => {
     await aba('Atendimentos')
     await esperar(() => celula(7, 'c-1'), 'the grid')

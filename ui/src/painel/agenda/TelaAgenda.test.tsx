@@ -1,9 +1,10 @@
 // @vitest-environment jsdom
-import { cleanup, createEvent, fireEvent, render, screen } from '@testing-library/react'
+import { act, cleanup, createEvent, fireEvent, render, screen } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { adiado } from '../../teste/nucleoFalso'
 import { esperarRespostas } from '../../teste/tela'
 import type { Consulta } from '../consultas/tipos'
-import { plataformaDeTeste } from '../consultas/plataformaDeTeste'
+import { plataformaDeTeste, type Resposta } from '../consultas/plataformaDeTeste'
 import type { Profissional } from '../kit'
 import { ProvedorNavegacao } from '../navegacao'
 import { ContextoSessao, type Eu } from '../sessao'
@@ -39,11 +40,12 @@ afterEach(() => {
   vi.useRealTimers()
 })
 
-async function abrir(profissionais: Profissional[], consultas: Consulta[], proprio: string | null = null) {
+async function abrir(profissionais: Profissional[], consultas: Consulta[], proprio: string | null = null, mais: Record<string, Resposta> = {}) {
   const api = plataformaDeTeste({
     'GET /profissionais': { corpo: profissionais },
     'GET /agenda': { corpo: { fuso: 'America/Fortaleza', expediente: [], bloqueios: [], consultas } },
     'GET /horarios-livres': { corpo: [] },
+    ...mais,
   })
   render(
     <ContextoSessao.Provider value={{ eu: eu(proprio), recarregar: async () => {} }}>
@@ -114,6 +116,25 @@ describe('TelaAgenda', () => {
     arrastar(coluna('2026-03-02', 'a'), (16 * 60 + 24 - 480) * 1.1)
     expect(titulos()).toEqual(['Remarcar consulta'])
     expect(screen.getByText(/ para /).textContent).toContain('para segunda, 02/03 às 16:20')
+  })
+
+  it('a late "Realizada" reloads the agenda and leaves the reschedule dialog of another consultation open', async () => {
+    const patch = adiado<{ corpo: unknown }>()
+    const api = await abrir([profissional('a', 3)], [consulta('1', 'a', '2026-03-03T09:00'), consulta('2', 'a', '2026-03-04T10:00')], 'a', {
+      'PATCH /consultas/1': () => patch.promessa,
+    })
+    fireEvent.click(blocos()[0])
+    fireEvent.click(screen.getByText('Realizada'))
+    fireEvent.click(screen.getByLabelText('Fechar'))
+    fireEvent.click(blocos()[1])
+    fireEvent.click(screen.getByText('Remarcar'))
+    expect(titulos()).toEqual(['Remarcar consulta'])
+    const antes = api.de('GET').filter((c) => c.caminho.startsWith('/agenda')).length
+    await act(async () => patch.resolver({ corpo: {} }))
+    await esperarRespostas()
+    expect(api.de('PATCH')).toEqual([{ metodo: 'PATCH', caminho: '/consultas/1', corpo: { acao: 'status', status: 'realizada' } }])
+    expect(titulos()).toEqual(['Remarcar consulta'])
+    expect(api.de('GET').filter((c) => c.caminho.startsWith('/agenda')).length).toBe(antes + 1)
   })
 
   it('a week without consultations lists none', async () => {

@@ -70,10 +70,8 @@ export function TelaAgenda() {
   const alternar = (id: string) => setEscolhidos(ids.includes(id) ? ids.filter((x) => x !== id) : [...ids, id])
   const mover = (sentido: number) => setReferencia(somarDias(referencia, sentido * (visao === 'dia' ? 1 : 7)))
   const fechar = () => setDialogo(null)
-  const mudou = () => {
-    setDialogo(null)
-    void agenda.recarregar()
-  }
+  // A dialog's change reloads the period shown now; the dialog closes itself while it is open.
+  const mudou = () => void agenda.recarregar()
   const rotulo = visao === 'dia' ? dataCurta(referencia) : `${diaEMes(primeiroDia)} a ${diaEMes(ultimoDia)}`
 
   const colunas: Coluna[] =

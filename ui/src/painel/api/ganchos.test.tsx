@@ -73,6 +73,55 @@ describe('usarDados', () => {
   })
 })
 
+describe('usarDados and usarAcao together', () => {
+  // A screen whose action reloads through the `recarregar` it had when the action started.
+  function Tela({ caminho, operacao }: { caminho: string; operacao: () => Promise<void> }) {
+    const { dados, recarregar } = usarDados<{ nome: string }>(caminho)
+    const acao = usarAcao(async () => {
+      await operacao()
+      await recarregar()
+    })
+    return (
+      <>
+        <p>{dados?.nome ?? '-'}</p>
+        <button onClick={() => void acao.executar()}>agir</button>
+      </>
+    )
+  }
+
+  it.each([
+    ['after the new path loaded', true],
+    ['while the new path still loads', false],
+  ])('an action started on one path and answered on another reloads the path shown now (%s)', async (_nome, bCarregado) => {
+    const operacao = adiado<void>()
+    const { rerender } = render(<Tela caminho="/a" operacao={() => operacao.promessa} />)
+    await act(async () => pendentes[0].responder(200, { nome: 'A' }))
+    await act(async () => screen.getByRole('button').click())
+    rerender(<Tela caminho="/b" operacao={() => operacao.promessa} />)
+    if (bCarregado) await act(async () => pendentes[1].responder(200, { nome: 'B' }))
+    await act(async () => operacao.resolver())
+    await esperarRespostas()
+    expect(pendentes.map((p) => p.caminho)).toEqual(['/api/v1/a', '/api/v1/b', '/api/v1/b'])
+    // Whatever answers last for B is what shows; nothing of A comes back.
+    if (!bCarregado) await act(async () => pendentes[1].responder(200, { nome: 'B' }))
+    await act(async () => pendentes[2].responder(200, { nome: 'B de novo' }))
+    await esperarRespostas()
+    expect(screen.getByRole('paragraph').textContent).toBe('B de novo')
+  })
+
+  it('a reload asked for after the screen went away loads nothing', async () => {
+    let recarregar: () => Promise<void> = async () => {}
+    function Guarda() {
+      recarregar = usarDados('/a').recarregar
+      return null
+    }
+    const { unmount } = render(<Guarda />)
+    unmount()
+    await act(async () => void recarregar())
+    expect(pendentes.map((p) => p.caminho)).toEqual(['/api/v1/a'])
+  })
+})
+
 describe('usarAcao', () => {
   function Botao({ operacao, aoTerminar }: { operacao: (n: number) => Promise<string>; aoTerminar: (r: unknown) => void }) {
     const { executar, ocupado, erro, limparErro } = usarAcao(operacao)
@@ -101,6 +150,17 @@ describe('usarAcao', () => {
     expect(screen.getByRole('status').textContent).toBe(texto)
     await act(async () => screen.getByRole('status').click())
     expect(screen.getByRole('status').textContent).toBe('-')
+  })
+
+  it('once its component is gone, a late answer is not handed to it', async () => {
+    const operacao = adiado<string>()
+    const terminou: unknown[] = []
+    const { unmount } = render(<Botao operacao={() => operacao.promessa} aoTerminar={(r) => terminou.push(r)} />)
+    await act(async () => screen.getByRole('button').click())
+    unmount()
+    await act(async () => operacao.resolver('feito'))
+    await esperarRespostas()
+    expect(terminou).toEqual([undefined])
   })
 
   it("passes the arguments on and answers the operation's result", async () => {

@@ -5,19 +5,32 @@ import { Aviso, Botao, Carregando, Dialogo } from '../kit'
 import { rotulosDestinatario } from './textos'
 import type { Cobranca, PreviaLembrete } from './tipos'
 
+interface PropsDialogoLembrar {
+  cobranca: Cobranca | null
+  aoFechar: () => void
+  // A reminder was queued: the owner reloads what it shows, even when the dialog was closed meanwhile.
+  aoMudar: () => void
+  // The same, answered to the dialog still open for that charge.
+  aoPorNaFila: () => void
+}
+
 // The reminder as the patient will read it, and the button that queues it.
-export function DialogoLembrar({ cobranca, aoFechar, aoPorNaFila }: { cobranca: Cobranca | null; aoFechar: () => void; aoPorNaFila: () => void }) {
+export function DialogoLembrar({ cobranca, aoFechar, aoMudar, aoPorNaFila }: PropsDialogoLembrar) {
   return (
     <Dialogo aberto={cobranca !== null} aoFechar={aoFechar} titulo="Lembrar agora" largo>
-      {cobranca && <Previa key={cobranca.id} cobranca={cobranca} aoFechar={aoFechar} aoPorNaFila={aoPorNaFila} />}
+      {cobranca && <Previa key={cobranca.id} cobranca={cobranca} aoFechar={aoFechar} aoMudar={aoMudar} aoPorNaFila={aoPorNaFila} />}
     </Dialogo>
   )
 }
 
-function Previa({ cobranca, aoFechar, aoPorNaFila }: { cobranca: Cobranca; aoFechar: () => void; aoPorNaFila: () => void }) {
+function Previa({ cobranca, aoFechar, aoMudar, aoPorNaFila }: Omit<PropsDialogoLembrar, 'cobranca'> & { cobranca: Cobranca }) {
   const caminho = rota`/cobrancas/${cobranca.id}/lembrete`
   const { dados: previa, erro, carregando } = usarDados<PreviaLembrete>(caminho)
-  const fila = usarAcao(() => chamarApi(caminho, { metodo: 'POST' }))
+  const fila = usarAcao(async () => {
+    const resposta = await chamarApi(caminho, { metodo: 'POST' })
+    aoMudar()
+    return resposta
+  })
 
   return (
     <div className="flex flex-col gap-3 text-sm">

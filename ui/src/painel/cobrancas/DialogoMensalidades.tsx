@@ -12,24 +12,29 @@ interface Props {
   aberto: boolean
   oferecidos: Oferecido[]
   aoFechar: () => void
+  // Fees were generated: the owner reloads what it shows, even when the dialog was closed meanwhile.
+  aoMudar: () => void
+  // The same, answered to the dialog still open, with the sentence to show.
   aoGerar: (texto: string) => void
 }
 
-export function DialogoMensalidades({ aberto, oferecidos, aoFechar, aoGerar }: Props) {
+export function DialogoMensalidades({ aberto, ...props }: Props) {
   return (
-    <Dialogo aberto={aberto} aoFechar={aoFechar} titulo="Gerar mensalidades">
-      {aberto && <Formulario oferecidos={oferecidos} aoFechar={aoFechar} aoGerar={aoGerar} />}
+    <Dialogo aberto={aberto} aoFechar={props.aoFechar} titulo="Gerar mensalidades">
+      {aberto && <Formulario {...props} />}
     </Dialogo>
   )
 }
 
-function Formulario({ oferecidos, aoFechar, aoGerar }: Omit<Props, 'aberto'>) {
+function Formulario({ oferecidos, aoFechar, aoMudar, aoGerar }: Omit<Props, 'aberto'>) {
   const meses = mesesFechados()
   const [profissional, setProfissional] = useState(oferecidos[0]?.id ?? '')
   const [mes, setMes] = useState(meses[0])
-  const gerar = usarAcao(() =>
-    chamarApi<{ criadas: number }>('/cobrancas/mensalidades', { metodo: 'POST', corpo: { profissional_id: profissional, mes } }),
-  )
+  const gerar = usarAcao(async () => {
+    const resposta = await chamarApi<{ criadas: number }>('/cobrancas/mensalidades', { metodo: 'POST', corpo: { profissional_id: profissional, mes } })
+    aoMudar()
+    return resposta
+  })
 
   return (
     <div className="flex flex-col gap-3 text-sm">

@@ -245,20 +245,20 @@ export function ListaCobrancas({ situacao, profissional, oferecidos }: { situaca
       <DialogoLembrar
         cobranca={lembrar}
         aoFechar={() => setLembrar(null)}
+        aoMudar={() => void recarregar()}
         aoPorNaFila={() => {
           setLembrar(null)
           setRetorno({ tipo: 'sucesso', texto: 'Lembrete posto na fila. Ele aparece na aba Lembretes.' })
-          void recarregar()
         }}
       />
       <DialogoMensalidades
         aberto={mensalidades}
         oferecidos={oferecidos}
         aoFechar={() => setMensalidades(false)}
+        aoMudar={() => void recarregar()}
         aoGerar={(texto) => {
           setMensalidades(false)
           setRetorno({ tipo: 'sucesso', texto })
-          void recarregar()
         }}
       />
       <DialogoReceitaSaude

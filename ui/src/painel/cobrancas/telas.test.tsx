@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react'
 import type { ReactNode } from 'react'
 import { afterEach, beforeEach, describe, expect, it } from 'vitest'
 import { configurarApi } from '../api/api'
@@ -132,7 +132,7 @@ describe('the reminder dialog', () => {
   it('keeps "Pôr na fila" off while the preview loads and when it may not go', async () => {
     let soltar: (v: unknown) => void = () => {}
     rotas = { 'GET /cobrancas/c1/lembrete': () => new Promise((r) => (soltar = r)) }
-    montar(<DialogoLembrar cobranca={cobranca} aoFechar={() => {}} aoPorNaFila={() => {}} />)
+    montar(<DialogoLembrar cobranca={cobranca} aoFechar={() => {}} aoMudar={() => {}} aoPorNaFila={() => {}} />)
     const botao = screen.getByRole('button', { name: 'Pôr na fila' })
     expect(botao).toHaveProperty('disabled', true)
     await act(async () => soltar(previa(false)))
@@ -142,17 +142,64 @@ describe('the reminder dialog', () => {
 
   it('enables it once the preview says it may go', async () => {
     rotas = { 'GET /cobrancas/c1/lembrete': previa(true) }
-    montar(<DialogoLembrar cobranca={cobranca} aoFechar={() => {}} aoPorNaFila={() => {}} />)
+    montar(<DialogoLembrar cobranca={cobranca} aoFechar={() => {}} aoMudar={() => {}} aoPorNaFila={() => {}} />)
     await screen.findByText('Olá')
     expect(screen.getByRole('button', { name: 'Pôr na fila' })).toHaveProperty('disabled', false)
   })
 })
 
 describe('the open charges list', () => {
+  const cobranca = (id: string, paciente: string) => ({
+    id, paciente_id: `pac-${id}`, paciente, profissional_id: 'p1', profissional: 'Dra. Helena', competencia: null, sessoes: ['2026-03-05'], valor: 150,
+  })
+
+  it("a reminder queued late reloads the list and leaves another patient's reminder dialog open", async () => {
+    let soltar = () => {}
+    const lista = { totais: { aberto: 300, atrasado: 0, recebido_mes: 0 }, cobrancas: [cobranca('c0', 'Ana Souza'), cobranca('c1', 'Bruno Lima')] }
+    const previa = (nome: string) => ({ destino: 'paciente', nome, telefone: '85 99999-0000', pode: true, motivo: null, texto: `Olá, ${nome}`, pix: null })
+    rotas = {
+      'GET /cobrancas?situacao=abertas': lista,
+      'GET /cobrancas/c0/lembrete': previa('Ana Souza'),
+      'GET /cobrancas/c1/lembrete': previa('Bruno Lima'),
+      'POST /cobrancas/c0/lembrete': () => new Promise((resolver) => (soltar = () => resolver({}))),
+    }
+    montar(<ListaCobrancas situacao="abertas" profissional="" oferecidos={[{ id: 'p1', nome_exibicao: 'Dra. Helena' }]} />)
+    const lembrar = async (nome: string) => {
+      fireEvent.click(within((await screen.findByText(nome)).closest('tr')!).getByText('Lembrar'))
+      await screen.findByText(`Olá, ${nome}`)
+    }
+    await lembrar('Ana Souza')
+    fireEvent.click(screen.getByRole('button', { name: 'Pôr na fila' }))
+    fireEvent.click(screen.getByRole('button', { name: 'Cancelar' }))
+    await lembrar('Bruno Lima')
+    const listas = () => enviados.filter((e) => e.chave === 'GET /cobrancas?situacao=abertas').length
+    const antes = listas()
+    await act(async () => soltar())
+    await waitFor(() => expect(listas()).toBe(antes + 1))
+    expect(screen.getByText('Olá, Bruno Lima')).toBeTruthy()
+    expect(screen.queryByText('Lembrete posto na fila.', { exact: false })).toBeNull()
+    expect(enviados.filter((e) => e.chave.startsWith('POST')).map((e) => e.chave)).toEqual(['POST /cobrancas/c0/lembrete'])
+  })
+
+  it('monthly fees generated after their dialog was closed still reload the list', async () => {
+    let soltar = () => {}
+    rotas = {
+      'GET /cobrancas?situacao=abertas': { totais: { aberto: 150, atrasado: 0, recebido_mes: 0 }, cobrancas: [cobranca('c0', 'Ana Souza')] },
+      'POST /cobrancas/mensalidades': () => new Promise((resolver) => (soltar = () => resolver({ criadas: 1 }))),
+    }
+    montar(<ListaCobrancas situacao="abertas" profissional="" oferecidos={[{ id: 'p1', nome_exibicao: 'Dra. Helena' }]} />)
+    await screen.findByText('Ana Souza')
+    fireEvent.click(screen.getByRole('button', { name: 'Gerar mensalidades' }))
+    fireEvent.click(screen.getByRole('button', { name: 'Gerar' }))
+    fireEvent.click(screen.getByRole('button', { name: 'Cancelar' }))
+    const listas = () => enviados.filter((e) => e.chave === 'GET /cobrancas?situacao=abertas').length
+    const antes = listas()
+    await act(async () => soltar())
+    await waitFor(() => expect(listas()).toBe(antes + 1))
+    expect(document.querySelector('dialog[open]')).toBeNull()
+  })
+
   it('keeps each "Pago" busy until its own answer: one ending frees no other', async () => {
-    const cobranca = (id: string, paciente: string) => ({
-      id, paciente_id: `pac-${id}`, paciente, profissional_id: 'p1', profissional: 'Dra. Helena', competencia: null, sessoes: ['2026-03-05'], valor: 150,
-    })
     const soltar: Record<string, () => void> = {}
     const segurar = (id: string) => () => new Promise((resolver) => (soltar[id] = () => resolver({})))
     rotas = {

@@ -10,6 +10,7 @@ export interface PropsDialogoConsulta {
   consulta: Consulta
   profissional: Profissional | undefined
   aoFechar: () => void
+  // The consultation changed: the owner reloads what it shows (the dialog closes itself).
   aoMudar: () => void
   aoAbrirPaciente: (id: string) => void
 }
@@ -41,14 +42,18 @@ export function DialogoConsulta({ consulta, profissional, aoFechar, aoMudar, aoA
     setPedido(status)
     await chamarApi(rota`/consultas/${consulta.id}`, { metodo: 'PATCH', corpo: { acao: 'status', status } })
     aoMudar()
+    return true
   })
+  const mudarPara = async (status: string) => {
+    if (await mudar.executar(status)) aoFechar()
+  }
 
   if (remarcando) {
     return <DialogoRemarcar consulta={consulta} inicio={consulta.inicio} aoFechar={aoFechar} aoMudar={aoMudar} escolherHorario />
   }
 
   const botao = (status: string, texto: string, variante: 'secundario' | 'perigo' = 'secundario') => (
-    <Botao key={status} pequeno variante={variante} ocupado={mudar.ocupado && pedido === status} disabled={mudar.ocupado} onClick={() => void mudar.executar(status)}>
+    <Botao key={status} pequeno variante={variante} ocupado={mudar.ocupado && pedido === status} disabled={mudar.ocupado} onClick={() => void mudarPara(status)}>
       {texto}
     </Botao>
   )

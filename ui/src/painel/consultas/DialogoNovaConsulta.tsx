@@ -27,6 +27,7 @@ export interface PropsDialogoNovaConsulta {
   // Those for whom the access may mark consultations (level 3).
   profissionais: Profissional[]
   aoFechar: () => void
+  // The consultation was marked: the owner reloads what it shows (the dialog closes itself).
   aoSalvar: () => void
 }
 
@@ -128,6 +129,7 @@ export function DialogoNovaConsulta({ inicial, profissionais, aoFechar, aoSalvar
       if (falha instanceof ErroApi && CODIGOS_DE_INSISTIR.includes(falha.codigo)) return { insistir: falha.message }
       throw falha
     }
+    aoSalvar()
     return 'marcada'
   })
 
@@ -146,7 +148,7 @@ export function DialogoNovaConsulta({ inicial, profissionais, aoFechar, aoSalvar
     }
     setFalta(undefined)
     const resultado = await marcar.executar(forcar)
-    if (resultado === 'marcada') aoSalvar()
+    if (resultado === 'marcada') aoFechar()
     else if (resultado) setAviso(resultado.insistir)
   }
 

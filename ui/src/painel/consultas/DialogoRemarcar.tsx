@@ -11,6 +11,7 @@ export interface PropsDialogoRemarcar {
   // The new start, YYYY-MM-DDTHH:MM.
   inicio: string
   aoFechar: () => void
+  // The consultation moved: the owner reloads what it shows (the dialog closes itself).
   aoMudar: () => void
   // Whether the dialog shows its own date and time fields (not after a drag on the grid).
   escolherHorario: boolean
@@ -40,14 +41,15 @@ export function DialogoRemarcar({ consulta, inicio, aoFechar, aoMudar, escolherH
       throw falha
     }
     aoMudar()
+    return true
   })
 
-  const enviar = () => {
+  const enviar = async () => {
     const ilegivel = conferencia.conferir()
     const sem = !ilegivel && (!data || !hora) ? 'Escolha o horário.' : undefined
     setFalta(sem)
     if (ilegivel || sem) return remarcar.limparErro()
-    void remarcar.executar()
+    if (await remarcar.executar()) aoFechar()
   }
   return (
     <Dialogo

@@ -45,12 +45,13 @@ describe('DialogoNovaConsulta', () => {
   function abrir(respostas: Parameters<typeof plataformaDeTeste>[0], inicio: string | undefined = '2026-03-02T14:30') {
     const api = plataformaDeTeste(respostas)
     const aoSalvar = vi.fn()
-    render(<DialogoNovaConsulta inicial={{ profissional_id: 'p1', inicio: inicio || undefined }} profissionais={[ana]} aoFechar={() => {}} aoSalvar={aoSalvar} />)
-    return { api, aoSalvar }
+    const aoFechar = vi.fn()
+    render(<DialogoNovaConsulta inicial={{ profissional_id: 'p1', inicio: inicio || undefined }} profissionais={[ana]} aoFechar={aoFechar} aoSalvar={aoSalvar} />)
+    return { api, aoSalvar, aoFechar }
   }
 
   it('a new patient refused for the working hours is created once, and insisting books that patient', async () => {
-    const { api, aoSalvar } = abrir({
+    const { api, aoSalvar, aoFechar } = abrir({
       'POST /pacientes': { status: 201, corpo: { id: 'novo-1' } },
       'POST /consultas': (c) => ((c.corpo as { forcar: boolean }).forcar ? { status: 201, corpo: { id: 'c9' } } : FORA),
       'GET /horarios-livres': { corpo: [] },
@@ -72,7 +73,9 @@ describe('DialogoNovaConsulta', () => {
       ['/consultas', { profissional_id: 'p1', paciente_id: 'novo-1', inicio: '2026-03-02T14:30', modalidade: 'presencial', forcar: false }],
       ['/consultas', { profissional_id: 'p1', paciente_id: 'novo-1', inicio: '2026-03-02T14:30', modalidade: 'presencial', forcar: true }],
     ])
+    // Booked once: the agenda reloads and the dialog closes itself.
     expect(aoSalvar).toHaveBeenCalledOnce()
+    expect(aoFechar).toHaveBeenCalledOnce()
   })
 
   // The duration is read from the text typed: what is not a whole number from 10 to 240 is named
@@ -178,10 +181,12 @@ describe('DialogoRemarcar', () => {
       'GET /horarios-livres': { corpo: [] },
     })
     const aoMudar = vi.fn()
-    render(<DialogoRemarcar consulta={consulta()} inicio="2026-03-02T09:00" aoFechar={() => {}} aoMudar={aoMudar} escolherHorario />)
+    const aoFechar = vi.fn()
+    render(<DialogoRemarcar consulta={consulta()} inicio="2026-03-02T09:00" aoFechar={aoFechar} aoMudar={aoMudar} escolherHorario />)
     digitar('Nova hora', '1500')
     await clicar('Remarcar')
     expect(screen.getByText('Horário bloqueado.')).toBeTruthy()
+    expect(aoFechar).not.toHaveBeenCalled()
     digitar('Nova hora', '1600')
     await clicar('Remarcar mesmo assim')
     expect(api.de('PATCH').map((c) => c.corpo)).toEqual([
@@ -189,6 +194,7 @@ describe('DialogoRemarcar', () => {
       { acao: 'remarcar', inicio: '2026-03-02T16:00', forcar: true },
     ])
     expect(aoMudar).toHaveBeenCalledOnce()
+    expect(aoFechar).toHaveBeenCalledOnce()
   })
 
   it.each([
@@ -218,7 +224,8 @@ describe('DialogoRemarcar', () => {
 })
 
 describe('DialogoConsulta', () => {
-  const abrir = (c: Consulta) => render(<DialogoConsulta consulta={c} profissional={ana} aoFechar={() => {}} aoMudar={() => {}} aoAbrirPaciente={() => {}} />)
+  const abrir = (c: Consulta, aoFechar = () => {}, aoMudar = () => {}) =>
+    render(<DialogoConsulta consulta={c} profissional={ana} aoFechar={aoFechar} aoMudar={aoMudar} aoAbrirPaciente={() => {}} />)
   const acoes = () =>
     [...document.querySelectorAll('button')]
       .map((b) => b.textContent)
@@ -236,11 +243,13 @@ describe('DialogoConsulta', () => {
     expect(acoes()).toEqual(botoes)
   })
 
-  it('each status button sends its status', async () => {
+  it('each status button sends its status; once answered the agenda reloads and the dialog closes', async () => {
     const api = plataformaDeTeste({ 'PATCH /consultas/c1': { corpo: {} } })
-    abrir(consulta())
+    const [aoFechar, aoMudar] = [vi.fn(), vi.fn()]
+    abrir(consulta(), aoFechar, aoMudar)
     await clicar('Desmarcar')
     expect(api.de('PATCH').map((c) => c.corpo)).toEqual([{ acao: 'status', status: 'cancelada_profissional' }])
+    expect([aoMudar.mock.calls.length, aoFechar.mock.calls.length]).toEqual([1, 1])
   })
 
   it('a busy time without a patient says only that it is taken', () => {

@@ -1,5 +1,6 @@
 // A platform behind the API client for the agenda's screen tests: a reply per "METHOD /path"
-// (the query included, or left out to match any), every request kept with its JSON body.
+// (the query included, or left out to match any), every request kept with its JSON body. A reply
+// given by a function may be a promise, for an answer the test holds back.
 
 import { configurarApi } from '../api/api'
 
@@ -9,7 +10,8 @@ export interface Chamada {
   corpo: unknown
 }
 
-export type Resposta = { status?: number; corpo: unknown } | ((chamada: Chamada) => { status?: number; corpo: unknown })
+type Respondido = { status?: number; corpo: unknown }
+export type Resposta = Respondido | ((chamada: Chamada) => Respondido | Promise<Respondido>)
 
 export function plataformaDeTeste(respostas: Record<string, Resposta>) {
   const chamadas: Chamada[] = []
@@ -21,7 +23,7 @@ export function plataformaDeTeste(respostas: Record<string, Resposta>) {
       chamadas.push(chamada)
       const resposta =
         respostas[`${chamada.metodo} ${endereco}`] ?? respostas[`${chamada.metodo} ${endereco.split('?')[0]}`] ?? { status: 404, corpo: { mensagem: 'Rota desconhecida.' } }
-      const { status = 200, corpo } = typeof resposta === 'function' ? resposta(chamada) : resposta
+      const { status = 200, corpo } = typeof resposta === 'function' ? await resposta(chamada) : resposta
       return new Response(JSON.stringify(corpo), { status, headers: { 'content-type': 'application/json' } })
     },
   })

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, render, screen } from '@testing-library/react'
-import { afterEach, beforeEach, describe, expect, it } from 'vitest'
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { esperarRespostas } from '../../teste/tela'
 import { configurarApi } from '../api/api'
 import { DialogoFiltrosProfissional } from './DialogoFiltrosProfissional'
@@ -42,6 +42,21 @@ describe('DialogoFiltrosProfissional', () => {
     fireEvent.click(screen.getByText('Salvar'))
     await esperarRespostas()
     expect(corpos).toMatchObject([{ convenios_aceitos: enviados }])
+  })
+
+  it.each([
+    ['while it is open: the screen follows and the dialog closes', false, [1, 1]],
+    ['after it was closed: the screen follows and nothing else is closed', true, [1, 0]],
+  ])('a save answered %s', async (_caso, fechadoAntes, chamadas) => {
+    let soltar = () => {}
+    configurarApi({ baseURL: '', fetch: () => new Promise((resolver) => (soltar = () => resolver(new Response('{}', { status: 200 })))) })
+    const [aoSalvar, aoFechar] = [vi.fn(async () => {}), vi.fn()]
+    const { unmount } = render(<DialogoFiltrosProfissional profissional={ana([])} convenios={[]} aoFechar={aoFechar} aoSalvar={aoSalvar} />)
+    fireEvent.click(screen.getByText('Salvar'))
+    if (fechadoAntes) unmount()
+    await act(async () => soltar())
+    await esperarRespostas()
+    expect([aoSalvar.mock.calls.length, aoFechar.mock.calls.length]).toEqual(chamadas)
   })
 
   it('keeps the box of an unknown id after it is unchecked, so that it can be checked again', () => {

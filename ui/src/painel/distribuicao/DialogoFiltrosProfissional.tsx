@@ -20,7 +20,8 @@ export function DialogoFiltrosProfissional({
   profissional: ProfissionalDistribuicao
   convenios: ConvenioDistribuicao[]
   aoFechar: () => void
-  // Receives the filters as the platform took them.
+  // Receives the filters as the platform took them, even when the dialog was closed before the
+  // answer; the dialog closes itself only while it is still open.
   aoSalvar: (filtros: Filtros) => Promise<void>
 }) {
   const [f, setF] = useState(() => ({
@@ -49,7 +50,11 @@ export function DialogoFiltrosProfissional({
     }
     await chamarApi(rota`/distribuicao/profissionais/${profissional.id}`, { metodo: 'PUT', corpo: filtros })
     await aoSalvar(filtros)
+    return true
   })
+  const salvarEFechar = async () => {
+    if (await salvar.executar()) aoFechar()
+  }
 
   return (
     <Dialogo
@@ -61,7 +66,7 @@ export function DialogoFiltrosProfissional({
           <Botao variante="secundario" onClick={aoFechar}>
             Cancelar
           </Botao>
-          <Botao ocupado={salvar.ocupado} onClick={() => void salvar.executar()}>
+          <Botao ocupado={salvar.ocupado} onClick={() => void salvarEFechar()}>
             Salvar
           </Botao>
         </>

@@ -54,7 +54,6 @@ export function QuemRecebeNovos({
           aoFechar={() => setEditando(null)}
           aoSalvar={async (filtros) => {
             salvou(editando.id, filtros)
-            setEditando(null)
             await recarregar()
           }}
         />

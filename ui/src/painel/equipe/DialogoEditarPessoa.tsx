@@ -13,7 +13,8 @@ const acessos = [
 ]
 
 // Built for one person while it is open (the owner renders it only then).
-// `aoSalvar` receives the fields as the platform took them.
+// `aoSalvar` receives the fields as the platform took them, even when the dialog was closed
+// before the answer; the dialog closes itself only while it is still open.
 export function DialogoEditarPessoa({
   pessoa,
   aoFechar,
@@ -32,6 +33,7 @@ export function DialogoEditarPessoa({
     const corpo = { papel, ativo, telefone: telefone.trim() === '' ? null : telefoneDoCampo(telefone, pessoa.telefone) }
     await chamarApi(rota`/equipe/${pessoa.id}`, { metodo: 'PATCH', corpo })
     aoSalvar(corpo)
+    return true
   })
 
   return (
@@ -52,9 +54,9 @@ export function DialogoEditarPessoa({
     >
       <form
         id={formulario}
-        onSubmit={(e) => {
+        onSubmit={async (e) => {
           e.preventDefault()
-          void salvar.executar()
+          if (await salvar.executar()) aoFechar()
         }}
         className="flex flex-col gap-4"
       >

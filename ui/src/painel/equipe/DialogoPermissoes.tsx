@@ -8,7 +8,8 @@ import { niveisAgenda, type Permissao, type Pessoa } from './tipos'
 
 // Built for one person while it is open (the owner renders it only then). Until the professionals
 // are known nothing can be saved: the list sent replaces the stored one whole. Their failed load
-// shows here, with a way to ask again.
+// shows here, with a way to ask again. `aoSalvar` follows every save, even one answered after the
+// dialog was closed; the dialog closes itself only while it is still open.
 export function DialogoPermissoes({
   pessoa,
   profissionais,
@@ -31,6 +32,7 @@ export function DialogoPermissoes({
     const permissoes = permissoesParaSalvar(geral, especificos, outros.map((p) => p.id))
     await chamarApi(rota`/equipe/${pessoa.id}/permissoes`, { metodo: 'PUT', corpo: { permissoes } })
     aoSalvar(permissoes)
+    return true
   })
 
   return (
@@ -52,9 +54,9 @@ export function DialogoPermissoes({
     >
       <form
         id={formulario}
-        onSubmit={(e) => {
+        onSubmit={async (e) => {
           e.preventDefault()
-          void salvar.executar()
+          if (await salvar.executar()) aoFechar()
         }}
         className="flex flex-col gap-4"
       >

@@ -218,6 +218,25 @@ describe('TelaEquipe', () => {
     ])
   })
 
+  it("a late permissions answer reloads the list and leaves another person's edit dialog open with its typed phone", async () => {
+    let soltar = () => {}
+    const p = plataforma({ 'PUT /equipe/u3/permissoes': () => new Promise((resolver) => (soltar = () => resolver({}))) })
+    await renderizarNaSessao(<TelaEquipe />)
+    await clicar('O que pode ver', cartao('Rita Souza'))
+    await clicar('Salvar', dialogo())
+    await clicar('Cancelar', dialogo())
+    await clicar('Editar', cartao('Beto Dias'))
+    digitar('WhatsApp', '(85) 3222-1111')
+    const listas = () => p.pedidos.filter((q) => q.caminho === '/equipe').length
+    const antes = listas()
+    soltar()
+    await chegar()
+    expect(listas()).toBe(antes + 1)
+    expect(dialogo().querySelector('h2')?.textContent).toBe('Beto Dias')
+    expect(campo<HTMLInputElement>('WhatsApp', dialogo()).value).toBe('(85) 3222-1111')
+    expect(p.escritas().map((e) => e.caminho)).toEqual(['/equipe/u3/permissoes'])
+  })
+
   it('permissions: a specific level under the clinic-wide one shows at it and is not sent', async () => {
     const p = plataforma()
     await renderizarNaSessao(<TelaEquipe />)
@@ -235,6 +254,7 @@ describe('TelaEquipe', () => {
         corpo: { permissoes: [{ escopo: 'clinica', escopo_id: null, nivel: 2 }, { escopo: 'profissional', escopo_id: 'p1', nivel: 3 }] },
       },
     ])
+    expect(dialogo()).toBeNull()
   })
 
   it('permissions saved before a reload that fails: the dialog reopens at the saved levels and sends them again', async () => {

@@ -42,11 +42,8 @@ export function TelaEquipe() {
     if (dados) salvou({ ...dados, pessoas: dados.pessoas.map((p) => (p.id === id ? { ...p, ...enviado } : p)) })
   }
 
-  const depoisDeSalvar = () => {
-    setEditando(null)
-    setVendoPermissoes(null)
-    void recarregar()
-  }
+  // A dialog's save reloads the list; the dialog closes itself, and only while it is still open.
+  const depoisDeSalvar = () => void recarregar()
 
   return (
     <>

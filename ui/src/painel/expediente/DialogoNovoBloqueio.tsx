@@ -34,6 +34,8 @@ interface ConsultaNoPeriodo {
 export interface PropsDialogoNovoBloqueio {
   aberto: boolean
   aoFechar: () => void
+  // A block was made: the owner shows the sentence and reloads, even when the dialog was closed
+  // before the answer; the dialog closes itself only while it is still open.
   aoSalvar: (mensagem: string) => void
 }
 
@@ -44,7 +46,7 @@ const OPCOES_CONSULTAS = [
   { valor: 'desmarcar', texto: 'Desmarcar todas agora' },
 ]
 
-function Formulario({ aoSalvar }: { aoSalvar: (mensagem: string) => void }) {
+function Formulario({ aoFechar, aoSalvar }: Omit<PropsDialogoNovoBloqueio, 'aberto'>) {
   const { eu } = usarSessao()
   const { dados: profissionais } = usarProfissionais()
   const agendas = useMemo(() => agendasDoBloqueio(profissionais, eu.acesso), [profissionais, eu.acesso])
@@ -88,7 +90,11 @@ function Formulario({ aoSalvar }: { aoSalvar: (mensagem: string) => void }) {
   const bloquear = usarAcao(async () => {
     const criado = await chamarApi<BloqueioCriado>('/bloqueios', { metodo: 'POST', corpo: bloqueio() })
     aoSalvar(mensagemBloqueioCriado(criado))
+    return true
   })
+  const bloquearEFechar = async () => {
+    if (await bloquear.executar()) aoFechar()
+  }
   const erro = conferencia.motivo ?? verPrevia.erro ?? bloquear.erro
 
   return (
@@ -98,7 +104,9 @@ function Formulario({ aoSalvar }: { aoSalvar: (mensagem: string) => void }) {
       onSubmit={(e) => {
         e.preventDefault()
         const motivo = conferencia.conferir()
-        if (!motivo) void (previa ? bloquear.executar() : verPrevia.executar())
+        if (motivo) return
+        if (previa) void bloquearEFechar()
+        else void verPrevia.executar()
       }}
     >
       {agendas.opcoes.length >= 2 && (
@@ -155,7 +163,7 @@ function Formulario({ aoSalvar }: { aoSalvar: (mensagem: string) => void }) {
 export function DialogoNovoBloqueio({ aberto, aoFechar, aoSalvar }: PropsDialogoNovoBloqueio) {
   return (
     <Dialogo aberto={aberto} aoFechar={aoFechar} titulo="Novo bloqueio" largo>
-      <Formulario aoSalvar={aoSalvar} />
+      <Formulario aoFechar={aoFechar} aoSalvar={aoSalvar} />
     </Dialogo>
   )
 }

@@ -82,7 +82,6 @@ export function TelaBloqueios() {
         aberto={novo}
         aoFechar={() => setNovo(false)}
         aoSalvar={(mensagem) => {
-          setNovo(false)
           setAviso(mensagem)
           void recarregar()
         }}

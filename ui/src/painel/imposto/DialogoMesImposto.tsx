@@ -11,6 +11,8 @@ import { nomeDoMes, primeiroDiaDoMes, type MesImposto } from './regras'
 export interface PropsDialogoMesImposto {
   mes: MesImposto | null
   aoFechar: () => void
+  // A month was saved: the owner reloads what it shows, even when the dialog was closed before the
+  // answer; the dialog closes itself only while it is still open on that month.
   aoSalvar: () => void
 }
 
@@ -47,7 +49,7 @@ function Resumo({ m }: { m: MesImposto }) {
   )
 }
 
-function Conteudo({ m, aoSalvar }: { m: MesImposto; aoSalvar: () => void }) {
+function Conteudo({ m, aoFechar, aoSalvar }: { m: MesImposto } & Omit<PropsDialogoMesImposto, 'mes'>) {
   const [ajuste, setAjuste] = useState(mostrado(m.ajuste))
   const [inss, setInss] = useState(mostrado(m.inss))
   const [pensao, setPensao] = useState(mostrado(m.pensao))
@@ -62,11 +64,16 @@ function Conteudo({ m, aoSalvar }: { m: MesImposto; aoSalvar: () => void }) {
       corpo: { ajuste: ajuste ?? 0, inss: inss ?? 0, dependentes: Number(dependentes), pensao: pensao ?? 0 },
     })
     aoSalvar()
+    return true
   })
   const marcarDarf = usarAcao(async () => {
     await chamarApi(rota`/carne-leao/mes/${m.mes}/darf`, { metodo: 'PUT', corpo: { pago_em: m.darf_pago_em ? null : hojeNoFuso() } })
     aoSalvar()
+    return true
   })
+  const fecharSe = (salvo: boolean | undefined) => {
+    if (salvo) aoFechar()
+  }
   const erro = conferencia.motivo ?? salvar.erro ?? marcarDarf.erro
 
   return (
@@ -75,7 +82,7 @@ function Conteudo({ m, aoSalvar }: { m: MesImposto; aoSalvar: () => void }) {
       onSubmit={(e) => {
         e.preventDefault()
         const motivo = conferencia.conferir()
-        if (!motivo) void salvar.executar()
+        if (!motivo) void salvar.executar().then(fecharSe)
       }}
     >
       <Resumo m={m} />
@@ -107,7 +114,7 @@ function Conteudo({ m, aoSalvar }: { m: MesImposto; aoSalvar: () => void }) {
       {erro && <Aviso tipo="erro">{erro}</Aviso>}
       <div className="flex flex-wrap justify-end gap-2 border-t border-tinta-100 pt-3">
         {m.mes < mesAtual && (m.darf ?? 0) > 0 && (
-          <Botao variante="secundario" ocupado={marcarDarf.ocupado} onClick={() => void marcarDarf.executar()}>
+          <Botao variante="secundario" ocupado={marcarDarf.ocupado} onClick={() => void marcarDarf.executar().then(fecharSe)}>
             {m.darf_pago_em ? 'Desmarcar DARF pago' : 'DARF pago hoje'}
           </Botao>
         )}
@@ -123,7 +130,7 @@ export function DialogoMesImposto({ mes, aoFechar, aoSalvar }: PropsDialogoMesIm
   const titulo = mes ? `Carnê-Leão de ${nomeDoMes(mes.mes)} de ${mes.mes.slice(0, 4)}` : ''
   return (
     <Dialogo aberto={mes !== null} aoFechar={aoFechar} titulo={titulo} largo>
-      {mes && <Conteudo key={mes.mes} m={mes} aoSalvar={aoSalvar} />}
+      {mes && <Conteudo key={mes.mes} m={mes} aoFechar={aoFechar} aoSalvar={aoSalvar} />}
     </Dialogo>
   )
 }

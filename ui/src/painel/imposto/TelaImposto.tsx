@@ -128,10 +128,7 @@ export function TelaImposto() {
       <DialogoMesImposto
         mes={aberto}
         aoFechar={() => setAberto(null)}
-        aoSalvar={() => {
-          setAberto(null)
-          void recarregar()
-        }}
+        aoSalvar={() => void recarregar()}
       />
     </>
   )

@@ -27,14 +27,14 @@ export function DialogoCancelarNota({ nota, aoFechar, aoCancelar }: {
   const acao = usarAcao(async (id: string) => {
     const resultado = (await adaptadorNfse()!.cancelar(id, Number(motivo), justificativa.trim())) as Partial<ResultadoNfse> | null
     if (resultado?.ok !== true) throw resultado?.erro || NAO_CANCELOU
+    // The list follows the cancellation even when this dialog was closed before the answer.
+    await aoCancelar()
     return resultado
   })
 
   const cancelar = async () => {
     if (!nota) return
-    if ((await acao.executar(nota.id)) === undefined) return
-    await aoCancelar()
-    aoFechar()
+    if ((await acao.executar(nota.id)) !== undefined) aoFechar()
   }
 
   return (

@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, render, screen, within } from '@testing-library/react'
+import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { instalarNucleoFalso, type Manipulador } from '../../teste/nucleoFalso'
 import { esperarRespostas } from '../../teste/tela'
@@ -263,6 +263,23 @@ describe('NotasEmitidas and DialogoCancelarNota', () => {
     expect(recargas()).toBe(2)
     const enviados = nucleo.enviados.filter((e) => e.comando === 'nfse_cancelar').map((e) => JSON.stringify(e.argumentos))
     expect(enviados).toEqual(Array(2).fill('{"nota":"n1","motivo":9,"justificativa":"Paciente pagou duas vezes"}'))
+  })
+
+  it("a cancellation answered after its dialog was left reloads the list and leaves another note's dialog open", async () => {
+    lista.emitidas = [nota(), nota({ id: 'n2', numero: '42' })]
+    let soltar = () => {}
+    comandos.nfse_cancelar = () => new Promise((resolver) => (soltar = () => resolver({ ok: true, chave_acesso: '1'.repeat(50), numero: null, erro: null })))
+    await abrirEmitidas()
+    fireEvent.click(within(linha('41')).getByRole('button', { name: 'Cancelar' }))
+    fireEvent.change(screen.getByLabelText('Justificativa (mínimo 15 caracteres)'), { target: { value: 'Paciente pagou duas vezes' } })
+    fireEvent.click(botao('Cancelar a nota'))
+    fireEvent.click(botao('Voltar'))
+    fireEvent.click(within(linha('42')).getByRole('button', { name: 'Cancelar' }))
+    const antes = recargas()
+    await act(async () => soltar())
+    await esperarRespostas()
+    expect(recargas()).toBe(antes + 1)
+    expect(screen.getByRole('heading', { name: 'Cancelar a nota 42' })).toBeTruthy()
   })
 })
 

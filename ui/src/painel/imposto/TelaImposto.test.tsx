@@ -1,0 +1,93 @@
+// @vitest-environment jsdom
+import { cleanup, fireEvent } from '@testing-library/react'
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest'
+import { botao, campo, chegar, instalarPlataforma, renderizarNaSessao } from '../../teste/plataformaNaTela'
+import type { MesImposto } from './regras'
+import { TelaImposto } from './TelaImposto'
+
+// jsdom has no modal dialogs: the kit's dialog falls back to the open attribute.
+beforeAll(() => {
+  HTMLDialogElement.prototype.showModal = undefined as never
+})
+beforeEach(() => {
+  // 10 March 2026, noon in Fortaleza: the years offered are 2025 and 2026.
+  vi.useFakeTimers({ now: new Date('2026-03-10T15:00:00Z'), toFake: ['Date'] })
+})
+afterEach(() => {
+  cleanup()
+  vi.useRealTimers()
+})
+
+const mes = (inicio: string, mais: Partial<MesImposto> = {}): MesImposto => ({
+  mes: inicio, receita: 1000, receita_painel: 1000, ajuste: 0, despesas_mes: 0, opcao: 'simplificado', deducoes_legais: 0, simplificado: 200,
+  base: 800, imposto_tabela: 0, reducao: 0, imposto: 0, acumulado: 0, darf: null, vencimento: `${inicio.slice(0, 7)}-28`, darf_pago_em: null,
+  saldo_despesas: 0, inss: 0, dependentes: 0, pensao: 0, ...mais,
+})
+const ANO = {
+  2026: { ano: 2026, clinica_pj: false, despesas: [], meses: [mes('2026-01-01'), mes('2026-02-01', { darf: 120, vencimento: '2026-03-31' }), mes('2026-03-01')] },
+  2025: { ano: 2025, clinica_pj: false, despesas: [], meses: [mes('2025-12-01')] },
+}
+
+// A reply the test lets go when it wants.
+function segurado() {
+  let soltar = () => {}
+  const rota = () => new Promise((resolver) => (soltar = () => resolver({})))
+  return { rota, soltar: () => soltar() }
+}
+
+const dialogo = () => document.querySelector('dialog[open]') as HTMLElement | null
+const clicar = async (texto: string, dentro: ParentNode = document.body) => {
+  fireEvent.click(botao(texto, dentro))
+  await chegar()
+}
+const linha = (rotulo: string) => [...document.querySelectorAll('tr')].find((tr) => tr.querySelector('td')?.textContent === rotulo)!
+
+describe('TelaImposto, answers that come after the user moved on', () => {
+  it('"Já paguei" answered after the year changed reloads the year shown, whose data stays', async () => {
+    const darf = segurado()
+    const p = instalarPlataforma({
+      'GET /carne-leao?ano=2026': ANO[2026],
+      'GET /carne-leao?ano=2025': ANO[2025],
+      'PUT /carne-leao/mes/2026-02-01/darf': darf.rota,
+    })
+    await renderizarNaSessao(<TelaImposto />)
+    await clicar('Já paguei')
+    fireEvent.change(campo('Ano'), { target: { value: '2025' } })
+    await chegar()
+    darf.soltar()
+    await chegar()
+    expect(p.pedidos.map((q) => `${q.metodo} ${q.caminho}`)).toEqual([
+      'GET /carne-leao?ano=2026',
+      'PUT /carne-leao/mes/2026-02-01/darf',
+      'GET /carne-leao?ano=2025',
+      'GET /carne-leao?ano=2025',
+    ])
+    expect(campo<HTMLSelectElement>('Ano').value).toBe('2025')
+    expect(document.body.textContent).toContain('Meses de 2025')
+    expect(linha('dez/2025')).toBeTruthy()
+  })
+
+  it("a month saved late reloads the screen and leaves another month's dialog open", async () => {
+    const salvar = segurado()
+    const p = instalarPlataforma({ 'GET /carne-leao?ano=2026': ANO[2026], 'PUT /carne-leao/mes/2026-01-01': salvar.rota })
+    await renderizarNaSessao(<TelaImposto />)
+    await clicar('Detalhes', linha('jan/2026'))
+    await clicar('Salvar', dialogo()!)
+    await clicar('✕', dialogo()!)
+    await clicar('Detalhes', linha('fev/2026'))
+    const leituras = () => p.pedidos.filter((q) => q.metodo === 'GET').length
+    const antes = leituras()
+    salvar.soltar()
+    await chegar()
+    expect(leituras()).toBe(antes + 1)
+    expect(dialogo()?.querySelector('h2')?.textContent).toBe('Carnê-Leão de fevereiro de 2026')
+  })
+
+  it('a month saved while its dialog is open closes it', async () => {
+    instalarPlataforma({ 'GET /carne-leao?ano=2026': ANO[2026], 'PUT /carne-leao/mes/2026-01-01': {} })
+    await renderizarNaSessao(<TelaImposto />)
+    await clicar('Detalhes', linha('jan/2026'))
+    await clicar('Salvar', dialogo()!)
+    expect(dialogo()).toBeNull()
+  })
+})
