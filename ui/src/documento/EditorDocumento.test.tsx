@@ -134,6 +134,31 @@ describe('the editor', () => {
     expect(screen.queryByText('2024:05:01 10:00:00') !== null).toBe(falha)
   })
 
+  it('a restored version whose save failed still asks for the version in the next save, and only there', async () => {
+    let falhas = 1
+    const { nucleo } = abrir(undefined, {
+      versoes: () => [{ id: 'v1.md', quando: '2024:05:01 10:00:00' }],
+      ler_versao: () => '# Relatório\n\nAntigo.\n',
+      salvar_documento: () => {
+        if (falhas-- > 0) throw 'Sem espaço no disco.'
+        return null
+      },
+    })
+    await esperarRespostas()
+    act(() => void screen.getByText('Versões').click())
+    await esperarRespostas()
+    vi.stubGlobal('confirm', () => true)
+    act(() => void screen.getByText('2024:05:01 10:00:00').click())
+    await esperarRespostas()
+    expect(screen.getByText('Não salvou: Sem espaço no disco.')).toBeTruthy()
+    for (let i = 0; i < 2; i++) {
+      act(() => void window.dispatchEvent(new KeyboardEvent('keydown', { key: 's', ctrlKey: true })))
+      await esperarRespostas()
+    }
+    const pedidos = nucleo.enviados.filter((e) => e.comando === 'salvar_documento').map((e) => e.argumentos.guardarVersao)
+    expect(pedidos).toEqual([true, true, undefined])
+  })
+
   // "Trocar pasta" pressed: what was typed is written at once, then the editor takes no edits and
   // sends nothing, the closing save included, until it is given back its edits.
   it.each([

@@ -80,6 +80,9 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
   const pendente = useRef(false) // a change not yet in any save that succeeded or is under way
   const desarmado = useRef(false) // `descarregar` has run: no closing save until the next change
   const emVoo = useRef<Promise<void>>(Promise.resolve())
+  // A version was restored and no save of it has succeeded yet: the text on disk is still owed a
+  // version, however recent the newest one.
+  const versaoDevida = useRef(false)
   const congelado = useRef(false) // the vault folder is being switched: no edits
   const selado = useRef(false) // frozen, and what was pending is written: no save is sent any more
   const vezDoCongelamento = useRef(0)
@@ -88,7 +91,7 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
     if (vivo.current) setStatus(novo)
   }, [])
 
-  const salvarAgora = useCallback(async ({ guardarVersao = false } = {}): Promise<void> => {
+  const salvarAgora = useCallback(async (): Promise<void> => {
     const editor = editorRef.current
     if (selado.current || carregando.current || !editor || editor.isDestroyed) return
     clearTimeout(relogio.current)
@@ -96,8 +99,10 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
     const conteudo = markdownDoEditor(editor)
     pendente.current = false
     const { caminho: destino, aoSalvar: depois } = atual.current
+    const guardarVersao = versaoDevida.current
     const salvando = comandos.salvarDocumento(destino, conteudo, { guardarVersao }).then(
       () => {
+        if (guardarVersao) versaoDevida.current = false
         mostrar({ tipo: 'salvo', quando: new Date() })
         depois()
       },
@@ -288,7 +293,8 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
     if (!ed || ed.isDestroyed || !vivo.current || congelado.current) return
     porMarkdown(ed, texto, { desfazivel: true })
     mudou.current = true
-    await salvarAgora({ guardarVersao: true })
+    versaoDevida.current = true
+    await salvarAgora()
     if (vivo.current) setVersoes(null)
   }
 
