@@ -286,18 +286,20 @@ describe('the workspace on a generated vault', () => {
     const antes = fotografia(outro)
 
     // Keys go to the tab's editor as a user's would: the focus taken from the button, the caret at
-    // the end of its text. A frozen editor takes no focus, and the keys then reach nothing.
-    await (await achar(driver, 'Anotações · Bruno Sem Painel', '.dv-tab .dv-default-tab-content')).click()
-    const digitarNaAba = async (texto) => {
-      await driver.executeScript(`document.activeElement?.blur()
-        const editavel = [...document.querySelectorAll('.tiptap')].find((e) => e.querySelector('h1')?.textContent === 'Anotações')
-        if (!editavel) return
+    // the end of its text.
+    const NA_ABA = `document.activeElement?.blur()
+      const editavel = [...document.querySelectorAll('.tiptap')].find((e) => e.querySelector('h1')?.textContent === 'Anotações')
+      if (editavel) {
         editavel.focus()
         const faixa = document.createRange()
         faixa.selectNodeContents(editavel.lastElementChild ?? editavel)
         faixa.collapse(false)
         getSelection().removeAllRanges()
-        getSelection().addRange(faixa)`)
+        getSelection().addRange(faixa)
+      }`
+    await (await achar(driver, 'Anotações · Bruno Sem Painel', '.dv-tab .dv-default-tab-content')).click()
+    const digitarNaAba = async (texto) => {
+      await driver.executeScript(NA_ABA)
       await driver.actions().sendKeys(texto).perform()
     }
     // Notes whether the frozen editor said so.
@@ -315,16 +317,32 @@ describe('the workspace on a generated vault', () => {
     await digitarNaAba('Depois de cancelar.')
     await esperar(() => noPrimeiro().includes('Depois de cancelar.'), 'the keys saved into the first vault')
 
+    // The picker answers from the queue as soon as it is asked: the page itself types 30 ms and
+    // 150 ms after it asks, while the core is still taking the folder and after. The driver's own
+    // keys would come too late to be timed so closely.
+    await driver.executeScript(`window.teclasDepois = []
+      const original = window.fetch
+      window.fetch = (url, init) => {
+        if (!String(url).endsWith('/escolher_pasta')) return original(url, init)
+        for (const [ms, texto] of [[30, 'Tecla30'], [150, 'Tecla150']]) {
+          setTimeout(() => {
+            ${NA_ABA}
+            if (!editavel) return window.teclasDepois.push(texto + ': no tab')
+            window.teclasDepois.push(texto + ': ' + (document.execCommand('insertText', false, texto) ? 'typed' : 'refused'))
+          }, ms)
+        }
+        return original(url, init)
+      }`)
     app.responder(outro)
     await (await achar(driver, 'Trocar pasta')).click()
-    await pausa(30)
-    await digitarNaAba('Tecla30')
-    await pausa(120)
-    await digitarNaAba('Tecla150')
     await esperar(() => JSON.parse(fs.readFileSync(app.arquivoConfig, 'utf8')).pasta_cofre === outro, 'the other folder')
     await esperar(async () => !(await titulosDasAbas(driver)).includes('Anotações · Bruno Sem Painel'), 'the tab to go')
     // Long enough for an autosave or a late closing save to have been written.
     await pausa(1500)
+    // Refused by the frozen tab, or sent when the tab had gone with the old workspace.
+    const teclas = await driver.executeScript('return window.teclasDepois')
+    assert.equal(teclas.length, 2)
+    assert.ok(teclas.every((t) => /: (refused|no tab)$/.test(t)), teclas.join(', '))
     assert.deepEqual(fotografia(outro), antes, 'the other vault is as it was')
     assert.ok(!noPrimeiro().includes('Tecla'), noPrimeiro())
     assert.ok(noPrimeiro().includes('Depois de cancelar.'))
