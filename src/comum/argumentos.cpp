@@ -52,6 +52,10 @@ bool Argumentos::flag(std::string_view chave) const {
     return valor.get<bool>();
 }
 
+bool Argumentos::flag_opcional(std::string_view chave) const {
+    return procurar(chave) != nullptr && flag(chave);
+}
+
 std::uint8_t Argumentos::numero_pequeno(std::string_view chave) const {
     const Json& valor = exigir(chave);
     if (!valor.is_number_integer()) falhar(chave, tipo_errado(valor, "u8"));
@@ -94,6 +98,7 @@ void Argumentos::validar(const std::vector<ArgumentoDeclarado>& declarados) cons
             case TipoArgumento::texto: texto(chave); break;
             case TipoArgumento::texto_opcional: texto_opcional(chave); break;
             case TipoArgumento::flag: flag(chave); break;
+            case TipoArgumento::flag_opcional: flag_opcional(chave); break;
             case TipoArgumento::numero_pequeno: numero_pequeno(chave); break;
             case TipoArgumento::valor_json: valor_json(chave); break;
             case TipoArgumento::pedido: pedido(chave); break;

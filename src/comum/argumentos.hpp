@@ -26,6 +26,7 @@ enum class TipoArgumento {
     texto,           // a string
     texto_opcional,  // a string, null or absent
     flag,            // true or false
+    flag_opcional,   // true, false or absent (false)
     numero_pequeno,  // a whole number from 0 to 255
     valor_json,      // any value; null accepted
     pedido,          // an object {metodo, caminho: string; tipo, corpo: string or null}
@@ -47,6 +48,7 @@ public:
     std::string texto(std::string_view chave) const;
     std::optional<std::string> texto_opcional(std::string_view chave) const;
     bool flag(std::string_view chave) const;
+    bool flag_opcional(std::string_view chave) const;
     std::uint8_t numero_pequeno(std::string_view chave) const;
     Json valor_json(std::string_view chave) const;
     Json pedido(std::string_view chave) const;

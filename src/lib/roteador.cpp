@@ -45,6 +45,7 @@ constexpr auto assinc = TipoComando::assincrono;
 constexpr auto texto = TipoArgumento::texto;
 constexpr auto opcional = TipoArgumento::texto_opcional;
 constexpr auto flag = TipoArgumento::flag;
+constexpr auto flag_opcional = TipoArgumento::flag_opcional;
 constexpr auto numero = TipoArgumento::numero_pequeno;
 constexpr auto valor = TipoArgumento::valor_json;
 constexpr auto pedido = TipoArgumento::pedido;
@@ -68,7 +69,8 @@ const std::vector<Comando>& comandos() {
         {"trancar_agora", assinc, {}, trancar_agora},
         {"criar_paciente", sinc, {{"nome", texto}, {"pacienteId", opcional}}, criar_paciente},
         {"novo_documento", sinc, {{"pasta", texto}, {"titulo", texto}}, novo_documento},
-        {"salvar_documento", sinc, {{"caminho", texto}, {"conteudo", texto}}, salvar_documento},
+        {"salvar_documento", sinc, {{"caminho", texto}, {"conteudo", texto}, {"guardarVersao", flag_opcional}},
+         salvar_documento},
         {"apagar_documento", assinc, {{"caminho", texto}}, apagar_documento},
         {"apagar_pasta", sinc, {{"pasta", texto}}, apagar_pasta},
         {"renomear_documento", assinc, {{"caminho", texto}, {"titulo", texto}}, renomear_documento},

@@ -12,7 +12,6 @@
 #include "comum/erro.hpp"
 #include "comum/tempo.hpp"
 #include "comum/utf8.hpp"
-#include "pagina/historico.hpp"
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -67,7 +66,9 @@ Resposta novo_documento(const Argumentos& argumentos) {
 Resposta salvar_documento(const Argumentos& argumentos) {
     const std::string caminho = argumentos.texto("caminho");
     const std::string conteudo = argumentos.texto("conteudo");
-    salvar_documento(exigir_pasta_cofre(), caminho, conteudo);
+    const QuandoGuardar quando =
+        argumentos.flag_opcional("guardarVersao") ? QuandoGuardar::sempre : QuandoGuardar::a_cada_dez_minutos;
+    salvar_documento(exigir_pasta_cofre(), caminho, conteudo, quando);
     return Json(nullptr);
 }
 
@@ -83,7 +84,8 @@ std::string criar_documento(const std::filesystem::path& pasta_cofre, std::strin
     return obter_caminho_relativo(pasta_cofre, gravar_arquivo_livre_cofre(pasta_cofre, destino, base, ".md", texto));
 }
 
-void salvar_documento(const std::filesystem::path& pasta_cofre, std::string_view caminho, std::string_view conteudo) {
+void salvar_documento(const std::filesystem::path& pasta_cofre, std::string_view caminho, std::string_view conteudo,
+                      QuandoGuardar quando) {
     const std::filesystem::path arquivo = resolver_caminho_cofre(pasta_cofre, caminho);
     if (extensao_de(arquivo) != "md") throw Erro("Só documentos .md podem ser salvos.");
     exigir_cofre_aberto(pasta_cofre);
@@ -93,7 +95,7 @@ void salvar_documento(const std::filesystem::path& pasta_cofre, std::string_view
     if (::lstat(arquivo.c_str(), &atributos) == 0 || errno != ENOENT) {
         const std::string atual = ler_texto_cofre(pasta_cofre, arquivo);
         if (atual == conteudo) return;
-        guardar_versao(pasta_cofre, caminho, atual);
+        guardar_versao(pasta_cofre, caminho, atual, quando);
     }
     if (caminho.starts_with(PREFIXO_MODELOS)) {
         gravar_atomico(arquivo, conteudo);  // templates stay readable by any editor

@@ -4,6 +4,7 @@
 
 #include "cofre/pacientes.hpp"
 #include "comum/comando.hpp"
+#include "pagina/historico.hpp"
 
 #include <filesystem>
 #include <optional>
@@ -24,8 +25,9 @@ Resposta criar_paciente(const Argumentos& argumentos);
 // Answers its vault-relative path.
 Resposta novo_documento(const Argumentos& argumentos);
 
-// `caminho`, `conteudo`: writes the document, keeping the text it replaces as a version. Answers
-// null.
+// `caminho`, `conteudo`, `guardarVersao` (optional flag, sent by the return to an earlier
+// version): writes the document, keeping the text it replaces as a version, always when
+// `guardarVersao` is true. Answers null.
 Resposta salvar_documento(const Argumentos& argumentos);
 
 // Makes "<%Y-%m-%d> <cleaned title>.md" (" 2", " 3", … before ".md" when taken) in the existing
@@ -36,9 +38,10 @@ std::string criar_documento(const std::filesystem::path& pasta_cofre, std::strin
 
 // Saves `conteudo` at the ".md" path `caminho` (vault-relative). When something is there, its
 // text is read first: the same text writes nothing, another text is kept by guardar_versao
-// before the write. Templates under "Modelos/" stay plain; every other file is sealed in a
-// protected vault.
-void salvar_documento(const std::filesystem::path& pasta_cofre, std::string_view caminho, std::string_view conteudo);
+// (`quando`) before the write. Templates under "Modelos/" stay plain; every other file is sealed
+// in a protected vault.
+void salvar_documento(const std::filesystem::path& pasta_cofre, std::string_view caminho, std::string_view conteudo,
+                      QuandoGuardar quando = QuandoGuardar::a_cada_dez_minutos);
 
 // The closing time of a patient: now as RFC 3339 local text when closing, absent when reopening.
 std::optional<std::string> carimbo_de_encerramento(bool encerrar);

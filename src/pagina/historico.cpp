@@ -87,17 +87,18 @@ bool tem_entrada_recente(const std::filesystem::path& pasta, const timespec& mom
 
 }  // namespace
 
-void guardar_versao(const std::filesystem::path& pasta_cofre, std::string_view caminho, std::string_view texto) {
-    guardar_versao(pasta_cofre, caminho, texto, agora());
+void guardar_versao(const std::filesystem::path& pasta_cofre, std::string_view caminho, std::string_view texto,
+                    QuandoGuardar quando) {
+    guardar_versao(pasta_cofre, caminho, texto, agora(), quando);
 }
 
 void guardar_versao(const std::filesystem::path& pasta_cofre, std::string_view caminho, std::string_view texto,
-                    const timespec& momento) {
+                    const timespec& momento, QuandoGuardar quando) {
     const std::filesystem::path pasta = caminho_do_historico(pasta_cofre, caminho);
     std::error_code erro;
     std::filesystem::create_directories(pasta, erro);
     if (erro) throw erro_do_sistema(erro.value(), pasta);
-    if (tem_entrada_recente(pasta, momento)) return;
+    if (quando == QuandoGuardar::a_cada_dez_minutos && tem_entrada_recente(pasta, momento)) return;
     gravar_arquivo_livre_cofre(pasta_cofre, pasta, formatar_local(momento, "%Y-%m-%d_%H-%M-%S"), ".md", texto);
 }
 

@@ -1,6 +1,6 @@
 // The document editor in a document window of the real program: autosave, Ctrl+S, versions and
-// their restore, pasted and imported images, the window itself, and locking from the main window
-// with text not yet saved. Saves are observed twice: the page's own requests (a wrapper around
+// their restore (which keeps the text it replaces, in a plain and a protected vault), pasted and
+// imported images, the window itself, and locking from the main window with text not yet saved. Saves are observed twice: the page's own requests (a wrapper around
 // its fetch) and the bytes on disk.
 
 import assert from 'node:assert/strict'
@@ -87,6 +87,30 @@ describe('the document editor in its window', () => {
     await esperar(async () => (await app.driver.getAllWindowHandles()).length < antes, 'the window to close')
   }
 
+
+  // Types a sentence, waits for its save, types another two seconds later and, before it is
+  // saved, returns to the one earlier version. Answers once the restored text is saved.
+  async function digitarEVoltar(relativo, original) {
+    await abrir(relativo)
+    await app.driver.executeScript(CURSOR_NO_FIM)
+    await digitar(' Primeira frase.')
+    await esperar(async () => (await salvos()).length === 1, 'the first save')
+    await pausa(2000)
+    await app.driver.executeScript(CURSOR_NO_FIM)
+    await digitar(' Segunda frase.')
+    await app.driver.executeScript('window.confirm = () => true')
+    await (await achar(app.driver, 'Versões')).click()
+    await achar(app.driver, 'Voltar para:', 'span')
+    await app.driver.executeScript("document.querySelector('button.btn-secundario').click()")
+    await esperar(async () => (await salvos()).at(-1) === original, 'the save of the restored text')
+    await esperar(async () => /^Salvo às/.test(await status()), '"Salvo às"')
+  }
+
+  // The texts of the document's versions, each file read as `ler` reads it.
+  const versoesDe = (relativo, ler = (f) => fs.readFileSync(f, 'utf8')) => {
+    const historico = path.join(cofre, '.historico', relativo)
+    return fs.readdirSync(historico).map((nome) => ler(path.join(historico, nome)))
+  }
 
   const salvos = () => app.driver.executeScript('return window.salvos')
   const status = () =>
@@ -178,6 +202,16 @@ describe('the document editor in its window', () => {
     assert.ok(!vistos.includes('Alterações não salvas'), JSON.stringify(vistos))
     await pausa(1200)
     assert.equal((await salvos()).length, 1, 'the restore starts no autosave')
+    await fecharEsta()
+  })
+
+  it('typed, saved, typed again two seconds later, then back to the version: the second sentence is kept', async () => {
+    const relativo = `${PACIENTE}/2024-05-10 Parecer.md`
+    const original = '# Parecer\n\nInício.\n'
+    fs.writeFileSync(arquivo(relativo), original)
+    await digitarEVoltar(relativo, original)
+    assert.equal(fs.readFileSync(arquivo(relativo), 'utf8'), original)
+    assert.deepEqual(versoesDe(relativo).sort(), [original, '# Parecer\n\nInício. Primeira frase. Segunda frase.\n'])
     await fecharEsta()
   })
 
@@ -372,5 +406,22 @@ describe('the document editor in its window', () => {
     await esperar(async () => (await app.invocar('estado')).ok.senha === 'trancado', 'the lock')
     await ok('abrir_cofre', { senha: 'senha muito boa 1' })
     assert.equal(await ok('ler_documento', { caminho: relativo }), '# Sigilo\n\nCifrado. Digitado antes de trancar.\n')
+  })
+
+  it('in the protected vault, back to a version keeps the second sentence too, read once the password is removed', async () => {
+    const [{ caminho: pasta }] = await ok('pacientes_cofre')
+    const relativo = `${pasta}/2024-05-11 Parecer sigiloso.md`
+    const original = '# Parecer sigiloso\n\nInício.\n'
+    await ok('salvar_documento', { caminho: relativo, conteudo: original })
+    await digitarEVoltar(relativo, original)
+    assert.ok(versoesDe(relativo, (f) => fs.readFileSync(f, 'latin1')).every((t) => t.startsWith('QNCOFRE1')), 'sealed versions')
+    await fecharEsta()
+    await ok('remover_senha', { senha: 'senha muito boa 1' })
+    // The folder takes a readable name again, and its history goes with it.
+    const [{ caminho: pastaLegivel }] = await ok('pacientes_cofre')
+    assert.notEqual(pastaLegivel, pasta)
+    const legivel = `${pastaLegivel}/2024-05-11 Parecer sigiloso.md`
+    assert.equal(fs.readFileSync(arquivo(legivel), 'utf8'), original)
+    assert.deepEqual(versoesDe(legivel).sort(), [original, '# Parecer sigiloso\n\nInício. Primeira frase. Segunda frase.\n'])
   })
 })

@@ -1,7 +1,7 @@
 // The workspace in the real program on a generated vault: the search with its marks and count,
 // a late reply that must not win, the patient page and its timeline, sessions, notes and images,
-// rename and delete reaching the disk, closing a patient, the dialogs, and the tab area's split.
-// Screenshots go to build/e2e.
+// rename and delete reaching the disk, closing a patient, the dialogs, the tab area's split, and
+// a tab of the old vault while another vault folder is chosen. Screenshots go to build/e2e.
 
 import assert from 'node:assert/strict'
 import { execFileSync } from 'node:child_process'
@@ -47,6 +47,16 @@ const botaoDaPagina = (driver, nome, texto) =>
     `${texto} on the page of ${nome}`,
   )
 const grupos = (driver) => driver.executeScript("return document.querySelectorAll('.dv-groupview').length")
+const pausa = (ms) => new Promise((r) => setTimeout(r, ms))
+// Every folder and file under `pasta`, files with their bytes.
+const fotografia = (pasta) =>
+  Object.fromEntries(
+    fs.readdirSync(pasta, { recursive: true }).sort().map((relativo) => {
+      const caminho = path.join(pasta, relativo)
+      return [relativo, fs.statSync(caminho).isDirectory() ? 'pasta' : fs.readFileSync(caminho, 'latin1')]
+    }),
+  )
+const CONGELADO = 'A pasta do cofre está sendo trocada: este documento não aceita alterações agora.'
 
 describe('the workspace on a generated vault', () => {
   let app
@@ -259,5 +269,82 @@ describe('the workspace on a generated vault', () => {
     const inativos = fs.readdirSync(path.join(cofre, 'Encerrados')).length
     assert.ok(await existe(driver, `▸ Inativos (${inativos})`, 'button'), `${inativos} closed`)
     await fotografar(driver, 'espaco')
+  })
+
+  it('"Trocar pasta": a cancelled picker gives the tab back; keys sent after the answer reach neither vault', async () => {
+    const { driver } = app
+    const criada = fs.readdirSync(path.join(cofre, 'Pacientes')).find((n) => n.startsWith('Bruno Sem Painel ('))
+    const relativo = path.join('Pacientes', criada, `${hoje()} Anotações.md`)
+    const noPrimeiro = () => fs.readFileSync(path.join(cofre, relativo), 'utf8')
+    // The other vault holds a document at the same path, and already has what a chosen folder gets.
+    const outro = path.join(raiz, 'Outro')
+    fs.mkdirSync(path.join(outro, path.dirname(relativo)), { recursive: true })
+    fs.mkdirSync(path.join(outro, 'Encerrados'))
+    fs.mkdirSync(path.join(outro, 'Modelos', 'Meus modelos'), { recursive: true })
+    fs.writeFileSync(path.join(outro, 'LEIA-ME.md'), '# Outro cofre\n')
+    fs.writeFileSync(path.join(outro, relativo), '# Anotações do outro cofre\n')
+    const antes = fotografia(outro)
+
+    // Keys go to the tab's editor as a user's would: the focus taken from the button, the caret at
+    // the end of its text.
+    const NA_ABA = `document.activeElement?.blur()
+      const editavel = [...document.querySelectorAll('.tiptap')].find((e) => e.querySelector('h1')?.textContent === 'Anotações')
+      if (editavel) {
+        editavel.focus()
+        const faixa = document.createRange()
+        faixa.selectNodeContents(editavel.lastElementChild ?? editavel)
+        faixa.collapse(false)
+        getSelection().removeAllRanges()
+        getSelection().addRange(faixa)
+      }`
+    await (await achar(driver, 'Anotações · Bruno Sem Painel', '.dv-tab .dv-default-tab-content')).click()
+    const digitarNaAba = async (texto) => {
+      await driver.executeScript(NA_ABA)
+      await driver.actions().sendKeys(texto).perform()
+    }
+    // Notes whether the frozen editor said so.
+    await driver.executeScript(`window.congeladoVisto = false
+      new MutationObserver(() => {
+        if ([...document.querySelectorAll('[role="status"]')].some((e) => e.textContent === arguments[0])) window.congeladoVisto = true
+      }).observe(document.body, { subtree: true, childList: true })`, CONGELADO)
+
+    app.responder(null)
+    await (await achar(driver, '⚙')).click()
+    await (await achar(driver, 'Trocar pasta')).click()
+    await esperar(() => app.respostasPendentes() === 0, 'the picker cancelled')
+    await esperar(async () => !(await existe(driver, CONGELADO, 'div')), 'the tab given back')
+    assert.ok(await driver.executeScript('return window.congeladoVisto'), 'the tab was frozen while the picker was open')
+    await digitarNaAba('Depois de cancelar.')
+    await esperar(() => noPrimeiro().includes('Depois de cancelar.'), 'the keys saved into the first vault')
+
+    // The picker answers from the queue as soon as it is asked: the page itself types 30 ms and
+    // 150 ms after it asks, while the core is still taking the folder and after. The driver's own
+    // keys would come too late to be timed so closely.
+    await driver.executeScript(`window.teclasDepois = []
+      const original = window.fetch
+      window.fetch = (url, init) => {
+        if (!String(url).endsWith('/escolher_pasta')) return original(url, init)
+        for (const [ms, texto] of [[30, 'Tecla30'], [150, 'Tecla150']]) {
+          setTimeout(() => {
+            ${NA_ABA}
+            if (!editavel) return window.teclasDepois.push(texto + ': no tab')
+            window.teclasDepois.push(texto + ': ' + (document.execCommand('insertText', false, texto) ? 'typed' : 'refused'))
+          }, ms)
+        }
+        return original(url, init)
+      }`)
+    app.responder(outro)
+    await (await achar(driver, 'Trocar pasta')).click()
+    await esperar(() => JSON.parse(fs.readFileSync(app.arquivoConfig, 'utf8')).pasta_cofre === outro, 'the other folder')
+    await esperar(async () => !(await titulosDasAbas(driver)).includes('Anotações · Bruno Sem Painel'), 'the tab to go')
+    // Long enough for an autosave or a late closing save to have been written.
+    await pausa(1500)
+    // Refused by the frozen tab, or sent when the tab had gone with the old workspace.
+    const teclas = await driver.executeScript('return window.teclasDepois')
+    assert.equal(teclas.length, 2)
+    assert.ok(teclas.every((t) => /: (refused|no tab)$/.test(t)), teclas.join(', '))
+    assert.deepEqual(fotografia(outro), antes, 'the other vault is as it was')
+    assert.ok(!noPrimeiro().includes('Tecla'), noPrimeiro())
+    assert.ok(noPrimeiro().includes('Depois de cancelar.'))
   })
 })

@@ -2,7 +2,8 @@
 // documento" with a template fills a linked patient's data on the computer, highlighted, and leaves
 // a placeholder for what the platform lacks; an unlinked folder gets the notice in the fill-in bar;
 // the bar counts the placeholders and fills one from the platform's data with a single request,
-// saving the document at once.
+// saving the document at once. One of the user's own templates opens from "Editar modelo" and
+// is saved where it lies.
 
 import assert from 'node:assert/strict'
 import fs from 'node:fs'
@@ -74,8 +75,8 @@ describe('new documents from the platform\'s templates', () => {
     removerPasta(raiz)
   })
 
-  // Opens the patient's page, then its "Novo documento" dialog, and picks the template.
-  async function novoDoModelo(nome) {
+  // Opens the patient's page, then its "Novo documento" dialog.
+  async function abrirNovoDocumento(nome) {
     const { driver } = app
     await (await achar(driver, nome, 'span')).click()
     await achar(driver, `👤 ${nome}`, '.dv-tab .dv-default-tab-content')
@@ -91,6 +92,12 @@ describe('new documents from the platform\'s templates', () => {
     // The page may still be settling into its tab's layer: a click from the page itself.
     await driver.executeScript('arguments[0].click()', botao)
     await achar(driver, 'Novo documento', 'h2')
+  }
+
+  // The same, and picks the platform's template.
+  async function novoDoModelo(nome) {
+    const { driver } = app
+    await abrirNovoDocumento(nome)
     await (await achar(driver, MODELO.titulo, '[role="dialog"] .font-medium')).click()
     await achar(driver, `${MODELO.titulo} · ${nome}`, '.dv-tab .dv-default-tab-content')
     // The bar may come before the text it speaks of has loaded into the editor.
@@ -152,5 +159,44 @@ describe('new documents from the platform\'s templates', () => {
       'the filled document on disk',
     )
     await fotografar(driver, 'documento-de-modelo-completado')
+  })
+
+  it('"Editar modelo" opens one of the user\'s own templates in a tab; an edit there is saved to its file', async () => {
+    const { driver } = app
+    const arquivo = path.join(cofre, 'Modelos', 'Meus modelos', `${MODELO.titulo}.md`)
+    fs.mkdirSync(path.dirname(arquivo), { recursive: true })
+    fs.writeFileSync(arquivo, '# Declaração\n\nDeclaro que {{paciente.nome}} esteve aqui.\n')
+    await abrirNovoDocumento('Bruno Reis')
+    // The platform's template of the same title is the other row; the button shows while the
+    // pointer is over its row: a click from the page itself.
+    const editar = await esperar(
+      () =>
+        driver.executeScript(
+          `const linha = [...document.querySelectorAll('[role="dialog"] .group')].find(
+             (l) => l.querySelector('.font-medium')?.textContent === arguments[0] && l.textContent.includes('Meus modelos'))
+           return linha && [...linha.querySelectorAll('button')].find((b) => b.textContent === 'Editar modelo')`,
+          MODELO.titulo,
+        ),
+      '"Editar modelo" of the user\'s template',
+    )
+    await driver.executeScript('arguments[0].click()', editar)
+    await achar(driver, `Modelo: ${MODELO.titulo}`, '.dv-tab .dv-default-tab-content')
+    await esperar(
+      async () => (await driver.executeScript(`return ${EDITOR}?.textContent`)) === 'DeclaraçãoDeclaro que {{paciente.nome}} esteve aqui.',
+      'the template\'s text in the tab',
+    )
+    await driver.executeScript(`const editavel = ${EDITOR}
+      editavel.focus()
+      const faixa = document.createRange()
+      const paragrafos = editavel.querySelectorAll(":scope > p")
+      faixa.selectNodeContents(paragrafos[paragrafos.length - 1])
+      faixa.collapse(false)
+      getSelection().removeAllRanges()
+      getSelection().addRange(faixa)`)
+    await driver.actions().sendKeys(' Assinado.').perform()
+    await esperar(
+      () => fs.readFileSync(arquivo, 'utf8') === '# Declaração\n\nDeclaro que {{paciente.nome}} esteve aqui. Assinado.\n',
+      'the edit saved to the template\'s file',
+    )
   })
 })

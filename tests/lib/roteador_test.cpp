@@ -13,7 +13,7 @@ namespace quintara {
 namespace {
 
 // The command table as the front end knows it: name, kind and argument keys with their kinds.
-enum Tipo { T, OPC, FLAG, NUM, VALOR, PEDIDO };
+enum Tipo { T, OPC, FLAG, FLAG_OPC, NUM, VALOR, PEDIDO };
 struct Arg {
     const char* chave;
     Tipo tipo;
@@ -42,7 +42,7 @@ const std::vector<Esperado> TABELA = {
     {"trancar_agora", true, {}},
     {"criar_paciente", false, {{"nome", T}, {"pacienteId", OPC}}},
     {"novo_documento", false, {{"pasta", T}, {"titulo", T}}},
-    {"salvar_documento", false, {{"caminho", T}, {"conteudo", T}}},
+    {"salvar_documento", false, {{"caminho", T}, {"conteudo", T}, {"guardarVersao", FLAG_OPC}}},
     {"apagar_documento", true, {{"caminho", T}}},
     {"apagar_pasta", false, {{"pasta", T}}},
     {"renomear_documento", true, {{"caminho", T}, {"titulo", T}}},
@@ -91,7 +91,8 @@ Json valido(Tipo tipo) {
     switch (tipo) {
         case T:
         case OPC: return "x";
-        case FLAG: return false;
+        case FLAG:
+        case FLAG_OPC: return false;
         case NUM: return 7;
         case VALOR: return Json::object();
         case PEDIDO: return Json{{"metodo", "GET"}, {"caminho", "/api/v1/x"}};
@@ -107,6 +108,7 @@ std::vector<std::pair<Json, std::string>> invalidos(Tipo tipo) {
                     {true, "invalid type: boolean `true`, expected a string"}};
         case OPC: return {{7, "invalid type: integer `7`, expected a string"}};
         case FLAG:
+        case FLAG_OPC:
             return {{nullptr, "invalid type: null, expected a boolean"},
                     {"true", "invalid type: string \"true\", expected a boolean"},
                     {1, "invalid type: integer `1`, expected a boolean"}};
@@ -177,7 +179,8 @@ TEST_F(RoteadorTest, NamesMatchExactly) {
 
 TEST_F(RoteadorTest, MissingArgumentsFailOnTheFirstKeyInOrder) {
     for (const Esperado& c : TABELA) {
-        const auto primeiro = std::find_if(c.args.begin(), c.args.end(), [](const Arg& a) { return a.tipo != OPC; });
+        const auto primeiro =
+            std::find_if(c.args.begin(), c.args.end(), [](const Arg& a) { return a.tipo != OPC && a.tipo != FLAG_OPC; });
         if (primeiro == c.args.end()) continue;
         EXPECT_EQ(erro_de(rotear(c.nome)),
                   erro_de_argumento(primeiro->chave, c.nome,
@@ -229,6 +232,14 @@ TEST_F(RoteadorTest, ValidArgumentsWithExtraKeysReachTheCommand) {
 TEST_F(RoteadorTest, OptionalTextAbsentOrNullIsAccepted) {
     for (const Json& args : {Json{{"pasta", "P"}}, Json{{"pasta", "P"}, {"pacienteId", nullptr}}}) {
         EXPECT_EQ(erro_de(rotear("ligar_paciente", args)).rfind("invalid args", 0), std::string::npos);
+    }
+}
+
+// Only the return to a version sends `guardarVersao`; every other save leaves it out.
+TEST_F(RoteadorTest, OptionalFlagMayBeLeftOut) {
+    for (const Json& args : {Json{{"caminho", "x.md"}, {"conteudo", ""}},
+                             Json{{"caminho", "x.md"}, {"conteudo", ""}, {"guardarVersao", true}}}) {
+        EXPECT_EQ(erro_de(rotear("salvar_documento", args)).rfind("invalid args", 0), std::string::npos) << args.dump();
     }
 }
 

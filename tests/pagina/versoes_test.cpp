@@ -1,5 +1,6 @@
 #include "cofre_de_teste.hpp"
 
+#include "cofre/arquivos.hpp"
 #include "comum/arquivo.hpp"
 #include "comum/erro.hpp"
 #include "cripto/arquivo_cifrado.hpp"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <set>
 
 namespace quintara {
@@ -120,6 +122,35 @@ TEST_F(GuardarVersao, ATakenNameGetsANumberBeforeTheExtension) {
     EXPECT_EQ(entradas(historico).size(), 3u);
 }
 
+// A return to an earlier version keeps the text it replaces however recent the newest entry is,
+// under the usual name; a name already taken in that second gets a number.
+TEST_F(GuardarVersao, AlwaysKeepsAVersionWhateverTheAgeOfTheNewest) {
+    struct Caso {
+        const char* descricao;
+        std::int64_t deslocamento_ns;  // the existing entry's time relative to now
+        const char* nome_existente;     // empty: the name of this very moment
+        std::string nome_novo;
+    };
+    const std::string nome = nome_da_versao(AGORA);
+    const std::string numerado = nome.substr(0, nome.size() - 3) + " 2.md";
+    const Caso casos[] = {
+        {"two seconds old", -2 * NANO, "2000-01-01_00-00-00.md", nome},
+        {"in the future", 3600 * NANO, "2000-01-01_00-00-00.md", nome},
+        {"kept in this very second", 0, "", numerado},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.descricao);
+        std::filesystem::remove_all(cofre / ".historico");
+        const auto existente = historico / (*caso.nome_existente ? std::string(caso.nome_existente) : nome);
+        teste::escrever_arquivo(existente, "antiga");
+        teste::definir_mtime(existente, deslocado(caso.deslocamento_ns));
+        guardar_versao(cofre, DOC, "substituído", AGORA, QuandoGuardar::sempre);
+        EXPECT_EQ(entradas(historico), (std::set<std::string>{existente.filename().string(), caso.nome_novo}));
+        EXPECT_EQ(teste::ler_arquivo(historico / caso.nome_novo), "substituído");
+        EXPECT_EQ(teste::ler_arquivo(existente), "antiga");
+    }
+}
+
 TEST_F(GuardarVersao, ProtectedVaultSealsTheVersion) {
     proteger();
     guardar_versao(cofre, DOC, "texto sigiloso", AGORA);
@@ -176,6 +207,43 @@ TEST_F(GuardarVersao, SavesKeepAtMostOneVersionInTenMinutes) {
     std::sort(textos.begin(), textos.end());
     EXPECT_EQ(textos, (std::vector<std::string>{"três", "um"}));
     EXPECT_EQ(teste::ler_arquivo(pasta / "2024-05-02 Anamnese.md"), "quatro");
+}
+
+// Through the save command: type, save, type again seconds later, return to the first version.
+// The return keeps the text it replaces; the saves around it keep the ten-minute rule. Plain and
+// protected alike (the versions read back through the vault's own reader).
+TEST_F(GuardarVersao, TheReturnToAVersionKeepsTheTextItReplaces) {
+    for (const bool protegido : {false, true}) {
+        SCOPED_TRACE(protegido ? "protected" : "plain");
+        std::filesystem::remove_all(cofre / ".historico");
+        std::filesystem::remove_all(cofre / "Pacientes");
+        if (protegido) proteger();
+        std::filesystem::create_directories(cofre / "Pacientes" / "Ana Souza (2024-05)");
+        auto salvar = [&](const std::string& texto, std::optional<bool> guardar = std::nullopt) {
+            Json argumentos = {{"caminho", DOC}, {"conteudo", texto}};
+            if (guardar) argumentos["guardarVersao"] = *guardar;
+            return teste::chamar("salvar_documento", argumentos);
+        };
+        auto versoes = [&] {
+            std::vector<std::string> textos;
+            for (const auto& nome : entradas(historico)) {
+                EXPECT_EQ(tem_forma_cifrada(teste::ler_arquivo(historico / nome)), protegido) << nome;
+                textos.push_back(ler_texto_cofre(cofre, historico / nome));
+            }
+            std::sort(textos.begin(), textos.end());
+            return textos;
+        };
+        ASSERT_TRUE(salvar("# Carta\n").ok());
+        ASSERT_TRUE(salvar("# Carta\n\nPrimeira frase.\n").ok());
+        ASSERT_TRUE(salvar("# Carta\n\nPrimeira frase. Segunda frase.\n", false).ok());
+        EXPECT_EQ(versoes(), (std::vector<std::string>{"# Carta\n"})) << "an explicit false is the ordinary save";
+        ASSERT_TRUE(salvar("# Carta\n", true).ok());
+        EXPECT_EQ(versoes(), (std::vector<std::string>{"# Carta\n", "# Carta\n\nPrimeira frase. Segunda frase.\n"}));
+        ASSERT_TRUE(salvar("# Carta\n\nDepois.\n").ok());
+        ASSERT_TRUE(salvar("# Carta\n\nDepois.\n", true).ok());
+        EXPECT_EQ(versoes().size(), 2u) << "an ordinary save keeps the rule; an unchanged text keeps nothing";
+        EXPECT_EQ(ler_texto_cofre(cofre, cofre / DOC), "# Carta\n\nDepois.\n");
+    }
 }
 
 }  // namespace

@@ -6,11 +6,14 @@ import BarraSuperior from './BarraSuperior'
 import { ESTADO_BASE, adiado, instalarNucleoFalso, type Manipulador } from './teste/nucleoFalso'
 import { esperarRespostas } from './teste/tela'
 import type { EstadoApp, Usuario } from './tipos'
+import { encerrarCongelamento, registrarCongelavel } from './documento/congelar'
 import { salvarAntesDeTrancar } from './trancar'
 
 afterEach(() => {
   cleanup()
   vi.unstubAllGlobals()
+  // A switch to another folder leaves its editors frozen until the workspace goes; here there is none.
+  encerrarCongelamento()
 })
 
 const GESTORA: Usuario = { nome: 'Bia', email: 'b@x', clinica: 'Clínica Sol', papel: 'gestor', profissional_id: 'p-2' }
@@ -287,21 +290,38 @@ describe('Configuracoes', () => {
     expect(erro()).toBe('')
   })
 
-  it('"Trocar pasta": what was typed in the tabs is saved before the picker opens', async () => {
+  // The editors stop taking edits and write what was typed before the picker opens; the document
+  // windows are told too. They get their edits back when no other vault took their place.
+  it.each([
+    { caso: 'cancelled', resposta: () => null, inicial: {}, devolvidas: true },
+    { caso: 'failed', resposta: () => Promise.reject('Permissão negada (/b)'), inicial: {}, devolvidas: true },
+    { caso: 'the same folder', resposta: () => ESTADO_BASE.pasta_cofre, inicial: {}, devolvidas: true },
+    { caso: 'another folder', resposta: () => '/outro/Cofre', inicial: {}, devolvidas: false },
+    { caso: 'the same protected folder, which locks', resposta: () => ESTADO_BASE.pasta_cofre, inicial: { senha: 'aberto' }, devolvidas: false },
+  ])('"Trocar pasta", $caso: the editors are frozen and write first', async ({ resposta, inicial, devolvidas }) => {
     const ordem: string[] = []
     const salvando = adiado()
-    const retirar = salvarAntesDeTrancar(async () => {
-      await salvando.promessa
-      ordem.push('salvo')
+    const retirar = registrarCongelavel({
+      congelar: async () => {
+        ordem.push('congelado')
+        await salvando.promessa
+        ordem.push('salvo')
+      },
+      descongelar: () => void ordem.push('descongelado'),
     })
-    montar({ escolher_pasta: () => void ordem.push('escolher_pasta') })
+    const janelas: string[] = []
+    const canal = new BroadcastChannel('cofre-troca-de-pasta')
+    canal.onmessage = (evento) => janelas.push(evento.data)
+    montar({ escolher_pasta: () => (ordem.push('escolher_pasta'), resposta()) }, inicial as Partial<EstadoApp>)
     abrirConfiguracoes()
     fireEvent.click(botao('Trocar pasta'))
     await esperarRespostas()
-    expect(ordem).toEqual([])
+    expect(ordem).toEqual(['congelado'])
     salvando.resolver(null)
     await esperarRespostas()
-    expect(ordem).toEqual(['salvo', 'escolher_pasta'])
+    expect(ordem).toEqual(['congelado', 'salvo', 'escolher_pasta', ...(devolvidas ? ['descongelado'] : [])])
+    expect(janelas).toEqual(['congelar', ...(devolvidas ? ['descongelar'] : [])])
+    canal.close()
     retirar()
   })
 

@@ -1,7 +1,7 @@
 import { useEffect, useState } from 'react'
 import type { ModoSenha } from './DialogoSenha'
 import { comandos, textoDoErro } from './ponte'
-import { salvarPendentes } from './trancar'
+import { congelarParaTrocarPasta, descongelarDepoisDaTroca } from './documento/congelar'
 import type { EstadoApp, ProfissionalPainel, Usuario } from './tipos'
 
 interface Props {
@@ -45,16 +45,22 @@ export default function Configuracoes({ estado, eu, setErro, recarregar, fechar,
   }
 
   // A folder that cannot be taken is reported; the reload after it reports nothing, as after the
-  // other actions that only follow the state. The tabs write what was typed first, into the vault
-  // it was typed for; the workspace of the new folder is then built afresh.
+  // other actions that only follow the state. From the press on, the editors of this vault take
+  // no edits and write what was typed into it: nothing typed later can reach the folder chosen.
+  // A cancelled or failed picker gives them back; so does the same folder chosen again, unless
+  // the choice locks it (the lock screen then takes the workspace's place). Another folder builds
+  // the workspace afresh.
   async function trocarPasta() {
+    await congelarParaTrocarPasta()
+    let pasta: unknown
     try {
-      await salvarPendentes()
-      await comandos.escolherPasta()
+      pasta = await comandos.escolherPasta()
     } catch (falha) {
+      descongelarDepoisDaTroca()
       setErro(textoDoErro(falha))
       return
     }
+    if (pasta === null || (pasta === estado.pasta_cofre && estado.senha !== 'aberto')) descongelarDepoisDaTroca()
     await recarregar().catch(() => {})
   }
 

@@ -80,7 +80,7 @@ const CASOS: [keyof typeof comandos, unknown[], string, string][] = [
   ['removerSenha', ['s'], 'remover_senha', '{"senha":"s"}'],
   ['modelos', [], 'modelos', '{}'],
   ['copiarModelo', ['m1'], 'copiar_modelo', '{"id":"m1"}'],
-  ['novoDeModelo', ['P/A', 'meu:x.md'], 'novo_de_modelo', '{"pasta":"P/A","modeloId":"meu:x.md"}'],
+  ['novoDeModelo', ['P/A', 'meu:x'], 'novo_de_modelo', '{"pasta":"P/A","modeloId":"meu:x"}'],
 ]
 
 describe('comandos', () => {

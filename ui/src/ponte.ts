@@ -78,7 +78,10 @@ export const comandos = {
   documentos: (pasta: Texto) => invocar('documentos', { pasta }),
   novoDocumento: (pasta: Texto, titulo: Texto) => invocar('novo_documento', { pasta, titulo }),
   lerDocumento: (caminho: Texto) => invocar('ler_documento', { caminho }),
-  salvarDocumento: (caminho: Texto, conteudo: Texto) => invocar('salvar_documento', { caminho, conteudo }),
+  // Only the return to an earlier version asks the core to keep the replaced text whatever the
+  // age of the newest version.
+  salvarDocumento: (caminho: Texto, conteudo: Texto, { guardarVersao = false } = {}) =>
+    invocar('salvar_documento', guardarVersao ? { caminho, conteudo, guardarVersao } : { caminho, conteudo }),
   versoes: (caminho: Texto) => invocar('versoes', { caminho }),
   lerVersao: (caminho: Texto, id: Texto) => invocar('ler_versao', { caminho, id }),
   apagarDocumento: (caminho: Texto) => invocar('apagar_documento', { caminho }),

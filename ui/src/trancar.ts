@@ -1,7 +1,7 @@
 // Locking from the main window. The core wipes the vault key at once, after which nothing can be
 // written to a protected vault: an editor with changes not yet saved registers a save here, and
 // every lock from this window (the idle lock and the lock button) first waits for those saves, as
-// do the switch to another vault folder and the closing of the window.
+// does the closing of the window.
 
 import { comandos } from './ponte'
 

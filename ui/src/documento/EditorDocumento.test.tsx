@@ -1,11 +1,12 @@
 // @vitest-environment jsdom
 import type { Editor } from '@tiptap/core'
 import { act, cleanup, render, screen } from '@testing-library/react'
-import { afterEach, describe, expect, it } from 'vitest'
+import { afterEach, describe, expect, it, vi } from 'vitest'
 import { adiado, instalarNucleoFalso } from '../teste/nucleoFalso'
 import { esperarRespostas } from '../teste/tela'
 import { trancarCofre } from '../trancar'
 import EditorDocumento from './EditorDocumento'
+import { congelarEditores, descongelarEditores, encerrarCongelamento } from './congelar'
 import { descarregar } from './descarregar'
 
 const CAMINHO = 'Pacientes/Ana/2024-05-01 Relatório.md'
@@ -19,7 +20,11 @@ function abrir(texto = '# Relatório\n\nTexto.\n', mais: Record<string, (a: Reco
 const salvos = (nucleo: ReturnType<typeof instalarNucleoFalso>) =>
   nucleo.enviados.filter((e) => e.comando === 'salvar_documento').map((e) => e.argumentos.conteudo)
 
-afterEach(cleanup)
+afterEach(() => {
+  cleanup()
+  vi.unstubAllGlobals()
+  encerrarCongelamento()
+})
 
 describe('the editor', () => {
   it('shows the text read, "Salvo às", and sends no save until something changes, closing included', async () => {
@@ -85,6 +90,125 @@ describe('the editor', () => {
     act(() => void window.dispatchEvent(new KeyboardEvent('keydown', { key: 'S', ctrlKey: true, shiftKey: true })))
     await esperarRespostas()
     expect(nucleo.nomes()).toEqual(['ler_documento'])
+  })
+
+  // Typed and not yet saved, then an earlier version chosen: the typed text is written first, and
+  // the restored text's save asks the core to keep it as a version. A first save that fails
+  // leaves the text and the strip as they were.
+  it.each([
+    {
+      caso: 'the first save succeeds',
+      falha: false,
+      depois: [
+        ['salvar_documento', { caminho: CAMINHO, conteudo: '# Relatório\n\nTexto. Mais.\n' }],
+        ['ler_versao', { caminho: CAMINHO, id: 'v1.md' }],
+        ['salvar_documento', { caminho: CAMINHO, conteudo: '# Relatório\n\nAntigo.\n', guardarVersao: true }],
+      ],
+      texto: 'Relatório\n\nAntigo.',
+    },
+    {
+      caso: 'the first save fails',
+      falha: true,
+      depois: [['salvar_documento', { caminho: CAMINHO, conteudo: '# Relatório\n\nTexto. Mais.\n' }]],
+      texto: 'Relatório\n\nTexto. Mais.',
+    },
+  ])('returning to a version writes the typed text first: $caso', async ({ falha, depois, texto }) => {
+    const { nucleo } = abrir(undefined, {
+      versoes: () => [{ id: 'v1.md', quando: '2024:05:01 10:00:00' }],
+      ler_versao: () => '# Relatório\n\nAntigo.\n',
+      salvar_documento: () => {
+        if (falha) throw 'Sem espaço no disco.'
+        return null
+      },
+    })
+    await esperarRespostas()
+    act(() => void editor().commands.insertContentAt(editor().state.doc.content.size - 1, ' Mais.'))
+    act(() => void screen.getByText('Versões').click())
+    await esperarRespostas()
+    vi.stubGlobal('confirm', () => true)
+    nucleo.esquecer()
+    act(() => void screen.getByText('2024:05:01 10:00:00').click())
+    await esperarRespostas()
+    expect(nucleo.enviados.map((e) => [e.comando, e.argumentos])).toEqual(depois)
+    expect(editor().getText()).toBe(texto)
+    expect(screen.queryByText('2024:05:01 10:00:00') !== null).toBe(falha)
+  })
+
+  it('a restored version whose save failed still asks for the version in the next save, and only there', async () => {
+    let falhas = 1
+    const { nucleo } = abrir(undefined, {
+      versoes: () => [{ id: 'v1.md', quando: '2024:05:01 10:00:00' }],
+      ler_versao: () => '# Relatório\n\nAntigo.\n',
+      salvar_documento: () => {
+        if (falhas-- > 0) throw 'Sem espaço no disco.'
+        return null
+      },
+    })
+    await esperarRespostas()
+    act(() => void screen.getByText('Versões').click())
+    await esperarRespostas()
+    vi.stubGlobal('confirm', () => true)
+    act(() => void screen.getByText('2024:05:01 10:00:00').click())
+    await esperarRespostas()
+    expect(screen.getByText('Não salvou: Sem espaço no disco.')).toBeTruthy()
+    for (let i = 0; i < 2; i++) {
+      act(() => void window.dispatchEvent(new KeyboardEvent('keydown', { key: 's', ctrlKey: true })))
+      await esperarRespostas()
+    }
+    const pedidos = nucleo.enviados.filter((e) => e.comando === 'salvar_documento').map((e) => e.argumentos.guardarVersao)
+    expect(pedidos).toEqual([true, true, undefined])
+  })
+
+  // "Trocar pasta" pressed: what was typed is written at once, then the editor takes no edits and
+  // sends nothing, the closing save included, until it is given back its edits.
+  it.each([
+    { caso: 'the picker cancelled', devolvido: true },
+    { caso: 'the workspace taken down', devolvido: false },
+  ])('frozen while the vault folder is switched: $caso', async ({ devolvido }) => {
+    const { nucleo, vista } = abrir()
+    await esperarRespostas()
+    const fim = () => editor().state.doc.content.size - 1
+    const ctrlS = () => act(() => void window.dispatchEvent(new KeyboardEvent('keydown', { key: 's', ctrlKey: true })))
+    act(() => void editor().commands.insertContentAt(fim(), ' Antes.'))
+    await act(() => congelarEditores())
+    expect(salvos(nucleo)).toEqual(['# Relatório\n\nTexto. Antes.\n'])
+    expect(screen.getByRole('status').textContent).toBe(
+      'A pasta do cofre está sendo trocada: este documento não aceita alterações agora.',
+    )
+    expect(editor().isEditable).toBe(false)
+    act(() => void editor().commands.insertContentAt(fim(), ' Durante.'))
+    ctrlS()
+    await esperarRespostas()
+    expect(editor().getText()).toBe('Relatório\n\nTexto. Antes.')
+    expect(screen.queryByText('Alterações não salvas')).toBeNull()
+    if (devolvido) {
+      act(() => descongelarEditores())
+      expect(screen.queryByRole('status')).toBeNull()
+      act(() => void editor().commands.insertContentAt(fim(), ' Depois.'))
+      ctrlS()
+      await esperarRespostas()
+      expect(salvos(nucleo)).toEqual(['# Relatório\n\nTexto. Antes.\n', '# Relatório\n\nTexto. Antes. Depois.\n'])
+    } else {
+      vista.unmount()
+      encerrarCongelamento()
+      await esperarRespostas()
+      expect(salvos(nucleo)).toEqual(['# Relatório\n\nTexto. Antes.\n'])
+    }
+  })
+
+  it('an editor opened while the folder is being switched is frozen; one opened after is not', async () => {
+    instalarNucleoFalso({ ler_documento: () => '# Relatório\n\nTexto.\n', salvar_documento: () => null })
+    await congelarEditores()
+    const durante = render(<EditorDocumento caminho={CAMINHO} aoSalvar={() => {}} />)
+    await esperarRespostas()
+    expect(editor().getText()).toBe('Relatório\n\nTexto.')
+    expect(editor().isEditable).toBe(false)
+    durante.unmount()
+    encerrarCongelamento()
+    render(<EditorDocumento caminho={CAMINHO} aoSalvar={() => {}} />)
+    await esperarRespostas()
+    expect(editor().isEditable).toBe(true)
+    expect(screen.queryByRole('status')).toBeNull()
   })
 
   it('a template: the banner, no "Imagem" and no "Salvar como modelo"', async () => {

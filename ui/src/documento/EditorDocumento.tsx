@@ -10,6 +10,7 @@ import { comandos, textoDoErro } from '../ponte'
 import { salvarAntesDeTrancar } from '../trancar'
 import BarraFormatacao from './BarraFormatacao'
 import BarraPreencher from './BarraPreencher'
+import { registrarCongelavel } from './congelar'
 import { registrarEditor } from './descarregar'
 import DialogoSalvarModelo from './DialogoSalvarModelo'
 import {
@@ -21,6 +22,7 @@ import {
   redesenharImagem,
 } from './imagens'
 import { imprimirElemento } from './imprimir'
+import { recusarEdicoes } from './recusarEdicoes'
 import { lerTexto } from './textoAntecipado'
 import { SEM_MUDANCA, extensoesDoEditor, markdownDoEditor, porMarkdown } from './markdown'
 
@@ -65,6 +67,7 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
   const [erroCarga, setErroCarga] = useState<string>()
   const [versoes, setVersoes] = useState<EntradaVersao[] | null>(null)
   const [dialogo, setDialogo] = useState(false)
+  const [parado, setParado] = useState(false) // frozen while the vault folder is being switched
   const area = useRef<HTMLDivElement>(null)
 
   // What the timer, Ctrl+S and the closing save use: always the current values.
@@ -77,6 +80,12 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
   const pendente = useRef(false) // a change not yet in any save that succeeded or is under way
   const desarmado = useRef(false) // `descarregar` has run: no closing save until the next change
   const emVoo = useRef<Promise<void>>(Promise.resolve())
+  // A version was restored and no save of it has succeeded yet: the text on disk is still owed a
+  // version, however recent the newest one.
+  const versaoDevida = useRef(false)
+  const congelado = useRef(false) // the vault folder is being switched: no edits
+  const selado = useRef(false) // frozen, and what was pending is written: no save is sent any more
+  const vezDoCongelamento = useRef(0)
   const editorRef = useRef<Editor | null>(null)
   const mostrar = useCallback((novo: StatusSalvar) => {
     if (vivo.current) setStatus(novo)
@@ -84,14 +93,16 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
 
   const salvarAgora = useCallback(async (): Promise<void> => {
     const editor = editorRef.current
-    if (carregando.current || !editor || editor.isDestroyed) return
+    if (selado.current || carregando.current || !editor || editor.isDestroyed) return
     clearTimeout(relogio.current)
     mostrar({ tipo: 'salvando' })
     const conteudo = markdownDoEditor(editor)
     pendente.current = false
     const { caminho: destino, aoSalvar: depois } = atual.current
-    const salvando = comandos.salvarDocumento(destino, conteudo).then(
+    const guardarVersao = versaoDevida.current
+    const salvando = comandos.salvarDocumento(destino, conteudo, { guardarVersao }).then(
       () => {
+        if (guardarVersao) versaoDevida.current = false
         mostrar({ tipo: 'salvo', quando: new Date() })
         depois()
       },
@@ -117,6 +128,7 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
 
   const inserirImagens = useCallback(
     async (origem: 'escolher' | File[]) => {
+      if (congelado.current) return
       const destino = pastaDoCaminho(atual.current.caminho) + '/anexos'
       try {
         const caminhos =
@@ -135,7 +147,11 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
   const acoes = useRef({ inserirImagens, salvarAgora, mostrar })
   acoes.current = { inserirImagens, salvarAgora, mostrar }
   const [opcoes] = useState(() => ({
-    extensions: extensoesDoEditor(() => pastaDoCaminho(atual.current.caminho)),
+    extensions: [
+      ...extensoesDoEditor(() => pastaDoCaminho(atual.current.caminho)),
+      // The text of a frozen editor is still loaded into it: loading is no edit.
+      recusarEdicoes(() => congelado.current && !carregando.current),
+    ],
     content: '',
     editorProps: {
       attributes: { spellcheck: 'true', lang: 'pt-BR' },
@@ -161,7 +177,8 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
       },
     },
     onTransaction: ({ transaction }: { transaction: Transaction }) => {
-      if (!transaction.docChanged || transaction.getMeta(SEM_MUDANCA) || carregando.current) return
+      // A refused change is still announced: it changed nothing.
+      if (!transaction.docChanged || transaction.getMeta(SEM_MUDANCA) || carregando.current || congelado.current) return
       mudou.current = true
       pendente.current = true
       desarmado.current = false
@@ -203,8 +220,32 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
     desarmado.current = true
   }, [salvarAgora])
 
+  // Frozen: no key, paste or button changes the text, and once the pending change is written no
+  // save leaves this editor (the closing save included), until it is given back its edits.
+  const congelarEste = useCallback(async () => {
+    const vez = ++vezDoCongelamento.current
+    congelado.current = true
+    const ed = editorRef.current
+    if (ed && !ed.isDestroyed) ed.setEditable(false)
+    if (vivo.current) setParado(true)
+    await descarregarEste()
+    if (vez === vezDoCongelamento.current) selado.current = true
+  }, [descarregarEste])
+  const descongelarEste = useCallback(() => {
+    ++vezDoCongelamento.current
+    congelado.current = false
+    selado.current = false
+    const ed = editorRef.current
+    if (ed && !ed.isDestroyed) ed.setEditable(true)
+    if (vivo.current) setParado(false)
+  }, [])
+  useEffect(() => {
+    if (editor && !editor.isDestroyed && congelado.current) editor.setEditable(false)
+  }, [editor])
+
   useEffect(() => {
     vivo.current = true
+    const soltarCongelamento = registrarCongelavel({ congelar: congelarEste, descongelar: descongelarEste })
     const soltarRegistro = registrarEditor(caminho, descarregarEste)
     const soltarTranca = salvarAntesDeTrancar(descarregarEste)
     const teclas = (evento: KeyboardEvent) => {
@@ -215,6 +256,7 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
     window.addEventListener('keydown', teclas)
     return () => {
       window.removeEventListener('keydown', teclas)
+      soltarCongelamento()
       soltarRegistro()
       soltarTranca()
       vivo.current = false
@@ -222,7 +264,7 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
       // The closing save, with the text of this moment; its outcome has no place to be shown.
       if (mudou.current && !desarmado.current) void salvarAgora()
     }
-  }, [caminho, descarregarEste, salvarAgora])
+  }, [caminho, descarregarEste, salvarAgora, congelarEste, descongelarEste])
 
   async function alternarVersoes() {
     if (versoes) return setVersoes(null)
@@ -233,8 +275,14 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
     }
   }
 
+  // The text of now is first written, then kept as a version by the save of the restored text,
+  // however recent the newest version: the confirmation promises it.
   async function voltarParaVersao(versao: EntradaVersao) {
     if (!window.confirm(`Voltar o documento para a versão de ${versao.quando}? O texto de agora fica guardado no histórico.`)) return
+    if (pendente.current) await salvarAgora()
+    else await emVoo.current
+    // Not written (the save failed, or a key came meanwhile): the text stays, and so does the strip.
+    if (pendente.current) return
     let texto: string
     try {
       texto = (await comandos.lerVersao(atual.current.caminho, versao.id)) as string
@@ -242,9 +290,10 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
       return falhou(falha)
     }
     const ed = editorRef.current
-    if (!ed || ed.isDestroyed || !vivo.current) return
+    if (!ed || ed.isDestroyed || !vivo.current || congelado.current) return
     porMarkdown(ed, texto, { desfazivel: true })
     mudou.current = true
+    versaoDevida.current = true
     await salvarAgora()
     if (vivo.current) setVersoes(null)
   }
@@ -306,6 +355,11 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
         </div>
       ) : (
         <BarraPreencher editor={editor} caminho={caminho} aviso={aviso} aoConfirmar={salvarAgora} />
+      )}
+      {parado && (
+        <div role="status" className="border-b border-tinta-200 bg-tinta-100 px-4 py-2 text-sm text-tinta-800">
+          A pasta do cofre está sendo trocada: este documento não aceita alterações agora.
+        </div>
       )}
       {dialogo && (
         <DialogoSalvarModelo tituloInicial={tituloDoModelo(caminho)} texto={() => markdownDoEditor(editor)}

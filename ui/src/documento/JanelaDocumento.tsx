@@ -1,11 +1,13 @@
 // A document window's root: the editor of its document, or the PDF viewer for a PDF. It counts
-// its own idle time for its veil, tells the main window that it is in use, and saves before the
-// window closes: the host asks `cofreAntesDeFechar` and waits (a bounded time) for it.
+// its own idle time for its veil, tells the main window that it is in use, takes no edits while
+// the main window switches the vault folder, and saves before the window closes: the host asks
+// `cofreAntesDeFechar` and waits (a bounded time) for it.
 
 import { Suspense, lazy, useEffect } from 'react'
 import { CofreEscondido, usarOcioso } from '../comum/ocioso'
 import { usarAvisoDeUso } from '../comum/usoEntreJanelas'
 import EditorDocumento from './EditorDocumento'
+import { seguirTrocaDePasta } from './congelar'
 import { descarregar } from './descarregar'
 
 // A step of the opening, for the editor's benchmark: the window's own code is loaded.
@@ -23,6 +25,7 @@ const nada = () => {}
 export default function JanelaDocumento({ caminho }: { caminho: string }) {
   const ocioso = usarOcioso(10)
   usarAvisoDeUso()
+  useEffect(seguirTrocaDePasta, [])
   useEffect(() => {
     const antesDeFechar = () => descarregar(caminho)
     window.cofreAntesDeFechar = antesDeFechar

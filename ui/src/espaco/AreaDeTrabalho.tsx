@@ -6,6 +6,7 @@ import type { DockviewApi } from 'dockview'
 import { Suspense, lazy, useCallback, useEffect, useMemo, useRef, useState } from 'react'
 import { AcoesDoCofre, type AcoesDoCofreValor, type ItemDoCofre, type OpcoesDeAbertura } from '../comum/acoes'
 import { lerNomeDocumento, nomeSemSufixo } from '../comum/nomes'
+import { encerrarCongelamento } from '../documento/congelar'
 import { descarregar } from '../documento/descarregar'
 import { liberarImagens } from '../documento/imagens'
 import { comandos, textoDoErro } from '../ponte'
@@ -93,6 +94,8 @@ export default function AreaDeTrabalho({ conectado, setErro }: Props) {
 
   // The workspace goes when the vault locks or its password changes: the images it read go with it.
   useEffect(() => liberarImagens, [])
+  // Its editors, frozen while the vault folder was switched, go with it; the next one's are free.
+  useEffect(() => encerrarCongelamento, [])
 
   const mudou = useCallback(
     async (pasta?: string) => {

@@ -12,7 +12,8 @@ interface Props {
 }
 
 export const PREFIXO_MEU = 'meu:'
-export const caminhoDoMeuModelo = (id: string) => 'Modelos/Meus modelos/' + id.slice(PREFIXO_MEU.length)
+// The core names a user's template "meu:" and its file name less ".md".
+export const caminhoDoMeuModelo = (id: string) => 'Modelos/Meus modelos/' + id.slice(PREFIXO_MEU.length) + '.md'
 
 export default function DialogoNovoDocumento({ fechar, escolher, editar, setErro }: Props) {
   const [modelos, setModelos] = useState<Modelo[]>()

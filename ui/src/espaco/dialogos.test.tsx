@@ -110,7 +110,10 @@ describe('DialogoEscolherPaciente', () => {
 describe('DialogoNovoDocumento', () => {
   const modelos = [
     { id: 'q-atestado', titulo: 'Atestado', base: 'CFP', nota: 'Comparecimento', texto: '' },
-    { id: 'meu:Relatório escolar.md', titulo: 'Relatório escolar', base: 'Meus modelos', nota: '', texto: '' },
+    // The core's ids of the user's templates: "meu:" and the file name less ".md" (a file
+    // "Notas.md.md" keeps the rest of its name).
+    { id: 'meu:Notas.md', titulo: 'Notas.md', base: 'Meus modelos', nota: '', texto: '' },
+    { id: 'meu:Relatório escolar', titulo: 'Relatório escolar', base: 'Meus modelos', nota: '', texto: '' },
   ]
 
   it('while loading shows the three lines together', () => {
@@ -135,8 +138,11 @@ describe('DialogoNovoDocumento', () => {
     expect(escolher).toHaveBeenLastCalledWith(modelos[0])
     clicar('Documento em branco')
     expect(escolher).toHaveBeenLastCalledWith(null)
-    clicar('Editar modelo')
-    expect(editar).toHaveBeenLastCalledWith('Modelos/Meus modelos/Relatório escolar.md')
+    const abertos = screen.getAllByText('Editar modelo').map((botao) => {
+      fireEvent.click(botao)
+      return editar.mock.lastCall?.[0]
+    })
+    expect(abertos).toEqual(['Modelos/Meus modelos/Notas.md.md', 'Modelos/Meus modelos/Relatório escolar.md'])
     clicar('Copiar e editar')
     await esperarRespostas()
     expect(nucleo.enviados.at(-1)).toEqual({ comando: 'copiar_modelo', argumentos: { id: 'q-atestado' } })
