@@ -12,6 +12,9 @@
 #include "comum/utf8.hpp"
 
 #include <algorithm>
+#include <optional>
+#include <sys/stat.h>
+#include <vector>
 
 namespace quintara {
 
@@ -39,6 +42,89 @@ bool fim_ou_contador(std::string_view depois) {
     if (depois.empty()) return true;
     if (depois.size() < 2 || depois[0] != ' ') return false;
     return std::all_of(depois.begin() + 1, depois.end(), digito);
+}
+
+bool existe(const std::filesystem::path& caminho) {
+    struct stat atributos {};
+    return ::lstat(caminho.c_str(), &atributos) == 0;
+}
+
+// The history folder of the patient folder named `nome` in `area`.
+std::filesystem::path historico_de(const std::filesystem::path& pasta_cofre, std::string_view area,
+                                   const std::filesystem::path& nome) {
+    return pasta_cofre / PASTA_HISTORICO / area / nome;
+}
+
+// Whether a folder name shows no patient's name: "Paciente " and ASCII digits before its month.
+bool nome_neutro(std::string_view nome_da_pasta) {
+    const std::string parte = separar_nome_e_mes(nome_da_pasta).first;
+    const std::string_view numero = std::string_view(parte).substr(std::min(parte.size(), PREFIXO_NEUTRO.size()));
+    return parte.starts_with(PREFIXO_NEUTRO) && numero.size() >= 4 && std::all_of(numero.begin(), numero.end(), digito);
+}
+
+// The history folders of `area` whose patient folder does not exist (deleted outside the
+// program) and whose names are not neutral.
+std::vector<std::filesystem::path> historicos_orfaos(const std::filesystem::path& pasta_cofre, std::string_view area) {
+    std::vector<std::filesystem::path> orfaos;
+    std::error_code erro;
+    std::filesystem::directory_iterator entradas(pasta_cofre / PASTA_HISTORICO / area, erro), fim;
+    for (; !erro && entradas != fim; entradas.increment(erro)) {
+        const std::filesystem::path& caminho = entradas->path();
+        const std::string nome = texto_do_caminho(caminho.filename());
+        struct stat atributos {};
+        if (nome.starts_with('.') || nome_neutro(nome) || ::lstat(caminho.c_str(), &atributos) != 0 ||
+            !S_ISDIR(atributos.st_mode) || existe(pasta_cofre / area / caminho.filename())) {
+            continue;
+        }
+        orfaos.push_back(caminho);
+    }
+    return orfaos;
+}
+
+// The neutral folder of `area` that a history folder named `nome` belongs to: the only one
+// without a history of its own whose record's name and month give that name back. That is what
+// a pass stopped between a folder's rename and its history's move leaves.
+std::optional<std::filesystem::path> dono_do_historico(const std::filesystem::path& pasta_cofre, std::string_view area,
+                                                       std::string_view nome, const Chave& chave) {
+    const auto [parte, mes] = separar_nome_e_mes(nome);
+    std::optional<std::filesystem::path> dono;
+    for (const PastaPaciente& pasta : listar_pastas_pacientes(pasta_cofre)) {
+        const std::string nome_da_pasta = texto_do_caminho(pasta.caminho.filename());
+        if (pasta.area != area || !nome_neutro(nome_da_pasta) ||
+            existe(historico_de(pasta_cofre, area, pasta.caminho.filename())) ||
+            separar_nome_e_mes(nome_da_pasta).second != mes) {
+            continue;
+        }
+        Controle registro;
+        try {
+            registro = ler_controle_para_alterar(pasta_cofre, pasta.caminho, chave);
+        } catch (const Erro&) {
+            continue;
+        }
+        if (!registro.nome || limpar_nome_arquivo(*registro.nome) != parte) continue;
+        if (dono) return std::nullopt;  // two could claim it: neither does
+        dono = pasta.caminho;
+    }
+    return dono;
+}
+
+// Every orphan history folder gets a neutral name: its own name is a patient's. One that belongs
+// to a neutral folder joins it instead.
+void neutralizar_historicos_orfaos(const std::filesystem::path& pasta_cofre, const Chave& chave) {
+    for (std::string_view area : {AREA_PACIENTES, AREA_ENCERRADOS}) {
+        for (const std::filesystem::path& orfao : historicos_orfaos(pasta_cofre, area)) {
+            const auto trava = travar_escritas_do_cofre();
+            const std::string nome = texto_do_caminho(orfao.filename());
+            if (const auto dono = dono_do_historico(pasta_cofre, area, nome, chave)) {
+                if (renomear_sem_substituir(orfao, historico_de(pasta_cofre, area, dono->filename()))) continue;
+            }
+            tomar_nome_neutro(pasta_cofre, area, separar_nome_e_mes(nome).second,
+                              [&](const std::filesystem::path& candidato) {
+                                  return renomear_sem_substituir(
+                                      orfao, historico_de(pasta_cofre, area, candidato.filename()));
+                              });
+        }
+    }
 }
 
 }  // namespace
@@ -80,6 +166,7 @@ void neutralizar_pastas_pacientes(const std::filesystem::path& pasta_cofre, cons
             tomar_nome_neutro(pasta_cofre, pasta.area, mes, renomear_para(pasta.caminho));
         mover_historico(pasta_cofre, relativo, obter_caminho_relativo(pasta_cofre, nova));
     }
+    neutralizar_historicos_orfaos(pasta_cofre, chave);
 }
 
 void devolver_nomes_legiveis(const std::filesystem::path& pasta_cofre, const Chave& chave) {
@@ -98,7 +185,15 @@ void devolver_nomes_legiveis(const std::filesystem::path& pasta_cofre, const Cha
         registro.nome.reset();
         std::filesystem::path nova = pasta.caminho;
         if (nome_da_pasta != nome_com_sufixo(nome, mes)) {
-            nova = tomar_nome_livre(pasta_cofre, pasta.area, nome, renomear_para(pasta.caminho), mes);
+            // A name whose history folder exists is passed over: the folder's own history could
+            // not join it. A folder without one takes that history as its own, as it took it
+            // before the pass that gave it a neutral name stopped short of moving it.
+            const bool tem_historico = existe(historico_de(pasta_cofre, pasta.area, pasta.caminho.filename()));
+            const auto tomar = [&](const std::filesystem::path& destino) {
+                if (tem_historico && existe(historico_de(pasta_cofre, pasta.area, destino.filename()))) return false;
+                return renomear_sem_substituir(pasta.caminho, destino);
+            };
+            nova = tomar_nome_livre(pasta_cofre, pasta.area, nome, tomar, mes);
             mover_historico(pasta_cofre, obter_caminho_relativo(pasta_cofre, pasta.caminho),
                             obter_caminho_relativo(pasta_cofre, nova));
         }
