@@ -12,8 +12,10 @@
 #include "comum/utf8.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace quintara {
@@ -47,6 +49,11 @@ bool fim_ou_contador(std::string_view depois) {
 bool existe(const std::filesystem::path& caminho) {
     struct stat atributos {};
     return ::lstat(caminho.c_str(), &atributos) == 0;
+}
+
+bool pasta_existente(const std::filesystem::path& caminho) {
+    struct stat atributos {};
+    return ::stat(caminho.c_str(), &atributos) == 0 && S_ISDIR(atributos.st_mode);
 }
 
 // The history folder of the patient folder named `nome` in `area`.
@@ -185,17 +192,25 @@ void devolver_nomes_legiveis(const std::filesystem::path& pasta_cofre, const Cha
         registro.nome.reset();
         std::filesystem::path nova = pasta.caminho;
         if (nome_da_pasta != nome_com_sufixo(nome, mes)) {
-            // A name whose history folder exists is passed over: the folder's own history could
-            // not join it. A folder without one takes that history as its own, as it took it
-            // before the pass that gave it a neutral name stopped short of moving it.
-            const bool tem_historico = existe(historico_de(pasta_cofre, pasta.area, pasta.caminho.filename()));
+            const std::filesystem::path historico = historico_de(pasta_cofre, pasta.area, pasta.caminho.filename());
+            const bool tem_historico = pasta_existente(historico);
             const auto tomar = [&](const std::filesystem::path& destino) {
-                if (tem_historico && existe(historico_de(pasta_cofre, pasta.area, destino.filename()))) return false;
-                return renomear_sem_substituir(pasta.caminho, destino);
+                // A folder without a history takes one already under the name as its own: what a
+                // protection stopped between the folder's rename and its history's move leaves.
+                if (!tem_historico) return renomear_sem_substituir(pasta.caminho, destino);
+                // Its own history goes first, so a name whose history folder exists is passed
+                // over (an empty one left behind may go). Stopped between the two, the history
+                // lies under the readable name, where either pass finds it for this folder.
+                const std::filesystem::path para = historico_de(pasta_cofre, pasta.area, destino.filename());
+                if (!renomear_sem_substituir(historico, para) &&
+                    !(::rmdir(para.c_str()) == 0 && renomear_sem_substituir(historico, para))) {
+                    return false;
+                }
+                if (renomear_sem_substituir(pasta.caminho, destino)) return true;
+                if (!renomear_sem_substituir(para, historico)) throw erro_do_sistema(EEXIST, historico);
+                return false;
             };
             nova = tomar_nome_livre(pasta_cofre, pasta.area, nome, tomar, mes);
-            mover_historico(pasta_cofre, obter_caminho_relativo(pasta_cofre, pasta.caminho),
-                            obter_caminho_relativo(pasta_cofre, nova));
         }
         // Only now, with the readable name in place, may the record forget the name.
         gravar_controle(pasta_cofre, nova, registro, chave);

@@ -40,9 +40,10 @@ void neutralizar_pastas_pacientes(const std::filesystem::path& pasta_cofre, cons
 // that is taken by another item, or by a history folder while the folder has a history of its
 // own, the name cut where the whole would not be a file name (never the month or the number); a
 // folder that already carries exactly that name keeps it (a removal that stopped after the
-// rename). Then its history follows it, and the record is written
-// without `nome`. A folder whose record cannot be read, or has no `nome`, keeps its
-// name. Stops at the first failure with its text.
+// rename). Its history moves to the new name first, then the folder, then the record is written
+// without `nome`; a folder without a history takes one already under its readable name. A
+// folder whose record cannot be read, or has no `nome`, keeps its name. Stops at the first
+// failure with its text.
 void devolver_nomes_legiveis(const std::filesystem::path& pasta_cofre, const Chave& chave);
 
 }  // namespace quintara
