@@ -78,9 +78,8 @@ std::vector<std::filesystem::path> historicos_orfaos(const std::filesystem::path
     for (; !erro && entradas != fim; entradas.increment(erro)) {
         const std::filesystem::path& caminho = entradas->path();
         const std::string nome = texto_do_caminho(caminho.filename());
-        struct stat atributos {};
-        if (nome.starts_with('.') || nome_neutro(nome) || ::lstat(caminho.c_str(), &atributos) != 0 ||
-            !S_ISDIR(atributos.st_mode) || existe(pasta_cofre / area / caminho.filename())) {
+        if (nome.starts_with('.') || nome_neutro(nome) || !pasta_existente(caminho) ||
+            existe(pasta_cofre / area / caminho.filename())) {
             continue;
         }
         orfaos.push_back(caminho);
