@@ -117,6 +117,13 @@ void JanelasFalsas::fechar(std::string_view rotulo) {
     std::erase_if(abertas, [rotulo](const Aberta& aberta) { return aberta.descricao.rotulo == rotulo; });
 }
 
+void JanelasFalsas::descartar(std::string_view rotulo) {
+    pedidos_de_fechar.emplace_back(rotulo);
+    if (!achar(rotulo) || recusar.contains(rotulo)) throw Erro("window `" + std::string(rotulo) + "` not found");
+    descartadas.emplace_back(rotulo);
+    std::erase_if(abertas, [rotulo](const Aberta& aberta) { return aberta.descricao.rotulo == rotulo; });
+}
+
 void JanelasFalsas::salvar(std::string_view rotulo) {
     if (achar(rotulo) && ao_salvar) ao_salvar(rotulo);
 }

@@ -72,9 +72,13 @@ std::filesystem::path achar_nome_livre(const std::filesystem::path& pasta_cofre,
 std::filesystem::path gerar_nome_neutro(const std::filesystem::path& pasta_cofre, std::string_view area,
                                         std::string_view mes) {
     std::set<std::string, std::less<>> tomados;
-    for (std::string_view uma_area : {AREA_PACIENTES, AREA_ENCERRADOS}) {
+    // A history folder takes its number too: a patient given that number would inherit its
+    // versions.
+    for (const std::filesystem::path& uma_area :
+         {pasta_cofre / AREA_PACIENTES, pasta_cofre / AREA_ENCERRADOS, pasta_cofre / PASTA_HISTORICO / AREA_PACIENTES,
+          pasta_cofre / PASTA_HISTORICO / AREA_ENCERRADOS}) {
         std::error_code erro;
-        std::filesystem::directory_iterator entradas(pasta_cofre / uma_area, erro), fim;
+        std::filesystem::directory_iterator entradas(uma_area, erro), fim;
         for (; !erro && entradas != fim; entradas.increment(erro)) {
             const std::string nome = texto_do_caminho(entradas->path().filename());
             if (nome.size() >= 13 && nome.starts_with(PREFIXO_NEUTRO) && limite_de_caractere(nome, 13)) {

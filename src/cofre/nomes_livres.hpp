@@ -17,7 +17,8 @@ std::filesystem::path achar_nome_livre(const std::filesystem::path& pasta_cofre,
                                        std::string_view nome);
 
 // A free neutral name in `area` for the month text `mes`: "Paciente ", the lowest number of at
-// least four digits that no entry of either area carries in its bytes 9 to 12 after
+// least four digits that no entry of either area, nor of either area's history
+// (".historico/Pacientes", ".historico/Encerrados"), carries in its bytes 9 to 12 after
 // "Paciente ", " (", `mes`, ")"; then achar_nome_livre. Only chooses.
 std::filesystem::path gerar_nome_neutro(const std::filesystem::path& pasta_cofre, std::string_view area,
                                         std::string_view mes);

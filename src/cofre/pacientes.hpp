@@ -16,6 +16,9 @@ namespace quintara {
 
 inline constexpr std::string_view AREA_PACIENTES = "Pacientes";
 inline constexpr std::string_view AREA_ENCERRADOS = "Encerrados";
+// The versions of every document, under the document's own vault-relative path: a patient
+// folder's history is ".historico/<area>/<folder name>".
+inline constexpr std::string_view PASTA_HISTORICO = ".historico";
 
 // One patient folder found on disk.
 struct PastaPaciente {

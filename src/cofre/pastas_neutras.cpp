@@ -12,6 +12,11 @@
 #include "comum/utf8.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace quintara {
 
@@ -39,6 +44,93 @@ bool fim_ou_contador(std::string_view depois) {
     if (depois.empty()) return true;
     if (depois.size() < 2 || depois[0] != ' ') return false;
     return std::all_of(depois.begin() + 1, depois.end(), digito);
+}
+
+bool existe(const std::filesystem::path& caminho) {
+    struct stat atributos {};
+    return ::lstat(caminho.c_str(), &atributos) == 0;
+}
+
+bool pasta_existente(const std::filesystem::path& caminho) {
+    struct stat atributos {};
+    return ::stat(caminho.c_str(), &atributos) == 0 && S_ISDIR(atributos.st_mode);
+}
+
+// The history folder of the patient folder named `nome` in `area`.
+std::filesystem::path historico_de(const std::filesystem::path& pasta_cofre, std::string_view area,
+                                   const std::filesystem::path& nome) {
+    return pasta_cofre / PASTA_HISTORICO / area / nome;
+}
+
+// Whether a folder name shows no patient's name: "Paciente " and ASCII digits before its month.
+bool nome_neutro(std::string_view nome_da_pasta) {
+    const std::string parte = separar_nome_e_mes(nome_da_pasta).first;
+    const std::string_view numero = std::string_view(parte).substr(std::min(parte.size(), PREFIXO_NEUTRO.size()));
+    return parte.starts_with(PREFIXO_NEUTRO) && numero.size() >= 4 && std::all_of(numero.begin(), numero.end(), digito);
+}
+
+// The history folders of `area` whose patient folder does not exist (deleted outside the
+// program) and whose names are not neutral.
+std::vector<std::filesystem::path> historicos_orfaos(const std::filesystem::path& pasta_cofre, std::string_view area) {
+    std::vector<std::filesystem::path> orfaos;
+    std::error_code erro;
+    std::filesystem::directory_iterator entradas(pasta_cofre / PASTA_HISTORICO / area, erro), fim;
+    for (; !erro && entradas != fim; entradas.increment(erro)) {
+        const std::filesystem::path& caminho = entradas->path();
+        const std::string nome = texto_do_caminho(caminho.filename());
+        if (nome.starts_with('.') || nome_neutro(nome) || !pasta_existente(caminho) ||
+            existe(pasta_cofre / area / caminho.filename())) {
+            continue;
+        }
+        orfaos.push_back(caminho);
+    }
+    return orfaos;
+}
+
+// The neutral folder of `area` that a history folder named `nome` belongs to: the only one
+// without a history of its own whose record's name and month give that name back. That is what
+// a pass stopped between a folder's rename and its history's move leaves.
+std::optional<std::filesystem::path> dono_do_historico(const std::filesystem::path& pasta_cofre, std::string_view area,
+                                                       std::string_view nome, const Chave& chave) {
+    const auto [parte, mes] = separar_nome_e_mes(nome);
+    std::optional<std::filesystem::path> dono;
+    for (const PastaPaciente& pasta : listar_pastas_pacientes(pasta_cofre)) {
+        const std::string nome_da_pasta = texto_do_caminho(pasta.caminho.filename());
+        if (pasta.area != area || !nome_neutro(nome_da_pasta) ||
+            existe(historico_de(pasta_cofre, area, pasta.caminho.filename())) ||
+            separar_nome_e_mes(nome_da_pasta).second != mes) {
+            continue;
+        }
+        Controle registro;
+        try {
+            registro = ler_controle_para_alterar(pasta_cofre, pasta.caminho, chave);
+        } catch (const Erro&) {
+            continue;
+        }
+        if (!registro.nome || limpar_nome_arquivo(*registro.nome) != parte) continue;
+        if (dono) return std::nullopt;  // two could claim it: neither does
+        dono = pasta.caminho;
+    }
+    return dono;
+}
+
+// Every orphan history folder gets a neutral name: its own name is a patient's. One that belongs
+// to a neutral folder joins it instead.
+void neutralizar_historicos_orfaos(const std::filesystem::path& pasta_cofre, const Chave& chave) {
+    for (std::string_view area : {AREA_PACIENTES, AREA_ENCERRADOS}) {
+        for (const std::filesystem::path& orfao : historicos_orfaos(pasta_cofre, area)) {
+            const auto trava = travar_escritas_do_cofre();
+            const std::string nome = texto_do_caminho(orfao.filename());
+            if (const auto dono = dono_do_historico(pasta_cofre, area, nome, chave)) {
+                if (renomear_sem_substituir(orfao, historico_de(pasta_cofre, area, dono->filename()))) continue;
+            }
+            tomar_nome_neutro(pasta_cofre, area, separar_nome_e_mes(nome).second,
+                              [&](const std::filesystem::path& candidato) {
+                                  return renomear_sem_substituir(
+                                      orfao, historico_de(pasta_cofre, area, candidato.filename()));
+                              });
+        }
+    }
 }
 
 }  // namespace
@@ -80,6 +172,7 @@ void neutralizar_pastas_pacientes(const std::filesystem::path& pasta_cofre, cons
             tomar_nome_neutro(pasta_cofre, pasta.area, mes, renomear_para(pasta.caminho));
         mover_historico(pasta_cofre, relativo, obter_caminho_relativo(pasta_cofre, nova));
     }
+    neutralizar_historicos_orfaos(pasta_cofre, chave);
 }
 
 void devolver_nomes_legiveis(const std::filesystem::path& pasta_cofre, const Chave& chave) {
@@ -98,9 +191,25 @@ void devolver_nomes_legiveis(const std::filesystem::path& pasta_cofre, const Cha
         registro.nome.reset();
         std::filesystem::path nova = pasta.caminho;
         if (nome_da_pasta != nome_com_sufixo(nome, mes)) {
-            nova = tomar_nome_livre(pasta_cofre, pasta.area, nome, renomear_para(pasta.caminho), mes);
-            mover_historico(pasta_cofre, obter_caminho_relativo(pasta_cofre, pasta.caminho),
-                            obter_caminho_relativo(pasta_cofre, nova));
+            const std::filesystem::path historico = historico_de(pasta_cofre, pasta.area, pasta.caminho.filename());
+            const bool tem_historico = pasta_existente(historico);
+            const auto tomar = [&](const std::filesystem::path& destino) {
+                // A folder without a history takes one already under the name as its own: what a
+                // protection stopped between the folder's rename and its history's move leaves.
+                if (!tem_historico) return renomear_sem_substituir(pasta.caminho, destino);
+                // Its own history goes first, so a name whose history folder exists is passed
+                // over (an empty one left behind may go). Stopped between the two, the history
+                // lies under the readable name, where either pass finds it for this folder.
+                const std::filesystem::path para = historico_de(pasta_cofre, pasta.area, destino.filename());
+                if (!renomear_sem_substituir(historico, para) &&
+                    !(::rmdir(para.c_str()) == 0 && renomear_sem_substituir(historico, para))) {
+                    return false;
+                }
+                if (renomear_sem_substituir(pasta.caminho, destino)) return true;
+                if (!renomear_sem_substituir(para, historico)) throw erro_do_sistema(EEXIST, historico);
+                return false;
+            };
+            nova = tomar_nome_livre(pasta_cofre, pasta.area, nome, tomar, mes);
         }
         // Only now, with the readable name in place, may the record forget the name.
         gravar_controle(pasta_cofre, nova, registro, chave);

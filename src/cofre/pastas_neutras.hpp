@@ -27,17 +27,23 @@ std::pair<std::string, std::string> separar_nome_e_mes(std::string_view nome_da_
 // The name is thus in the record before the folder loses it. A folder whose record exists but
 // cannot be read is left exactly as it is, name and record, and the pass goes on with the
 // others: such a record is never replaced, and the vault still opens (its documents are sealed
-// by the contents pass like any other). Any failure of a write, rename or history move stops
-// the pass at once with its text.
+// by the contents pass like any other). Then every history folder under ".historico/Pacientes"
+// or ".historico/Encerrados" whose patient folder no longer exists and whose name is not neutral
+// takes a free neutral name with its month, or, when it is the history of exactly one neutral
+// folder that has none (its record's name and month give the history's name: a pass stopped
+// between the folder's rename and its history's move), that folder's. Any failure of a write,
+// rename or history move stops the pass at once with its text.
 void neutralizar_pastas_pacientes(const std::filesystem::path& pasta_cofre, const Chave& chave);
 
 // Gives every folder whose record holds `nome` its readable name back:
 // limpar_nome_arquivo(nome) + " (" + month of its current name + ")", with " 2", " 3", … when
-// that is taken by another item, the name cut where the whole would not be a file name (never
-// the month or the number); a folder that already carries exactly that name keeps it (a removal
-// that stopped after the rename). Then its history follows it, and the record is written
-// without `nome`. A folder whose record cannot be read, or has no `nome`, keeps its
-// name. Stops at the first failure with its text.
+// that is taken by another item, or by a history folder while the folder has a history of its
+// own, the name cut where the whole would not be a file name (never the month or the number); a
+// folder that already carries exactly that name keeps it (a removal that stopped after the
+// rename). Its history moves to the new name first, then the folder, then the record is written
+// without `nome`; a folder without a history takes one already under its readable name. A
+// folder whose record cannot be read, or has no `nome`, keeps its name. Stops at the first
+// failure with its text.
 void devolver_nomes_legiveis(const std::filesystem::path& pasta_cofre, const Chave& chave);
 
 }  // namespace quintara

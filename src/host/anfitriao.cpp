@@ -41,8 +41,11 @@ gboolean ao_decidir(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionT
 
 Anfitriao::Anfitriao(const ContextoAplicacao& contexto, ConfiguracaoDoAnfitriao configuracao)
     : contexto_(contexto), configuracao_(std::move(configuracao)) {
-    // Several copies may run side by side (tests do): no single-instance hand-over.
-    aplicacao_ = gtk_application_new(contexto_.identidade.identificador.c_str(), G_APPLICATION_NON_UNIQUE);
+    // One copy per session bus: a second launch finds this one registered under the
+    // application's id, asks it to activate (which brings "main" forward) and ends, so two
+    // processes never edit one vault nor run two reminder loops. Without a session bus GLib
+    // runs the application on its own.
+    aplicacao_ = gtk_application_new(contexto_.identidade.identificador.c_str(), G_APPLICATION_DEFAULT_FLAGS);
     g_signal_connect(aplicacao_, "activate", G_CALLBACK(+[](GApplication*, gpointer dados) {
                          static_cast<Anfitriao*>(dados)->iniciar();
                      }),
@@ -87,7 +90,14 @@ int Anfitriao::executar() {
 }
 
 void Anfitriao::iniciar() {
-    if (iniciado_) return;
+    if (iniciado_) {
+        // Another launch handed over to this one: the user is looking for the program.
+        if (GtkWindow* principal = janela_principal()) {
+            gtk_window_deiconify(principal);
+            gtk_window_present(principal);
+        }
+        return;
+    }
     iniciado_ = true;
     const JanelaConfigurada& principal = contexto_.identidade.janela;
     abrir_aqui(DescricaoJanela{.rotulo = principal.rotulo,

@@ -72,7 +72,9 @@ public:
 
 private:
 
-    void iniciar();  // "activate": opens "main", then runs the set-up hook
+    // "activate": the first opens "main", then runs the set-up hook; each later one (another
+    // launch handing over) brings "main" forward.
+    void iniciar();
     void abrir_aqui(const DescricaoJanela& descricao);
     JanelaGtk* achar(std::string_view rotulo) const;
     JanelaGtk& exigir(std::string_view rotulo) const;

@@ -108,10 +108,12 @@ Resposta encerrar_paciente(const Argumentos& argumentos) {
     if (existe(destino)) throw Erro("Já existe uma pasta com esse nome no destino.");
     exigir_cofre_aberto(cofre);
 
+    // The folder's document windows write what was typed in them and close before it moves:
+    // from then on their paths lead nowhere.
+    fechar_janelas_da_pasta_e_esperar(origem, relativo_antigo);
     if (!renomear_sem_substituir(origem, destino)) throw Erro("Já existe uma pasta com esse nome no destino.");
     const std::string relativo_novo = obter_caminho_relativo(cofre, destino);
-    // From here on the old paths lead nowhere: a window left open would save into a folder that
-    // no longer exists.
+    // One too slow to close would save into a folder that no longer exists.
     fechar_janelas_da_pasta_movida(destino, relativo_antigo);
     mover_historico(cofre, relativo_antigo, relativo_novo);
 

@@ -27,9 +27,9 @@ Resposta ler_pdf(const Argumentos& argumentos);
 Resposta ler_versao(const Argumentos& argumentos);
 
 // `caminho`, `encerrar`: moves the folder to "Encerrados" (true) or back to "Pacientes" (false)
-// under its own name, with its history, closes the document windows that were open below it,
-// and records the closing time in its record (cleared when reopening). Answers the folder's new
-// vault-relative path.
+// under its own name, with its history, and records the closing time in its record (cleared
+// when reopening). The document windows open below it write their text and close first, so a
+// worker thread runs it. Answers the folder's new vault-relative path.
 Resposta encerrar_paciente(const Argumentos& argumentos);
 
 }  // namespace quintara

@@ -60,7 +60,7 @@ const std::vector<Comando>& comandos() {
         {"versoes", sinc, {{"caminho", texto}}, versoes},
         {"ler_documento", sinc, {{"caminho", texto}}, ler_documento},
         {"ler_versao", sinc, {{"caminho", texto}, {"id", texto}}, ler_versao},
-        {"encerrar_paciente", sinc, {{"caminho", texto}, {"encerrar", flag}}, encerrar_paciente},
+        {"encerrar_paciente", assinc, {{"caminho", texto}, {"encerrar", flag}}, encerrar_paciente},
         {"janela_aberta", sinc, {{"caminho", texto}}, janela_aberta},
         {"definir_profissional", sinc, {{"id", opcional}}, definir_profissional},
         {"ligar_paciente", sinc, {{"pasta", texto}, {"pacienteId", opcional}}, ligar_paciente},

@@ -6,7 +6,9 @@
 #include "sistema/servicos.hpp"
 
 #include <set>
+#include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace quintara {
 
@@ -42,6 +44,25 @@ void achar_abertas(const std::filesystem::path& pasta, const std::string& relati
     }
 }
 
+// The labels of the open windows of the files below `pasta`, each named by `relativo` and its
+// path below `pasta`. None when the host cannot list its windows.
+std::vector<std::string> abertas_abaixo_de(Janelas& janelas, const std::filesystem::path& pasta,
+                                           std::string_view relativo) {
+    std::set<std::string> abertas;
+    try {
+        for (std::string& rotulo : janelas.rotulos()) {
+            if (rotulo.starts_with(PREFIXO_DOCUMENTO)) abertas.insert(std::move(rotulo));
+        }
+    } catch (const std::exception&) {
+        return {};
+    }
+    std::vector<std::string> achadas;
+    if (abertas.empty()) return achadas;  // the common case: no walk at all
+    LimitesDaCaminhada limites;
+    achar_abertas(pasta, std::string(relativo), limites, abertas, achadas);
+    return achadas;
+}
+
 }  // namespace
 
 void salvar_janela_do_documento(std::string_view caminho) {
@@ -60,22 +81,30 @@ void fechar_janela_do_documento(std::string_view caminho) {
     pedir_para_fechar(*janelas, rotulo_janela_documento(caminho));
 }
 
+void fechar_janelas_da_pasta_e_esperar(const std::filesystem::path& pasta, std::string_view relativo) {
+    Janelas* janelas = servicos().janelas;
+    if (!janelas) return;
+    std::vector<std::string> pedidas;
+    for (const std::string& rotulo : abertas_abaixo_de(*janelas, pasta, relativo)) {
+        try {
+            janelas->fechar(rotulo);
+            pedidas.push_back(rotulo);
+        } catch (const std::exception&) {
+            // Gone meanwhile, or refusing: the move closes it without its save afterwards.
+        }
+    }
+    try {
+        esperar_fecharem(*janelas, pedidas, PRAZO_PARA_FECHAR);
+    } catch (const std::exception&) {
+    }
+}
+
 void fechar_janelas_da_pasta_movida(const std::filesystem::path& pasta_nova, std::string_view relativo_antigo) {
     Janelas* janelas = servicos().janelas;
     if (!janelas) return;
-    std::set<std::string> abertas;
-    try {
-        for (std::string& rotulo : janelas->rotulos()) {
-            if (rotulo.starts_with(PREFIXO_DOCUMENTO)) abertas.insert(std::move(rotulo));
-        }
-    } catch (const std::exception&) {
-        return;
+    for (const std::string& rotulo : abertas_abaixo_de(*janelas, pasta_nova, relativo_antigo)) {
+        pedir_para_fechar(*janelas, rotulo);
     }
-    if (abertas.empty()) return;  // the common case: no walk at all
-    LimitesDaCaminhada limites;
-    std::vector<std::string> achadas;
-    achar_abertas(pasta_nova, std::string(relativo_antigo), limites, abertas, achadas);
-    for (const std::string& rotulo : achadas) pedir_para_fechar(*janelas, rotulo);
 }
 
 }  // namespace quintara

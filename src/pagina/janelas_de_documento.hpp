@@ -18,9 +18,15 @@ void salvar_janela_do_documento(std::string_view caminho);
 // is not open, or does not close, is not an error: never fails.
 void fechar_janela_do_documento(std::string_view caminho);
 
-// After a folder moved from the vault-relative `relativo_antigo` to `pasta_nova`: asks the
-// window of every file now below `pasta_nova` to close, found by the file's old path. Never
-// fails.
+// Before the folder `pasta`, named `relativo` in the vault, moves: asks the window of every file
+// below it to close, each writing what was typed in it first, and waits for them (at most
+// PRAZO_PARA_FECHAR), so the last words move with the folder. A worker thread's call, since the
+// saves run on the main thread. Never fails.
+void fechar_janelas_da_pasta_e_esperar(const std::filesystem::path& pasta, std::string_view relativo);
+
+// After a folder moved from the vault-relative `relativo_antigo` to `pasta_nova`: asks the window
+// of every file now below `pasta_nova` that is still open (one too slow to close before the
+// move) to close without its save, found by the file's old path. Never fails.
 void fechar_janelas_da_pasta_movida(const std::filesystem::path& pasta_nova, std::string_view relativo_antigo);
 
 }  // namespace quintara

@@ -50,6 +50,11 @@ TEST_F(NomesLivres, TakenNumbersTable) {
         {{"Pacientes/paciente 0001 (2024-01)"}, "Paciente 0001 (2024-06)"},   // case counts
         {{"Pacientes/Paciente 000é (x)"}, "Paciente 0001 (2024-06)"},         // bytes 9-12 cut a character
         {{"Pacientes/Paciente 0001 (2024-06)x"}, "Paciente 0002 (2024-06)"},
+        // A history folder takes its number: a patient with it would inherit its versions.
+        {{".historico/Pacientes/Paciente 0001 (2024-01)"}, "Paciente 0002 (2024-06)"},
+        {{".historico/Encerrados/Paciente 0001 (2024-01)", ".historico/Pacientes/Paciente 0002.md"},
+         "Paciente 0003 (2024-06)"},
+        {{".historico/Pacientes/Paciente 0001 (2024-01)/Paciente 0002.md"}, "Paciente 0002 (2024-06)"},
     };
     for (const CasoNeutro& caso : casos) {
         teste::PastaTemporaria outro;

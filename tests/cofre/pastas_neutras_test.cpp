@@ -219,7 +219,8 @@ TEST_F(PastasNeutras, AnUnreadableRecordIsKeptWhileTheOthersAreDone) {
 }
 
 // The name is in the record before the folder gives it up: a failure of the record write leaves
-// the readable name; a failure after the rename finds the name already in the record.
+// the readable name. A history folder already under a neutral name takes its number, so the
+// folder's own history never meets it.
 TEST_F(PastasNeutras, TheRecordHoldsTheNameBeforeTheFolderLosesIt) {
     criar("Pacientes/Maria Silva (2024-05)", Controle{{}, "c", {}, std::nullopt});
     // The record cannot be written: its temporary name is taken by a folder.
@@ -228,12 +229,13 @@ TEST_F(PastasNeutras, TheRecordHoldsTheNameBeforeTheFolderLosesIt) {
     EXPECT_EQ(pastas_de("Pacientes"), std::vector<std::string>{"Maria Silva (2024-05)"});
     std::filesystem::remove(pasta("Pacientes/Maria Silva (2024-05)") / ".cofre.json.salvando");
 
-    // The history cannot follow: something else already lies where it would go.
     teste::escrever_arquivo(cofre / ".historico/Pacientes/Maria Silva (2024-05)/doc.md/v.md", "v");
     teste::escrever_arquivo(cofre / ".historico/Pacientes/Paciente 0001 (2024-05)/outro.md", "o");
-    EXPECT_NE(erro_de([&] { neutralizar_pastas_pacientes(cofre, chave); }), "(sem erro)");
-    EXPECT_EQ(pastas_de("Pacientes"), std::vector<std::string>{"Paciente 0001 (2024-05)"});
-    EXPECT_EQ(registro("Pacientes/Paciente 0001 (2024-05)")->nome, "Maria Silva");
+    EXPECT_EQ(erro_de([&] { neutralizar_pastas_pacientes(cofre, chave); }), "(sem erro)");
+    EXPECT_EQ(pastas_de("Pacientes"), std::vector<std::string>{"Paciente 0002 (2024-05)"});
+    EXPECT_EQ(registro("Pacientes/Paciente 0002 (2024-05)")->nome, "Maria Silva");
+    EXPECT_EQ(teste::ler_arquivo(cofre / ".historico/Pacientes/Paciente 0002 (2024-05)/doc.md/v.md"), "v");
+    EXPECT_EQ(teste::ler_arquivo(cofre / ".historico/Pacientes/Paciente 0001 (2024-05)/outro.md"), "o");
 }
 
 TEST_F(PastasNeutras, ReadableNamesComeBackFromTheRecord) {
@@ -321,6 +323,61 @@ TEST_F(PastasNeutras, TheCounterOfATakenNameSurvivesTheRoundTrip) {
     std::set<std::string> documentos;
     for (const std::string& nome : nomes) documentos.insert(teste::ler_arquivo(cofre / "Pacientes" / nome / "doc.md"));
     EXPECT_EQ(documentos.size(), 2u) << "each folder keeps one patient's documents";
+}
+
+// The history folders of patient folders that no longer exist (deleted outside the program)
+// carry patients' names too: each takes a neutral name with its month, unless it is the history
+// of the one neutral folder that lost it (a pass stopped between the folder's rename and its
+// history's move), which it joins. Neutral names and histories whose folder exists stay.
+TEST_F(PastasNeutras, OrphanHistoriesTakeNeutralNamesOrJoinTheirFolder) {
+    const auto versao = [&](const std::string& historico) {
+        teste::escrever_arquivo(cofre / ".historico" / historico / "doc.md/v.md", "versão de " + historico);
+    };
+    criar("Pacientes/Paciente 0001 (2024-05)", Controle{{}, "c", {}, "Ana Souza"});  // lost its history
+    criar("Pacientes/Paciente 0002 (2024-06)", Controle{{}, "c", {}, "Bia"});        // two namesakes without one
+    criar("Pacientes/Paciente 0003 (2024-06)", Controle{{}, "c", {}, "Bia"});
+    criar("Encerrados/Carla (2023-01)", Controle{});
+    for (const char* historico :
+         {"Pacientes/Ana Souza (2024-05)", "Pacientes/Bia (2024-06)", "Encerrados/Pedro Arco-Íris (2026-12)",
+          "Encerrados/Paciente 0009 (2020-01)", "Encerrados/Carla (2023-01)"}) {
+        versao(historico);
+    }
+    teste::escrever_arquivo(cofre / ".historico/Pacientes/solto.md", "x");  // not a folder: no patient's
+
+    neutralizar_pastas_pacientes(cofre, chave);
+    std::map<std::string, std::string> historicos;  // folder under .historico → whose versions it holds
+    for (const char* area : {"Pacientes", "Encerrados"}) {
+        for (const auto& entrada : std::filesystem::directory_iterator(cofre / ".historico" / area)) {
+            const std::string nome = std::string(area) + "/" + entrada.path().filename().string();
+            historicos[nome] = entrada.is_directory() ? teste::ler_arquivo(entrada.path() / "doc.md/v.md") : "";
+        }
+    }
+    EXPECT_EQ(historicos, (std::map<std::string, std::string>{
+                              {"Pacientes/Paciente 0001 (2024-05)", "versão de Pacientes/Ana Souza (2024-05)"},
+                              {"Pacientes/Paciente 0005 (2024-06)", "versão de Pacientes/Bia (2024-06)"},
+                              {"Pacientes/solto.md", ""},
+                              {"Encerrados/Paciente 0004 (2023-01)", "versão de Encerrados/Carla (2023-01)"},
+                              {"Encerrados/Paciente 0006 (2026-12)", "versão de Encerrados/Pedro Arco-Íris (2026-12)"},
+                              {"Encerrados/Paciente 0009 (2020-01)", "versão de Encerrados/Paciente 0009 (2020-01)"},
+                          }));
+}
+
+// Giving readable names back never stops at a history folder already under the name: a folder
+// with a history of its own takes the next free name; one without takes that history along
+// with the name, as it lost it when the pass that gave it a neutral name stopped.
+TEST_F(PastasNeutras, AHistoryUnderTheReadableNameNeverStopsTheRemoval) {
+    criar("Pacientes/Paciente 0001 (2026-12)", Controle{{}, "c", {}, "Pedro Arco-Íris"});
+    teste::escrever_arquivo(cofre / ".historico/Pacientes/Paciente 0001 (2026-12)/doc.md/v.md", "a própria");
+    teste::escrever_arquivo(cofre / ".historico/Pacientes/Pedro Arco-Íris (2026-12)/doc.md/v.md", "a órfã");
+    criar("Encerrados/Paciente 0002 (2024-05)", Controle{{}, "c", {}, "Ana"});
+    teste::escrever_arquivo(cofre / ".historico/Encerrados/Ana (2024-05)/doc.md/v.md", "a perdida");
+
+    EXPECT_EQ(erro_de([&] { devolver_nomes_legiveis(cofre, chave); }), "(sem erro)");
+    EXPECT_EQ(pastas_de("Pacientes"), std::vector<std::string>{"Pedro Arco-Íris (2026-12) 2"});
+    EXPECT_EQ(teste::ler_arquivo(cofre / ".historico/Pacientes/Pedro Arco-Íris (2026-12) 2/doc.md/v.md"), "a própria");
+    EXPECT_EQ(teste::ler_arquivo(cofre / ".historico/Pacientes/Pedro Arco-Íris (2026-12)/doc.md/v.md"), "a órfã");
+    EXPECT_EQ(pastas_de("Encerrados"), std::vector<std::string>{"Ana (2024-05)"});
+    EXPECT_EQ(teste::ler_arquivo(cofre / ".historico/Encerrados/Ana (2024-05)/doc.md/v.md"), "a perdida");
 }
 
 }  // namespace

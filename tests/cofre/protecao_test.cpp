@@ -370,6 +370,43 @@ TEST_F(Protecao, RemovalFinishesWhatAStoppedRemovalLeft) {
     EXPECT_EQ(senha_do_estado(), "nao");
 }
 
+// A patient folder deleted outside the program leaves its history under the patient's name:
+// protecting hides that name too, a patient created afterwards starts with no versions, and
+// removing the password completes with every history where it belongs.
+TEST_F(Protecao, AnOrphanHistoryIsHiddenNeverInheritedAndNeverInTheWay) {
+    // Of this month, the month a patient created now is named for.
+    const std::string mes = teste::data_do_sistema("+%Y-%m");
+    escrever(".historico/Pacientes/Pedro Arco-Íris (" + mes + ")/Consulta.md/2026-12-01_10-00-00.md",
+             "versão do Pedro que saiu");
+    proteger_cofre(cofre, SENHA, teste::KDF_BARATO);
+    const Chave chave = chave_da_senha();
+    std::string guardada;  // where the orphan's version went
+    for (const auto& entrada : std::filesystem::recursive_directory_iterator(cofre / ".historico")) {
+        EXPECT_EQ(entrada.path().string().find("Pedro"), std::string::npos) << entrada.path();
+        if (entrada.is_regular_file() &&
+            abrir_pelo_formato(chave, teste::ler_arquivo(entrada.path())) == "versão do Pedro que saiu") {
+            guardada = std::filesystem::relative(entrada.path(), cofre).string();
+        }
+    }
+    EXPECT_TRUE(std::regex_match(guardada, std::regex(R"(\.historico/Pacientes/Paciente \d{4} \()" + mes +
+                                                      R"(\)/Consulta\.md/.*)")))
+        << guardada;
+
+    const std::string novo = ler_json_estrito(pedir("criar_paciente", {{"nome", "Pedro Arco-Íris"}}))->get<std::string>();
+    EXPECT_FALSE(std::filesystem::exists(cofre / ".historico" / novo)) << novo;
+    EXPECT_EQ(pedir("versoes", {{"caminho", novo + "/Consulta.md"}}), "[]");
+    // Versions of the new patient's own.
+    escrever(".historico/" + novo + "/Consulta.md/2026-12-14_09-00-00.md", cifrar_conteudo(chave, "versão do Pedro de agora"));
+
+    EXPECT_EQ(pedir("remover_senha", {{"senha", SENHA}}), "null");
+    EXPECT_FALSE(std::filesystem::exists(arquivo_de_senha()));
+    const std::string legivel = "Pacientes/Pedro Arco-Íris (" + mes + ")";
+    EXPECT_TRUE(std::filesystem::is_directory(cofre / legivel)) << legivel;
+    EXPECT_EQ(teste::ler_arquivo(cofre / ".historico" / legivel / "Consulta.md/2026-12-14_09-00-00.md"),
+              "versão do Pedro de agora");
+    EXPECT_EQ(teste::ler_arquivo(cofre / guardada), "versão do Pedro que saiu");
+}
+
 TEST_F(Protecao, RemovalRefusalsAndSuccess) {
     EXPECT_EQ(pedir("remover_senha", {{"senha", SENHA}}), SEM_ARQUIVO);
     proteger_barato();

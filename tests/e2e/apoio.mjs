@@ -211,6 +211,7 @@ export async function iniciarApp({ config, dialogos = [], disco, seguirNavegador
     pasta,
     navegador,
     arquivoConfig: path.join(ambiente.XDG_CONFIG_HOME, APLICACAO.identificador, 'config.json'),
+    ambiente, // the program's environment: another launch as the user would make it
     responder,
     // The dialog answers not taken yet.
     respostasPendentes: () => fs.readFileSync(fila, 'utf8').split('\n').filter(Boolean).length,

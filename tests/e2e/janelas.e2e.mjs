@@ -8,7 +8,22 @@ import fs from 'node:fs'
 import path from 'node:path'
 import { after, before, describe, it } from 'node:test'
 import { Key } from 'selenium-webdriver'
-import { BUILD, EXECUTAVEL, MOSTRADO, achar, campo, esperar, existe, iniciarApp, janelasX, rotuloPorSha256sum, vivo } from './apoio.mjs'
+import {
+  BUILD,
+  EXECUTAVEL,
+  MOSTRADO,
+  achar,
+  campo,
+  esperar,
+  esquecerSessoes,
+  existe,
+  guardarSessao,
+  iniciarApp,
+  iniciarPlataforma,
+  janelasX,
+  rotuloPorSha256sum,
+  vivo,
+} from './apoio.mjs'
 
 // Width and height of a PNG, from its IHDR chunk.
 function tamanhoPng(base64) {
@@ -31,6 +46,57 @@ describe('start-up', () => {
     const resultado = spawnSync(EXECUTAVEL, [], { env: semTela, encoding: 'utf8', timeout: 60000 })
     assert.equal(resultado.status, 101)
     assert.match(resultado.stderr, /^erro ao iniciar o Ruzud: .+\n$/)
+  })
+})
+
+// The X id of the window labelled "main", mapped or not.
+function idDaPrincipal() {
+  const ids = execFileSync('xdotool', ['search', '--classname', '^cofre-quintara$'], { encoding: 'utf8' }).trim().split('\n')
+  return ids.find((id) =>
+    execFileSync('xprop', ['-id', id, 'WM_WINDOW_ROLE'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }).includes('= "main"'),
+  )
+}
+
+describe('one program per session', () => {
+  const TOKEN = 'token-de-um-programa'
+  let plataforma
+  let app
+  before(async () => {
+    plataforma = await iniciarPlataforma()
+    await plataforma.controlar('sessao', { token: TOKEN })
+    guardarSessao(plataforma.origem, TOKEN)
+    await plataforma.controlar('novidades', Array.from({ length: 400 }, (_, i) => ({ agora: `c${i + 1}`, pendencias: 0 })))
+    app = await iniciarApp({ config: { servidor: plataforma.origem }, ambiente: { COFRE_AUTOMACAO_AVISOS_S: '0.5' } })
+  })
+  after(async () => {
+    await app?.encerrar()
+    plataforma?.parar()
+    esquecerSessoes()
+  })
+
+  it('a second launch brings the running main window back and ends; one reminders loop goes on', async () => {
+    // The `desde` of every reminders request: a loop asks first from its own moment, then from
+    // the `agora` the platform answered it last.
+    const desdes = async () =>
+      (await plataforma.controlar('registro')).filter((p) => p.alvo.startsWith('/api/v1/app/novidades?')).map((p) => p.alvo.split('?desde=')[1])
+    await esperar(async () => (await desdes()).length >= 2, 'the reminders loop')
+    // Put away, as behind other windows or minimised: not shown on the screen.
+    execFileSync('xdotool', ['windowunmap', '--sync', idDaPrincipal()])
+    assert.deepEqual(janelasX(), [])
+
+    const inicio = Date.now()
+    const segunda = spawnSync(EXECUTAVEL, [], { env: app.ambiente, encoding: 'utf8', timeout: 30000 })
+    assert.equal(segunda.status, 0, segunda.stderr)
+    assert.ok(Date.now() - inicio < 10000, `the second launch took ${Date.now() - inicio} ms`)
+    await esperar(() => janelasX().length > 0, 'the main window shown again', 100)
+    assert.deepEqual(janelasX(), [{ titulo: 'Ruzud Quintara', rotulo: 'main', largura: 1180, altura: 780 }])
+    assert.ok(vivo(app.pid))
+
+    const antes = (await desdes()).length
+    await esperar(async () => (await desdes()).length >= antes + 4, 'four more passes')
+    const todos = await desdes()
+    assert.match(todos[0], /^\d{4}-\d\d-\d\dT\d\d%3A\d\d%3A\d\d\.\d{3}Z$/)
+    assert.deepEqual(todos.slice(1), todos.slice(1).map((_, i) => `c${i + 1}`), 'one loop, each pass from the last answer')
   })
 })
 
@@ -264,6 +330,8 @@ describe('what was typed survives the vault changing under the editor', () => {
   const ANA = 'Pacientes/Ana Souza (2024-05)'
   const ANA_2 = 'Pacientes/Ana Souza (2024-05) 2'
   const BIA = 'Pacientes/Bia Lima (2024-05)'
+  const CAIO = 'Pacientes/Caio Reis (2024-05)'
+  const DAVI = 'Encerrados/Davi Melo (2024-05)'
   let app
   let raiz
   let cofreA
@@ -286,6 +354,8 @@ describe('what was typed survives the vault changing under the editor', () => {
       [`${ANA_2}/Outra.md`]: '# Outra Ana\n',
       [`${BIA}/Notas.md`]: '# Notas de A\n',
       [`${BIA}/Janela.md`]: '# Janela de A\n',
+      [`${CAIO}/Inativar.md`]: '# Inativar\n',
+      [`${DAVI}/Reativar.md`]: '# Reativar\n',
     })
     escrever(cofreB, { [`${BIA}/Notas.md`]: '# Notas de B\n', [`${BIA}/Janela.md`]: '# Janela de B\n' })
     app = await iniciarApp({ config: { pasta_cofre: cofreA } })
@@ -295,7 +365,7 @@ describe('what was typed survives the vault changing under the editor', () => {
     fs.rmSync(raiz, { recursive: true, force: true })
   })
 
-  it('typed in a document window, then renamed, deleted or protected at once from main: the sentence goes along', async () => {
+  it('typed in a document window, then renamed, deleted, inactivated, reactivated or protected at once from main: the sentence goes along', async () => {
     let janelasDepoisDeProteger
     const casos = [
       {
@@ -307,6 +377,18 @@ describe('what was typed survives the vault changing under the editor', () => {
         inicio: 'Apagar',
         agir: () => app.invocar('apagar_documento', { caminho: `${ANA}/Apagar.md` }),
         resultado: () => path.join(app.pasta, 'dados', 'Trash', 'files', 'Apagar.md'),
+      },
+      {
+        inicio: 'Inativar',
+        pasta: CAIO,
+        agir: () => app.invocar('encerrar_paciente', { caminho: CAIO, encerrar: true }),
+        resultado: () => path.join(cofreA, 'Encerrados', path.basename(CAIO), 'Inativar.md'),
+      },
+      {
+        inicio: 'Reativar',
+        pasta: DAVI,
+        agir: () => app.invocar('encerrar_paciente', { caminho: DAVI, encerrar: false }),
+        resultado: () => path.join(cofreA, 'Pacientes', path.basename(DAVI), 'Reativar.md'),
       },
       {
         inicio: 'Proteger',
@@ -324,7 +406,7 @@ describe('what was typed survives the vault changing under the editor', () => {
     // Each case is run whatever the others gave: what reached the disk, case by case.
     const achados = {}
     for (const caso of casos) {
-      const caminho = `${ANA}/${caso.inicio}.md`
+      const caminho = `${caso.pasta ?? ANA}/${caso.inicio}.md`
       const frase = `Última frase antes de ${caso.inicio}.`
       await digitarNaJanela(app, caminho, frase, caso.inicio)
       assert.equal((await caso.agir()).erro, undefined, caso.inicio)
@@ -335,13 +417,13 @@ describe('what was typed survives the vault changing under the editor', () => {
       }
     }
     const esperado = { frase: true, caminhoAntigo: false }
-    assert.deepEqual(achados, { Renomear: esperado, Apagar: esperado, Proteger: esperado })
+    assert.deepEqual(achados, { Renomear: esperado, Apagar: esperado, Inativar: esperado, Reativar: esperado, Proteger: esperado })
     assert.equal(janelasDepoisDeProteger, 1, 'the document window closed before the vault was protected')
     // Two patients of one name came back with their names and their folders.
     assert.equal(lerNoCofre(cofreA, `${ANA_2}/Outra.md`), '# Outra Ana\n')
     assert.deepEqual(fs.readdirSync(path.join(cofreA, ANA)).sort(), ['.cofre.json', 'Proteger.md', 'Renomeado.md'])
     const nomes = (await app.invocar('pacientes_cofre')).ok.map((p) => p.nome).sort()
-    assert.deepEqual(nomes, ['Ana Souza (2024-05)', 'Ana Souza (2024-05) 2', 'Bia Lima (2024-05)'])
+    assert.deepEqual(nomes, ['Ana Souza (2024-05)', 'Ana Souza (2024-05) 2', 'Bia Lima (2024-05)', 'Caio Reis (2024-05)', 'Davi Melo (2024-05)'])
   })
 
   it('another vault folder: a cancelled picker closes nothing; a chosen one takes the last words into the old vault', async () => {

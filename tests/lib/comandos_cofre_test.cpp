@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 namespace quintara {
@@ -259,6 +260,37 @@ TEST_F(ComandosCofre, ClosingAPatientClosesTheWindowsBelowItsFolder) {
     janelas_falsas.abrir(teste::janela_rotulada(rotulo_janela_documento("Encerrados/Ana/a.md")));
     EXPECT_EQ(pedir("encerrar_paciente", {{"caminho", "Encerrados/Ana"}, {"encerrar", false}}), "\"Pacientes/Ana\"");
     EXPECT_EQ(janelas_falsas.pedidos_de_fechar, std::vector<std::string>{rotulo_janela_documento("Encerrados/Ana/a.md")});
+}
+
+// What was typed in a window of the folder is written before the folder moves, so it goes
+// along; a window too slow to close is closed without its save once the folder has moved, since
+// its save would bring the folder back at its old path.
+TEST_F(ComandosCofre, TheWindowsLastWordsMoveWithThePatient) {
+    std::map<std::string, std::string> caminho_do_rotulo;
+    janelas_falsas.ao_fechar = [&](std::string_view rotulo) {
+        teste::escrever_arquivo(cofre / caminho_do_rotulo.at(std::string(rotulo)), "a última frase");
+    };
+    struct Caso {
+        std::string de, para;
+        bool encerrar;
+    };
+    for (const Caso& caso : {Caso{"Pacientes/Ana", "Encerrados/Ana", true}, Caso{"Encerrados/Ana", "Pacientes/Ana", false}}) {
+        janelas_falsas.descartadas.clear();
+        const std::string lenta = rotulo_janela_documento(caso.de + "/b.md");
+        for (const std::string nome : {"/a.md", "/Sessões/2024-05-02/Evolução.md", "/b.md"}) {
+            teste::escrever_arquivo(cofre / (caso.de + nome), "antes");
+            caminho_do_rotulo[rotulo_janela_documento(caso.de + nome)] = caso.de + nome;
+            janelas_falsas.abrir(teste::janela_rotulada(rotulo_janela_documento(caso.de + nome)));
+        }
+        janelas_falsas.lentas = {lenta};
+        EXPECT_EQ(pedir("encerrar_paciente", {{"caminho", caso.de}, {"encerrar", caso.encerrar}}),
+                  "\"" + caso.para + "\"");
+        EXPECT_EQ(teste::ler_arquivo(cofre / (caso.para + "/a.md")), "a última frase") << caso.para;
+        EXPECT_EQ(teste::ler_arquivo(cofre / (caso.para + "/Sessões/2024-05-02/Evolução.md")), "a última frase");
+        EXPECT_FALSE(std::filesystem::exists(cofre / caso.de)) << caso.de;
+        EXPECT_EQ(janelas_falsas.rotulos(), std::vector<std::string>{});
+        EXPECT_EQ(janelas_falsas.descartadas, std::vector<std::string>{lenta});
+    }
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ const std::vector<Esperado> TABELA = {
     {"versoes", false, {{"caminho", T}}},
     {"ler_documento", false, {{"caminho", T}}},
     {"ler_versao", false, {{"caminho", T}, {"id", T}}},
-    {"encerrar_paciente", false, {{"caminho", T}, {"encerrar", FLAG}}},
+    {"encerrar_paciente", true, {{"caminho", T}, {"encerrar", FLAG}}},
     {"janela_aberta", false, {{"caminho", T}}},
     {"definir_profissional", false, {{"id", OPC}}},
     {"ligar_paciente", false, {{"pasta", T}, {"pacienteId", OPC}}},
