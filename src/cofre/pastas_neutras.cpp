@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <optional>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -44,16 +43,6 @@ bool fim_ou_contador(std::string_view depois) {
     if (depois.empty()) return true;
     if (depois.size() < 2 || depois[0] != ' ') return false;
     return std::all_of(depois.begin() + 1, depois.end(), digito);
-}
-
-bool existe(const std::filesystem::path& caminho) {
-    struct stat atributos {};
-    return ::lstat(caminho.c_str(), &atributos) == 0;
-}
-
-bool pasta_existente(const std::filesystem::path& caminho) {
-    struct stat atributos {};
-    return ::stat(caminho.c_str(), &atributos) == 0 && S_ISDIR(atributos.st_mode);
 }
 
 // The history folder of the patient folder named `nome` in `area`.

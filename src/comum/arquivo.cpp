@@ -181,6 +181,16 @@ std::string ler_arquivo_aberto(int fd, const std::filesystem::path& caminho) {
     }
 }
 
+bool existe(const std::filesystem::path& caminho) {
+    struct stat atributos {};
+    return ::lstat(caminho.c_str(), &atributos) == 0;
+}
+
+bool pasta_existente(const std::filesystem::path& caminho) {
+    struct stat atributos {};
+    return ::stat(caminho.c_str(), &atributos) == 0 && S_ISDIR(atributos.st_mode);
+}
+
 bool renomear_sem_substituir(const std::filesystem::path& origem, const std::filesystem::path& destino) {
     if (::renameat2(AT_FDCWD, origem.c_str(), AT_FDCWD, destino.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno == EEXIST) return false;

@@ -66,6 +66,12 @@ std::string ler_arquivo_inteiro(const std::filesystem::path& caminho);
 Descritor abrir_para_ler(const std::filesystem::path& caminho);
 std::string ler_arquivo_aberto(int fd, const std::filesystem::path& caminho);
 
+// Whether anything is at `caminho`, a link counting as itself (not followed).
+bool existe(const std::filesystem::path& caminho);
+
+// Whether `caminho` leads to a folder (through a link too).
+bool pasta_existente(const std::filesystem::path& caminho);
+
 // Renames `origem` to `destino` only when nothing exists at `destino`: false when something
 // does (nothing is changed then). Throws Erro with the system's description on other failures.
 bool renomear_sem_substituir(const std::filesystem::path& origem, const std::filesystem::path& destino);

@@ -26,11 +26,6 @@ bool versao_valida(std::string_view id) {
            id.front() != '.' && id.size() >= 3 && id.ends_with(".md");
 }
 
-bool existe(const std::filesystem::path& caminho) {
-    struct stat atributos {};
-    return ::lstat(caminho.c_str(), &atributos) == 0;
-}
-
 }  // namespace
 
 Resposta pacientes_cofre(const Argumentos&) {

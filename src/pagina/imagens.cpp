@@ -28,11 +28,6 @@ namespace {
 
 constexpr std::string_view GRANDE_DEMAIS = "Imagem grande demais (máximo 25 MB).";
 
-bool pasta_existente(const std::filesystem::path& caminho) {
-    struct stat atributos {};
-    return ::stat(caminho.c_str(), &atributos) == 0 && S_ISDIR(atributos.st_mode);
-}
-
 // The last name of the destination as sent; empty when it ends with a separator.
 std::string_view ultimo_nome(std::string_view destino) {
     const std::size_t separador = destino.find_last_of("/\\");

@@ -84,15 +84,8 @@ void fechar_janela_do_documento(std::string_view caminho) {
 void fechar_janelas_da_pasta_e_esperar(const std::filesystem::path& pasta, std::string_view relativo) {
     Janelas* janelas = servicos().janelas;
     if (!janelas) return;
-    std::vector<std::string> pedidas;
-    for (const std::string& rotulo : abertas_abaixo_de(*janelas, pasta, relativo)) {
-        try {
-            janelas->fechar(rotulo);
-            pedidas.push_back(rotulo);
-        } catch (const std::exception&) {
-            // Gone meanwhile, or refusing: the move closes it without its save afterwards.
-        }
-    }
+    // One that refuses is closed without its save after the move.
+    const std::vector<std::string> pedidas = pedir_que_fechem(*janelas, abertas_abaixo_de(*janelas, pasta, relativo));
     try {
         esperar_fecharem(*janelas, pedidas, PRAZO_PARA_FECHAR);
     } catch (const std::exception&) {

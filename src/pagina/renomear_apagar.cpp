@@ -30,19 +30,9 @@ bool digito_ascii(char c) {
     return c >= '0' && c <= '9';
 }
 
-bool existe(const std::filesystem::path& caminho) {
-    struct stat atributos {};
-    return ::lstat(caminho.c_str(), &atributos) == 0;
-}
-
 bool arquivo_existente(const std::filesystem::path& caminho) {
     struct stat atributos {};
     return ::stat(caminho.c_str(), &atributos) == 0 && S_ISREG(atributos.st_mode);
-}
-
-bool pasta_existente(const std::filesystem::path& caminho) {
-    struct stat atributos {};
-    return ::stat(caminho.c_str(), &atributos) == 0 && S_ISDIR(atributos.st_mode);
 }
 
 // Whether the two names lead to one directory entry's file (same device and inode): what a file

@@ -25,11 +25,6 @@ bool area(std::string_view nome) {
     return nome == "Pacientes" || nome == "Encerrados";
 }
 
-bool pasta_existente(const std::filesystem::path& caminho) {
-    struct stat atributos {};
-    return ::stat(caminho.c_str(), &atributos) == 0 && S_ISDIR(atributos.st_mode);
-}
-
 bool oculto(const std::string& nome) {
     return nome.starts_with('.');
 }

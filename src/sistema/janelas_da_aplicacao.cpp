@@ -29,10 +29,9 @@ std::optional<JanelaAberta> achar_janela(Janelas& janelas, std::string_view rotu
     return JanelaAberta(janelas, std::string(rotulo));
 }
 
-std::vector<std::string> fechar_janelas_documento(Janelas& janelas) {
+std::vector<std::string> pedir_que_fechem(Janelas& janelas, const std::vector<std::string>& rotulos) {
     std::vector<std::string> pedidas;
-    for (const std::string& rotulo : janelas.rotulos()) {
-        if (!rotulo.starts_with(PREFIXO_DOCUMENTO)) continue;
+    for (const std::string& rotulo : rotulos) {
         try {
             janelas.fechar(rotulo);
             pedidas.push_back(rotulo);
@@ -41,6 +40,12 @@ std::vector<std::string> fechar_janelas_documento(Janelas& janelas) {
         }
     }
     return pedidas;
+}
+
+std::vector<std::string> fechar_janelas_documento(Janelas& janelas) {
+    std::vector<std::string> documentos = janelas.rotulos();
+    std::erase_if(documentos, [](const std::string& rotulo) { return !rotulo.starts_with(PREFIXO_DOCUMENTO); });
+    return pedir_que_fechem(janelas, documentos);
 }
 
 bool esperar_fecharem(Janelas& janelas, const std::vector<std::string>& rotulos, std::chrono::milliseconds limite) {

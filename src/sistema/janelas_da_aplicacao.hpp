@@ -40,6 +40,10 @@ private:
 
 std::optional<JanelaAberta> achar_janela(Janelas& janelas, std::string_view rotulo);
 
+// Asks each of the windows `rotulos` to close; one that fails to (gone already, refusing) does
+// not stop the others. Answers the labels of the windows that were asked.
+std::vector<std::string> pedir_que_fechem(Janelas& janelas, const std::vector<std::string>& rotulos);
+
 // Asks every document window to close (locking the vault, removing its password). A window that
 // fails to close does not stop the others. Answers the labels of the windows that were asked.
 std::vector<std::string> fechar_janelas_documento(Janelas& janelas);
