@@ -11,7 +11,9 @@ export interface PropsDialogo {
 }
 
 // A modal dialog whose content exists only while it is open. Escape asks the owner to close it
-// (`aoFechar`) instead of closing it behind the owner's back.
+// (`aoFechar`) instead of closing it behind the owner's back. A dialog keeps its state and its
+// actions in a child drawn here, keyed by what it shows: closing drops them and another item makes
+// a new one, so an answer reaches only the opening that sent it.
 export function Dialogo({ aberto, aoFechar, titulo, rodape, largo = false, className = '', children }: PropsDialogo) {
   const elemento = useRef<HTMLDialogElement>(null)
   useEffect(() => {
