@@ -116,6 +116,24 @@ describe('TelaImposto, answers that come after the user moved on', () => {
     ])
     expect(dialogo()).toBeNull()
   })
+  it('typing while "DARF pago hoje" is out keeps the dialog open with it, for the next save', async () => {
+    const respostas: (() => void)[] = []
+    const p = instalarPlataforma({
+      'GET /carne-leao?ano=2026': ANO[2026],
+      'PUT /carne-leao/mes/2026-02-01/darf': () => new Promise((r) => respostas.push(() => r({}))),
+      'PUT /carne-leao/mes/2026-02-01': {},
+    })
+    await renderizarNaSessao(<TelaImposto />)
+    await clicar('Detalhes', linha('fev/2026'))
+    await clicar('DARF pago hoje', dialogo()!)
+    fireEvent.change(campo('INSS pago como autônomo', dialogo()!), { target: { value: '150,50' } })
+    await act(async () => respostas.shift()!())
+    await chegar()
+    expect(campo<HTMLInputElement>('INSS pago como autônomo', dialogo()!).value).toBe('150,50')
+    await clicar('Salvar', dialogo()!)
+    expect(p.escritas().map((e) => e.corpo)).toEqual([{ pago_em: '2026-03-10' }, { ajuste: 0, inss: 150.5, dependentes: 0, pensao: 0 }])
+    expect(dialogo()).toBeNull()
+  })
 })
 
 describe('TelaImposto, "Dependentes"', () => {
