@@ -18,7 +18,7 @@ import { lexerQueGuarda } from './lexicoQueGuarda'
 import { ListaNumerada } from './listaNumerada'
 import { BlocoGuardado, LinkGuardado, TabelaEmTexto, TrechoGuardado } from './sintaxeGuardada'
 import { Sobrescrito, Subscrito } from './sobrescritos'
-import { TabelaNaTela } from './tabelaNaTela'
+import { tabelaNaTela } from './tabelaNaTela'
 
 // Marks a transaction that puts a text into the editor without it being a change of the user's:
 // no "Alterações não salvas", no autosave.
@@ -96,7 +96,7 @@ export function extensoesDoEditor(pastaAtual: () => string) {
     TrechoGuardado,
     BlocoGuardado,
     TabelaEmTexto,
-    TabelaNaTela,
+    tabelaNaTela(pastaAtual),
     Sobrescrito,
     Subscrito,
     htmlDeFora(),
