@@ -815,6 +815,18 @@ describe.each(HTML_EDITADO)('$nome', ({ texto, mudar, tocados, tabelas }) => {
   })
 })
 
+// Held tags print nothing; a run of them that holds a tag of a block or a line break prints one
+// blank between two words, as a browser lays their HTML out, and none where a blank stands already.
+it.each([
+  ['- Documentos entregues: <details><summary>receitas</summary>2 vias</details>\n', 'Documentos entregues: receitas 2 vias'],
+  ['Nome:<div>Ana</div>Idade:<div>9</div>\n', 'Nome: Ana Idade: 9'],
+  ['Valor: 10<span class="n">,5</span> mg<!-- conferir -->.\n', 'Valor: 10,5 mg.'],
+  ['Item <td> Dose </td>\n', 'Item  Dose '],
+])('%j prints as %j', (texto, esperado) => {
+  porMarkdown(editor, texto)
+  expect(paginaImpressa().textContent).toBe(esperado)
+})
+
 describe('a letterhead table with the vault\'s logo and the clinic\'s site', () => {
   const TIMBRE = '| ![Logo](anexos/logo.png) | Instituto do Vale · [site](https://institutodovale.exemplo "Site") |\n| :---: | --- |\n\n# Declaração\n\nDeclaro que Ana compareceu.\n'
   let lidas: string[]

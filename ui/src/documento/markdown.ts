@@ -7,6 +7,7 @@ import { Markdown } from '@tiptap/markdown'
 import Paragraph from '@tiptap/extension-paragraph'
 import StarterKit from '@tiptap/starter-kit'
 import { BlocoDeCodigo } from './blocoDeCodigo'
+import { BrancosDeImpressao } from './brancosDeImpressao'
 import { escreverEmBlocos } from './escritaEmBlocos'
 import { folha } from './folha'
 import { guardarFontes, lerComFontes } from './fonteDosBlocos'
@@ -94,6 +95,7 @@ export function extensoesDoEditor(pastaAtual: () => string) {
     imagemDoCofre(pastaAtual),
     LinkGuardado,
     TrechoGuardado,
+    BrancosDeImpressao,
     BlocoGuardado,
     TabelaEmTexto,
     tabelaNaTela(pastaAtual),

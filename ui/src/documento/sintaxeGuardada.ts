@@ -8,7 +8,6 @@ import { Mark, Node } from '@tiptap/core'
 import { Fragment } from '@tiptap/pm/model'
 import { IMAGEM_DE_FORA } from './imagemDoCofre'
 import { linhasDaTabela } from './linhasDaTabela'
-import { tagQueQuebra } from './quebrasDoHtml'
 
 // The attributes by which the editor's own HTML makes its held pieces and kept links, and a file's
 // HTML its images from outside the vault; HTML from elsewhere loses them (see `htmlDeFora`).
@@ -19,27 +18,6 @@ export const ATRIBUTOS_DO_EDITOR = [BRUTO, LINK_FECHA, BLOCO, IMAGEM_DE_FORA]
 
 // What an inline held piece is: shown as its text, except HTML, shown muted and never printed.
 type TipoDoTrecho = 'endereco' | 'tarefa' | 'html'
-
-// The held piece on the page. A tag of an element that makes a block or a line break of its own
-// ("<summary>", "</td>", "<br/>") leaves a blank in the print, where the tag itself is not
-// printed: the words before and after it are apart on paper as they are on screen.
-function vistaDoTrecho(tipo: TipoDoTrecho, bruto: string, texto: string): HTMLElement {
-  const vista = document.createElement('span')
-  vista.className = `trecho-guardado trecho-${tipo}`
-  if (tipo !== 'html' || !tagQueQuebra(bruto)) {
-    vista.textContent = texto
-    return vista
-  }
-  vista.classList.add('trecho-quebra')
-  const codigo = document.createElement('span')
-  codigo.className = 'codigo-do-trecho'
-  codigo.textContent = texto
-  const branco = document.createElement('span')
-  branco.className = 'branco-de-impressao'
-  branco.textContent = ' '
-  vista.append(codigo, branco)
-  return vista
-}
 
 export const TrechoGuardado = Node.create({
   name: 'trechoGuardado',
@@ -70,8 +48,6 @@ export const TrechoGuardado = Node.create({
     { class: `trecho-guardado trecho-${node.attrs.tipo}`, [BRUTO]: node.attrs.bruto, 'data-tipo': node.attrs.tipo },
     node.attrs.texto,
   ],
-
-  addNodeView: () => ({ node }) => ({ dom: vistaDoTrecho(node.attrs.tipo, node.attrs.bruto, node.attrs.texto) }),
 
   renderText: ({ node }) => (node.attrs.tipo === 'html' ? '' : node.attrs.texto),
 
