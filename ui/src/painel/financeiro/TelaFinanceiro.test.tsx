@@ -467,6 +467,24 @@ describe('the spreadsheet', () => {
     expect(elemento!.isConnected).toBe(true)
   })
 
+  it('edits still saving when the tab changes are all sent, and each answer reloads the month', async () => {
+    const folha = await abrirPlanilha(duas())
+    act(() => {
+      folha.editar(7, 0, '200')
+      folha.editar(6, 1, 'falta')
+    })
+    aba('Resumo do mês')
+    await act(async () => salvamentos[0].responder(200, salvo(linha({ consulta_id: 'c-1', paciente: 'Ana Souza', valor: 200 }))))
+    await esperarRespostas()
+    await act(async () => salvamentos[1].responder(200, salvo({ ...duas().linhas[1], status: 'falta' })))
+    await esperarRespostas()
+    expect(salvamentos.map((s) => s.corpo)).toEqual([
+      { campo: 'valor', valor: 200 },
+      { campo: 'atendimento', valor: 'falta' },
+    ])
+    expect(mesesPedidos()).toEqual(['2026-03', '2026-03', '2026-03'])
+  })
+
   it('builds a new grid when the number of lines or the names choice changes', async () => {
     await abrirPlanilha()
     meses['2026-03'] = duas()
