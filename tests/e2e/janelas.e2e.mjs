@@ -17,7 +17,9 @@ import {
   esperar,
   esquecerSessoes,
   existe,
+  fecharComoGerenciador,
   guardarSessao,
+  idDaJanelaX,
   iniciarApp,
   iniciarPlataforma,
   janelasX,
@@ -49,14 +51,6 @@ describe('start-up', () => {
   })
 })
 
-// The X id of the window labelled "main", mapped or not.
-function idDaPrincipal() {
-  const ids = execFileSync('xdotool', ['search', '--classname', '^cofre-quintara$'], { encoding: 'utf8' }).trim().split('\n')
-  return ids.find((id) =>
-    execFileSync('xprop', ['-id', id, 'WM_WINDOW_ROLE'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }).includes('= "main"'),
-  )
-}
-
 describe('one program per session', () => {
   const TOKEN = 'token-de-um-programa'
   let plataforma
@@ -81,7 +75,7 @@ describe('one program per session', () => {
       (await plataforma.controlar('registro')).filter((p) => p.alvo.startsWith('/api/v1/app/novidades?')).map((p) => p.alvo.split('?desde=')[1])
     await esperar(async () => (await desdes()).length >= 2, 'the reminders loop')
     // Put away, as behind other windows or minimised: not shown on the screen.
-    execFileSync('xdotool', ['windowunmap', '--sync', idDaPrincipal()])
+    execFileSync('xdotool', ['windowunmap', '--sync', idDaJanelaX('main')])
     assert.deepEqual(janelasX(), [])
 
     const inicio = Date.now()
@@ -519,5 +513,80 @@ describe('what was typed survives the vault changing under the editor, in a prot
     const ambiente = { ...process.env, XDG_CONFIG_HOME: path.dirname(path.dirname(app.arquivoConfig)) }
     execFileSync(path.join(BUILD, 'cofre-rotear'), ['remover_senha', JSON.stringify({ senha: SENHA })], { env: ambiente })
     assert.ok(lerNoCofre(cofre, 'Pacientes/Bia Lima (2024-05)/Notas.md').includes('Frase protegida antes de fechar.'))
+  })
+})
+
+// Typed, then an earlier version chosen at once, then the window closed by the window manager
+// while the page's confirmation box asks: the box holds the page's script, so that neither the
+// autosave nor the closing save can run while it is open (the host gives up after its wait).
+describe('a window closed while the version box asks', () => {
+  const BIA = 'Pacientes/Bia Lima (2024-05)'
+  const VERSAO = '2024:04:01 10:30:00'
+  let app
+  let raiz
+  let cofre
+  before(async () => {
+    raiz = fs.mkdtempSync(path.join(BUILD, 'e2e-caixa-'))
+    cofre = path.join(raiz, 'Cofre')
+    fs.mkdirSync(path.join(cofre, BIA), { recursive: true })
+    fs.mkdirSync(path.join(cofre, 'Encerrados'))
+    for (const nome of ['Janela', 'Notas']) {
+      const historico = path.join(cofre, '.historico', BIA, `${nome}.md`)
+      fs.mkdirSync(historico, { recursive: true })
+      fs.writeFileSync(path.join(historico, '2024-04-01_10-30-00.md'), `# ${nome} de abril\n`)
+      fs.writeFileSync(path.join(cofre, BIA, `${nome}.md`), `# ${nome} de hoje\n`)
+    }
+    app = await iniciarApp({ config: { pasta_cofre: cofre } })
+  })
+  after(async () => {
+    await app?.encerrar()
+    fs.rmSync(raiz, { recursive: true, force: true })
+  })
+
+  // The strip shown first, so that the version is clicked right after the last key.
+  async function digitarEEscolherVersao(frase, inicio) {
+    await (await achar(app.driver, 'Versões')).click()
+    await achar(app.driver, 'Voltar para:', 'span')
+    await digitarNoEditor(app, frase, inicio)
+    // Clicked from a later task: the box must not hold the driver's own script.
+    await app.driver.executeScript('const botao = arguments[0]; setTimeout(() => botao.click())', await achar(app.driver, VERSAO))
+    // Asking for the box's text leaves it open.
+    await esperar(async () => {
+      try {
+        return /^Voltar o documento para a versão de /.test(await app.driver.switchTo().alert().getText())
+      } catch {
+        return false
+      }
+    }, 'the confirmation box')
+  }
+
+  // The sentence in the document or in one of its versions.
+  const guardada = (relativo, frase) => {
+    const historico = path.join(cofre, '.historico', relativo)
+    const textos = [lerNoCofre(cofre, relativo), ...fs.readdirSync(historico).map((nome) => fs.readFileSync(path.join(historico, nome), 'utf8'))]
+    return textos.some((texto) => texto.includes(frase))
+  }
+
+  it('a document window: the sentence is kept', async () => {
+    const relativo = `${BIA}/Janela.md`
+    const principal = await app.driver.getWindowHandle()
+    assert.equal((await app.invocar('abrir_janela', { caminho: relativo })).ok, null)
+    await esperar(async () => (await janelasAbertas(app)) === 2, 'the document window')
+    await irPara(app.driver, new URLSearchParams({ doc: relativo }).toString())
+    await digitarEEscolherVersao('Frase antes da caixa.', 'Janela de hoje')
+    const rotulo = rotuloPorSha256sum(relativo)
+    fecharComoGerenciador(rotulo)
+    await esperar(() => idDaJanelaX(rotulo) === undefined, 'the window to close')
+    await app.driver.switchTo().window(principal)
+    assert.ok(guardada(relativo, 'Frase antes da caixa.'), lerNoCofre(cofre, relativo))
+  })
+
+  it('a tab of the main window, the main window closed: the sentence is kept', async () => {
+    const relativo = `${BIA}/Notas.md`
+    await abrirNaAba(app, 'Bia Lima', 'Notas')
+    await digitarEEscolherVersao('Frase da aba antes da caixa.', 'Notas de hoje')
+    fecharComoGerenciador('main')
+    await esperar(() => !vivo(app.pid), 'the program to end')
+    assert.ok(guardada(relativo, 'Frase da aba antes da caixa.'), lerNoCofre(cofre, relativo))
   })
 })
