@@ -516,12 +516,12 @@ describe('what was typed survives the vault changing under the editor, in a prot
   })
 })
 
-// Typed, then an earlier version chosen at once, then the window closed by the window manager
-// while the page's confirmation box asks: the box holds the page's script, so that neither the
+// Typed, then a button that asks with the page's own confirmation box pressed at once (an earlier
+// version chosen, or the highlights taken away with fields left), then the window closed by the
+// window manager while the box asks: the box holds the page's script, so that neither the
 // autosave nor the closing save can run while it is open (the host gives up after its wait).
-describe('a window closed while the version box asks', () => {
+describe('a window closed while the page\'s confirmation box asks', () => {
   const BIA = 'Pacientes/Bia Lima (2024-05)'
-  const VERSAO = '2024:04:01 10:30:00'
   let app
   let raiz
   let cofre
@@ -536,6 +536,7 @@ describe('a window closed while the version box asks', () => {
       fs.writeFileSync(path.join(historico, '2024-04-01_10-30-00.md'), `# ${nome} de abril\n`)
       fs.writeFileSync(path.join(cofre, BIA, `${nome}.md`), `# ${nome} de hoje\n`)
     }
+    fs.writeFileSync(path.join(cofre, BIA, 'Declaração.md'), '# Declaração de hoje\n\nNome: ==\\[preencher: nome do paciente\\]==\n')
     app = await iniciarApp({ config: { pasta_cofre: cofre } })
   })
   after(async () => {
@@ -543,17 +544,26 @@ describe('a window closed while the version box asks', () => {
     fs.rmSync(raiz, { recursive: true, force: true })
   })
 
-  // The strip shown first, so that the version is clicked right after the last key.
-  async function digitarEEscolherVersao(frase, inicio) {
-    await (await achar(app.driver, 'Versões')).click()
-    await achar(app.driver, 'Voltar para:', 'span')
+  // The version strip is shown first, so that the version is clicked right after the last key.
+  const VERSAO = {
+    preparar: async () => {
+      await (await achar(app.driver, 'Versões')).click()
+      await achar(app.driver, 'Voltar para:', 'span')
+    },
+    botao: '2024:04:01 10:30:00',
+    pergunta: /^Voltar o documento para a versão de 2024:04:01 10:30:00\? /,
+  }
+  const DESTAQUE = { preparar: async () => {}, botao: 'Conferi, tirar destaque', pergunta: /^Ainda há campos \[preencher: \.\.\.\]\./ }
+
+  async function digitarEPerguntar(caixa, frase, inicio) {
+    await caixa.preparar()
     await digitarNoEditor(app, frase, inicio)
     // Clicked from a later task: the box must not hold the driver's own script.
-    await app.driver.executeScript('const botao = arguments[0]; setTimeout(() => botao.click())', await achar(app.driver, VERSAO))
+    await app.driver.executeScript('const botao = arguments[0]; setTimeout(() => botao.click())', await achar(app.driver, caixa.botao))
     // Asking for the box's text leaves it open.
     await esperar(async () => {
       try {
-        return /^Voltar o documento para a versão de /.test(await app.driver.switchTo().alert().getText())
+        return caixa.pergunta.test(await app.driver.switchTo().alert().getText())
       } catch {
         return false
       }
@@ -563,28 +573,33 @@ describe('a window closed while the version box asks', () => {
   // The sentence in the document or in one of its versions.
   const guardada = (relativo, frase) => {
     const historico = path.join(cofre, '.historico', relativo)
-    const textos = [lerNoCofre(cofre, relativo), ...fs.readdirSync(historico).map((nome) => fs.readFileSync(path.join(historico, nome), 'utf8'))]
-    return textos.some((texto) => texto.includes(frase))
+    const versoes = fs.existsSync(historico) ? fs.readdirSync(historico).map((nome) => path.join(historico, nome)) : []
+    return [path.join(cofre, relativo), ...versoes].some((arquivo) => fs.readFileSync(arquivo, 'utf8').includes(frase))
   }
 
-  it('a document window: the sentence is kept', async () => {
-    const relativo = `${BIA}/Janela.md`
-    const principal = await app.driver.getWindowHandle()
-    assert.equal((await app.invocar('abrir_janela', { caminho: relativo })).ok, null)
-    await esperar(async () => (await janelasAbertas(app)) === 2, 'the document window')
-    await irPara(app.driver, new URLSearchParams({ doc: relativo }).toString())
-    await digitarEEscolherVersao('Frase antes da caixa.', 'Janela de hoje')
-    const rotulo = rotuloPorSha256sum(relativo)
-    fecharComoGerenciador(rotulo)
-    await esperar(() => idDaJanelaX(rotulo) === undefined, 'the window to close')
-    await app.driver.switchTo().window(principal)
-    assert.ok(guardada(relativo, 'Frase antes da caixa.'), lerNoCofre(cofre, relativo))
-  })
+  for (const [nome, caixa, documento, frase] of [
+    ['the version box', VERSAO, 'Janela', 'Frase antes da caixa da versão.'],
+    ['the box of the highlights', DESTAQUE, 'Declaração', 'Frase antes da caixa dos destaques.'],
+  ]) {
+    it(`${nome} in a document window: the sentence is kept`, async () => {
+      const relativo = `${BIA}/${documento}.md`
+      const principal = await app.driver.getWindowHandle()
+      assert.equal((await app.invocar('abrir_janela', { caminho: relativo })).ok, null)
+      await esperar(async () => (await janelasAbertas(app)) === 2, 'the document window')
+      await irPara(app.driver, new URLSearchParams({ doc: relativo }).toString())
+      await digitarEPerguntar(caixa, frase, `${documento} de hoje`)
+      const rotulo = rotuloPorSha256sum(relativo)
+      fecharComoGerenciador(rotulo)
+      await esperar(() => idDaJanelaX(rotulo) === undefined, 'the window to close')
+      await app.driver.switchTo().window(principal)
+      assert.ok(guardada(relativo, frase), lerNoCofre(cofre, relativo))
+    })
+  }
 
-  it('a tab of the main window, the main window closed: the sentence is kept', async () => {
+  it('the version box in a tab, the main window closed: the sentence is kept', async () => {
     const relativo = `${BIA}/Notas.md`
     await abrirNaAba(app, 'Bia Lima', 'Notas')
-    await digitarEEscolherVersao('Frase da aba antes da caixa.', 'Notas de hoje')
+    await digitarEPerguntar(VERSAO, 'Frase da aba antes da caixa.', 'Notas de hoje')
     fecharComoGerenciador('main')
     await esperar(() => !vivo(app.pid), 'the program to end')
     assert.ok(guardada(relativo, 'Frase da aba antes da caixa.'), lerNoCofre(cofre, relativo))
