@@ -151,6 +151,27 @@ export function janelasX() {
   return janelas
 }
 
+// The X id of the program's window labelled `rotulo`, mapped or not; undefined when there is none.
+export function idDaJanelaX(rotulo) {
+  let ids
+  try {
+    ids = execFileSync('xdotool', ['search', '--classname', '^cofre-quintara$'], { encoding: 'utf8' }).trim().split('\n')
+  } catch {
+    return undefined // xdotool found no window
+  }
+  return ids.find((id) =>
+    execFileSync('xprop', ['-id', id, 'WM_WINDOW_ROLE'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }).includes(`= "${rotulo}"`),
+  )
+}
+
+// Closes the window labelled `rotulo` as a window manager does on its close button: the driver
+// cannot close a window while the page's own confirmation box is open.
+export function fecharComoGerenciador(rotulo) {
+  const id = idDaJanelaX(rotulo)
+  if (!id) throw new Error(`no window labelled ${rotulo}`)
+  execFileSync('python3', [path.join(RAIZ, 'tests', 'e2e', 'fechar_como_gerenciador.py'), id])
+}
+
 // Starts the driver and, through it, the application. `config`: the settings file's record, if
 // the test wants one. `dialogos`: the answers the folder dialogs give, in order (a path, null for
 // a cancel, {erro: sentence} for a failure); more can be queued later with `app.responder`.

@@ -17,7 +17,9 @@ import {
   esperar,
   esquecerSessoes,
   existe,
+  fecharComoGerenciador,
   guardarSessao,
+  idDaJanelaX,
   iniciarApp,
   iniciarPlataforma,
   janelasX,
@@ -49,14 +51,6 @@ describe('start-up', () => {
   })
 })
 
-// The X id of the window labelled "main", mapped or not.
-function idDaPrincipal() {
-  const ids = execFileSync('xdotool', ['search', '--classname', '^cofre-quintara$'], { encoding: 'utf8' }).trim().split('\n')
-  return ids.find((id) =>
-    execFileSync('xprop', ['-id', id, 'WM_WINDOW_ROLE'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }).includes('= "main"'),
-  )
-}
-
 describe('one program per session', () => {
   const TOKEN = 'token-de-um-programa'
   let plataforma
@@ -81,7 +75,7 @@ describe('one program per session', () => {
       (await plataforma.controlar('registro')).filter((p) => p.alvo.startsWith('/api/v1/app/novidades?')).map((p) => p.alvo.split('?desde=')[1])
     await esperar(async () => (await desdes()).length >= 2, 'the reminders loop')
     // Put away, as behind other windows or minimised: not shown on the screen.
-    execFileSync('xdotool', ['windowunmap', '--sync', idDaPrincipal()])
+    execFileSync('xdotool', ['windowunmap', '--sync', idDaJanelaX('main')])
     assert.deepEqual(janelasX(), [])
 
     const inicio = Date.now()
@@ -519,5 +513,95 @@ describe('what was typed survives the vault changing under the editor, in a prot
     const ambiente = { ...process.env, XDG_CONFIG_HOME: path.dirname(path.dirname(app.arquivoConfig)) }
     execFileSync(path.join(BUILD, 'cofre-rotear'), ['remover_senha', JSON.stringify({ senha: SENHA })], { env: ambiente })
     assert.ok(lerNoCofre(cofre, 'Pacientes/Bia Lima (2024-05)/Notas.md').includes('Frase protegida antes de fechar.'))
+  })
+})
+
+// Typed, then a button that asks with the page's own confirmation box pressed at once (an earlier
+// version chosen, or the highlights taken away with fields left), then the window closed by the
+// window manager while the box asks: the box holds the page's script, so that neither the
+// autosave nor the closing save can run while it is open (the host gives up after its wait).
+describe('a window closed while the page\'s confirmation box asks', () => {
+  const BIA = 'Pacientes/Bia Lima (2024-05)'
+  let app
+  let raiz
+  let cofre
+  before(async () => {
+    raiz = fs.mkdtempSync(path.join(BUILD, 'e2e-caixa-'))
+    cofre = path.join(raiz, 'Cofre')
+    fs.mkdirSync(path.join(cofre, BIA), { recursive: true })
+    fs.mkdirSync(path.join(cofre, 'Encerrados'))
+    for (const nome of ['Janela', 'Notas']) {
+      const historico = path.join(cofre, '.historico', BIA, `${nome}.md`)
+      fs.mkdirSync(historico, { recursive: true })
+      fs.writeFileSync(path.join(historico, '2024-04-01_10-30-00.md'), `# ${nome} de abril\n`)
+      fs.writeFileSync(path.join(cofre, BIA, `${nome}.md`), `# ${nome} de hoje\n`)
+    }
+    fs.writeFileSync(path.join(cofre, BIA, 'Declaração.md'), '# Declaração de hoje\n\nNome: ==\\[preencher: nome do paciente\\]==\n')
+    app = await iniciarApp({ config: { pasta_cofre: cofre } })
+  })
+  after(async () => {
+    await app?.encerrar()
+    fs.rmSync(raiz, { recursive: true, force: true })
+  })
+
+  // The version strip is shown first, so that the version is clicked right after the last key.
+  const VERSAO = {
+    preparar: async () => {
+      await (await achar(app.driver, 'Versões')).click()
+      await achar(app.driver, 'Voltar para:', 'span')
+    },
+    botao: '2024:04:01 10:30:00',
+    pergunta: /^Voltar o documento para a versão de 2024:04:01 10:30:00\? /,
+  }
+  const DESTAQUE = { preparar: async () => {}, botao: 'Conferi, tirar destaque', pergunta: /^Ainda há campos \[preencher: \.\.\.\]\./ }
+
+  async function digitarEPerguntar(caixa, frase, inicio) {
+    await caixa.preparar()
+    await digitarNoEditor(app, frase, inicio)
+    // Clicked from a later task: the box must not hold the driver's own script.
+    await app.driver.executeScript('const botao = arguments[0]; setTimeout(() => botao.click())', await achar(app.driver, caixa.botao))
+    // Asking for the box's text leaves it open.
+    await esperar(async () => {
+      try {
+        return caixa.pergunta.test(await app.driver.switchTo().alert().getText())
+      } catch {
+        return false
+      }
+    }, 'the confirmation box')
+  }
+
+  // The sentence in the document or in one of its versions.
+  const guardada = (relativo, frase) => {
+    const historico = path.join(cofre, '.historico', relativo)
+    const versoes = fs.existsSync(historico) ? fs.readdirSync(historico).map((nome) => path.join(historico, nome)) : []
+    return [path.join(cofre, relativo), ...versoes].some((arquivo) => fs.readFileSync(arquivo, 'utf8').includes(frase))
+  }
+
+  for (const [nome, caixa, documento, frase] of [
+    ['the version box', VERSAO, 'Janela', 'Frase antes da caixa da versão.'],
+    ['the box of the highlights', DESTAQUE, 'Declaração', 'Frase antes da caixa dos destaques.'],
+  ]) {
+    it(`${nome} in a document window: the sentence is kept`, async () => {
+      const relativo = `${BIA}/${documento}.md`
+      const principal = await app.driver.getWindowHandle()
+      assert.equal((await app.invocar('abrir_janela', { caminho: relativo })).ok, null)
+      await esperar(async () => (await janelasAbertas(app)) === 2, 'the document window')
+      await irPara(app.driver, new URLSearchParams({ doc: relativo }).toString())
+      await digitarEPerguntar(caixa, frase, `${documento} de hoje`)
+      const rotulo = rotuloPorSha256sum(relativo)
+      fecharComoGerenciador(rotulo)
+      await esperar(() => idDaJanelaX(rotulo) === undefined, 'the window to close')
+      await app.driver.switchTo().window(principal)
+      assert.ok(guardada(relativo, frase), lerNoCofre(cofre, relativo))
+    })
+  }
+
+  it('the version box in a tab, the main window closed: the sentence is kept', async () => {
+    const relativo = `${BIA}/Notas.md`
+    await abrirNaAba(app, 'Bia Lima', 'Notas')
+    await digitarEPerguntar(VERSAO, 'Frase da aba antes da caixa.', 'Notas de hoje')
+    fecharComoGerenciador('main')
+    await esperar(() => !vivo(app.pid), 'the program to end')
+    assert.ok(guardada(relativo, 'Frase da aba antes da caixa.'), lerNoCofre(cofre, relativo))
   })
 })

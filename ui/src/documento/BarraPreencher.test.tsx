@@ -20,9 +20,9 @@ afterEach(() => {
   vi.restoreAllMocks()
 })
 
-function montar(markdown: string, { aviso }: { aviso?: string } = {}) {
+function montar(markdown: string, { aviso, salvar = async () => {} }: { aviso?: string; salvar?: () => Promise<void> } = {}) {
   editor = criarEditor(markdown)
-  const aoConfirmar = vi.fn(async () => {})
+  const aoConfirmar = vi.fn(salvar)
   const tela = render(<BarraPreencher editor={editor} caminho={CAMINHO} aviso={aviso} aoConfirmar={aoConfirmar} />)
   return { editor, aoConfirmar, tela }
 }
@@ -196,20 +196,30 @@ describe('BarraPreencher', () => {
     expect(aoConfirmar).not.toHaveBeenCalled()
   })
 
-  it('"Conferi, tirar destaque" with markers left asks first; declining changes nothing', async () => {
+  // The text is written, and its save answered, before the question: the web view's box holds the
+  // page's script, and a window closed while it is open runs no save.
+  it('"Conferi, tirar destaque" with markers left saves, then asks; declining changes nothing', async () => {
     const pergunta = vi.spyOn(window, 'confirm').mockReturnValue(false)
-    const { editor, aoConfirmar } = montar('==Ana== e ==\\[preencher: CPF do paciente\\]==')
+    let salvo = adiado<void>()
+    const { editor, aoConfirmar } = montar('==Ana== e ==\\[preencher: CPF do paciente\\]==', { salvar: () => salvo.promessa })
     fireEvent.click(botao('Conferi, tirar destaque')!)
+    await esperarRespostas()
+    expect(aoConfirmar).toHaveBeenCalledTimes(1)
+    expect(pergunta, 'asked before the save was answered').not.toHaveBeenCalled()
+    salvo.resolver()
+    await esperarRespostas()
     expect(pergunta).toHaveBeenCalledWith('Ainda há campos [preencher: ...]. Tirar o destaque mesmo assim?')
     expect(contarCampos(editor.state.doc).destaques).toBe(2)
-    expect(aoConfirmar).not.toHaveBeenCalled()
+    expect(aoConfirmar).toHaveBeenCalledTimes(1)
 
     pergunta.mockReturnValue(true)
+    salvo = adiado<void>()
+    salvo.resolver()
     fireEvent.click(botao('Conferi, tirar destaque')!)
     await esperarRespostas()
     expect(editor.getMarkdown()).toBe('Ana e \\[preencher: CPF do paciente\\]')
     expect(editor.state.selection.from).toBe(1)
-    expect(aoConfirmar).toHaveBeenCalledTimes(1)
+    expect(aoConfirmar).toHaveBeenCalledTimes(3)
     // Markers remain but there is nothing to say: no bar.
     expect(barra()).toBeNull()
   })

@@ -48,7 +48,12 @@ export default function BarraPreencher({ editor, caminho, aviso, aoConfirmar }: 
   }
 
   async function tirarDestaque() {
-    if (faltam > 0 && !window.confirm(PERGUNTA_COM_CAMPOS)) return
+    if (faltam > 0) {
+      // The text is written before the question: the web view's box holds this page's script while
+      // it is open, so that no save could run, and a window closed meanwhile would lose it.
+      await aoConfirmar()
+      if (!window.confirm(PERGUNTA_COM_CAMPOS)) return
+    }
     editor
       .chain()
       .focus()

@@ -92,9 +92,11 @@ describe('the editor', () => {
     expect(nucleo.nomes()).toEqual(['ler_documento'])
   })
 
-  // Typed and not yet saved, then an earlier version chosen: the typed text is written first, and
-  // the restored text's save asks the core to keep it as a version. A first save that fails
-  // leaves the text and the strip as they were.
+  // Typed and not yet saved, then an earlier version chosen: the typed text is written, and its
+  // save answered, before the question is asked (the web view's box holds the page's script, and
+  // a window closed while it is open runs no save), and the restored text's save asks the core to
+  // keep it as a version. A first save that fails still asks, and leaves the text and the strip
+  // as they were.
   it.each([
     {
       caso: 'the first save succeeds',
@@ -113,22 +115,30 @@ describe('the editor', () => {
       texto: 'Relatório\n\nTexto. Mais.',
     },
   ])('returning to a version writes the typed text first: $caso', async ({ falha, depois, texto }) => {
+    const primeiro = adiado()
+    let saves = 0
     const { nucleo } = abrir(undefined, {
       versoes: () => [{ id: 'v1.md', quando: '2024:05:01 10:00:00' }],
       ler_versao: () => '# Relatório\n\nAntigo.\n',
-      salvar_documento: () => {
-        if (falha) throw 'Sem espaço no disco.'
-        return null
-      },
+      salvar_documento: () => (saves++ === 0 ? primeiro.promessa : null),
     })
     await esperarRespostas()
     act(() => void editor().commands.insertContentAt(editor().state.doc.content.size - 1, ' Mais.'))
     act(() => void screen.getByText('Versões').click())
     await esperarRespostas()
-    vi.stubGlobal('confirm', () => true)
+    const perguntas: string[][] = []
+    vi.stubGlobal('confirm', () => {
+      perguntas.push(nucleo.nomes())
+      return true
+    })
     nucleo.esquecer()
     act(() => void screen.getByText('2024:05:01 10:00:00').click())
     await esperarRespostas()
+    expect(perguntas, 'asked before the save was answered').toEqual([])
+    if (falha) primeiro.rejeitar('Sem espaço no disco.')
+    else primeiro.resolver(null)
+    await esperarRespostas()
+    expect(perguntas).toEqual([['salvar_documento']])
     expect(nucleo.enviados.map((e) => [e.comando, e.argumentos])).toEqual(depois)
     expect(editor().getText()).toBe(texto)
     expect(screen.queryByText('2024:05:01 10:00:00') !== null).toBe(falha)

@@ -276,11 +276,13 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
   }
 
   // The text of now is first written, then kept as a version by the save of the restored text,
-  // however recent the newest version: the confirmation promises it.
+  // however recent the newest version: the confirmation promises it. It is written before the
+  // question: the web view's box holds this page's script while it is open, so that neither the
+  // autosave nor the closing save could run, and a window closed meanwhile would lose it.
   async function voltarParaVersao(versao: EntradaVersao) {
-    if (!window.confirm(`Voltar o documento para a versão de ${versao.quando}? O texto de agora fica guardado no histórico.`)) return
     if (pendente.current) await salvarAgora()
     else await emVoo.current
+    if (!window.confirm(`Voltar o documento para a versão de ${versao.quando}? O texto de agora fica guardado no histórico.`)) return
     // Not written (the save failed, or a key came meanwhile): the text stays, and so does the strip.
     if (pendente.current) return
     let texto: string

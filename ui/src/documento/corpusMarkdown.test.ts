@@ -569,7 +569,36 @@ const QUEBRAS_E_LISTAS_DE_HTML: typeof EDITADOS = [
   },
 ]
 
-describe.each([...EDITADOS, ...QUEBRAS_E_LISTAS_DE_HTML])('$nome', ({ texto, mudar, tocados }) => {
+// Headings of two lines: one typed with Shift+Enter, one read from a file as its lines over an
+// underline; a standard reader must find one heading holding both lines in the saved text.
+const shiftEnterDepoisDe = (trecho: string, texto: string) => () => {
+  editor.commands.setTextSelection(depoisDe(trecho))
+  const tecla = new KeyboardEvent('keydown', { key: 'Enter', shiftKey: true })
+  expect(editor.view.someProp('handleKeyDown', (tratar) => tratar(editor.view, tecla))).toBe(true)
+  editor.view.dispatch(editor.state.tr.insertText(texto))
+}
+const TITULOS_DE_DUAS_LINHAS: typeof EDITADOS = [
+  {
+    nome: 'Shift+Enter in a heading, then its second line typed',
+    texto: '# Relatório\n\nTexto.\n',
+    mudar: shiftEnterDepoisDe('Relatório', 'segunda linha'),
+    tocados: ['Relatório'],
+  },
+  {
+    nome: 'a heading of two lines over its underline, typed into',
+    texto: 'Relatório de\nacompanhamento\n===\n\nTexto.\n',
+    mudar: digitarDepoisDe('Relatório de'),
+    tocados: ['Relatório'],
+  },
+  {
+    nome: 'a heading of two lines over its underline, Shift+Enter in it',
+    texto: 'Relatório de\nacompanhamento\n---\n\nTexto.\n',
+    mudar: shiftEnterDepoisDe('acompanhamento', 'escolar'),
+    tocados: ['Relatório'],
+  },
+]
+
+describe.each([...EDITADOS, ...QUEBRAS_E_LISTAS_DE_HTML, ...TITULOS_DE_DUAS_LINHAS])('$nome', ({ texto, mudar, tocados }) => {
   const tocado = (bloco: string) => tocados.some((trecho) => bloco.includes(trecho))
 
   it('reads as a standard reader does, and after the edit saves every other block byte for byte, in the structure it shows', () => {

@@ -3,7 +3,8 @@
 // the editor cannot hold exactly is saved in the form the editor writes, its words kept.
 
 import { Editor } from '@tiptap/core'
-import { Fragment } from '@tiptap/pm/model'
+import { Fragment, type Node as NoDoEditor } from '@tiptap/pm/model'
+import { Marked } from 'marked'
 import { afterAll, describe, expect, it } from 'vitest'
 import { escaparInicioDeLinha, extensoesDoEditor, markdownDoEditor, porMarkdown } from './markdown'
 
@@ -26,6 +27,8 @@ function carregarESalvar(texto: string): string {
 
 const PONTOS_FIXOS: [string, string][] = [
   ['headings', '# Declaração\n\n## Queixa\n\nTexto.\n\n### Detalhe\n'],
+  ['headings with a line break', '# Relatório<br>segunda linha\n\n### **Queixa**<br>*principal*\n'],
+  ['headings of two lines over their underlines', 'Relatório de\nacompanhamento\n===\n\nQueixa\nprincipal\n---\n'],
   ['highlights', 'Paciente ==Ana Lima==, nascida em ==01/02/1990==.\n'],
   ['a highlight holding bold', '==**Ana** Lima==\n'],
   ['the fill markers', 'Nome: ==\\[preencher: Nome do paciente\\]== e ==\\[preencher: CPF\\]==\n'],
@@ -62,6 +65,7 @@ const PONTOS_FIXOS: [string, string][] = [
 const CONVERTIDOS: [string, string, string][] = [
   ['"*" bullets', '* item\n* outro\n', '- item\n- outro\n'],
   ['a setext heading', 'Título\n======\n', '# Título\n'],
+  ['a setext heading of two lines with a long underline', 'Relatório de\nacompanhamento\n============\n', 'Relatório de\nacompanhamento\n===\n'],
   ['underscore emphasis', '__negrito__ e _it_\n', '**negrito** e *it*\n'],
   ['a backslash hard break', 'linha\\\nseguinte\n', 'linha  \nseguinte\n'],
   ['a missing final line break', '# T\n\nx', '# T\n\nx\n'],
@@ -137,6 +141,56 @@ describe('the stored Markdown', () => {
       expect(lidos.map((bloco) => bloco.type), texto).toEqual(['paragraph', 'paragraph'])
       expect(editor.state.doc.child(0).textContent, texto).toBe(texto)
       expect(editor.state.doc.child(1).textContent, texto).toBe('antes' + texto)
+    }
+  })
+
+  // Line breaks and line ends in headings, at the top, in a quote and in a list item, read back as
+  // one heading of the same level with the same lines and marks, and read so by a standard reader.
+  // Lines over an underline exist only at levels 1 and 2, outside lists and quotes, so elsewhere
+  // line ends come back as breaks.
+  it('a heading with line breaks or line ends reads back as one heading with the same lines', () => {
+    const { schema } = editor
+    const texto = (t: string, ...marcas: string[]) => schema.text(t, marcas.map((m) => schema.marks[m].create()))
+    const quebra = () => schema.nodes.hardBreak.create()
+    const titulo = (level: number, ...conteudo: NoDoEditor[]) => schema.nodes.heading.create({ level }, conteudo)
+    const casos: [string, NoDoEditor][] = [
+      ['bold on both sides of a break', titulo(1, texto('A', 'bold'), quebra(), texto('B', 'bold'))],
+      ['a break at the end', titulo(2, texto('Queixa'), quebra())],
+      ['lines that would read back as other blocks', titulo(2, texto('A\n- x\n1. y\n===\n  recuo\n# t'))],
+      ['a line end and a break at level 3', titulo(3, texto('A\nB'), quebra(), texto('C'))],
+      ['a blank line', titulo(1, texto('A\n\nB'))],
+    ]
+    const em = (no: NoDoEditor, onde: string) => {
+      if (onde === 'a quote') return schema.nodes.blockquote.create(null, [no])
+      if (onde === 'a list item') {
+        const item = schema.nodes.listItem.create(null, [schema.nodes.paragraph.create(null, texto('item')), no])
+        return schema.nodes.bulletList.create(null, [item])
+      }
+      return no
+    }
+    // Each run of text with its marks, a line end or a break as one "/".
+    const linhas = (no: NoDoEditor) => {
+      const partes: string[] = []
+      no.forEach((filho) => {
+        if (filho.type.name === 'hardBreak') partes.push('/')
+        else partes.push(...filho.text!.split('\n').map((t, i) => (i > 0 ? '/' : '') + `${filho.marks.map((m) => m.type.name)}:${t}`))
+      })
+      return partes.join('').replace(/(^|\/)[a-z]*:(?=\/|$)/g, '$1')
+    }
+    for (const [nome, no] of casos) {
+      for (const onde of ['the top', 'a quote', 'a list item']) {
+        editor.view.dispatch(editor.state.tr.replaceWith(0, editor.state.doc.content.size, em(no, onde)).setMeta('addToHistory', false))
+        const salvo = markdownDoEditor(editor)
+        porMarkdown(editor, salvo)
+        const lidos: NoDoEditor[] = []
+        editor.state.doc.descendants((filho) => void (filho.type.name === 'heading' && lidos.push(filho)))
+        const rotulo = `${nome}, in ${onde}: ${JSON.stringify(salvo)}`
+        expect(lidos.map((t) => t.attrs.level), rotulo).toEqual([no.attrs.level])
+        expect(linhas(lidos[0]), rotulo).toBe(linhas(no))
+        const lido = document.createElement('div')
+        lido.innerHTML = new Marked({ gfm: true }).parse(salvo, { async: false })
+        expect(lido.querySelectorAll('h1, h2, h3, h4, h5, h6').length, rotulo).toBe(1)
+      }
     }
   })
 

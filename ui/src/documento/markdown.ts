@@ -1,7 +1,9 @@
 // The editor's extension set and the stored form of a document: the Markdown that this set reads
 // and writes, always ending in one line break (an empty document is the empty text).
 
-import { type Editor, Extension } from '@tiptap/core'
+import { type Editor, Extension, type JSONContent } from '@tiptap/core'
+import HardBreak from '@tiptap/extension-hard-break'
+import Heading from '@tiptap/extension-heading'
 import Highlight from '@tiptap/extension-highlight'
 import { Markdown } from '@tiptap/markdown'
 import Paragraph from '@tiptap/extension-paragraph'
@@ -47,6 +49,11 @@ function guardarRecuo(linha: string): string {
   return linha
 }
 
+// A line of a paragraph's or heading's text, written so that it reads back as the same text.
+function linhaFiel(linha: string): string {
+  return guardarRecuo(escaparInicioDeLinha(linha))
+}
+
 // The paragraph of the StarterKit, writing its lines so that each reads back as the same text. The
 // summary of an HTML `<details>` is a paragraph of its own: read as inline content it would run
 // into the first words of the body after it.
@@ -56,10 +63,48 @@ const ParagrafoFiel = Paragraph.extend({
   },
   renderMarkdown(node, h, ctx) {
     const texto: string = this.parent?.(node, h, ctx) ?? ''
-    return texto
-      .split('\n')
-      .map((linha) => guardarRecuo(escaparInicioDeLinha(linha)))
-      .join('\n')
+    return texto.split('\n').map(linhaFiel).join('\n')
+  },
+})
+
+// A heading is one line of Markdown, or, at levels 1 and 2, lines over an underline. A line break
+// typed in it (Shift+Enter) is written as HTML's, which reads back as the same break of the same
+// heading: the library's two blanks and line end would end the heading there.
+const QuebraFiel = HardBreak.extend({
+  renderMarkdown(node, h, ctx) {
+    if (ctx.parentType === 'heading') return '<br>'
+    return this.parent?.(node, h, ctx) ?? ''
+  },
+})
+
+// Line ends in a heading's text (a heading of several lines over its underline, read from a file)
+// as breaks, for the headings that have no such form.
+function linhasEmQuebras(conteudo: JSONContent[]): JSONContent[] {
+  return conteudo.flatMap((filho) => {
+    if (filho.type !== 'text' || !filho.text?.includes('\n')) return [filho]
+    return filho.text.split('\n').flatMap((linha, i) => [
+      ...(i > 0 ? [{ type: 'hardBreak' }] : []),
+      ...(linha === '' ? [] : [{ ...filho, text: linha }]),
+    ])
+  })
+}
+
+// A heading of several lines at the top of the document, at level 1 or 2, is written as its lines
+// over an underline again, each line escaped as a paragraph's is. Elsewhere, a list item's lines
+// being neither indented nor kept apart from the paragraph before, and at levels 3 to 6, which
+// have no such form, its line ends are written as breaks. Either way every line reads back inside
+// the heading.
+const TituloFiel = Heading.extend({
+  renderMarkdown(node, h, ctx) {
+    const nivel = Number(node.attrs?.level ?? 1)
+    if (nivel <= 2 && ctx.parentType === 'doc') {
+      const linhas = h.renderChildren(node.content ?? []).split('\n')
+      // A blank line would end the heading: then it is written with breaks too.
+      if (linhas.length > 1 && linhas.every((linha) => linha.trim() !== '')) {
+        return [...linhas.map(linhaFiel), nivel === 1 ? '===' : '---'].join('\n')
+      }
+    }
+    return this.parent?.({ ...node, content: linhasEmQuebras(node.content ?? []) }, h, ctx) ?? ''
   },
 })
 
@@ -84,8 +129,18 @@ function leitorDoEditor(): ReturnType<typeof markedAncorado> {
 
 export function extensoesDoEditor(pastaAtual: () => string) {
   return [
-    StarterKit.configure({ link: false, underline: false, paragraph: false, orderedList: false, codeBlock: false }),
+    StarterKit.configure({
+      link: false,
+      underline: false,
+      paragraph: false,
+      orderedList: false,
+      codeBlock: false,
+      heading: false,
+      hardBreak: false,
+    }),
     ParagrafoFiel,
+    TituloFiel,
+    QuebraFiel,
     ListaNumerada,
     BlocoDeCodigo,
     Highlight,
