@@ -18,9 +18,10 @@ export function SimularPaciente({ convenios }: { convenios: ConvenioDistribuicao
   const simular = usarAcao(async (pedido: Pedido) => {
     // The previous answer was for other inputs: it must not stay under these if this one fails.
     setResultado(null)
+    const { idade, modalidade, convenio, turno } = pedido
     const lista = await chamarApi<Simulado[]>('/distribuicao/simular', {
       metodo: 'POST',
-      corpo: { idade: numeroOuNulo(pedido.idade), modalidade: pedido.modalidade || null, convenio_id: pedido.convenio || null, turno: pedido.turno || null },
+      corpo: { idade: numeroOuNulo(idade), modalidade: modalidade || null, convenio_id: convenio || null, turno: turno || null },
     })
     setResultado({ pedido, lista: Array.isArray(lista) ? lista : [] })
   })
