@@ -308,6 +308,63 @@ describe('the patients and pending items screens of the panel window', () => {
     assert.match(await driver.executeScript("return document.querySelector('h1').nextElementSibling.textContent"), /^\(85\) 99123-4567 · 17 anos$/)
   })
 
+  it('a CPF typed while "Cadastrar" is out opens unsaved with the new patient; an answer to a dialog closed meanwhile opens nothing', async () => {
+    const segurarCriacao = () =>
+      painel.plataforma.controlar('resposta', { caminho: '/api/v1/pacientes', metodo: 'POST', propria: true, segurar: true, vezes: 1 })
+    const soltarCriacao = () => painel.plataforma.controlar('soltar', { caminho: '/api/v1/pacientes', metodo: 'POST' })
+    const criacoes = async () => (await escritas()).filter((p) => `${p.metodo} ${p.alvo}` === 'POST /api/v1/pacientes')
+    const valorDe = async (rotulo, dentro) => driver.executeScript('return arguments[0].value', await controle(rotulo, dentro))
+    // The id the platform gave the patient of this name.
+    const idDe = async (nome) => Object.entries(await painel.plataforma.controlar('fichas')).find(([, f]) => f.paciente.nome === nome)?.[0]
+    async function novoPaciente(nome, telefone) {
+      await (await achar(driver, 'Novo paciente')).click()
+      await esperar(async () => (await dialogoAberto()) === 'Novo paciente', 'the new-patient dialog')
+      await digitar('Nome completo', nome, 'dialog[open]')
+      await digitar('WhatsApp', telefone, 'dialog[open]')
+    }
+
+    await painel.ir('Pacientes')
+    await novoPaciente('Renata Alves', '85 99555-0001')
+    await segurarCriacao()
+    await painel.limparRegistro()
+    await (await achar(driver, 'Cadastrar')).click()
+    await esperar(async () => (await criacoes()).length === 1, 'the creation sent')
+    await digitar('CPF', '529.982.247-25', 'dialog[open]')
+    await soltarCriacao()
+    await esperar(async () => (await painel.titulo()) === 'Renata Alves', 'the new patient screen')
+    const renata = await idDe('Renata Alves')
+    await esperar(async () => (await valorDe('CPF', 'main')) === '529.982.247-25', 'the CPF typed during the creation, in "Cadastro"')
+    assert.equal(await valorDe('Nome completo', 'main'), 'Renata Alves')
+    assert.equal((await criacoes())[0].corpo.cpf, '')
+    assert.equal((await escritas()).length, 1, 'nothing saved on its own')
+    assert.equal((await painel.plataforma.controlar('fichas'))[renata].paciente.cpf, '')
+    await (await achar(driver, 'Salvar', 'main button')).click()
+    await esperar(() => existe(driver, '***.982.***-**', 'dd'), 'the CPF saved')
+    const [, patch] = await escritas()
+    assert.deepEqual([`${patch.metodo} ${patch.alvo}`, patch.corpo.cpf], [`PATCH /api/v1/pacientes/${renata}`, '529.982.247-25'])
+    assert.equal((await painel.plataforma.controlar('fichas'))[renata].paciente.cpf, '529.982.247-25')
+
+    // Closed while "Cadastrar" is out and opened again for another patient: the late answer
+    // neither opens the first patient nor touches the second; the list shows the first.
+    await painel.ir('Pacientes')
+    await novoPaciente('Sérgio Dias', '85 99555-0002')
+    await segurarCriacao()
+    await painel.limparRegistro()
+    await (await achar(driver, 'Cadastrar')).click()
+    await esperar(async () => (await criacoes()).length === 1, 'the creation sent')
+    await driver.actions().sendKeys(Key.ESCAPE).perform()
+    await esperar(async () => (await dialogoAberto()) === null, 'the dialog closed')
+    await novoPaciente('Tânia Melo', '85 99555-0003')
+    await soltarCriacao()
+    await esperar(() => existe(driver, 'Sérgio Dias', 'tbody a'), 'the list reloaded with the patient created')
+    assert.equal(await painel.titulo(), 'Pacientes')
+    assert.equal(await dialogoAberto(), 'Novo paciente')
+    assert.deepEqual([await valorDe('Nome completo', 'dialog[open]'), await valorDe('WhatsApp', 'dialog[open]')], ['Tânia Melo', '85 99555-0003'])
+    assert.equal((await criacoes()).length, 1)
+    await driver.actions().sendKeys(Key.ESCAPE).perform()
+    await esperar(async () => (await dialogoAberto()) === null, 'the dialog closed')
+  })
+
   it("shows one patient's record; the data export is saved with its name and the platform's JSON", async () => {
     await painel.ir('Pacientes')
     await (await achar(driver, 'Joana Moreira', 'a')).click()

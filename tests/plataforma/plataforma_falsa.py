@@ -33,7 +33,10 @@ data of one patient's documents, {"campos": ...}); anything else under /api/ is 
                                          segurar?, vezes?, cabecalhos?, tamanho_binario?}
                                          (gotejar: the head at once, then the body one
                                          byte every tenth of a second; segurar: nothing is
-                                         answered until /__controle/soltar lets it go)
+                                         answered until /__controle/soltar lets it go), or
+                                         {caminho, metodo?, propria: true, atraso?, segurar?,
+                                         vezes?}: the route's own answer, done and sent only
+                                         after that wait (a slow platform)
     POST /__controle/soltar              {caminho, metodo?}: lets every held answer queued for
                                          that path (and method) go, now and when it comes
     POST /__controle/respostas/limpar    drops every queued answer
@@ -102,8 +105,9 @@ The panel screens' routes live in areas/, one module per area of screens, each w
 control route /__controle/<area> (see areas/__init__.py and each module's docstring).
 
 Control requests are not logged; `alvo` is the request target byte for byte ("//api" stays).
-A queued answer replaces the route's own for requests to exactly that path (query ignored) and
-method; the oldest match wins; `status` defaults to 200; without `tipo` it has no content type.
+A queued answer replaces the route's own (one with `propria` only delays it) for requests to
+exactly that path (query ignored) and method; the oldest match wins; `status` defaults to 200;
+without `tipo` it has no content type.
 
 Strict where a client fault would hide: /app/conectar wants `porta` in decimal (1-65535, no
 leading zero), a non-empty `estado` and a `desafio` of 43 URL-safe base64 characters (else 400);
@@ -526,6 +530,11 @@ def membro(objeto, nome, tipos, obrigatorio=False):
     return valor
 
 
+# What only a queued answer of its own has; the route's own answer (propria) takes none of it.
+SO_DA_FILA = ("status", "corpo", "corpo_base64", "tipo", "fechar_apos_cabecalho", "sem_resposta", "gotejar",
+              "cabecalhos", "tamanho_binario")
+
+
 def ler_resposta(corpo):
     """A queued answer from the body of POST /__controle/resposta, checked."""
     pedido = ler_objeto(corpo)
@@ -549,6 +558,9 @@ def ler_resposta(corpo):
     except ValueError:
         raise Recusa("O corpo_base64 não é base64.") from None
     resposta["tipo"] = membro(pedido, "tipo", (str,))
+    resposta["propria"] = bool(membro(pedido, "propria", (bool,)))
+    if resposta["propria"] and any(nome in pedido for nome in SO_DA_FILA):
+        raise Recusa("Com propria, a resposta é a da rota: " + ", ".join(SO_DA_FILA) + " não cabem.")
     resposta["atraso"] = membro(pedido, "atraso", (int, float)) or 0
     if resposta["atraso"] < 0:
         raise Recusa("O atraso não pode ser negativo.")
@@ -647,10 +659,13 @@ class Atendente(http.server.BaseHTTPRequestHandler):
                 "corpo": base64.b64encode(corpo).decode("ascii"),
             })
             resposta = self.estado.resposta_para(self.command, caminho)
-            if resposta is not None:
-                self.responder_fila(resposta)
-            else:
+            if resposta is None:
                 self.rotear(caminho, consulta, corpo)
+            elif resposta["propria"]:
+                if self.esperar_vez(resposta):
+                    self.rotear(caminho, consulta, corpo)
+            else:
+                self.responder_fila(resposta)
         except ConnectionError:
             self.close_connection = True  # the client went away; nothing to tell anyone
 
@@ -698,13 +713,20 @@ class Atendente(http.server.BaseHTTPRequestHandler):
     def enviar_html(self, status, texto, cabecalhos=()):
         self.enviar(status, f"<p>{texto}</p>".encode("utf-8"), "text/html; charset=utf-8", cabecalhos)
 
-    def responder_fila(self, resposta):
+    def esperar_vez(self, resposta):
+        """Waits until a held answer is let go, then for its delay; False when the fake stops
+        meanwhile."""
         solta = resposta.get("solta")
         while solta is not None and not solta.wait(0.05):
             if self.server.parando.is_set():
-                return
+                return False
         if resposta["atraso"]:
             self.server.parando.wait(resposta["atraso"])
+        return True
+
+    def responder_fila(self, resposta):
+        if not self.esperar_vez(resposta):
+            return
         if resposta["sem_resposta"]:
             self.close_connection = True
             return

@@ -377,7 +377,8 @@ class RespostasNaFila(ComPlataforma):
                  {"caminho": "/x", "corpo_base64": "!!"},
                  {"caminho": "/x", "atraso": -1}, {"caminho": "/x", "vezes": 0},
                  {"caminho": "/x", "sem_resposta": 1}, {"caminho": "/x", "gotejar": "sim"},
-                 {"caminho": "/x", "segurar": "sim"}, []]
+                 {"caminho": "/x", "segurar": "sim"}, {"caminho": "/x", "propria": "sim"},
+                 {"caminho": "/x", "propria": True, "status": 201}, {"caminho": "/x", "propria": True, "corpo": "{}"}, []]
         for caso in casos:
             resposta = self.pedir("POST", "/__controle/resposta", caso)
             self.assertEqual(resposta.status, 400, caso)
@@ -501,6 +502,28 @@ class PacientesDoPainel(ComPlataforma):
         for consulta in ("?busca=a&busca=b", "?busca=a&outro=1", "?profissional="):
             self.assertEqual(self.pedir("GET", "/api/v1/pacientes" + consulta, token="t").status, 400, consulta)
         self.assertEqual(self.pedir("GET", "/api/v1/profissionais?busca=a", token="t").status, 400)
+
+    def test_paciente_novo_de_uma_plataforma_lenta(self):
+        """With the route's own answer held, the patient is made and answered only once let go."""
+        self.assertEqual(self.controlar("resposta", {"caminho": "/api/v1/pacientes", "metodo": "POST", "propria": True,
+                                                     "segurar": True, "vezes": 1}), {})
+        respostas = []
+        pedido = threading.Thread(target=lambda: respostas.append(
+            self.pedir("POST", "/api/v1/pacientes", {**self.FORM, "profissional_id": "p1"}, token="t")))
+        pedido.start()
+        self.addCleanup(pedido.join)
+        while not self.controlar("registro"):
+            time.sleep(0.05)
+        pedido.join(0.3)
+        self.assertTrue(pedido.is_alive())
+        self.assertEqual(self.pedir("GET", "/api/v1/pacientes", token="t").json(), [])
+        self.controlar("soltar", {"caminho": "/api/v1/pacientes", "metodo": "POST"})
+        pedido.join(30)
+        self.assertEqual(respostas[0].status, 201)
+        ficha = self.pedir("GET", f"/api/v1/pacientes/{respostas[0].json()['id']}", token="t").json()
+        self.assertEqual(ficha["paciente"]["nome"], "Ana Souza")
+        # The queued wait was used once: the next patient is answered at once.
+        self.assertIn(self.criar(nome="Bia", profissional_id="p2"), self.controlar("fichas"))
 
     def test_paciente_novo_recusado(self):
         casos = [({"nome": " "}, "Nome e WhatsApp são obrigatórios."),

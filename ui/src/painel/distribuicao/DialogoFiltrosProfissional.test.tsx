@@ -59,6 +59,36 @@ describe('DialogoFiltrosProfissional', () => {
     expect([aoSalvar.mock.calls.length, aoFechar.mock.calls.length]).toEqual(chamadas)
   })
 
+  it('a limit typed while the save is out keeps the dialog open with it, unsaved, and the next save sends it', async () => {
+    const soltar: (() => void)[] = []
+    configurarApi({
+      baseURL: '',
+      fetch: (_, opcoes) => (
+        corpos.push(JSON.parse(String(opcoes?.body))), new Promise((r) => soltar.push(() => r(new Response('{}', { status: 200 }))))
+      ),
+    })
+    const [aoSalvar, aoFechar] = [vi.fn(async () => {}), vi.fn()]
+    render(<DialogoFiltrosProfissional profissional={ana([])} convenios={[]} aoFechar={aoFechar} aoSalvar={aoSalvar} />)
+    fireEvent.change(screen.getByLabelText('Idade mínima'), { target: { value: '12' } })
+    fireEvent.click(screen.getByText('Salvar'))
+    await esperarRespostas()
+    fireEvent.change(screen.getByLabelText('Limite de pacientes novos por mês'), { target: { value: '4' } })
+    await act(async () => soltar.shift()!())
+    await esperarRespostas()
+
+    expect([aoSalvar.mock.calls.length, aoFechar.mock.calls.length]).toEqual([1, 0])
+    expect([(screen.getByLabelText('Idade mínima') as HTMLInputElement).value, (screen.getByLabelText('Limite de pacientes novos por mês') as HTMLInputElement).value]).toEqual(['12', '4'])
+    fireEvent.click(screen.getByText('Salvar'))
+    await esperarRespostas()
+    await act(async () => soltar.shift()!())
+    await esperarRespostas()
+    expect(corpos).toMatchObject([
+      { idade_minima: 12, limite_novos_mes: null },
+      { idade_minima: 12, limite_novos_mes: 4 },
+    ])
+    expect(aoFechar).toHaveBeenCalledTimes(1)
+  })
+
   it('keeps the box of an unknown id after it is unchecked, so that it can be checked again', () => {
     render(<DialogoFiltrosProfissional profissional={ana(['cv-velho'])} convenios={[]} aoFechar={() => {}} aoSalvar={async () => {}} />)
     fireEvent.click(screen.getByLabelText('?'))

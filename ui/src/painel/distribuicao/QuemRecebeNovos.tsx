@@ -47,17 +47,15 @@ export function QuemRecebeNovos({
         “Novos este mês” conta os pacientes que passaram a ser do profissional neste mês. Quem chega ao limite sai da lista do assistente até o mês virar; aqui
         no painel você ainda pode encaminhar.
       </p>
-      {editando && (
-        <DialogoFiltrosProfissional
-          profissional={editando}
-          convenios={convenios}
-          aoFechar={() => setEditando(null)}
-          aoSalvar={async (filtros) => {
-            salvou(editando.id, filtros)
-            await recarregar()
-          }}
-        />
-      )}
+      <DialogoFiltrosProfissional
+        profissional={editando}
+        convenios={convenios}
+        aoFechar={() => setEditando(null)}
+        aoSalvar={async (id, filtros) => {
+          salvou(id, filtros)
+          await recarregar()
+        }}
+      />
     </Secao>
   )
 }

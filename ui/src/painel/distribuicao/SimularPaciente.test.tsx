@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, render } from '@testing-library/react'
+import { act, cleanup, fireEvent, render } from '@testing-library/react'
 import { afterEach, describe, expect, it } from 'vitest'
 import { botao, chegar, instalarPlataforma } from '../../teste/plataformaNaTela'
 import { SimularPaciente } from './SimularPaciente'
@@ -24,5 +24,26 @@ describe('SimularPaciente', () => {
     await chegar()
     expect(document.querySelector('[role="alert"]')?.textContent).toBe('Plataforma fora do ar.')
     expect(document.querySelector('ol')).toBeNull()
+  })
+
+  it('an answer for an age changed since it was asked is not shown under the new age', async () => {
+    const soltar: (() => void)[] = []
+    const ordem = [{ ordem: 1, profissional_id: 'p1', nome: 'Dra. Helena', livres: 3, novos_mes: 1, limite: null }]
+    instalarPlataforma({ 'POST /distribuicao/simular': () => new Promise((r) => soltar.push(() => r(ordem))) })
+    render(<SimularPaciente convenios={[]} />)
+    const idade = document.querySelector('input') as HTMLInputElement
+    fireEvent.change(idade, { target: { value: '15' } })
+    fireEvent.click(botao('Ver quem recebe'))
+    await chegar()
+    fireEvent.change(idade, { target: { value: '40' } })
+    await act(async () => soltar.shift()!())
+    await chegar()
+    expect(document.querySelector('ol')).toBeNull()
+
+    fireEvent.click(botao('Ver quem recebe'))
+    await chegar()
+    await act(async () => soltar.shift()!())
+    await chegar()
+    expect(document.querySelector('ol')?.textContent).toContain('Dra. Helena')
   })
 })

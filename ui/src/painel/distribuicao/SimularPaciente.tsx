@@ -6,23 +6,30 @@ import { Botao } from '../kit/Botao'
 import { CampoSelecao, CampoTexto } from '../kit/campos'
 import { detalheSimulado, numeroOuNulo, rotulosTurno, soDigitos, type ConvenioDistribuicao, type Simulado } from './distribuicao'
 
+type Pedido = { idade: string; modalidade: string; convenio: string; turno: string }
+
+const mesmoPedido = (a: Pedido, b: Pedido) => (Object.keys(a) as (keyof Pedido)[]).every((chave) => a[chave] === b[chave])
+
 export function SimularPaciente({ convenios }: { convenios: ConvenioDistribuicao[] }) {
-  const [f, setF] = useState({ idade: '', modalidade: '', convenio: '', turno: '' })
-  const [resultado, setResultado] = useState<Simulado[] | null>(null)
-  const mudar = (parte: Partial<typeof f>) => setF({ ...f, ...parte })
-  const simular = usarAcao(async () => {
+  const [f, setF] = useState<Pedido>({ idade: '', modalidade: '', convenio: '', turno: '' })
+  // The answer and the inputs it answers: it shows only under those inputs.
+  const [resultado, setResultado] = useState<{ pedido: Pedido; lista: Simulado[] } | null>(null)
+  const mudar = (parte: Partial<Pedido>) => setF({ ...f, ...parte })
+  const simular = usarAcao(async (pedido: Pedido) => {
     // The previous answer was for other inputs: it must not stay under these if this one fails.
     setResultado(null)
+    const { idade, modalidade, convenio, turno } = pedido
     const lista = await chamarApi<Simulado[]>('/distribuicao/simular', {
       metodo: 'POST',
-      corpo: { idade: numeroOuNulo(f.idade), modalidade: f.modalidade || null, convenio_id: f.convenio || null, turno: f.turno || null },
+      corpo: { idade: numeroOuNulo(idade), modalidade: modalidade || null, convenio_id: convenio || null, turno: turno || null },
     })
-    setResultado(Array.isArray(lista) ? lista : [])
+    setResultado({ pedido, lista: Array.isArray(lista) ? lista : [] })
   })
   const enviar = (evento: FormEvent) => {
     evento.preventDefault()
-    void simular.executar()
+    void simular.executar(f)
   }
+  const lista = resultado && mesmoPedido(resultado.pedido, f) ? resultado.lista : null
 
   return (
     <Secao titulo="Simular um paciente novo">
@@ -59,14 +66,14 @@ export function SimularPaciente({ convenios }: { convenios: ConvenioDistribuicao
           {simular.erro}
         </Aviso>
       )}
-      {resultado !== null &&
-        (resultado.length === 0 ? (
+      {lista !== null &&
+        (lista.length === 0 ? (
           <p className="mt-3 text-sm text-tinta-600">
             Ninguém atende esse pedido agora. O assistente oferece a lista de espera ou anota o pedido para você encaminhar.
           </p>
         ) : (
           <ol aria-label="Ordem de quem recebe" className="mt-3 flex list-none flex-col gap-1 text-sm">
-            {resultado.map((s) => (
+            {lista.map((s) => (
               <li key={`${s.ordem}-${s.profissional_id}`}>
                 {s.ordem}. <strong>{s.nome}</strong>
                 {detalheSimulado(s)}

@@ -18,6 +18,7 @@ import {
   rotulosTipoBloqueio,
   somarDias,
   usarConferencia,
+  usarFormulario,
   usarProfissionais,
 } from '../kit'
 import { usarSessao } from '../sessao'
@@ -46,54 +47,74 @@ const OPCOES_CONSULTAS = [
   { valor: 'desmarcar', texto: 'Desmarcar todas agora' },
 ]
 
+interface Campos {
+  // The agenda the user chose, or null for the one offered first.
+  escolhida: string | null
+  deDia: string
+  deHora: string
+  ateDia: string
+  ateHora: string
+  tipo: string
+  anotacao: string
+  consultas: string
+}
+
+const inicio = (): Campos => {
+  const amanha = somarDias(hojeNoFuso(), 1)
+  return { escolhida: null, deDia: amanha, deHora: '00:00', ateDia: amanha, ateHora: '23:59', tipo: 'ferias', anotacao: '', consultas: 'manter' }
+}
+
 function Formulario({ aoFechar, aoSalvar }: Omit<PropsDialogoNovoBloqueio, 'aberto'>) {
   const { eu } = usarSessao()
   const { dados: profissionais } = usarProfissionais()
   const agendas = useMemo(() => agendasDoBloqueio(profissionais, eu.acesso), [profissionais, eu.acesso])
-  const amanha = somarDias(hojeNoFuso(), 1)
-
-  const [escolhida, setEscolhida] = useState<string | null>(null)
-  const [deDia, setDeDia] = useState(amanha)
-  const [deHora, setDeHora] = useState('00:00')
-  const [ateDia, setAteDia] = useState(amanha)
-  const [ateHora, setAteHora] = useState('23:59')
-  const [tipo, setTipo] = useState('ferias')
-  const [anotacao, setAnotacao] = useState('')
-  const [consultas, setConsultas] = useState('manter')
+  const form = usarFormulario(inicio)
+  const { deDia, deHora, ateDia, ateHora, tipo, anotacao, consultas } = form.campos
   const [previa, setPrevia] = useState<ConsultaNoPeriodo[] | null>(null)
+  // The block made while the dialog stayed open with what was typed after it left.
+  const [criado, setCriado] = useState<string | null>(null)
   const conferencia = usarConferencia()
 
-  const agenda = escolhida ?? agendas.padrao
+  const agendaDe = (c: Campos) => c.escolhida ?? agendas.padrao
+  const agenda = agendaDe(form.campos)
   // The agenda and the period decide which consultations the block hits: a change drops the
   // preview, and a preview asked before the change is dropped when it arrives.
   const periodo = useRef(0)
-  const mudarPeriodo = <T,>(mudar: (v: T) => void) => (v: T) => {
-    mudar(v)
+  const mudarPeriodo = (parte: Partial<Campos>) => {
+    form.mudar(parte)
     periodo.current += 1
     setPrevia(null)
   }
 
-  const bloqueio = () => ({
-    profissional_id: agenda === CLINICA_INTEIRA ? null : agenda,
-    inicio: `${deDia}T${deHora}`,
-    fim: `${ateDia}T${ateHora}`,
-    tipo,
-    motivo_interno: anotacao.trim() || null,
-    consultas,
+  const bloqueio = (c: Campos) => ({
+    profissional_id: agendaDe(c) === CLINICA_INTEIRA ? null : agendaDe(c),
+    inicio: `${c.deDia}T${c.deHora}`,
+    fim: `${c.ateDia}T${c.ateHora}`,
+    tipo: c.tipo,
+    motivo_interno: c.anotacao.trim() || null,
+    consultas: c.consultas,
   })
 
-  const verPrevia = usarAcao(async () => {
+  const verPrevia = usarAcao(async (c: Campos) => {
     const pedido = periodo.current
-    const resposta = await chamarApi<ConsultaNoPeriodo[]>('/bloqueios/previa', { metodo: 'POST', corpo: bloqueio() })
+    const resposta = await chamarApi<ConsultaNoPeriodo[]>('/bloqueios/previa', { metodo: 'POST', corpo: bloqueio(c) })
     if (pedido === periodo.current) setPrevia(Array.isArray(resposta) ? resposta : [])
   })
-  const bloquear = usarAcao(async () => {
-    const criado = await chamarApi<BloqueioCriado>('/bloqueios', { metodo: 'POST', corpo: bloqueio() })
-    aoSalvar(mensagemBloqueioCriado(criado))
-    return true
+  const bloquear = usarAcao(async (c: Campos) => {
+    const mensagem = mensagemBloqueioCriado(await chamarApi<BloqueioCriado>('/bloqueios', { metodo: 'POST', corpo: bloqueio(c) }))
+    aoSalvar(mensagem)
+    return mensagem
   })
-  const bloquearEFechar = async () => {
-    if (await bloquear.executar()) aoFechar()
+  const enviarBloqueio = async () => {
+    const enviados = form.campos
+    const mensagem = await bloquear.executar(enviados)
+    if (mensagem === undefined) return
+    // What was typed while the block was being made is another block still to make: it keeps
+    // the dialog open, and needs its own preview.
+    if (form.enviados(enviados, inicio()) === null) return aoFechar()
+    periodo.current += 1
+    setPrevia(null)
+    setCriado(mensagem)
   }
   const erro = conferencia.motivo ?? verPrevia.erro ?? bloquear.erro
 
@@ -105,28 +126,30 @@ function Formulario({ aoFechar, aoSalvar }: Omit<PropsDialogoNovoBloqueio, 'aber
         e.preventDefault()
         const motivo = conferencia.conferir()
         if (motivo) return
-        if (previa) void bloquearEFechar()
-        else void verPrevia.executar()
+        setCriado(null)
+        if (previa) void enviarBloqueio()
+        else void verPrevia.executar(form.campos)
       }}
     >
+      {criado && <Aviso tipo="sucesso">{criado}</Aviso>}
       {agendas.opcoes.length >= 2 && (
-        <CampoSelecao rotulo="Agenda" value={agenda ?? ''} onChange={(e) => mudarPeriodo(setEscolhida)(e.target.value)} opcoes={agendas.opcoes} />
+        <CampoSelecao rotulo="Agenda" value={agenda ?? ''} onChange={(e) => mudarPeriodo({ escolhida: e.target.value })} opcoes={agendas.opcoes} />
       )}
       <Conferida de={conferencia}>
         <div className="grid grid-cols-2 gap-3">
-          <CampoData rotulo="De (dia)" valor={deDia} aoMudar={mudarPeriodo(setDeDia)} />
-          <CampoHora rotulo="Hora" nome="De (hora)" valor={deHora} aoMudar={mudarPeriodo(setDeHora)} />
-          <CampoData rotulo="Até (dia)" valor={ateDia} aoMudar={mudarPeriodo(setAteDia)} />
-          <CampoHora rotulo="Hora" nome="Até (hora)" valor={ateHora} aoMudar={mudarPeriodo(setAteHora)} />
+          <CampoData rotulo="De (dia)" valor={deDia} aoMudar={(v) => mudarPeriodo({ deDia: v })} />
+          <CampoHora rotulo="Hora" nome="De (hora)" valor={deHora} aoMudar={(v) => mudarPeriodo({ deHora: v })} />
+          <CampoData rotulo="Até (dia)" valor={ateDia} aoMudar={(v) => mudarPeriodo({ ateDia: v })} />
+          <CampoHora rotulo="Hora" nome="Até (hora)" valor={ateHora} aoMudar={(v) => mudarPeriodo({ ateHora: v })} />
         </div>
       </Conferida>
-      <CampoSelecao rotulo="Tipo" value={tipo} onChange={(e) => setTipo(e.target.value)} opcoes={TIPOS} />
+      <CampoSelecao rotulo="Tipo" value={tipo} onChange={(e) => form.mudar({ tipo: e.target.value })} opcoes={TIPOS} />
       <CampoTexto
         rotulo="Anotação interna"
         ajuda="Só a equipe vê. O paciente não."
         maxLength={200}
         value={anotacao}
-        onChange={(e) => setAnotacao(e.target.value)}
+        onChange={(e) => form.mudar({ anotacao: e.target.value })}
       />
       {previa && previa.length === 0 && <Aviso>Nenhuma consulta marcada nesse período.</Aviso>}
       {previa && previa.length > 0 && (
@@ -142,7 +165,7 @@ function Formulario({ aoFechar, aoSalvar }: Omit<PropsDialogoNovoBloqueio, 'aber
         </Aviso>
       )}
       {previa && previa.length > 0 && (
-        <CampoSelecao rotulo="O que fazer com elas" value={consultas} onChange={(e) => setConsultas(e.target.value)} opcoes={OPCOES_CONSULTAS} />
+        <CampoSelecao rotulo="O que fazer com elas" value={consultas} onChange={(e) => form.mudar({ consultas: e.target.value })} opcoes={OPCOES_CONSULTAS} />
       )}
       {erro && <Aviso tipo="erro">{erro}</Aviso>}
       <div className="flex justify-end">

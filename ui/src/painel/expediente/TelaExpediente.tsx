@@ -93,16 +93,16 @@ function EditorExpediente({ profissional }: { profissional: string }) {
     const duracao = enviada.duracao.trim() === '' ? 0 : Number(enviada.duracao)
     await chamarApi(caminho, { metodo: 'PUT', corpo: { duracao_padrao_min: duracao, blocos: enviada.blocos } })
     salvou(enviada)
-    return true
+    await recarregar()
   })
 
   if (!atual) return erro ? <ErroCarregar erro={erro} tentar={() => void recarregar()} /> : <Carregando />
 
   const editar = (parte: Partial<Edicao>) => mudarEdicao((antes) => ({ ...antes, ...parte }))
 
-  const enviar = async () => {
+  const enviar = () => {
     const motivo = conferencia.conferir()
-    if (!motivo && (await salvar.executar(atual))) await recarregar()
+    if (!motivo) void salvar.executar(atual)
   }
 
   return (
@@ -155,7 +155,7 @@ function EditorExpediente({ profissional }: { profissional: string }) {
             Desfazer
           </Botao>
         )}
-        <Botao disabled={!mudou || carregando} ocupado={salvar.ocupado} onClick={() => void enviar()}>
+        <Botao disabled={!mudou || carregando} ocupado={salvar.ocupado} onClick={enviar}>
           Salvar expediente
         </Botao>
       </div>

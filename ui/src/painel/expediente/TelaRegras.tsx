@@ -61,7 +61,7 @@ function EditorRegras({ profissional }: { profissional: ComConselho }) {
   const salvar = usarAcao(async (enviadas: Regras) => {
     await chamarApi(caminho, { metodo: 'PUT', corpo: enviadas })
     salvou(enviadas)
-    return true
+    await recarregar()
   })
 
   if (!regras) return erro ? <ErroCarregar erro={erro} tentar={() => void recarregar()} /> : <Carregando />
@@ -72,11 +72,10 @@ function EditorRegras({ profissional }: { profissional: ComConselho }) {
   return (
     <form
       className="flex flex-col gap-4"
-      onSubmit={async (e) => {
+      onSubmit={(e) => {
         e.preventDefault()
         const motivo = conferencia.conferir()
-        if (motivo || !mudou || !(await salvar.executar(regras))) return
-        await recarregar()
+        if (!motivo && mudou) void salvar.executar(regras)
       }}
     >
       {/* A reload that failed after a save: the form keeps the saved rules meanwhile. */}

@@ -177,8 +177,16 @@ describe('DialogoAdicionarProfissional', () => {
     // The patient's screen: a save reloads it, and a professional linked is no longer free.
     function Tela() {
       const [livres, setLivres] = useState(opcoes)
+      const [aberto, setAberto] = useState(true)
       const salvo = () => setLivres((l) => l.filter((o) => !enviados.some((e) => e.caminho === o.valor)))
-      return <DialogoAdicionarProfissional aberto aoFechar={fechar} paciente={PACIENTE} profissionais={livres} aoSalvar={salvo} />
+      return (
+        <>
+          <button type="button" onClick={() => setAberto(true)}>
+            Adicionar profissional
+          </button>
+          <DialogoAdicionarProfissional aberto={aberto} aoFechar={() => (fechar(), setAberto(false))} paciente={PACIENTE} profissionais={livres} aoSalvar={salvo} />
+        </>
+      )
     }
     const segurar = (caminho: string) => (corpo: unknown) => (
       enviados.push({ caminho, valor: (corpo as Vinculo).valor_sessao }), new Promise((r) => respostas.push(() => r({ conflitos: [] })))
@@ -202,7 +210,40 @@ describe('DialogoAdicionarProfissional', () => {
       { caminho: 'p1', valor: 220 },
     ])
     expect(fechar).toHaveBeenCalledTimes(1)
+    fireEvent.click(screen.getByText('Adicionar profissional', { selector: 'button' }))
     expect(rotulado<HTMLSelectElement>('Profissional').value).toBe('p2')
+  })
+
+  it('closed and opened again before the answer: the answer does not close the dialog opened since', async () => {
+    const respostas: (() => void)[] = []
+    const fechar = vi.fn()
+    function Tela() {
+      const [aberto, setAberto] = useState(true)
+      return (
+        <>
+          <button type="button" onClick={() => setAberto(true)}>
+            Adicionar profissional
+          </button>
+          <DialogoAdicionarProfissional
+            aberto={aberto}
+            aoFechar={() => (fechar(), setAberto(false))}
+            paciente={PACIENTE}
+            profissionais={[{ valor: 'p1', texto: 'Dra. Íris' }]}
+            aoSalvar={() => {}}
+          />
+        </>
+      )
+    }
+    await montarTela(<Tela />, { [PUT]: () => new Promise((r) => respostas.push(() => r({ conflitos: [] }))) })
+    fireEvent.submit(document.querySelector('dialog form')!)
+    await esperarPlataforma()
+    fireEvent.click(screen.getByText('Cancelar', { selector: 'button' }))
+    fireEvent.click(screen.getByText('Adicionar profissional', { selector: 'button' }))
+    await act(async () => respostas.shift()!())
+    await esperarPlataforma()
+
+    expect(fechar).toHaveBeenCalledTimes(1)
+    expect(document.querySelector('dialog form')).not.toBeNull()
   })
 })
 
@@ -211,7 +252,7 @@ describe('DialogoListaEspera', () => {
     const enviados: unknown[] = []
     const fechar = vi.fn()
     const vinculos = [vinculo(), vinculo({ id: 'v2', profissional_id: 'p2', profissional: 'Dr. Caio', status: 'encerrado' })]
-    await montarTela(<DialogoListaEspera aberto aoFechar={fechar} paciente={PACIENTE} vinculos={vinculos} />, {
+    await montarTela(<ListaEsperaNaTela vinculos={vinculos} aoFechar={fechar} />, {
       'POST /lista-espera': (corpo: unknown) => (enviados.push(corpo), [201, { id: 'e1' }]),
     })
     expect([...rotulado<HTMLSelectElement>('Com quem').options].map((o) => o.text)).toEqual(['Qualquer profissional', 'Dra. Íris'])
@@ -224,6 +265,7 @@ describe('DialogoListaEspera', () => {
     fireEvent.click(screen.getByText('Fechar', { selector: 'button' }))
     expect(fechar).toHaveBeenCalledTimes(1)
     // Closing forgets the success and the preference.
+    fireEvent.click(screen.getByText('Pôr na lista de espera', { selector: 'button' }))
     expect((screen.getByPlaceholderText('Ex.: terças à tarde') as HTMLInputElement).value).toBe('')
   })
 
@@ -238,4 +280,59 @@ describe('DialogoListaEspera', () => {
     await esperarPlataforma()
     expect(enviados).toEqual([{ paciente_id: PACIENTE, profissional_id: 'p1', preferencia: 'terças à tarde' }])
   })
+
+  it('a preference typed while the entry was being added stays in the form, unsent, under the success, and the next "Adicionar" sends it', async () => {
+    const enviados: unknown[] = []
+    const soltar: (() => void)[] = []
+    await montarTela(<ListaEsperaNaTela vinculos={[vinculo()]} />, {
+      'POST /lista-espera': (corpo: unknown) => (enviados.push(corpo), new Promise((r) => soltar.push(() => r([201, { id: 'e1' }])))),
+    })
+    fireEvent.change(screen.getByPlaceholderText('Ex.: terças à tarde'), { target: { value: 'terças à tarde' } })
+    fireEvent.click(screen.getByText('Adicionar', { selector: 'button' }))
+    await esperarPlataforma()
+    fireEvent.change(screen.getByPlaceholderText('Ex.: terças à tarde'), { target: { value: 'quartas de manhã' } })
+    await act(async () => soltar.shift()!())
+    await esperarPlataforma()
+
+    expect(screen.getByText('Paciente na lista de espera. Aparece em Pedidos e alertas.')).toBeTruthy()
+    expect((screen.getByPlaceholderText('Ex.: terças à tarde') as HTMLInputElement).value).toBe('quartas de manhã')
+    fireEvent.click(screen.getByText('Adicionar', { selector: 'button' }))
+    await esperarPlataforma()
+    await act(async () => soltar.shift()!())
+    await esperarPlataforma()
+    expect(enviados.map((e) => (e as { preferencia: string }).preferencia)).toEqual(['terças à tarde', 'quartas de manhã'])
+    expect(screen.queryByPlaceholderText('Ex.: terças à tarde')).toBeNull()
+  })
+
+  it('closed and opened again before the answer: no success shows over the preference typed since', async () => {
+    const soltar: (() => void)[] = []
+    await montarTela(<ListaEsperaNaTela vinculos={[vinculo()]} />, {
+      'POST /lista-espera': () => new Promise((r) => soltar.push(() => r([201, { id: 'e1' }]))),
+    })
+    fireEvent.change(screen.getByPlaceholderText('Ex.: terças à tarde'), { target: { value: 'terças à tarde' } })
+    fireEvent.click(screen.getByText('Adicionar', { selector: 'button' }))
+    await esperarPlataforma()
+    fireEvent.click(screen.getByLabelText('Fechar'))
+    fireEvent.click(screen.getByText('Pôr na lista de espera', { selector: 'button' }))
+    fireEvent.change(screen.getByPlaceholderText('Ex.: terças à tarde'), { target: { value: 'sextas' } })
+    await act(async () => soltar.shift()!())
+    await esperarPlataforma()
+
+    expect(screen.queryByText('Paciente na lista de espera. Aparece em Pedidos e alertas.')).toBeNull()
+    expect((screen.getByPlaceholderText('Ex.: terças à tarde') as HTMLInputElement).value).toBe('sextas')
+    expect(screen.getByText('Adicionar', { selector: 'button' })).toBeTruthy()
+  })
 })
+
+// The patient's screen around the waiting-list dialog: its button opens it, and closing closes it.
+function ListaEsperaNaTela({ vinculos, aoFechar = () => {} }: { vinculos: Vinculo[]; aoFechar?: () => void }) {
+  const [aberto, setAberto] = useState(true)
+  return (
+    <>
+      <button type="button" onClick={() => setAberto(true)}>
+        Pôr na lista de espera
+      </button>
+      <DialogoListaEspera aberto={aberto} aoFechar={() => (aoFechar(), setAberto(false))} paciente={PACIENTE} vinculos={vinculos} />
+    </>
+  )
+}

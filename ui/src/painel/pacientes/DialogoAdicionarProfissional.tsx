@@ -1,6 +1,6 @@
-import { useId, useRef, useState } from 'react'
+import { useState } from 'react'
 import { usarAcao } from '../api/ganchos'
-import { Aviso, Botao, CampoSelecao, Conferida, Dialogo, usarConferencia, type Opcao } from '../kit'
+import { Aviso, Botao, CampoSelecao, Conferida, Dialogo, usarConferencia, usarFormulario, type Opcao } from '../kit'
 import { salvarTermos } from './CartaoAtendimento'
 import { FormAtendimento } from './FormAtendimento'
 import { termosNovos } from './termos'
@@ -16,70 +16,67 @@ export interface PropsDialogoAdicionarProfissional {
 }
 
 export function DialogoAdicionarProfissional({ aberto, aoFechar, paciente, profissionais, aoSalvar }: PropsDialogoAdicionarProfissional) {
-  const idForm = useId()
-  const [escolhido, setEscolhido] = useState('')
-  const [termos, setTermos] = useState<Termos>(termosNovos)
+  return (
+    <Dialogo aberto={aberto} aoFechar={aoFechar} titulo="Adicionar profissional" largo>
+      <Formulario key={paciente} aoFechar={aoFechar} paciente={paciente} profissionais={profissionais} aoSalvar={aoSalvar} />
+    </Dialogo>
+  )
+}
+
+interface Campos {
+  profissional: string
+  termos: Termos
+}
+
+// One opening of the dialog: its fields and its request end when it closes.
+function Formulario({ aoFechar, paciente, profissionais, aoSalvar }: Omit<PropsDialogoAdicionarProfissional, 'aberto'>) {
+  const form = usarFormulario<Campos>(() => ({ profissional: profissionais[0]?.valor ?? '', termos: termosNovos() }))
   // The professional a save linked while the terms on screen were changed: they stay open for that
   // link, which the professionals still free no longer include.
   const [ligado, setLigado] = useState<Opcao | null>(null)
   const conferencia = usarConferencia()
   const opcoes = ligado && !profissionais.some((p) => p.valor === ligado.valor) ? [ligado, ...profissionais] : profissionais
-  const profissional = opcoes.some((p) => p.valor === escolhido) ? escolhido : (opcoes[0]?.valor ?? '')
-  const naTela = useRef({ profissional, termos })
-  naTela.current = { profissional, termos }
+  const profissional = opcoes.some((p) => p.valor === form.campos.profissional) ? form.campos.profissional : (opcoes[0]?.valor ?? '')
 
-  const fechar = () => {
-    setLigado(null)
-    aoFechar()
+  const salvar = usarAcao(async ({ profissional, termos }: Campos) => {
+    await salvarTermos(paciente, profissional, termos)
+    aoSalvar()
+    return true
+  })
+  const enviar = async () => {
+    // The professional shown is the one sent, also when the list moved under an untouched choice.
+    if (profissional !== form.campos.profissional) form.mudar({ profissional })
+    const enviados = { ...form.campos, profissional }
+    if (!(await salvar.executar(enviados))) return
+    // Changed while the request was out: the dialog stays with what is unsaved; another
+    // professional chosen meanwhile starts with new terms.
+    const digitados = form.enviados(enviados, { termos: termosNovos() })
+    if (digitados === null) aoFechar()
+    else if (!('profissional' in digitados)) setLigado(opcoes.find((p) => p.valor === profissional) ?? null)
   }
 
-  const salvar = usarAcao(async (enviado: { profissional: string; termos: Termos }) => {
-    await salvarTermos(paciente, enviado.profissional, enviado.termos)
-    aoSalvar()
-    const agora = naTela.current
-    if (agora.profissional === enviado.profissional && agora.termos === enviado.termos) {
-      setTermos(termosNovos())
-      setEscolhido('')
-      fechar()
-      return
-    }
-    // Changed while the request was out: the dialog stays with what it shows, not yet saved.
-    setEscolhido(agora.profissional)
-    setLigado(agora.profissional === enviado.profissional ? (opcoes.find((p) => p.valor === enviado.profissional) ?? null) : null)
-  })
-
   return (
-    <Dialogo
-      aberto={aberto}
-      aoFechar={fechar}
-      titulo="Adicionar profissional"
-      largo
-      rodape={
-        <>
-          <Botao variante="secundario" onClick={fechar}>
-            Cancelar
-          </Botao>
-          <Botao type="submit" form={idForm} ocupado={salvar.ocupado} disabled={!profissional}>
-            Salvar
-          </Botao>
-        </>
-      }
+    <form
+      className="grid gap-3"
+      onSubmit={(e) => {
+        e.preventDefault()
+        const motivo = conferencia.conferir()
+        if (profissional && !motivo) void enviar()
+      }}
     >
-      <form
-        id={idForm}
-        className="grid gap-3"
-        onSubmit={(e) => {
-          e.preventDefault()
-          const motivo = conferencia.conferir()
-          if (profissional && !motivo) void salvar.executar({ profissional, termos })
-        }}
-      >
-        <CampoSelecao rotulo="Profissional" value={profissional} onChange={(e) => setEscolhido(e.target.value)} opcoes={opcoes} />
-        <Conferida de={conferencia}>
-          <FormAtendimento termos={termos} aoMudar={(m) => setTermos((t) => ({ ...t, ...m }))} />
-        </Conferida>
-        {(conferencia.motivo ?? salvar.erro) && <Aviso tipo="erro">{conferencia.motivo ?? salvar.erro}</Aviso>}
-      </form>
-    </Dialogo>
+      <CampoSelecao rotulo="Profissional" value={profissional} onChange={(e) => form.mudar({ profissional: e.target.value })} opcoes={opcoes} />
+      <Conferida de={conferencia}>
+        <FormAtendimento termos={form.campos.termos} aoMudar={(m) => form.mudar({ termos: { ...form.campos.termos, ...m } })} />
+      </Conferida>
+      {(conferencia.motivo ?? salvar.erro) && <Aviso tipo="erro">{conferencia.motivo ?? salvar.erro}</Aviso>}
+      <div className="flex justify-end gap-2 border-t border-tinta-100 pt-3">
+        <Botao variante="secundario" onClick={aoFechar}>
+          Cancelar
+        </Botao>
+        <Botao type="submit" ocupado={salvar.ocupado} disabled={!profissional}>
+          Salvar
+        </Botao>
+      </div>
+    </form>
   )
 }

@@ -1,7 +1,7 @@
 import { useState } from 'react'
 import { chamarApi } from '../api/api'
 import { usarAcao } from '../api/ganchos'
-import { Aviso, Botao, CampoSelecao, CampoTexto, Dialogo } from '../kit'
+import { Aviso, Botao, CampoSelecao, CampoTexto, Dialogo, usarFormulario } from '../kit'
 import type { Vinculo } from './tipos'
 
 export interface PropsDialogoListaEspera {
@@ -12,60 +12,71 @@ export interface PropsDialogoListaEspera {
 }
 
 export function DialogoListaEspera({ aberto, aoFechar, paciente, vinculos }: PropsDialogoListaEspera) {
-  const [profissional, setProfissional] = useState('')
-  const [preferencia, setPreferencia] = useState('')
+  return (
+    <Dialogo aberto={aberto} aoFechar={aoFechar} titulo="Lista de espera">
+      <Formulario key={paciente} aoFechar={aoFechar} paciente={paciente} vinculos={vinculos} />
+    </Dialogo>
+  )
+}
+
+const inicio = () => ({ profissional: '', preferencia: '' })
+const SUCESSO = 'Paciente na lista de espera. Aparece em Pedidos e alertas.'
+
+// One opening of the dialog: what it holds, and the answer to what it sent, end when it closes.
+function Formulario({ aoFechar, paciente, vinculos }: Omit<PropsDialogoListaEspera, 'aberto'>) {
+  const form = usarFormulario(inicio)
+  // Set once the platform took an entry; the form stays under the notice while it holds what was
+  // typed after that entry left.
+  const [adicionado, setAdicionado] = useState(false)
   const [pronto, setPronto] = useState(false)
-  const adicionar = usarAcao(async () => {
+  const adicionar = usarAcao(async ({ profissional, preferencia }: ReturnType<typeof inicio>) => {
     await chamarApi('/lista-espera', {
       metodo: 'POST',
       corpo: { paciente_id: paciente, profissional_id: profissional || null, preferencia: preferencia.trim() || null },
     })
-    setPronto(true)
+    return true
   })
-  const fechar = () => {
-    setPreferencia('')
-    setPronto(false)
-    adicionar.limparErro()
-    aoFechar()
+  const enviar = async () => {
+    const enviados = form.campos
+    if (!(await adicionar.executar(enviados))) return
+    setAdicionado(true)
+    setPronto(form.enviados(enviados, inicio()) === null)
   }
   const ativos = vinculos.filter((v) => v.status === 'ativo')
 
-  return (
-    <Dialogo
-      aberto={aberto}
-      aoFechar={fechar}
-      titulo="Lista de espera"
-      rodape={
-        pronto ? (
-          <Botao onClick={fechar}>Fechar</Botao>
-        ) : (
-          <Botao ocupado={adicionar.ocupado} onClick={() => void adicionar.executar()}>
-            Adicionar
-          </Botao>
-        )
-      }
-    >
-      {pronto ? (
-        <Aviso tipo="sucesso">Paciente na lista de espera. Aparece em Pedidos e alertas.</Aviso>
-      ) : (
-        <div className="grid gap-3">
-          <CampoSelecao
-            rotulo="Com quem"
-            value={profissional}
-            onChange={(e) => setProfissional(e.target.value)}
-            opcoes={[{ valor: '', texto: 'Qualquer profissional' }, ...ativos.map((v) => ({ valor: v.profissional_id, texto: v.profissional }))]}
-          />
-          <CampoTexto
-            rotulo="Preferência de horário"
-            maxLength={120}
-            placeholder="Ex.: terças à tarde"
-            ajuda="Só horário e dia. Não escreva motivo da consulta."
-            value={preferencia}
-            onChange={(e) => setPreferencia(e.target.value)}
-          />
-          {adicionar.erro && <Aviso tipo="erro">{adicionar.erro}</Aviso>}
+  if (pronto) {
+    return (
+      <div className="grid gap-3">
+        <Aviso tipo="sucesso">{SUCESSO}</Aviso>
+        <div className="flex justify-end border-t border-tinta-100 pt-3">
+          <Botao onClick={aoFechar}>Fechar</Botao>
         </div>
-      )}
-    </Dialogo>
+      </div>
+    )
+  }
+  return (
+    <div className="grid gap-3">
+      {adicionado && <Aviso tipo="sucesso">{SUCESSO}</Aviso>}
+      <CampoSelecao
+        rotulo="Com quem"
+        value={form.campos.profissional}
+        onChange={(e) => form.mudar({ profissional: e.target.value })}
+        opcoes={[{ valor: '', texto: 'Qualquer profissional' }, ...ativos.map((v) => ({ valor: v.profissional_id, texto: v.profissional }))]}
+      />
+      <CampoTexto
+        rotulo="Preferência de horário"
+        maxLength={120}
+        placeholder="Ex.: terças à tarde"
+        ajuda="Só horário e dia. Não escreva motivo da consulta."
+        value={form.campos.preferencia}
+        onChange={(e) => form.mudar({ preferencia: e.target.value })}
+      />
+      {adicionar.erro && <Aviso tipo="erro">{adicionar.erro}</Aviso>}
+      <div className="flex justify-end border-t border-tinta-100 pt-3">
+        <Botao ocupado={adicionar.ocupado} onClick={() => void enviar()}>
+          Adicionar
+        </Botao>
+      </div>
+    </div>
   )
 }

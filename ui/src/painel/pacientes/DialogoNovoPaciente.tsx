@@ -1,79 +1,89 @@
-import { useId, useState } from 'react'
+import { useState } from 'react'
 import { chamarApi } from '../api/api'
 import { usarAcao, usarDados } from '../api/ganchos'
-import { Aviso, Botao, CampoSelecao, Conferida, Dialogo, usarConferencia, usarProfissionais } from '../kit'
+import { Aviso, Botao, CampoSelecao, Conferida, Dialogo, usarConferencia, usarFormulario, usarProfissionais } from '../kit'
 import { usarSessao } from '../sessao'
 import { FormPaciente, formularioVazio, type FormularioPaciente } from './FormPaciente'
+import { guardarRascunho } from './rascunho'
 import type { Convenio } from './tipos'
 
 export interface PropsDialogoNovoPaciente {
   aberto: boolean
   aoFechar: () => void
+  // The patient created, answered to the dialog still open where it was asked: the owner opens it.
   aoCriar: (id: string) => void
+  // A patient was created: the owner reloads what it shows, even when the dialog was closed before
+  // the answer.
+  aoMudar: () => void
 }
 
-export function DialogoNovoPaciente({ aberto, aoFechar, aoCriar }: PropsDialogoNovoPaciente) {
-  const idForm = useId()
-  const [form, setForm] = useState<FormularioPaciente>(formularioVazio)
+export function DialogoNovoPaciente({ aberto, aoFechar, aoCriar, aoMudar }: PropsDialogoNovoPaciente) {
+  return (
+    <Dialogo aberto={aberto} aoFechar={aoFechar} titulo="Novo paciente" largo>
+      <Formulario aoFechar={aoFechar} aoCriar={aoCriar} aoMudar={aoMudar} />
+    </Dialogo>
+  )
+}
+
+// One opening of the dialog: its fields and its request end when it closes.
+function Formulario({ aoFechar, aoCriar, aoMudar }: Omit<PropsDialogoNovoPaciente, 'aberto'>) {
+  const form = usarFormulario(formularioVazio)
   const [escolhido, setEscolhido] = useState('')
   const { eu } = usarSessao()
   const { dados: profissionais } = usarProfissionais()
-  const { dados: convenios } = usarDados<Convenio[]>(aberto ? '/financeiro/convenios' : null)
+  const { dados: convenios } = usarDados<Convenio[]>('/financeiro/convenios')
   const nivel3 = (profissionais ?? []).filter((p) => p.nivel >= 3)
 
   // The one chosen, else the user's own, else the first the user may book for, else nobody.
   const profissional = escolhido || eu.acesso.profissional_id || nivel3[0]?.id || null
 
   const conferencia = usarConferencia()
-  const cadastrar = usarAcao(async () => {
-    const resposta = await chamarApi<{ id: string }>('/pacientes', {
-      metodo: 'POST',
-      corpo: { ...form, profissional_id: profissional },
-    })
-    setForm(formularioVazio())
-    setEscolhido('')
-    aoCriar(resposta.id)
+  const cadastrar = usarAcao(async (enviado: FormularioPaciente, profissional_id: string | null) => {
+    const resposta = await chamarApi<{ id: string }>('/pacientes', { metodo: 'POST', corpo: { ...enviado, profissional_id } })
+    aoMudar()
+    return resposta.id
   })
+  const enviar = async () => {
+    const enviado = form.campos
+    const id = await cadastrar.executar(enviado, profissional)
+    if (id === undefined) return
+    // What was typed while the patient was being created opens with the patient, still to be saved.
+    const digitados = form.enviados(enviado, formularioVazio())
+    if (digitados) guardarRascunho(id, digitados)
+    aoCriar(id)
+  }
 
   return (
-    <Dialogo
-      aberto={aberto}
-      aoFechar={aoFechar}
-      titulo="Novo paciente"
-      largo
-      rodape={
-        <>
-          <Botao variante="secundario" onClick={aoFechar}>
-            Cancelar
-          </Botao>
-          <Botao type="submit" form={idForm} ocupado={cadastrar.ocupado}>
-            Cadastrar
-          </Botao>
-        </>
-      }
+    <form
+      className="grid gap-3"
+      onSubmit={(e) => {
+        e.preventDefault()
+        const motivo = conferencia.conferir()
+        if (!motivo) void enviar()
+      }}
     >
-      <form
-        id={idForm}
-        className="grid gap-3"
-        onSubmit={(e) => {
-          e.preventDefault()
-          const motivo = conferencia.conferir()
-          if (!motivo) void cadastrar.executar()
-        }}
-      >
-        <Conferida de={conferencia}>
-          <FormPaciente form={form} aoMudar={(m) => setForm((f) => ({ ...f, ...m }))} convenios={Array.isArray(convenios) ? convenios : []} />
-        </Conferida>
-        {nivel3.length >= 2 && (
-          <CampoSelecao
-            rotulo="Vai ser atendido por"
-            value={profissional ?? ''}
-            onChange={(e) => setEscolhido(e.target.value)}
-            opcoes={nivel3.map((p) => ({ valor: p.id, texto: p.nome_exibicao }))}
-          />
-        )}
-        {(conferencia.motivo ?? cadastrar.erro) && <Aviso tipo="erro">{conferencia.motivo ?? cadastrar.erro}</Aviso>}
-      </form>
-    </Dialogo>
+      <Conferida de={conferencia}>
+        <FormPaciente form={form.campos} aoMudar={form.mudar} convenios={Array.isArray(convenios) ? convenios : []} />
+      </Conferida>
+      {nivel3.length >= 2 && (
+        // The patient is linked to whom "Cadastrar" named: no other choice while it is out.
+        <CampoSelecao
+          rotulo="Vai ser atendido por"
+          value={profissional ?? ''}
+          disabled={cadastrar.ocupado}
+          onChange={(e) => setEscolhido(e.target.value)}
+          opcoes={nivel3.map((p) => ({ valor: p.id, texto: p.nome_exibicao }))}
+        />
+      )}
+      {(conferencia.motivo ?? cadastrar.erro) && <Aviso tipo="erro">{conferencia.motivo ?? cadastrar.erro}</Aviso>}
+      <div className="flex justify-end gap-2 border-t border-tinta-100 pt-3">
+        <Botao variante="secundario" onClick={aoFechar}>
+          Cancelar
+        </Botao>
+        <Botao type="submit" ocupado={cadastrar.ocupado}>
+          Cadastrar
+        </Botao>
+      </div>
+    </form>
   )
 }

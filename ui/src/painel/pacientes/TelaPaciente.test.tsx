@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, screen, within } from '@testing-library/react'
+import { act, cleanup, fireEvent, screen, within } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { esperarPlataforma, montarTela, rotulado, papel, type Plataforma } from '../../teste/painel'
 import { hojeNoFuso } from '../kit'
@@ -119,6 +119,34 @@ describe('TelaPaciente', () => {
       expect.objectContaining({ nome: 'Joana M. Moreira', uf_pais: 'PE', telefone: '5585998765432' }),
       expect.objectContaining({ nome: 'Joana M. Moreira', uf_pais: 'PE', telefone: '5585998765432' }),
     ])
+  })
+
+  it('a CPF typed while the record is being saved stays in the open form, unsaved, and goes with the next save', async () => {
+    const soltar: (() => void)[] = []
+    // The platform keeps what it took, so the reload after a save reads it back.
+    plataforma[`PATCH /pacientes/${ID}`] = (corpo: unknown) =>
+      new Promise((r) => soltar.push(() => (Object.assign(ficha.paciente, corpo), r({}))))
+    const { escritas } = await abrir()
+    fireEvent.click(cadastro().getByText('Editar', { selector: 'button' }))
+    fireEvent.change(rotulado('Nome completo'), { target: { value: 'Joana M. Moreira' } })
+    fireEvent.click(screen.getByText('Salvar', { selector: 'button' }))
+    await esperarPlataforma()
+    const cpf = (cadastro().getAllByText('CPF', { selector: 'label' })[0] as HTMLLabelElement).htmlFor
+    fireEvent.change(document.getElementById(cpf)!, { target: { value: '529.982.247-25' } })
+    await act(async () => soltar.shift()!())
+    await esperarPlataforma()
+
+    expect(document.querySelector('h1')?.textContent).toBe('Joana M. Moreira')
+    expect([rotulado<HTMLInputElement>('Nome completo').value, (document.getElementById(cpf) as HTMLInputElement).value]).toEqual([
+      'Joana M. Moreira',
+      '529.982.247-25',
+    ])
+    fireEvent.click(screen.getByText('Salvar', { selector: 'button' }))
+    await esperarPlataforma()
+    await act(async () => soltar.shift()!())
+    await esperarPlataforma()
+    expect(escritas().map((e) => (e.corpo as Paciente).cpf)).toEqual(['123.456.789-09', '529.982.247-25'])
+    expect(cadastro().getByText('Editar', { selector: 'button' })).toBeTruthy()
   })
 
   it('keeps what was typed when the platform refuses the record', async () => {

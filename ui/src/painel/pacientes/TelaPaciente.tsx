@@ -1,5 +1,4 @@
-import { useState, type ReactNode } from 'react'
-import { chamarApi } from '../api/api'
+import { useEffect, useState, type ReactNode } from 'react'
 import { rota } from '../api/caminhos'
 import { usarEdicao } from '../api/edicao'
 import { usarAcao, usarDados } from '../api/ganchos'
@@ -9,7 +8,6 @@ import {
   Botao,
   CabecalhoTela,
   Carregando,
-  Conferida,
   ErroCarregar,
   Etiqueta,
   Secao,
@@ -21,15 +19,16 @@ import {
   idade,
   rotulosModalidade,
   rotulosStatusConsulta,
-  usarConferencia,
   usarProfissionais,
 } from '../kit'
 import { usarNavegacao } from '../navegacao'
 import { CartaoAtendimento } from './CartaoAtendimento'
 import { DialogoAdicionarProfissional } from './DialogoAdicionarProfissional'
 import { DialogoListaEspera } from './DialogoListaEspera'
+import { EdicaoCadastro } from './EdicaoCadastro'
 import { exportarPaciente } from './exportar'
-import { corpoDoFormulario, FormPaciente, formularioDe, type FormularioPaciente } from './FormPaciente'
+import { formularioDe } from './FormPaciente'
+import { esquecerRascunho, rascunhoDe } from './rascunho'
 import { mascararCpf, textoIdade } from './textos'
 import type { Convenio, FichaPaciente, Paciente } from './tipos'
 
@@ -82,22 +81,18 @@ export function TelaPaciente({ id }: { id: string }) {
   const { dados: profissionais } = usarProfissionais()
   const { dados: convenios } = usarDados<Convenio[]>('/financeiro/convenios')
   const listaDeConvenios = Array.isArray(convenios) ? convenios : []
-  const [form, setForm] = useState<FormularioPaciente | null>(null)
+  // A patient just created opens with what was typed after "Cadastrar" in its "Cadastro", unsaved.
+  const [rascunho, setRascunho] = useState(() => rascunhoDe(id))
+  useEffect(() => esquecerRascunho(id), [id])
+  const [editando, setEditando] = useState(rascunho !== undefined)
   const [fichaAberta, setFichaAberta] = useState(false)
   const [adicionarAberto, setAdicionarAberto] = useState(false)
   const [esperaAberta, setEsperaAberta] = useState(false)
   const exportar = usarAcao(() => exportarPaciente(id))
-  const salvar = usarAcao(async (f: FormularioPaciente, ficha: FichaPaciente) => {
-    const corpo = corpoDoFormulario(f, ficha.paciente)
-    await chamarApi(rota`/pacientes/${id}`, { metodo: 'PATCH', corpo })
-    const antes = ficha.paciente
-    const convenio =
-      corpo.convenio_id === (antes.convenio_id ?? '') ? antes.convenio : (listaDeConvenios.find((c) => c.id === corpo.convenio_id)?.nome ?? null)
-    salvou({ ...ficha, paciente: { ...antes, ...corpo, convenio } })
-    setForm(null)
-    await recarregar()
-  })
-  const conferencia = usarConferencia()
+  const fecharEdicao = () => {
+    setEditando(false)
+    setRascunho(undefined)
+  }
 
   if (!dados) return erro ? <ErroCarregar erro={erro} tentar={() => void recarregar()} /> : <Carregando />
   const ficha = dados
@@ -143,15 +138,25 @@ export function TelaPaciente({ id }: { id: string }) {
             <Botao variante="secundario" pequeno onClick={() => setFichaAberta(true)}>
               Mandar ficha
             </Botao>
-            {form === null && (
-              <Botao variante="secundario" pequeno onClick={() => (salvar.limparErro(), setForm(formularioDe(paciente)))}>
+            {!editando && (
+              <Botao variante="secundario" pequeno onClick={() => setEditando(true)}>
                 Editar
               </Botao>
             )}
           </>
         }
       >
-        {form === null ? (
+        {editando ? (
+          <EdicaoCadastro
+            id={id}
+            ficha={ficha}
+            inicio={{ ...formularioDe(paciente), ...rascunho }}
+            convenios={listaDeConvenios}
+            salvou={salvou}
+            recarregar={recarregar}
+            aoFechar={fecharEdicao}
+          />
+        ) : (
           <dl className="grid gap-2">
             {linhasDoCadastro(paciente).map(([rotulo, valor]) => (
               <Linha key={rotulo} rotulo={rotulo}>
@@ -159,32 +164,6 @@ export function TelaPaciente({ id }: { id: string }) {
               </Linha>
             ))}
           </dl>
-        ) : (
-          <form
-            className="grid gap-3"
-            onSubmit={(e) => {
-              e.preventDefault()
-              const motivo = conferencia.conferir()
-              if (!motivo) void salvar.executar(form, ficha)
-            }}
-          >
-            <Conferida de={conferencia}>
-              <FormPaciente
-                form={form}
-                aoMudar={(m) => setForm((f) => (f ? { ...f, ...m } : f))}
-                convenios={listaDeConvenios}
-              />
-            </Conferida>
-            {(conferencia.motivo ?? salvar.erro) && <Aviso tipo="erro">{conferencia.motivo ?? salvar.erro}</Aviso>}
-            <div className="flex justify-end gap-2">
-              <Botao variante="secundario" onClick={() => setForm(null)}>
-                Cancelar
-              </Botao>
-              <Botao type="submit" ocupado={salvar.ocupado}>
-                Salvar
-              </Botao>
-            </div>
-          </form>
         )}
       </Secao>
 

@@ -1,10 +1,13 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, screen } from '@testing-library/react'
+import { act, cleanup, fireEvent, screen } from '@testing-library/react'
+import { useState } from 'react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { esperarPlataforma, montarTela, rotulado, papel, type Plataforma } from '../../teste/painel'
 import { hojeNoFuso, somarDias } from '../kit'
+import { ProvedorNavegacao } from '../navegacao'
+import { TelaPaciente } from './TelaPaciente'
 import { TelaPacientes } from './TelaPacientes'
-import type { ItemPaciente } from './tipos'
+import type { ItemPaciente, Paciente } from './tipos'
 
 // The birth date of someone who is `anos` years old today (their birthday was yesterday or, for
 // the day before they turn 18, is tomorrow).
@@ -151,6 +154,65 @@ describe('DialogoNovoPaciente', () => {
     await esperarPlataforma()
     expect(papel('alert')[0]?.textContent).toBe('Telefone já cadastrado.')
     expect(rotulado<HTMLInputElement>('Nome completo').value).toBe('Ana Souza')
+  })
+
+  // The panel window with the two patients' screens: a path is only state, and `ir` changes it.
+  function Janela() {
+    const [caminho, setCaminho] = useState('/pacientes')
+    const id = caminho.split('/')[2]
+    return (
+      <ProvedorNavegacao caminho={caminho} ir={setCaminho}>
+        {id ? <TelaPaciente key={id} id={id} /> : <TelaPacientes abrirNovo />}
+      </ProvedorNavegacao>
+    )
+  }
+  // The first field labelled "CPF": the patient's own (the payer's comes later in the form).
+  const cpf = () => document.getElementById([...document.querySelectorAll('label')].find((l) => l.textContent === 'CPF')!.htmlFor) as HTMLInputElement
+  const segurar = (resposta: unknown, soltar: (() => void)[]) => () => new Promise((r) => soltar.push(() => r(resposta)))
+
+  it('a CPF typed while "Cadastrar" is out is not sent: the new patient opens at once with it in "Cadastro", unsaved, and a save sends it', async () => {
+    const soltar: (() => void)[] = []
+    plataforma['POST /pacientes'] = segurar([201, { id: novo }], soltar)
+    plataforma['GET /financeiro/convenios'] = []
+    const criado: Partial<Paciente> = { nome: 'Ana Souza', telefone: '85999991111', data_nascimento: null, cpf: null, nao_receber_mensagens: false }
+    plataforma[`GET /pacientes/${novo}`] = () => ({ paciente: criado, vinculos: [], consultas: [] })
+    plataforma[`PATCH /pacientes/${novo}`] = (corpo: unknown) => (Object.assign(criado, corpo), {})
+    const tela = await montarTela(<Janela />, plataforma)
+    fireEvent.change(rotulado('Nome completo'), { target: { value: 'Ana Souza' } })
+    fireEvent.change(screen.getByPlaceholderText('(85) 99999-0000'), { target: { value: '85999991111' } })
+    cadastrar()
+    await esperarPlataforma()
+    fireEvent.change(cpf(), { target: { value: '529.982.247-25' } })
+    await act(async () => soltar.shift()!())
+    await esperarPlataforma()
+
+    expect(document.querySelector('h1')?.textContent).toBe('Ana Souza')
+    expect([rotulado<HTMLInputElement>('Nome completo').value, cpf().value]).toEqual(['Ana Souza', '529.982.247-25'])
+    expect(tela.escritas()).toEqual([{ metodo: 'POST', caminho: '/pacientes', corpo: expect.objectContaining({ nome: 'Ana Souza', cpf: '' }) }])
+    fireEvent.click(screen.getByText('Salvar', { selector: 'button' }))
+    await esperarPlataforma()
+    expect(tela.escritas()[1]).toEqual({ metodo: 'PATCH', caminho: `/pacientes/${novo}`, corpo: expect.objectContaining({ nome: 'Ana Souza', cpf: '529.982.247-25' }) })
+    expect(screen.getByText('Editar', { selector: 'button' })).toBeTruthy()
+  })
+
+  it('closed and opened again before the answer: the answer opens nothing, leaves the second patient typed, and the list reloads', async () => {
+    const soltar: (() => void)[] = []
+    plataforma['POST /pacientes'] = segurar([201, { id: novo }], soltar)
+    const tela = await montarTela(<TelaPacientes abrirNovo />, plataforma)
+    fireEvent.change(rotulado('Nome completo'), { target: { value: 'Ana Souza' } })
+    cadastrar()
+    await esperarPlataforma()
+    fireEvent.click(screen.getByText('Cancelar', { selector: 'button' }))
+    fireEvent.click(screen.getByText('Novo paciente', { selector: 'button' }))
+    fireEvent.change(rotulado('Nome completo'), { target: { value: 'Bruno Reis' } })
+    const listas = () => tela.pedidos.filter((p) => p.metodo === 'GET' && p.caminho === '/pacientes').length
+    const antes = listas()
+    await act(async () => soltar.shift()!())
+    await esperarPlataforma()
+
+    expect(tela.idas).toEqual([])
+    expect(rotulado<HTMLInputElement>('Nome completo').value).toBe('Bruno Reis')
+    expect(listas()).toBe(antes + 1)
   })
 
   it('offers the plans only when the clinic has some, and the card number only with one chosen', async () => {

@@ -95,7 +95,7 @@ export function TelaPacientes({ abrirNovo = false }: { abrirNovo?: boolean }) {
         </Tabela>
       )}
 
-      <DialogoNovoPaciente aberto={novoAberto} aoFechar={() => setNovoAberto(false)} aoCriar={abrir} />
+      <DialogoNovoPaciente aberto={novoAberto} aoFechar={() => setNovoAberto(false)} aoCriar={abrir} aoMudar={() => void recarregar()} />
     </div>
   )
 }
