@@ -39,16 +39,24 @@ function Formulario({ aoFechar, aoCriar, aoMudar }: Omit<PropsDialogoNovoPacient
 
   const conferencia = usarConferencia()
   const cadastrar = usarAcao(async (enviado: FormularioPaciente, profissional_id: string | null) => {
-    const resposta = await chamarApi<{ id: string }>('/pacientes', { metodo: 'POST', corpo: { ...enviado, profissional_id } })
+    const resposta = await chamarApi<{ id?: unknown } | null>('/pacientes', { metodo: 'POST', corpo: { ...enviado, profissional_id } })
     aoMudar()
-    return resposta.id
+    return typeof resposta?.id === 'string' && resposta.id !== '' ? resposta.id : null
   })
+  // Created, but the answer names no patient to open: said in words, so that nobody sends the same
+  // patient again.
+  const [semFicha, setSemFicha] = useState(false)
   const enviar = async () => {
     const enviado = form.campos
+    setSemFicha(false)
     const id = await cadastrar.executar(enviado, profissional)
     if (id === undefined) return
     // What was typed while the patient was being created opens with the patient, still to be saved.
     const digitados = form.enviados(enviado, formularioVazio())
+    if (id === null) {
+      setSemFicha(true)
+      return
+    }
     if (digitados) guardarRascunho(id, digitados)
     aoCriar(id)
   }
@@ -74,6 +82,9 @@ function Formulario({ aoFechar, aoCriar, aoMudar }: Omit<PropsDialogoNovoPacient
           onChange={(e) => setEscolhido(e.target.value)}
           opcoes={nivel3.map((p) => ({ valor: p.id, texto: p.nome_exibicao }))}
         />
+      )}
+      {semFicha && (
+        <Aviso tipo="atencao">Paciente cadastrado, mas a plataforma não disse qual é a ficha nova. Procure o paciente na lista.</Aviso>
       )}
       {(conferencia.motivo ?? cadastrar.erro) && <Aviso tipo="erro">{conferencia.motivo ?? cadastrar.erro}</Aviso>}
       <div className="flex justify-end gap-2 border-t border-tinta-100 pt-3">

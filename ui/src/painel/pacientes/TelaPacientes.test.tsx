@@ -215,6 +215,25 @@ describe('DialogoNovoPaciente', () => {
     expect(listas()).toBe(antes + 1)
   })
 
+  it.each([
+    ['an empty body', null],
+    ['no id', {}],
+    ['an id that is not text', { id: 7 }],
+  ])('a creation answered with %s says so, empties what was sent, opens nothing and reloads the list', async (_caso, corpo) => {
+    plataforma['POST /pacientes'] = [201, corpo]
+    const tela = await montarTela(<TelaPacientes abrirNovo />, plataforma)
+    const listas = () => tela.pedidos.filter((p) => p.metodo === 'GET' && p.caminho === '/pacientes').length
+    const antes = listas()
+    fireEvent.change(rotulado('Nome completo'), { target: { value: 'Ana Souza' } })
+    cadastrar()
+    await esperarPlataforma()
+
+    expect(tela.idas).toEqual([])
+    expect(papel('status').map((s) => s.textContent)).toContain('Paciente cadastrado, mas a plataforma não disse qual é a ficha nova. Procure o paciente na lista.')
+    expect(rotulado<HTMLInputElement>('Nome completo').value).toBe('')
+    expect(listas()).toBe(antes + 1)
+  })
+
   it('offers the plans only when the clinic has some, and the card number only with one chosen', async () => {
     plataforma['GET /financeiro/convenios'] = [{ id: 'cv1', nome: 'Unimed' }]
     await montarTela(<TelaPacientes abrirNovo />, plataforma)
