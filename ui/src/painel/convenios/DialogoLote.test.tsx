@@ -34,7 +34,7 @@ beforeEach(() => {
 afterEach(cleanup)
 
 async function abrirPagamento() {
-  render(<DialogoLote id="l1" aoFechar={() => {}} />)
+  render(<DialogoLote id="l1" aoFechar={() => {}} aoMudar={() => {}} />)
   await esperarRespostas()
   fireEvent.click(screen.getByText('Registrar pagamento'))
   const glosado = screen.getAllByLabelText('glosado')[1]
