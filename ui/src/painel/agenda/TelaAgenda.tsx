@@ -160,11 +160,19 @@ export function TelaAgenda() {
         />
       </div>
       {corpo()}
+      {/* Each dialog is keyed by what it shows: another consultation or time is another dialog. */}
       {dialogo?.tipo === 'nova' && (
-        <DialogoNovaConsulta inicial={{ profissional_id: dialogo.profissional_id, inicio: dialogo.inicio }} profissionais={marcaveis} aoFechar={fechar} aoSalvar={mudou} />
+        <DialogoNovaConsulta
+          key={`${dialogo.profissional_id ?? ''}|${dialogo.inicio ?? ''}`}
+          inicial={{ profissional_id: dialogo.profissional_id, inicio: dialogo.inicio }}
+          profissionais={marcaveis}
+          aoFechar={fechar}
+          aoSalvar={mudou}
+        />
       )}
       {dialogo?.tipo === 'consulta' && (
         <DialogoConsulta
+          key={dialogo.consulta.id}
           consulta={dialogo.consulta}
           profissional={oferecidos.find((p) => p.id === dialogo.consulta.profissional_id)}
           aoFechar={fechar}
@@ -172,7 +180,16 @@ export function TelaAgenda() {
           aoAbrirPaciente={(id) => ir(rota`/pacientes/${id}`)}
         />
       )}
-      {dialogo?.tipo === 'remarcar' && <DialogoRemarcar consulta={dialogo.consulta} inicio={dialogo.inicio} aoFechar={fechar} aoMudar={mudou} escolherHorario={false} />}
+      {dialogo?.tipo === 'remarcar' && (
+        <DialogoRemarcar
+          key={`${dialogo.consulta.id}|${dialogo.inicio}`}
+          consulta={dialogo.consulta}
+          inicio={dialogo.inicio}
+          aoFechar={fechar}
+          aoMudar={mudou}
+          escolherHorario={false}
+        />
+      )}
     </>
   )
 }
