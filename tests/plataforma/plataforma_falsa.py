@@ -30,10 +30,15 @@ data of one patient's documents, {"campos": ...}); anything else under /api/ is 
     POST /__controle/resposta            queues an answer for a path: {caminho, metodo?, status,
                                          corpo? | corpo_base64?, tipo?, atraso?,
                                          fechar_apos_cabecalho?, sem_resposta?, gotejar?,
-                                         segurar?, vezes?, cabecalhos?, tamanho_binario?}
+                                         segurar?, vezes?, cabecalhos?, tamanho_binario?,
+                                         propria?}
                                          (gotejar: the head at once, then the body one
                                          byte every tenth of a second; segurar: nothing is
-                                         answered until /__controle/soltar lets it go)
+                                         answered until /__controle/soltar lets it go;
+                                         propria: the route answers, and takes effect, as
+                                         usual, only after the wait that `segurar` and
+                                         `atraso` ask: a slow platform; it takes no status,
+                                         body or other way of answering)
     POST /__controle/soltar              {caminho, metodo?}: lets every held answer queued for
                                          that path (and method) go, now and when it comes
     POST /__controle/respostas/limpar    drops every queued answer
@@ -103,7 +108,8 @@ control route /__controle/<area> (see areas/__init__.py and each module's docstr
 
 Control requests are not logged; `alvo` is the request target byte for byte ("//api" stays).
 A queued answer replaces the route's own for requests to exactly that path (query ignored) and
-method; the oldest match wins; `status` defaults to 200; without `tipo` it has no content type.
+method, except that one with `propria` only delays it; the oldest match wins; `status` defaults to
+200; without `tipo` it has no content type.
 
 Strict where a client fault would hide: /app/conectar wants `porta` in decimal (1-65535, no
 leading zero), a non-empty `estado` and a `desafio` of 43 URL-safe base64 characters (else 400);
@@ -557,6 +563,12 @@ def ler_resposta(corpo):
     resposta["gotejar"] = bool(membro(pedido, "gotejar", (bool,)))
     if membro(pedido, "segurar", (bool,)):
         resposta["solta"] = threading.Event()
+    if membro(pedido, "propria", (bool,)):
+        outros = [nome for nome in ("status", "corpo", "corpo_base64", "tipo", "fechar_apos_cabecalho", "sem_resposta",
+                                    "gotejar", "cabecalhos", "tamanho_binario") if nome in pedido]
+        if outros:
+            raise Recusa(f"propria não combina com {', '.join(outros)}.")
+        resposta["propria"] = True
     vezes = membro(pedido, "vezes", (int,))
     if vezes is not None:
         if vezes < 1:
@@ -647,10 +659,13 @@ class Atendente(http.server.BaseHTTPRequestHandler):
                 "corpo": base64.b64encode(corpo).decode("ascii"),
             })
             resposta = self.estado.resposta_para(self.command, caminho)
-            if resposta is not None:
-                self.responder_fila(resposta)
-            else:
+            if resposta is None:
                 self.rotear(caminho, consulta, corpo)
+            elif resposta.get("propria"):
+                if self.esperar(resposta):
+                    self.rotear(caminho, consulta, corpo)
+            else:
+                self.responder_fila(resposta)
         except ConnectionError:
             self.close_connection = True  # the client went away; nothing to tell anyone
 
@@ -698,13 +713,19 @@ class Atendente(http.server.BaseHTTPRequestHandler):
     def enviar_html(self, status, texto, cabecalhos=()):
         self.enviar(status, f"<p>{texto}</p>".encode("utf-8"), "text/html; charset=utf-8", cabecalhos)
 
-    def responder_fila(self, resposta):
+    def esperar(self, resposta):
+        """Waits until a held answer is let go, then its delay; False when the fake stops first."""
         solta = resposta.get("solta")
         while solta is not None and not solta.wait(0.05):
             if self.server.parando.is_set():
-                return
+                return False
         if resposta["atraso"]:
             self.server.parando.wait(resposta["atraso"])
+        return True
+
+    def responder_fila(self, resposta):
+        if not self.esperar(resposta):
+            return
         if resposta["sem_resposta"]:
             self.close_connection = True
             return

@@ -299,6 +299,24 @@ class RespostasNaFila(ComPlataforma):
         pedido.join(30)
         self.assertEqual([(r.status, r.corpo) for r in respostas], [(200, b"{}")])
 
+    def test_propria_segurada_responde_pela_rota_so_depois_de_solta(self):
+        """A slow platform: the route answers, as it stands when the hold is let go."""
+        self.controlar("sessao", {"token": "t"})
+        self.controlar("usuario", {"nome": "antes"})
+        self.enfileirar(caminho="/api/v1/eu", propria=True, segurar=True, vezes=1)
+        respostas = []
+        pedido = threading.Thread(target=lambda: respostas.append(self.pedir("GET", "/api/v1/eu", token="t")))
+        pedido.start()
+        self.addCleanup(pedido.join)
+        while not self.controlar("registro"):
+            time.sleep(0.05)
+        pedido.join(0.5)
+        self.assertTrue(pedido.is_alive())
+        self.controlar("usuario", {"nome": "depois"})
+        self.controlar("soltar", {"caminho": "/api/v1/eu"})
+        pedido.join(30)
+        self.assertEqual([(r.status, r.json()) for r in respostas], [(200, {"nome": "depois"})])
+
     def test_fechar_apos_o_cabecalho(self):
         self.enfileirar(caminho="/api/v1/eu", status=200, corpo="{}", tipo="application/json",
                         fechar_apos_cabecalho=True)
@@ -377,7 +395,8 @@ class RespostasNaFila(ComPlataforma):
                  {"caminho": "/x", "corpo_base64": "!!"},
                  {"caminho": "/x", "atraso": -1}, {"caminho": "/x", "vezes": 0},
                  {"caminho": "/x", "sem_resposta": 1}, {"caminho": "/x", "gotejar": "sim"},
-                 {"caminho": "/x", "segurar": "sim"}, []]
+                 {"caminho": "/x", "segurar": "sim"}, {"caminho": "/x", "propria": "sim"},
+                 {"caminho": "/x", "propria": True, "status": 200}, {"caminho": "/x", "propria": True, "corpo": "{}"}, []]
         for caso in casos:
             resposta = self.pedir("POST", "/__controle/resposta", caso)
             self.assertEqual(resposta.status, 400, caso)
