@@ -9,6 +9,7 @@ import fs from 'node:fs'
 import os from 'node:os'
 import path from 'node:path'
 import { after, before, describe, it } from 'node:test'
+import zlib from 'node:zlib'
 import { achar, esperar, iniciarApp, removerPasta } from './apoio.mjs'
 
 const PARAGRAFOS = 40
@@ -49,8 +50,11 @@ const CARTA_CURTA = [
 ].join('\n')
 
 // A letter written in another editor, with HTML: a letterhead, a table, details, a comment (the
-// writer's note, never printed) and a place-and-date line.
+// writer's note, never printed) and a place-and-date line; an item whose summary and body stand
+// inline, a table nested in a cell, and a table line with the vault's logo and a link.
 const LOCAL_E_DATA = '<p align="right">Belo Horizonte, 18 de julho de 2025.</p>'
+const LOGO_DO_COFRE = 'anexos/logo.png'
+const SITE = 'https://institutodovale.exemplo'
 const CARTA_HTML = [
   '<div align="center">',
   '<strong>Consultório Ruzud</strong><br>',
@@ -60,6 +64,20 @@ const CARTA_HTML = [
   '# Declaração',
   '',
   'Declaro que Ana Souza compareceu à consulta nesta data.',
+  '',
+  '- Documentos entregues: <details><summary>receitas</summary>2 vias</details>',
+  '',
+  `| ![Logo](${LOGO_DO_COFRE}) | Instituto do Vale · [site](${SITE}) |`,
+  '| :---: | --- |',
+  '',
+  '<table>',
+  '<tr><td>Atenção</td><td>',
+  '<table>',
+  '<tr><td>Seletiva</td><td>TAS</td></tr>',
+  '<tr><td>Sustentada</td><td>CPT-II</td></tr>',
+  '</table>',
+  '</td></tr>',
+  '</table>',
   '',
   '<table>',
   '<tr><th>Dose</th><th>Horário</th></tr>',
@@ -102,6 +120,30 @@ const CARTA_RESULTADOS = [
   '</table>',
   '',
 ].join('\n')
+
+// A PNG of one colour, 8-bit RGB.
+function pngDeUmaCor(largura, altura, cor) {
+  const pedaco = (tipo, dados) => {
+    const tamanho = Buffer.alloc(4)
+    tamanho.writeUInt32BE(dados.length)
+    const corpo = Buffer.concat([Buffer.from(tipo, 'latin1'), dados])
+    const crc = Buffer.alloc(4)
+    crc.writeUInt32BE(zlib.crc32(corpo))
+    return Buffer.concat([tamanho, corpo, crc])
+  }
+  const cabecalho = Buffer.alloc(13)
+  cabecalho.writeUInt32BE(largura)
+  cabecalho.writeUInt32BE(altura, 4)
+  cabecalho.set([8, 2, 0, 0, 0], 8)
+  const linha = Buffer.concat([Buffer.from([0]), ...Array.from({ length: largura }, () => Buffer.from(cor))])
+  return Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    pedaco('IHDR', cabecalho),
+    pedaco('IDAT', zlib.deflateSync(Buffer.concat(Array.from({ length: altura }, () => linha)))),
+    pedaco('IEND', Buffer.alloc(0)),
+  ])
+}
+const COR_DO_LOGO = [200, 30, 40]
 
 // 20 mm side margins and an 18 mm top margin of an A4 page, in points.
 const MARGEM_LADO = 56.7
@@ -240,6 +282,8 @@ describe('printing to the automation PDF', () => {
     fs.writeFileSync(path.join(cofre, documento), CARTA)
     fs.writeFileSync(path.join(cofre, atestado), CARTA_CURTA)
     fs.writeFileSync(path.join(cofre, timbrada), CARTA_HTML)
+    fs.mkdirSync(path.join(cofre, path.dirname(timbrada), 'anexos'))
+    fs.writeFileSync(path.join(cofre, path.dirname(timbrada), LOGO_DO_COFRE), pngDeUmaCor(80, 40, COR_DO_LOGO))
     fs.writeFileSync(path.join(cofre, resultados), CARTA_RESULTADOS)
     fs.writeFileSync(path.join(cofre, 'Pacientes/Ana Souza/Relatório.md'), '# Relatório\n\nEvolução do acompanhamento.\n')
     app = await iniciarApp({ config: { pasta_cofre: cofre }, disco: '1', ambiente: { COFRE_AUTOMACAO_IMPRESSAO: pdf } })
@@ -447,24 +491,39 @@ describe('printing to the automation PDF', () => {
 
   it('prints a letter\'s HTML as on screen, its comment left out, from a tab and from its window, and its place and date can be edited', async () => {
     const { driver } = app
+    // The vault's logo in the table's line, read and shown as the image.
+    const logoMostrado = () =>
+      driver.executeScript("const img = document.querySelector('.tiptap pre img.imagem-cofre'); return img !== null && img.complete && img.naturalWidth === 80")
     const { principal, editor } = await abaDo('Carta timbrada.md', 'Orientações ao paciente')
+    await esperar(logoMostrado, 'the logo in the tab')
     await imprimirDaAba(driver, editor)
     const daAba = await lerImpressao(pdf, pasta)
 
     await janelaDo(timbrada)
     await esperar(() => driver.executeScript("return document.querySelector('.tiptap .folha-assinatura') !== null"), 'the letter in its window')
+    await esperar(logoMostrado, 'the logo in the window')
     await (await achar(driver, 'Imprimir / PDF')).click()
     const daJanela = await lerImpressao(pdf, pasta)
 
     for (const [onde, impressao] of [['tab', daAba], ['document window', daJanela]]) {
-      for (const trecho of ['Consultório Ruzud', 'Rua das Flores, 10', 'DECLARAÇÃO', 'Orientações ao paciente', 'Tomar após as refeições.', 'Belo Horizonte, 18 de julho de 2025.', 'Beatriz Lima']) {
+      for (const trecho of ['Consultório Ruzud', 'Rua das Flores, 10', 'DECLARAÇÃO', 'Orientações ao paciente', 'Tomar após as refeições.', 'Belo Horizonte, 18 de julho de 2025.', 'Beatriz Lima',
+        'Documentos entregues: receitas 2 vias', 'Instituto do Vale · site']) {
         assert.ok(impressao.texto.includes(trecho), `the ${onde}'s PDF holds ${JSON.stringify(trecho)}: ${impressao.texto}`)
       }
       const palavras = impressao.paginas.flat().map((p) => p.palavra)
-      for (const celula of ['Dose', 'Horário']) assert.ok(palavras.includes(celula), `the ${onde}'s PDF holds the word ${celula}: ${palavras.join(' ')}`)
-      for (const trecho of ['conferir', 'convênio', '<!--', '<p', 'align']) {
+      for (const celula of ['Dose', 'Horário', 'Seletiva', 'TAS', 'Sustentada', 'CPT-II']) {
+        assert.ok(palavras.includes(celula), `the ${onde}'s PDF holds the word ${celula}: ${palavras.join(' ')}`)
+      }
+      for (const trecho of ['conferir', 'convênio', '<!--', '<p', 'align', 'summary', LOGO_DO_COFRE, 'institutodovale', '](']) {
         assert.ok(!impressao.texto.includes(trecho), `the ${onde}'s PDF holds nothing of ${JSON.stringify(trecho)}`)
       }
+      // The logo drawn: a block of its colour, as wide and high as the image at 60 dpi.
+      const [r, g, b] = COR_DO_LOGO
+      const doLogo = impressao.imagens.reduce((soma, { pixels }) => {
+        for (let i = 0; i < pixels.length; i += 3) if (Math.abs(pixels[i] - r) + Math.abs(pixels[i + 1] - g) + Math.abs(pixels[i + 2] - b) < 30) soma++
+        return soma
+      }, 0)
+      assert.ok(doLogo > 300, `the ${onde}'s PDF draws the logo: ${doLogo} pixels of its colour`)
     }
 
     // The place and date is text of the letter: typed into, it is saved, and the rest of the

@@ -248,7 +248,8 @@ describe('the finance screen', () => {
     assert.ok(!(await existe(driver, '1 falta (12,5%)', 'p')), "no figure of last month")
     const pedidos = await painel.pedidos()
     assert.deepEqual(pedidos.filter((p) => p.alvo === '/api/v1/financeiro/acerto').map((p) => p.corpo), [{ profissional_id: 'p-1', mes: ANTERIOR, feito: true }])
-    assert.deepEqual(pedidos.filter((p) => p.alvo.startsWith('/api/v1/financeiro?')).map((p) => p.alvo), [`/api/v1/financeiro?mes=${MES}`])
+    // The reload runs inside the action: it loads the month shown now, never last month again.
+    assert.deepEqual(pedidos.filter((p) => p.alvo.startsWith('/api/v1/financeiro?')).map((p) => p.alvo), [`/api/v1/financeiro?mes=${MES}`, `/api/v1/financeiro?mes=${MES}`])
   })
 
   it('sends "1.234,56" typed in the grid as 1234.56 and keeps the grid through the month reload', async () => {

@@ -10,8 +10,9 @@ import { join } from 'node:path'
 import { Editor } from '@tiptap/core'
 import type { Node as NoDoDocumento } from '@tiptap/pm/model'
 import { Lexer, Marked } from 'marked'
-import { afterAll, describe, expect, it } from 'vitest'
+import { afterAll, afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { NOTA_DE_FORA } from './imagemDoCofre'
+import { liberarImagens } from './imagens'
 import { extensoesDoEditor, markdownDoEditor, porMarkdown } from './markdown'
 
 const PASTA = join(__dirname, '../../../tests/markdown')
@@ -227,6 +228,11 @@ function lido(texto: string): { texto: string; tabelas: string[][][] } {
   return { texto: textoDoHtml(raiz), tabelas }
 }
 
+// A table nested in a cell, as word processors write test scores.
+const TABELA_ANINHADA =
+  '<table>\n<tr><td>Atenção</td><td>\n<table>\n<tr><td>Seletiva</td><td>TAS</td></tr>\n<tr><td>Sustentada</td><td>CPT-II</td></tr>\n</table>\n</td></tr>\n</table>\n'
+const CELULAS_ANINHADAS = [['Atenção', 'Seletiva TAS Sustentada CPT-II']]
+
 describe('HTML in a letter', () => {
   const original = ARQUIVOS.find(([nome]) => nome === 'relatorio-evolucao-html.md')![1]
   const antes = blocos(original)
@@ -290,6 +296,12 @@ describe('HTML in a letter', () => {
         expect(tabelasDe(lidoEmHtml(mudou.join('\n\n')))).toEqual([[['Dose', 'Horário'], ['500 mg', '8h 20h']]])
         expect(mudou.filter((bloco) => !bloco.startsWith('|'))).toEqual(mudou.length > 1 ? [paragrafo] : [])
       },
+    ],
+    [
+      'a table nested in a cell pasted from a word processor: its cells a blank apart',
+      () => colar(PARAGRAFO, `<meta charset="utf-8">${TABELA_ANINHADA}`),
+      (era) => era.startsWith(PARAGRAFO),
+      (mudou) => expect(tabelasDe(lidoEmHtml(mudou.join('\n\n')))).toEqual([CELULAS_ANINHADAS]),
     ],
     [
       'web HTML carrying the editor\'s attributes pasted: saved as the text it shows',
@@ -587,19 +599,66 @@ describe.each([...EDITADOS, ...QUEBRAS_E_LISTAS_DE_HTML])('$nome', ({ texto, mud
 // block must come back byte for byte, and the standard reader must find in the saved text what
 // the editor shows, with every exponent, image source and link address of the file.
 
-// What the editor shows, tags and syntax it hides left out and notes in place of images: its
-// text, its exponents, and each table's lines as shown, read by a standard reader cell by cell.
-function visivel(): { texto: string; tabelas: string[][][]; alturas: string[] } {
-  const tela = editor.view.dom.cloneNode(true) as HTMLElement
-  for (const oculto of Array.from(tela.querySelectorAll('.sintaxe-oculta'))) oculto.remove()
-  const alturas = Array.from(tela.querySelectorAll('sup, sub')).map((e) => `${e.tagName}:${e.textContent}`)
-  for (const imagem of Array.from(tela.querySelectorAll('img.imagem-cofre'))) imagem.replaceWith((imagem as HTMLImageElement).alt)
-  const tabelas = Array.from(tela.querySelectorAll('pre.tabela-em-texto')).flatMap((pre) => {
+// The rules of the held pieces' style sheet that set whether an element is laid out, on screen
+// and in print, in the sheet's order.
+const REGRAS_DE_EXIBICAO = (() => {
+  const estilo = document.createElement('style')
+  estilo.textContent = readFileSync(join(__dirname, 'sintaxeGuardada.css'), 'utf8')
+  document.head.append(estilo)
+  const regras: { seletor: string; display: string; importante: boolean; impressao: boolean }[] = []
+  const juntar = (lista: CSSRuleList, impressao: boolean) => {
+    for (const regra of Array.from(lista)) {
+      if (regra instanceof CSSMediaRule) juntar(regra.cssRules, regra.media.mediaText === 'print')
+      else if (regra instanceof CSSStyleRule && regra.style.getPropertyValue('display')) {
+        const { selectorText: seletor, style } = regra
+        regras.push({ seletor, display: style.getPropertyValue('display'), importante: style.getPropertyPriority('display') === 'important', impressao })
+      }
+    }
+  }
+  juntar(estilo.sheet!.cssRules, false)
+  estilo.remove()
+  return regras
+})()
+
+// The editor's page as it prints: every element that the sheet's rules, the print's among them,
+// leave out (the last matching rule decides, an important one over any other) taken away.
+function paginaImpressa(): HTMLElement {
+  const area = document.createElement('div')
+  area.className = 'editor'
+  area.append(editor.view.dom.cloneNode(true))
+  const fora = Array.from(area.querySelectorAll('*')).filter((elemento) => {
+    const valem = REGRAS_DE_EXIBICAO.filter((regra) => elemento.matches(regra.seletor))
+    const vale = [...valem.filter((regra) => !regra.importante), ...valem.filter((regra) => regra.importante)].at(-1)
+    return vale?.display === 'none'
+  })
+  for (const elemento of fora) elemento.remove()
+  return area.firstElementChild as HTMLElement
+}
+
+// What the editor prints, notes in place of images (it shows the same, with its held tags and
+// comments muted besides): its text, its exponents, and each table's lines as printed, read by
+// a standard reader cell by cell.
+function impresso(): { texto: string; tabelas: string[][][]; alturas: string[] } {
+  const pagina = paginaImpressa()
+  const alturas = Array.from(pagina.querySelectorAll('sup, sub')).map((e) => `${e.tagName}:${e.textContent}`)
+  for (const imagem of Array.from(pagina.querySelectorAll('img.imagem-cofre'))) imagem.replaceWith((imagem as HTMLImageElement).alt)
+  const tabelas = Array.from(pagina.querySelectorAll('pre.tabela-em-texto')).flatMap((pre) => {
     pre.remove()
     return tabelasDe(lidoEmHtml(pre.textContent ?? ''))
   })
-  for (const fora of Array.from(tela.querySelectorAll('.bloco-guardado, .trecho-html'))) fora.remove()
-  return { texto: textoDoHtml(tela), tabelas, alturas }
+  return { texto: textoDoHtml(pagina), tabelas, alturas }
+}
+
+// The addresses of a text's links that are not their own text, and its images' sources: none is
+// ever printed.
+function enderecosNaoImpressos(texto: string): string[] {
+  const raiz = lidoEmHtml(texto)
+  return [
+    ...Array.from(raiz.querySelectorAll('a'))
+      .filter((a) => a.textContent !== a.getAttribute('href'))
+      .map((a) => a.getAttribute('href') ?? ''),
+    ...Array.from(raiz.querySelectorAll('img')).map((img) => img.getAttribute('src') ?? ''),
+  ].filter((endereco) => endereco !== '')
 }
 
 // A standard reader's reading of a text: its text with an image from outside the vault as the
@@ -708,6 +767,20 @@ const HTML_EDITADO: { nome: string; texto: string; mudar: () => void; tocados: s
     tocados: ['<table>'],
     tabelas: [[['Serviço', 'Onde'], ['Agenda', `agendar ${NOTA_DE_FORA}`]]],
   },
+  {
+    nome: 'a table nested in a cell, the cell beside it typed into',
+    texto: `Escores:\n\n${TABELA_ANINHADA}\nFim.\n`,
+    mudar: digitarDepoisDe('Atenção'),
+    tocados: ['<table>'],
+    tabelas: [CELULAS_ANINHADAS],
+  },
+  {
+    nome: 'an item holding a summary and its body inline, typed into',
+    texto: 'Pendências:\n\n- Documentos entregues: <details><summary>receitas</summary>2 vias</details>\n- Retorno marcado\n\nFim.\n',
+    mudar: digitarDepoisDe('2 vias'),
+    tocados: ['Documentos entregues'],
+    tabelas: [],
+  },
 ]
 
 describe.each(HTML_EDITADO)('$nome', ({ texto, mudar, tocados, tabelas }) => {
@@ -715,8 +788,10 @@ describe.each(HTML_EDITADO)('$nome', ({ texto, mudar, tocados, tabelas }) => {
 
   it('shows what a standard reader reads, and saves every other block byte for byte and every exponent, source and address', () => {
     porMarkdown(editor, texto)
-    const antes = visivel()
+    const antes = impresso()
     const lidoAntes = leitura(texto)
+    const enderecos = enderecosNaoImpressos(texto)
+    for (const endereco of enderecos) expect(textoDoHtml(paginaImpressa()), endereco).not.toContain(endereco)
     expect(antes.texto).toBe(lidoAntes.texto)
     expect(antes.alturas).toEqual(lidoAntes.alturas)
     expect(antes.tabelas).toEqual(tabelas)
@@ -725,7 +800,8 @@ describe.each(HTML_EDITADO)('$nome', ({ texto, mudar, tocados, tabelas }) => {
     const mudou = diferenca(blocos(texto), blocos(salvo))
     expect(mudou.antes.length, salvo).toBeGreaterThan(0)
     expect(mudou.antes.every(tocado), salvo).toBe(true)
-    const depois = visivel()
+    const depois = impresso()
+    for (const endereco of enderecos) expect(textoDoHtml(paginaImpressa()), endereco).not.toContain(endereco)
     expect(JSON.stringify(depois)).toContain(' (revisto)')
     expect(JSON.parse(JSON.stringify(depois).replace(' (revisto)', ''))).toEqual(antes)
     const lidoDepois = leitura(salvo)
@@ -735,7 +811,67 @@ describe.each(HTML_EDITADO)('$nome', ({ texto, mudar, tocados, tabelas }) => {
     expect(lidoDepois.tabelas).toEqual(depois.tabelas)
     // The editor's own reading of what it saved shows the same.
     porMarkdown(editor, salvo)
-    expect(visivel()).toEqual(depois)
+    expect(impresso()).toEqual(depois)
+  })
+})
+
+// Held tags print nothing; a run of them that holds a tag of a block or a line break prints one
+// blank between two words, as a browser lays their HTML out, and none where a blank stands already.
+it.each([
+  ['- Documentos entregues: <details><summary>receitas</summary>2 vias</details>\n', 'Documentos entregues: receitas 2 vias'],
+  ['Nome:<div>Ana</div>Idade:<div>9</div>\n', 'Nome: Ana Idade: 9'],
+  ['Valor: 10<span class="n">,5</span> mg<!-- conferir -->.\n', 'Valor: 10,5 mg.'],
+  ['Item <td> Dose </td>\n', 'Item  Dose '],
+])('%j prints as %j', (texto, esperado) => {
+  porMarkdown(editor, texto)
+  expect(paginaImpressa().textContent).toBe(esperado)
+})
+
+describe('a letterhead table with the vault\'s logo and the clinic\'s site', () => {
+  const TIMBRE = '| ![Logo](anexos/logo.png) | Instituto do Vale · [site](https://institutodovale.exemplo "Site") |\n| :---: | --- |\n\n# Declaração\n\nDeclaro que Ana compareceu.\n'
+  let lidas: string[]
+  beforeEach(() => {
+    lidas = []
+    let n = 0
+    vi.stubGlobal('URL', Object.assign(URL, { createObjectURL: () => `blob:teste/${++n}`, revokeObjectURL: () => {} }))
+    vi.stubGlobal('fetch', async (_url: string, init: RequestInit) => {
+      lidas.push(JSON.parse(String(init.body)).caminho)
+      return new Response(new Uint8Array([1, 2]), { status: 200, headers: { 'Content-Type': 'application/octet-stream' } })
+    })
+  })
+  afterEach(() => {
+    liberarImagens()
+    vi.unstubAllGlobals()
+  })
+
+  // Each image as the vault file that it shows.
+  const imagensComoArquivos = (raiz: ParentNode, arquivoDe: (img: HTMLImageElement) => string) => {
+    for (const img of Array.from(raiz.querySelectorAll('img'))) img.replaceWith(`imagem ${arquivoDe(img)}`)
+  }
+
+  it('shows and prints the logo as the image read from the vault and the link as its text, and keeps every byte when typed into', async () => {
+    porMarkdown(editor, TIMBRE)
+    const imagem = () => editor.view.dom.querySelector('pre.tabela-em-texto img.imagem-cofre')
+    await vi.waitFor(() => expect(imagem()?.getAttribute('src')).toBe('blob:teste/1'))
+    expect(lidas).toEqual(['Pacientes/Ana/anexos/logo.png'])
+    expect(imagem()?.getAttribute('alt')).toBe('Logo')
+
+    const pagina = paginaImpressa()
+    for (const sintaxe of ['anexos/logo.png', 'institutodovale.exemplo', '](']) expect(textoDoHtml(pagina)).not.toContain(sintaxe)
+    // The table's cells as printed, and as a standard reader reads the file.
+    const pre = pagina.querySelector('pre.tabela-em-texto')!
+    imagensComoArquivos(pre, (img) => lidas[Number(img.getAttribute('src')!.slice('blob:teste/'.length)) - 1])
+    const impressas = tabelasDe(lidoEmHtml(pre.textContent ?? ''))
+    const doArquivo = lidoEmHtml(TIMBRE)
+    imagensComoArquivos(doArquivo, (img) => `Pacientes/Ana/${decodeURI(img.getAttribute('src') ?? '')}`)
+    expect(impressas).toEqual(tabelasDe(doArquivo))
+    expect(impressas).toEqual([[['imagem Pacientes/Ana/anexos/logo.png', 'Instituto do Vale · site']]])
+
+    editor.view.dispatch(editor.state.tr.insertText(' – Psicologia', depoisDe('Instituto do Vale')))
+    expect(markdownDoEditor(editor)).toBe(TIMBRE.replace('Instituto do Vale', 'Instituto do Vale – Psicologia'))
+    // Drawn again after the edit, the logo is not read again.
+    expect(imagem()?.getAttribute('src')).toBe('blob:teste/1')
+    expect(lidas).toHaveLength(1)
   })
 })
 
@@ -758,7 +894,7 @@ it('a table pasted from a web page with a cell spanning two rows and a caption: 
   expect(lida.tabelas).toEqual([[['Teste', 'Índice', 'Escore'], ['WISC-IV', 'ICV', '102'], ['', 'IOP', '96']]])
   expect(lida.texto).toBe('Resultados: Tabela 2 — Escores Fim.')
   expect(lida.fontes).toEqual([])
-  expect(visivel()).toEqual({ texto: lida.texto, tabelas: lida.tabelas, alturas: [] })
+  expect(impresso()).toEqual({ texto: lida.texto, tabelas: lida.tabelas, alturas: [] })
 })
 
 it('the letterhead with a web logo, cut and pasted back by the editor\'s own clipboard: the logo\'s source and the links\' addresses kept', () => {

@@ -24,6 +24,27 @@ export function alvoDoLink(fonte: string): string {
 // What an image from outside the vault shows in its place.
 export const NOTA_DE_FORA = '[imagem de fora do cofre não é mostrada]'
 
+// An image of a document on the page: a relative source read from the vault, against the folder
+// of the document open now; any other source loads nothing and shows the note.
+export function imagemNaPagina(fonte: string, alt: string, pasta: string): HTMLImageElement {
+  const img = document.createElement('img')
+  img.className = 'imagem-cofre'
+  img.alt = alt
+  if (!fonteRelativa(fonte)) {
+    img.alt = NOTA_DE_FORA
+    return img
+  }
+  urlDaImagem(resolverCaminho(pasta, fonte)).then(
+    (url) => {
+      img.src = url
+    },
+    () => {
+      img.alt = `[imagem não encontrada: ${fonte}]`
+    },
+  )
+  return img
+}
+
 // The mark that the reader of a file's HTML puts on an image whose source is not relative (see
 // `htmlDeFora`); HTML from elsewhere loses it.
 export const IMAGEM_DE_FORA = 'data-imagem-de-fora'
@@ -56,25 +77,7 @@ export function imagemDoCofre(pastaAtual: () => string) {
 
     // No update step: a changed node gets a new view, which finds its path in the cache.
     addNodeView() {
-      return ({ node }) => {
-        const img = document.createElement('img')
-        img.className = 'imagem-cofre'
-        img.alt = node.attrs.alt ?? ''
-        const fonte: string = node.attrs.src ?? ''
-        if (fonteRelativa(fonte)) {
-          urlDaImagem(resolverCaminho(pastaAtual(), fonte)).then(
-            (url) => {
-              img.src = url
-            },
-            () => {
-              img.alt = `[imagem não encontrada: ${fonte}]`
-            },
-          )
-        } else {
-          img.alt = NOTA_DE_FORA
-        }
-        return { dom: img }
-      }
+      return ({ node }) => ({ dom: imagemNaPagina(node.attrs.src ?? '', node.attrs.alt ?? '', pastaAtual()) })
     },
   }).configure({ inline: true })
 }

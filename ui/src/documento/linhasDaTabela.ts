@@ -2,11 +2,12 @@
 // column it stands in, counting the rows and columns the cells above and before it span (a
 // spanned place is an empty cell), every row as wide as the widest. Each cell is one line: its
 // text with pipes, backslashes, brackets and tags escaped, superscripts and subscripts as their
-// tags, links and images in Markdown's form, so that the lines read back as the same cells.
+// tags, links and images in Markdown's form, so that the lines read back as the same cells. A
+// table nested in a cell is that cell's text, its own cells a blank apart.
 
 import { alvoDoLink, escaparAlt, escaparTitulo } from './imagemDoCofre'
+import { quebraOTexto } from './quebrasDoHtml'
 
-const QUEBRAM_A_LINHA = new Set(['BR', 'P', 'DIV', 'LI', 'TR', 'H1', 'H2', 'H3', 'H4', 'H5', 'H6'])
 const ALTURAS = new Set(['SUP', 'SUB'])
 
 function escaparTexto(texto: string): string {
@@ -36,7 +37,7 @@ function conteudo(no: Node): string {
     const etiqueta = elemento.nodeName.toLowerCase()
     return `<${etiqueta}>${dentro()}</${etiqueta}>`
   }
-  return QUEBRAM_A_LINHA.has(elemento.nodeName) ? ` ${dentro()} ` : dentro()
+  return quebraOTexto(elemento.nodeName) ? ` ${dentro()} ` : dentro()
 }
 
 function textoDaCelula(celula: Element): string {

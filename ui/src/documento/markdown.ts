@@ -7,6 +7,7 @@ import { Markdown } from '@tiptap/markdown'
 import Paragraph from '@tiptap/extension-paragraph'
 import StarterKit from '@tiptap/starter-kit'
 import { BlocoDeCodigo } from './blocoDeCodigo'
+import { BrancosDeImpressao } from './brancosDeImpressao'
 import { escreverEmBlocos } from './escritaEmBlocos'
 import { folha } from './folha'
 import { guardarFontes, lerComFontes } from './fonteDosBlocos'
@@ -18,7 +19,7 @@ import { lexerQueGuarda } from './lexicoQueGuarda'
 import { ListaNumerada } from './listaNumerada'
 import { BlocoGuardado, LinkGuardado, TabelaEmTexto, TrechoGuardado } from './sintaxeGuardada'
 import { Sobrescrito, Subscrito } from './sobrescritos'
-import { TabelaNaTela } from './tabelaNaTela'
+import { tabelaNaTela } from './tabelaNaTela'
 
 // Marks a transaction that puts a text into the editor without it being a change of the user's:
 // no "Alterações não salvas", no autosave.
@@ -94,9 +95,10 @@ export function extensoesDoEditor(pastaAtual: () => string) {
     imagemDoCofre(pastaAtual),
     LinkGuardado,
     TrechoGuardado,
+    BrancosDeImpressao,
     BlocoGuardado,
     TabelaEmTexto,
-    TabelaNaTela,
+    tabelaNaTela(pastaAtual),
     Sobrescrito,
     Subscrito,
     htmlDeFora(),

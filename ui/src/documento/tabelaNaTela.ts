@@ -1,19 +1,26 @@
 // A table's lines as they read: the text between a pair of "<sup>" or "<sub>" tags raised or
-// lowered, the tags themselves not shown, and an image from outside the vault shown as the note
-// that stands for it in a paragraph. Only the screen and the print change: the lines, tags and
-// image syntax included, are the text kept and written.
+// lowered, the tags themselves not shown; an image shown as it is in a paragraph, a vault image as
+// the image and one from outside the vault as its note; a link printed as its text, as a
+// paragraph's link is. Only the screen and the print change: the lines, tags, links and image
+// syntax included, are the text kept and written.
 
 import { Extension } from '@tiptap/core'
 import type { Node as NoDoDocumento } from '@tiptap/pm/model'
 import { Plugin, PluginKey } from '@tiptap/pm/state'
 import { Decoration, DecorationSet } from '@tiptap/pm/view'
-import { NOTA_DE_FORA } from './imagemDoCofre'
+import { imagemNaPagina, NOTA_DE_FORA } from './imagemDoCofre'
 import { fonteRelativa } from './imagens'
 
 const ALTURA = /(?<!\\)(<(sup|sub)(?:\s[^<>|\n]*)?>)([^|\n]*?)(<\/\2\s*>)/gi
-const IMAGEM = /(?<!\\)!\[(?:\\.|[^\]\\\n])*\]\(\s*(<[^>\n]*>|[^\s()]*)(?:\s+"(?:\\.|[^"\\\n])*")?\s*\)/g
+// An image's or a link's target: its address, with or without angle brackets, and its title.
+const ALVO = String.raw`\(\s*(?:<[^>\n]*>|[^\s()]*)(?:\s+"(?:\\.|[^"\\\n])*")?\s*\)`
+const IMAGEM_NO_TEXTO = String.raw`!\[(?:\\.|[^\]\\\n])*\]${ALVO}`
+const IMAGEM = /(?<!\\)!\[((?:\\.|[^\]\\\n])*)\]\(\s*(<[^>\n]*>|[^\s()]*)(?:\s+"(?:\\.|[^"\\\n])*")?\s*\)/g
+// A link's text may hold an image, whose brackets do not close the link.
+const LINK = new RegExp(String.raw`(?<![\\!])\[((?:${IMAGEM_NO_TEXTO}|\\.|[^\]\\\n])*)\]${ALVO}`, 'g')
 
 const oculto = (de: number, ate: number) => Decoration.inline(de, ate, { class: 'sintaxe-oculta' })
+const soNaTela = (de: number, ate: number) => Decoration.inline(de, ate, { class: 'sintaxe-de-link' })
 
 function nota(): HTMLElement {
   const elemento = document.createElement('span')
@@ -23,7 +30,9 @@ function nota(): HTMLElement {
   return elemento
 }
 
-function decorarLinhas(texto: string, inicio: number, decoracoes: Decoration[]): void {
+const semEscapes = (texto: string) => texto.replace(/\\(.)/g, '$1')
+
+function decorarLinhas(texto: string, inicio: number, pasta: () => string, decoracoes: Decoration[]): void {
   for (const achado of texto.matchAll(ALTURA)) {
     const [inteiro, abre, etiqueta, dentro] = achado
     const de = inicio + achado.index
@@ -32,17 +41,28 @@ function decorarLinhas(texto: string, inicio: number, decoracoes: Decoration[]):
     if (dentro !== '') decoracoes.push(Decoration.inline(de + abre.length, fimDoTexto, { nodeName: etiqueta.toLowerCase() }))
   }
   for (const achado of texto.matchAll(IMAGEM)) {
-    const fonte = achado[1].replace(/^<(.*)>$/, '$1')
-    if (fonteRelativa(fonte)) continue
+    const alt = semEscapes(achado[1])
+    const fonte = achado[2].replace(/^<(.*)>$/, '$1')
     const de = inicio + achado.index
-    decoracoes.push(oculto(de, de + achado[0].length), Decoration.widget(de, nota, { side: -1 }))
+    decoracoes.push(oculto(de, de + achado[0].length))
+    if (!fonteRelativa(fonte)) decoracoes.push(Decoration.widget(de, nota, { side: -1 }))
+    else {
+      // The same image drawn again keeps its element, so that typing does not make it flicker.
+      const desenhar = () => imagemNaPagina(fonte, alt, pasta())
+      decoracoes.push(Decoration.widget(de, desenhar, { side: -1, key: `imagem\n${fonte}\n${alt}` }))
+    }
+  }
+  for (const achado of texto.matchAll(LINK)) {
+    const de = inicio + achado.index
+    const fimDoTexto = de + 1 + achado[1].length
+    decoracoes.push(soNaTela(de, de + 1), soNaTela(fimDoTexto, de + achado[0].length))
   }
 }
 
-function decorarTabelas(documento: NoDoDocumento): DecorationSet {
+function decorarTabelas(documento: NoDoDocumento, pasta: () => string): DecorationSet {
   const decoracoes: Decoration[] = []
   documento.descendants((no, posicao) => {
-    if (no.type.name === 'tabelaEmTexto') decorarLinhas(no.textContent, posicao + 1, decoracoes)
+    if (no.type.name === 'tabelaEmTexto') decorarLinhas(no.textContent, posicao + 1, pasta, decoracoes)
     return !no.isTextblock
   })
   return DecorationSet.create(documento, decoracoes)
@@ -50,16 +70,20 @@ function decorarTabelas(documento: NoDoDocumento): DecorationSet {
 
 const chave = new PluginKey<DecorationSet>('tabelaNaTela')
 
-export const TabelaNaTela = Extension.create({
-  name: 'tabelaNaTela',
-  addProseMirrorPlugins: () => [
-    new Plugin<DecorationSet>({
-      key: chave,
-      state: {
-        init: (_config, estado) => decorarTabelas(estado.doc),
-        apply: (tr, anterior) => (tr.docChanged ? decorarTabelas(tr.doc) : anterior),
-      },
-      props: { decorations: (estado) => chave.getState(estado) },
-    }),
-  ],
-})
+// `pastaAtual` gives the folder of the document open in the editor, against which a vault image's
+// source is read.
+export function tabelaNaTela(pastaAtual: () => string) {
+  return Extension.create({
+    name: 'tabelaNaTela',
+    addProseMirrorPlugins: () => [
+      new Plugin<DecorationSet>({
+        key: chave,
+        state: {
+          init: (_config, estado) => decorarTabelas(estado.doc, pastaAtual),
+          apply: (tr, anterior) => (tr.docChanged ? decorarTabelas(tr.doc, pastaAtual) : anterior),
+        },
+        props: { decorations: (estado) => chave.getState(estado) },
+      }),
+    ],
+  })
+}

@@ -160,7 +160,7 @@ export function TelaAgenda() {
         />
       </div>
       {corpo()}
-      {/* Each dialog is keyed by what it shows: another consultation or time is another dialog. */}
+      {/* Each dialog is keyed by what it shows: an answer reaches only the opening that sent it. */}
       {dialogo?.tipo === 'nova' && (
         <DialogoNovaConsulta
           key={`${dialogo.profissional_id ?? ''}|${dialogo.inicio ?? ''}`}

@@ -163,6 +163,20 @@ describe('usarAcao', () => {
     expect(terminou).toEqual([undefined])
   })
 
+  it('stays busy until the last of two overlapping runs ends', async () => {
+    const respostas = [adiado<string>(), adiado<string>()]
+    let vez = 0
+    render(<Botao operacao={() => respostas[vez++].promessa} aoTerminar={() => {}} />)
+    await act(async () => screen.getByRole('button').click())
+    await act(async () => screen.getByRole('button').click())
+    await act(async () => respostas[0].resolver('primeira'))
+    await esperarRespostas()
+    expect(screen.getByRole('button').textContent).toBe('ocupado')
+    await act(async () => respostas[1].resolver('segunda'))
+    await esperarRespostas()
+    expect(screen.getByRole('button').textContent).toBe('livre')
+  })
+
   it("passes the arguments on and answers the operation's result", async () => {
     const terminou: unknown[] = []
     render(<Botao operacao={async (n) => `feito ${n}`} aoTerminar={(r) => terminou.push(r)} />)

@@ -92,8 +92,11 @@ export function usarAcao<A extends unknown[], R>(operacao: (...argumentos: A) =>
   const ultima = useRef(operacao)
   ultima.current = operacao
   const montado = usarMontado()
+  // Runs still out: the action is busy until the last of them ends, not the first.
+  const emCurso = useRef(0)
 
   const executar = useCallback(async (...argumentos: A) => {
+    emCurso.current += 1
     setOcupado(true)
     setErro(undefined)
     try {
@@ -103,7 +106,8 @@ export function usarAcao<A extends unknown[], R>(operacao: (...argumentos: A) =>
       if (montado.current) setErro(textoDoErro(falha))
       return undefined
     } finally {
-      if (montado.current) setOcupado(false)
+      emCurso.current -= 1
+      if (montado.current && emCurso.current === 0) setOcupado(false)
     }
   }, [])
 

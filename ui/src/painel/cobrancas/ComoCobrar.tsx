@@ -109,7 +109,7 @@ export function ComoCobrar({ profissional }: { profissional: string }) {
       },
     })
     salvou(c)
-    return true
+    await recarregar()
   })
   const conferencia = usarConferencia()
 
@@ -123,8 +123,7 @@ export function ComoCobrar({ profissional }: { profissional: string }) {
 
   const enviar = async (evento: FormEvent, configuracao: Configuracao) => {
     evento.preventDefault()
-    const motivo = conferencia.conferir()
-    if (!motivo && (await salvar.executar(configuracao))) void recarregar()
+    if (!conferencia.conferir()) await salvar.executar(configuracao)
   }
 
   const mensal = politica.modo === 'mensal'

@@ -3,35 +3,21 @@ import { rota } from '../api/caminhos'
 import { chamarApi } from '../api/api'
 import { usarAcao, usarDados } from '../api/ganchos'
 import { Aviso, Botao, Etiqueta, Secao, formatarData } from '../kit'
+import { enderecoDeAutorizacao, sairParaAutorizacao } from './autorizacao'
 
 interface Contas {
   disponivel: boolean
   contas: { profissional_id: string; teste: boolean; conectado_em: string; ultimo_erro: string | null }[]
 }
 
-export const ENDERECO_INSEGURO = 'O endereço de conexão recebido não é seguro (https). Nada foi aberto.'
-
-// The provider's authorisation page goes to the system browser, and only over https. The window
-// asks for it as a navigation of its own: its host never lets the panel leave the application's
-// pages and hands an https address to the system browser instead. (A new window would be blocked
-// as a pop-up: the click that asked for it is long past once the platform has answered.)
-export function abrirAutorizacao(url: unknown): void {
-  let endereco: URL
-  try {
-    endereco = new URL(String(url))
-  } catch {
-    throw new Error(ENDERECO_INSEGURO)
-  }
-  if (endereco.protocol !== 'https:') throw new Error(ENDERECO_INSEGURO)
-  window.location.assign(endereco.href)
-}
-
 export function ContaMercadoPago({ profissional }: { profissional: string }) {
   const { dados, recarregar } = usarDados<Contas>('/mercado-pago/contas')
   const [perguntar, setPerguntar] = useState(false)
+  // The window leaves only for the professional still shown: an answer reaching a card since
+  // dropped (another professional chosen) would connect the account to the one not in view.
   const conectar = usarAcao(async () => {
     const { url } = await chamarApi<{ url?: unknown }>('/mercado-pago/conectar', { metodo: 'POST', corpo: { profissional } })
-    abrirAutorizacao(url)
+    return enderecoDeAutorizacao(url)
   })
   const desconectar = usarAcao(async () => {
     await chamarApi(rota`/mercado-pago/contas/${profissional}`, { metodo: 'DELETE' })
@@ -86,7 +72,13 @@ export function ContaMercadoPago({ profissional }: { profissional: string }) {
               a sua senha.
             </p>
             <div>
-              <Botao ocupado={conectar.ocupado} onClick={() => void conectar.executar()}>
+              <Botao
+                ocupado={conectar.ocupado}
+                onClick={async () => {
+                  const endereco = await conectar.executar()
+                  if (endereco) sairParaAutorizacao(endereco)
+                }}
+              >
                 Conectar Mercado Pago
               </Botao>
             </div>

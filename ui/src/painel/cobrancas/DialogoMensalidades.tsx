@@ -39,15 +39,18 @@ function Formulario({ oferecidos, aoFechar, aoMudar, aoGerar }: Omit<Props, 'abe
   return (
     <div className="flex flex-col gap-3 text-sm">
       <p>Para quem paga por mês. Só gera para quem foi atendido no mês escolhido, e só de mês que já terminou.</p>
-      {oferecidos.length > 1 && (
-        <CampoSelecao
-          rotulo="Profissional"
-          value={profissional}
-          onChange={(e) => setProfissional(e.target.value)}
-          opcoes={oferecidos.map((p) => ({ valor: p.id, texto: p.nome_exibicao }))}
-        />
-      )}
-      <CampoSelecao rotulo="Mês" value={mes} onChange={(e) => setMes(e.target.value)} opcoes={meses.map((m) => ({ valor: m, texto: nomeDoMes(m) }))} />
+      {/* Nothing changes while "Gerar" is out: the answer closes what was sent. */}
+      <fieldset disabled={gerar.ocupado} className="flex flex-col gap-3">
+        {oferecidos.length > 1 && (
+          <CampoSelecao
+            rotulo="Profissional"
+            value={profissional}
+            onChange={(e) => setProfissional(e.target.value)}
+            opcoes={oferecidos.map((p) => ({ valor: p.id, texto: p.nome_exibicao }))}
+          />
+        )}
+        <CampoSelecao rotulo="Mês" value={mes} onChange={(e) => setMes(e.target.value)} opcoes={meses.map((m) => ({ valor: m, texto: nomeDoMes(m) }))} />
+      </fieldset>
       {gerar.erro && <Aviso tipo="erro">{gerar.erro}</Aviso>}
       <div className="flex justify-end gap-2 border-t border-tinta-100 pt-3">
         <Botao variante="secundario" onClick={aoFechar}>

@@ -1,11 +1,10 @@
 import { useRef, useState } from 'react'
 import { rota } from '../api/caminhos'
 import { chamarApi } from '../api/api'
-import { usarDados } from '../api/ganchos'
+import { usarAcao, usarDados } from '../api/ganchos'
 import {
   Aviso, Botao, Carregando, Dialogo, ErroCarregar, EstadoVazio, Etiqueta, Secao, Tabela, comoLista, dataOuTraco, formatarDinheiro,
 } from '../kit'
-import { textoDoErro } from '../../ponte'
 import { Link } from '../navegacao'
 import { AvisoRecibos } from '../recibos/AvisoRecibos'
 import { DialogoReceitaSaude, type InicialReceitaSaude } from '../recibos/DialogoReceitaSaude'
@@ -15,8 +14,7 @@ import { DialogoMensalidades } from './DialogoMensalidades'
 import { situacaoLembrete, textoReferente } from './textos'
 import type { Cobranca, ListaDeCobrancas, Oferecido, Situacao } from './tipos'
 
-interface Retorno {
-  tipo: 'sucesso' | 'erro'
+interface Sucesso {
   texto: string
   // After a payment: the charge whose receipt the notice links to.
   comprovante?: string
@@ -35,7 +33,14 @@ export function ListaCobrancas({ situacao, profissional, oferecidos }: { situaca
   const emCurso = useRef(new Set<string>())
   const [ocupados, setOcupados] = useState<ReadonlySet<string>>(new Set())
   const ocupado = (chave: string) => ocupados.has(chave)
-  const [retorno, setRetorno] = useState<Retorno | null>(null)
+  const [sucesso, setSucesso] = useState<Sucesso | null>(null)
+  // The list reloads inside the action: answered after the user moved on (another filter, a
+  // dialog), it reloads what is shown now.
+  const acao = usarAcao(async (chamada: () => Promise<unknown>) => {
+    await chamada()
+    await recarregar()
+    return true
+  })
   const [lembrar, setLembrar] = useState<Cobranca | null>(null)
   const [isentar, setIsentar] = useState<Cobranca | null>(null)
   const [mensalidades, setMensalidades] = useState(false)
@@ -43,38 +48,34 @@ export function ListaCobrancas({ situacao, profissional, oferecidos }: { situaca
   const abertas = situacao === 'abertas'
   const comNomes = !profissional && oferecidos.length > 1
 
-  async function agir(acao: string, cobranca: Cobranca, chamada: () => Promise<unknown>, sucesso: Retorno) {
-    const chave = `${acao}-${cobranca.id}`
+  async function agir(nome: string, cobranca: Cobranca, chamada: () => Promise<unknown>, texto: Sucesso) {
+    const chave = `${nome}-${cobranca.id}`
     if (emCurso.current.has(chave)) return
     emCurso.current.add(chave)
     setOcupados(new Set(emCurso.current))
-    setRetorno(null)
-    try {
-      await chamada()
-      setRetorno(sucesso)
-      void recarregar()
-    } catch (falha) {
-      setRetorno({ tipo: 'erro', texto: textoDoErro(falha) })
-    } finally {
-      emCurso.current.delete(chave)
-      setOcupados(new Set(emCurso.current))
-    }
+    setSucesso(null)
+    if (await acao.executar(chamada)) setSucesso(texto)
+    emCurso.current.delete(chave)
+    setOcupados(new Set(emCurso.current))
+  }
+
+  // A dialog's own success, told in the list's notice in place of the last action's.
+  const contar = (texto: string) => {
+    acao.limparErro()
+    setSucesso({ texto })
   }
 
   const pagar = (c: Cobranca) =>
     agir('pagar', c, () => chamarApi(rota`/cobrancas/${c.id}/pagar`, { metodo: 'POST', corpo: {} }), {
-      tipo: 'sucesso',
       texto: `Pagamento de ${c.paciente} registrado.`,
       comprovante: c.id,
     })
   const reabrir = (c: Cobranca) =>
     agir('reabrir', c, () => chamarApi(rota`/cobrancas/${c.id}/reabrir`, { metodo: 'POST' }), {
-      tipo: 'sucesso',
       texto: 'Pagamento desfeito. A cobrança voltou para Em aberto.',
     })
   const naoCobrar = (c: Cobranca) =>
     agir('isentar', c, () => chamarApi(rota`/cobrancas/${c.id}/isentar`, { metodo: 'POST' }), {
-      tipo: 'sucesso',
       texto: 'Cobrança retirada. Nenhum lembrete será enviado.',
     })
 
@@ -105,13 +106,14 @@ export function ListaCobrancas({ situacao, profissional, oferecidos }: { situaca
         </Aviso>
       )}
       <AvisoRecibos profissional={profissional || null} abrir={(mes, prof) => setReceita({ mes, profissional: prof })} />
-      {retorno && (
-        <Aviso tipo={retorno.tipo}>
-          {retorno.texto}
-          {retorno.comprovante && (
+      {acao.erro && <Aviso tipo="erro">{acao.erro}</Aviso>}
+      {sucesso && (
+        <Aviso tipo="sucesso">
+          {sucesso.texto}
+          {sucesso.comprovante && (
             <>
               {' '}
-              <Link href={rota`/comprovante/${retorno.comprovante}`} className="font-medium underline">
+              <Link href={rota`/comprovante/${sucesso.comprovante}`} className="font-medium underline">
                 Abrir comprovante
               </Link>
             </>
@@ -248,7 +250,7 @@ export function ListaCobrancas({ situacao, profissional, oferecidos }: { situaca
         aoMudar={() => void recarregar()}
         aoPorNaFila={() => {
           setLembrar(null)
-          setRetorno({ tipo: 'sucesso', texto: 'Lembrete posto na fila. Ele aparece na aba Lembretes.' })
+          contar('Lembrete posto na fila. Ele aparece na aba Lembretes.')
         }}
       />
       <DialogoMensalidades
@@ -258,7 +260,7 @@ export function ListaCobrancas({ situacao, profissional, oferecidos }: { situaca
         aoMudar={() => void recarregar()}
         aoGerar={(texto) => {
           setMensalidades(false)
-          setRetorno({ tipo: 'sucesso', texto })
+          contar(texto)
         }}
       />
       <DialogoReceitaSaude

@@ -1,15 +1,20 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react'
 import type { ReactNode } from 'react'
-import { afterEach, beforeEach, describe, expect, it } from 'vitest'
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { configurarApi } from '../api/api'
 import { ProvedorNavegacao } from '../navegacao'
 import { ContextoSessao, type Eu } from '../sessao'
+import { sairParaAutorizacao } from './autorizacao'
 import { ComoCobrar } from './ComoCobrar'
+import { ConfigurarCobranca } from './ConfigurarCobranca'
 import { DialogoLembrar } from './DialogoLembrar'
 import { ListaCobrancas } from './ListaCobrancas'
 import { TelaCobrancas } from './TelaCobrancas'
 import type { Cobranca } from './tipos'
+
+// Leaving the window for the provider's page is what the card's answer does; here it is recorded.
+vi.mock('./autorizacao', async (original) => ({ ...(await original<typeof import('./autorizacao')>()), sairParaAutorizacao: vi.fn() }))
 
 const EU = {
   login: { nome: 'Helena', email: 'h@exemplo.com.br', doisFatores: true },
@@ -125,6 +130,40 @@ describe('the charge settings form', () => {
   })
 })
 
+describe('the payment account card', () => {
+  const profissionais = [
+    { id: 'p1', nome_exibicao: 'Dra. Helena', nivel: 3, duracao_padrao_min: 50 },
+    { id: 'p2', nome_exibicao: 'Dr. Caio', nivel: 3, duracao_padrao_min: 50 },
+  ]
+  const saidas = () => vi.mocked(sairParaAutorizacao).mock.calls.map(([endereco]) => endereco)
+  beforeEach(() => vi.mocked(sairParaAutorizacao).mockClear())
+
+  it.each([
+    ['the card still shown leaves for the provider', false, 'https://mp.exemplo.com/autorizar', ['https://mp.exemplo.com/autorizar']],
+    ['an answer after another professional was chosen leaves for nothing', true, 'https://mp.exemplo.com/autorizar', []],
+    ['an address not over https opens nothing and says so', false, 'http://mp.exemplo.com/autorizar', []],
+  ])('"Conectar Mercado Pago": %s', async (_caso, trocar, url, esperadas) => {
+    let soltar = () => {}
+    rotas = {
+      'GET /profissionais': profissionais,
+      'GET /mercado-pago/contas': { disponivel: true, contas: [] },
+      'GET /profissionais/p1/cobranca': configuracao(),
+      'GET /profissionais/p2/cobranca': configuracao(),
+      'POST /mercado-pago/conectar': () => new Promise((resolver) => (soltar = () => resolver({ url }))),
+    }
+    montar(<ConfigurarCobranca />)
+    fireEvent.click(await screen.findByRole('button', { name: 'Conectar Mercado Pago' }))
+    if (trocar) {
+      fireEvent.change(screen.getByLabelText('Profissional'), { target: { value: 'p2' } })
+      await screen.findByRole('button', { name: 'Conectar Mercado Pago' })
+    }
+    await act(async () => soltar())
+    await waitFor(() => expect(enviados.filter((e) => e.chave.startsWith('POST'))).toEqual([{ chave: 'POST /mercado-pago/conectar', corpo: { profissional: 'p1' } }]))
+    expect(saidas()).toEqual(esperadas)
+    if (url.startsWith('http:')) expect((await screen.findByRole('alert')).textContent).toBe('O endereço de conexão recebido não é seguro (https). Nada foi aberto.')
+  })
+})
+
 describe('the reminder dialog', () => {
   const cobranca = { id: 'c1', paciente: 'Ana', competencia: null, sessoes: [], valor: 100 } as unknown as Cobranca
   const previa = (pode: boolean) => ({ destino: 'paciente', nome: 'Ana', telefone: '85 99999-0000', pode, motivo: pode ? null : 'Já saiu um lembrete hoje.', texto: 'Olá', pix: null })
@@ -196,6 +235,30 @@ describe('the open charges list', () => {
     const antes = listas()
     await act(async () => soltar())
     await waitFor(() => expect(listas()).toBe(antes + 1))
+    expect(document.querySelector('dialog[open]')).toBeNull()
+  })
+
+  it('a refused "Pago" shows the platform\'s message and leaves the list as it was', async () => {
+    rotas = { 'GET /cobrancas?situacao=abertas': { totais: { aberto: 150, atrasado: 0, recebido_mes: 0 }, cobrancas: [cobranca('c0', 'Ana Souza')] } }
+    montar(<ListaCobrancas situacao="abertas" profissional="" oferecidos={[{ id: 'p1', nome_exibicao: 'Dra. Helena' }]} />)
+    fireEvent.click(within((await screen.findByText('Ana Souza')).closest('tr')!).getByText('Pago'))
+    expect((await screen.findByRole('alert')).textContent).toBe('Rota desconhecida.')
+    expect(enviados.map((e) => e.chave).filter((c) => c.includes('abertas') || c.startsWith('POST'))).toEqual(['GET /cobrancas?situacao=abertas', 'POST /cobrancas/c0/pagar'])
+  })
+
+  it('"Gerar mensalidades" takes no other choice while its request is out', async () => {
+    let soltar = () => {}
+    rotas = {
+      'GET /cobrancas?situacao=abertas': { totais: { aberto: 0, atrasado: 0, recebido_mes: 0 }, cobrancas: [] },
+      'POST /cobrancas/mensalidades': () => new Promise((resolver) => (soltar = () => resolver({ criadas: 2 }))),
+    }
+    const oferecidos = [{ id: 'p1', nome_exibicao: 'Dra. Helena' }, { id: 'p2', nome_exibicao: 'Dr. Caio' }]
+    montar(<ListaCobrancas situacao="abertas" profissional="" oferecidos={oferecidos} />)
+    fireEvent.click(await screen.findByRole('button', { name: 'Gerar mensalidades' }))
+    fireEvent.click(screen.getByRole('button', { name: 'Gerar' }))
+    expect([screen.getByLabelText('Profissional'), screen.getByLabelText('Mês')].map((c) => c.matches(':disabled'))).toEqual([true, true])
+    await act(async () => soltar())
+    expect(await screen.findByText('2 mensalidades geradas.')).toBeTruthy()
     expect(document.querySelector('dialog[open]')).toBeNull()
   })
 

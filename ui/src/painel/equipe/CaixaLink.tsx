@@ -1,5 +1,5 @@
 import { useState } from 'react'
-import { Botao, Dialogo, formatarData } from '../kit'
+import { Botao, Dialogo } from '../kit'
 
 // A link for one person, shown once: the screen keeps it nowhere once the dialog closes.
 export function CaixaLink({ link, validade }: { link: string; validade: string }) {
@@ -37,11 +37,10 @@ export function DialogoLink({ link, aoFechar }: { link: LinkGerado | null; aoFec
       titulo={link?.titulo}
       rodape={<Botao onClick={aoFechar}>Pronto</Botao>}
     >
-      {link && <CaixaLink link={link.link} validade={link.validade} />}
+      {/* A link arriving while another is shown starts uncopied. */}
+      {link && <CaixaLink key={link.link} link={link.link} validade={link.validade} />}
     </Dialogo>
   )
 }
-
-export const validadeDoConvite = (expiraEm: string) => `Vale até ${formatarData(expiraEm.slice(0, 10))} e só pode ser usado uma vez.`
 
 export const VALIDADE_DA_SENHA = 'Vale por 24 horas e só pode ser usado uma vez.'

@@ -126,7 +126,7 @@ describe('TelaEquipe', () => {
     })
   })
 
-  it('a person typed while the last was being created stays for the next opening, and is the one sent next', async () => {
+  it('a person typed while the last was being created stays in the open dialog, under the invitation, and is the one sent next', async () => {
     const respostas: (() => void)[] = []
     const convite = { link: 'https://quintara.example/convite/abc', expira_em: '2026-12-20T23:59:00Z' }
     const p = plataforma({ 'POST /equipe': () => new Promise((r) => respostas.push(() => r(convite))) })
@@ -141,17 +141,35 @@ describe('TelaEquipe', () => {
     digitar('E-mail (usado para entrar)', 'marta@aurora.com.br')
     await act(async () => respostas.shift()!())
     await chegar()
-    expect(dialogo().querySelector('h2')?.textContent).toBe('Convite para Joana Melo')
-    await clicar('Pronto', dialogo())
+    const abertos = () => [...document.querySelectorAll('dialog[open]')].map((d) => d.querySelector('h2')?.textContent)
+    expect(abertos()).toEqual(['Adicionar pessoa', 'Convite para Joana Melo'])
+    await clicar('Pronto')
 
-    await clicar('Adicionar pessoa')
-    const valores = ['Nome', 'E-mail (usado para entrar)', 'WhatsApp'].map((r) => campo<HTMLInputElement>(r, dialogo()).value)
-    expect(valores).toEqual(['Marta Reis', 'marta@aurora.com.br', ''])
+    // Joana's phone was sent and is gone; what was typed for Marta is there, unsent.
+    const valores = ['Nome', 'E-mail (usado para entrar)', 'WhatsApp', 'Papel'].map((r) => campo<HTMLInputElement>(r, dialogo()).value)
+    expect(valores).toEqual(['Marta Reis', 'marta@aurora.com.br', '', 'recepcao'])
     await clicar('Criar e gerar convite', dialogo())
     await act(async () => respostas.shift()!())
     await chegar()
     expect(p.escritas().map((e) => (e.corpo as { nome: string; email: string }).email)).toEqual(['joana@aurora.com.br', 'marta@aurora.com.br'])
-    expect(dialogo().querySelector('h2')?.textContent).toBe('Convite para Marta Reis')
+    expect(abertos()).toEqual(['Convite para Marta Reis'])
+  })
+
+  it('a person created after "Adicionar pessoa" was closed reloads the list and opens nothing over the screen', async () => {
+    let soltar = () => {}
+    const convite = { link: 'https://quintara.example/convite/abc', expira_em: '2026-12-20T23:59:00Z' }
+    const p = plataforma({ 'POST /equipe': () => new Promise((r) => (soltar = () => r(convite))) })
+    await renderizarNaSessao(<TelaEquipe />)
+    await clicar('Adicionar pessoa')
+    digitar('Nome', 'Joana Melo')
+    digitar('E-mail (usado para entrar)', 'joana@aurora.com.br')
+    await clicar('Criar e gerar convite', dialogo())
+    await clicar('Cancelar', dialogo())
+    await clicar('Editar', cartao('Beto Dias'))
+    await act(async () => soltar())
+    await chegar()
+    expect(p.pedidos.filter((r) => r.metodo === 'GET' && r.caminho === '/equipe')).toHaveLength(2)
+    expect([...document.querySelectorAll('dialog[open] h2')].map((h) => h.textContent)).toEqual(['Beto Dias'])
   })
 
   it('a refused person stays in the dialog with the sentence', async () => {
@@ -182,6 +200,33 @@ describe('TelaEquipe', () => {
     await clicar('Gerar convite', cartao('Beto Dias'))
     expect(dialogo()).toBeNull()
     expect(document.querySelector('[role=alert]')?.textContent).toBe('Não deu para gerar o convite.')
+  })
+
+  // An invitation answered without its link or its expiry: the person is there (the list reloads),
+  // and the screen says so in Portuguese instead of failing on the missing field.
+  it.each([
+    { caso: 'an empty body', resposta: { status: 200, corpo: undefined } },
+    { caso: 'no expiry', resposta: { link: 'https://quintara.example/convite/abc' } },
+  ])('an invitation answer with $caso, from "Adicionar pessoa" and from "Gerar convite"', async ({ resposta }) => {
+    const p = plataforma({ 'POST /equipe': resposta, 'POST /equipe/u4/convite': resposta })
+    await renderizarNaSessao(<TelaEquipe />)
+    const leituras = () => p.pedidos.filter((r) => r.metodo === 'GET' && r.caminho === '/equipe').length
+    const avisos = () => [...document.querySelectorAll('[role=alert]')].map((a) => a.textContent)
+
+    await clicar('Adicionar pessoa')
+    digitar('Nome', 'Joana Melo')
+    digitar('E-mail (usado para entrar)', 'joana@aurora.com.br')
+    await clicar('Criar e gerar convite', dialogo())
+    expect(leituras()).toBe(2)
+    expect(dialogo().querySelector('h2')?.textContent).toBe('Adicionar pessoa')
+    expect(avisos()).toEqual(['Pessoa adicionada. A plataforma não mandou o link do convite. Gere um novo convite no cartão da pessoa.'])
+    expect(campo<HTMLInputElement>('Nome', dialogo()).value).toBe('')
+    await clicar('✕', dialogo())
+
+    await clicar('Gerar convite', cartao('Beto Dias'))
+    expect(leituras()).toBe(3)
+    expect(dialogo()).toBeNull()
+    expect(avisos()).toEqual(['A plataforma não mandou o link do convite. Gere um novo convite no cartão da pessoa.'])
   })
 
   it('editing a person patches role, access and phone', async () => {
@@ -235,6 +280,52 @@ describe('TelaEquipe', () => {
     expect(dialogo().querySelector('h2')?.textContent).toBe('Beto Dias')
     expect(campo<HTMLInputElement>('WhatsApp', dialogo()).value).toBe('(85) 3222-1111')
     expect(p.escritas().map((e) => e.caminho)).toEqual(['/equipe/u3/permissoes'])
+  })
+
+  // Each row: the dialog, how to change something in it, the field typed while its save is out, and
+  // the bodies of the two saves.
+  it.each([
+    {
+      dialogo: 'Editar',
+      rota: 'PATCH /equipe/u4',
+      abrir: 'Editar',
+      antes: ['Acesso', '0'],
+      durante: ['WhatsApp', '(85) 3222-1111'],
+      corpos: [
+        { papel: 'recepcao', ativo: false, telefone: null },
+        { papel: 'recepcao', ativo: false, telefone: '(85) 3222-1111' },
+      ],
+    },
+    {
+      dialogo: 'O que pode ver',
+      rota: 'PUT /equipe/u4/permissoes',
+      abrir: 'O que pode ver',
+      antes: ['Todas as agendas da clínica', '1'],
+      durante: ['Dr. Caio', '3'],
+      corpos: [
+        { permissoes: [{ escopo: 'clinica', escopo_id: null, nivel: 1 }] },
+        { permissoes: [{ escopo: 'clinica', escopo_id: null, nivel: 1 }, { escopo: 'profissional', escopo_id: 'p2', nivel: 3 }] },
+      ],
+    },
+  ])('$dialogo: what is typed while the save is out stays in the open dialog, unsaved, and the next save sends it', async ({ rota, abrir, antes, durante, corpos }) => {
+    const respostas: (() => void)[] = []
+    const p = plataforma({ [rota]: () => new Promise((r) => respostas.push(() => r({}))) })
+    await renderizarNaSessao(<TelaEquipe />)
+    await clicar(abrir, cartao('Beto Dias'))
+    const titulo = dialogo().querySelector('h2')?.textContent
+    digitar(antes[0], antes[1])
+    await clicar('Salvar', dialogo())
+    digitar(durante[0], durante[1])
+    await act(async () => respostas.shift()!())
+    await chegar()
+    expect(dialogo()?.querySelector('h2')?.textContent).toBe(titulo)
+    expect([antes, durante].map(([rotulo]) => campo<HTMLInputElement>(rotulo, dialogo()).value)).toEqual([antes[1], durante[1]])
+
+    await clicar('Salvar', dialogo())
+    await act(async () => respostas.shift()!())
+    await chegar()
+    expect(p.escritas().map((e) => e.corpo)).toEqual(corpos)
+    expect(dialogo()).toBeNull()
   })
 
   it('permissions: a specific level under the clinic-wide one shows at it and is not sent', async () => {

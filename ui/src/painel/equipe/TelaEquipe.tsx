@@ -5,10 +5,11 @@ import { usarEdicao } from '../api/edicao'
 import { usarAcao, usarDados } from '../api/ganchos'
 import { Aviso, Botao, CabecalhoTela, Carregando, ErroCarregar, usarProfissionais } from '../kit'
 import { usarSessao } from '../sessao'
-import { DialogoLink, validadeDoConvite, VALIDADE_DA_SENHA, type LinkGerado } from './CaixaLink'
+import { DialogoLink, VALIDADE_DA_SENHA, type LinkGerado } from './CaixaLink'
 import { CartaoPessoa } from './CartaoPessoa'
+import { lerConvite, SEM_LINK_DO_CONVITE } from './convite'
 import { DialogoEditarPessoa } from './DialogoEditarPessoa'
-import { DialogoNovaPessoa, type Convite } from './DialogoNovaPessoa'
+import { DialogoNovaPessoa } from './DialogoNovaPessoa'
 import { DialogoPermissoes } from './DialogoPermissoes'
 import type { Pessoa, RespostaEquipe } from './tipos'
 
@@ -25,25 +26,26 @@ export function TelaEquipe() {
   // The link lives only while its dialog is open.
   const [link, setLink] = useState<LinkGerado | null>(null)
 
-  const mostrarConvite = (nome: string, convite: Convite) =>
-    setLink({ titulo: `Convite para ${nome}`, link: convite.link, validade: validadeDoConvite(convite.expira_em) })
-
+  // The invitation is made once the platform answers, whatever its answer holds: the list shows
+  // it ("convite enviado") even when there is no link to show.
   const convite = usarAcao(async (p: Pessoa) => {
-    const resposta = await chamarApi<Convite>(rota`/equipe/${p.id}/convite`, { metodo: 'POST' })
-    mostrarConvite(p.nome, resposta)
+    const resposta = await chamarApi<unknown>(rota`/equipe/${p.id}/convite`, { metodo: 'POST' })
     await recarregar()
+    const lido = lerConvite(p.nome, resposta)
+    if (!lido) throw SEM_LINK_DO_CONVITE
+    setLink(lido)
   })
   const senha = usarAcao(async (p: Pessoa) => {
     const resposta = await chamarApi<{ link: string }>(rota`/equipe/${p.id}/senha`, { metodo: 'POST' })
     setLink({ titulo: `Nova senha para ${p.nome}`, link: resposta.link, validade: VALIDADE_DA_SENHA })
   })
 
+  // A dialog's save stands in the list and reloads it; the dialog closes itself, and only while it
+  // is still open.
   const salvouPessoa = (id: string, enviado: Partial<Pessoa>) => {
     if (dados) salvou({ ...dados, pessoas: dados.pessoas.map((p) => (p.id === id ? { ...p, ...enviado } : p)) })
+    void recarregar()
   }
-
-  // A dialog's save reloads the list; the dialog closes itself, and only while it is still open.
-  const depoisDeSalvar = () => void recarregar()
 
   return (
     <>
@@ -87,35 +89,16 @@ export function TelaEquipe() {
         aberto={novaAberta}
         aoFechar={() => setNovaAberta(false)}
         semLogin={dados?.profissionais_sem_login ?? []}
-        aoCriar={(nome, resposta) => {
-          setNovaAberta(false)
-          mostrarConvite(nome, resposta)
-          void recarregar()
-        }}
+        aoCriar={recarregar}
+        aoConvite={setLink}
       />
-      {editando && (
-        <DialogoEditarPessoa
-          key={editando.id}
-          pessoa={editando}
-          aoFechar={() => setEditando(null)}
-          aoSalvar={(enviado) => {
-            salvouPessoa(editando.id, enviado)
-            depoisDeSalvar()
-          }}
-        />
-      )}
-      {vendoPermissoes && (
-        <DialogoPermissoes
-          key={vendoPermissoes.id}
-          pessoa={vendoPermissoes}
-          profissionais={profissionais}
-          aoFechar={() => setVendoPermissoes(null)}
-          aoSalvar={(permissoes) => {
-            salvouPessoa(vendoPermissoes.id, { permissoes })
-            depoisDeSalvar()
-          }}
-        />
-      )}
+      <DialogoEditarPessoa pessoa={editando} aoFechar={() => setEditando(null)} aoSalvar={salvouPessoa} />
+      <DialogoPermissoes
+        pessoa={vendoPermissoes}
+        profissionais={profissionais}
+        aoFechar={() => setVendoPermissoes(null)}
+        aoSalvar={(id, permissoes) => salvouPessoa(id, { permissoes })}
+      />
       <DialogoLink link={link} aoFechar={() => setLink(null)} />
     </>
   )

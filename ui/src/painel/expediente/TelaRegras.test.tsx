@@ -33,7 +33,7 @@ describe('TelaRegras', () => {
 
     expect(tela.escritas()).toEqual([])
     expect(papel('alert').map((a) => a.textContent)).toContain(
-      `Confira o campo "Valor padrão da sessão (R$)": ${digitos} não é um valor válido (por exemplo 1.234,50 ou 150,50).`,
+      `Confira o campo "Valor padrão da sessão (R$)": ${digitos} tem algarismos demais: um valor leva no máximo 15, contando os centavos.`,
     )
     expect(document.body.textContent).not.toContain('Regras salvas.')
   })

@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from 'react'
-import { textoDoErro } from '../../ponte'
 import { chamarApi } from '../api/api'
+import { usarAcao } from '../api/ganchos'
 import { Aviso, formatarDinheiro } from '../kit'
 import { carregarBiblioteca, type Coluna, type ElementoPlanilha, type Jspreadsheet, type OpcoesFolha, type OpcoesPlanilha, type Planilha } from './biblioteca'
 import { mostrarCalendarioInteiro } from './calendario'
@@ -93,10 +93,20 @@ export function PlanilhaFinanceiro({ linhas, nomes, multi, aoSalvar }: PropsPlan
   const caixa = useRef<HTMLDivElement>(null)
   const aoSalvarAtual = useRef(aoSalvar)
   aoSalvarAtual.current = aoSalvar
-  const [emVoo, setEmVoo] = useState(0)
+  // The grid's own refusal of a change; the platform's refusal of a save is the save's error. One
+  // shows at a time: an answered save clears the grid's message, a refusal the save's.
   const [erro, setErro] = useState<string>()
   const [aviso, setAviso] = useState<string>()
   const [totais, setTotais] = useState(() => totaisDasLinhas(linhas))
+  // One change saved. The month reloads inside the save, so a save answered after the grid went
+  // away (another tab, month or view) still reloads what the screen shows; the grid itself, gone,
+  // hears nothing.
+  const salvar = usarAcao(async (id: string, envio: { campo: string; valor: string | number }) => {
+    const resposta = await chamarApi<RespostaLinha>(`/financeiro/linhas/${encodeURIComponent(id)}`, { metodo: 'POST', corpo: envio })
+    aoSalvarAtual.current()
+    return resposta
+  })
+  const mostrado = erro ?? salvar.erro
 
   useEffect(() => {
     const cache = new Map(linhas.map((l) => [l.consulta_id, l]))
@@ -108,6 +118,12 @@ export function PlanilhaFinanceiro({ linhas, nomes, multi, aoSalvar }: PropsPlan
     let biblioteca: Jspreadsheet | undefined
     let planilha: Planilha | undefined
     const elemento = caixa.current
+    // Stable for the life of the component.
+    const { executar, limparErro } = salvar
+    const recusar = (mensagem: string) => {
+      limparErro()
+      setErro(mensagem)
+    }
 
     const linhaDaFila = (p: Planilha, y: number) => cache.get(String(p.getValueFromCoords(COL_ID, y)))
 
@@ -156,29 +172,23 @@ export function PlanilhaFinanceiro({ linhas, nomes, multi, aoSalvar }: PropsPlan
           const envio = envioDaMudanca(mudanca.coluna, mudanca.novo)
           if (!envio) continue
           if ('mensagem' in envio) {
-            setErro(envio.mensagem)
+            recusar(envio.mensagem)
             atualizarLinha(linha)
             continue
           }
-          setEmVoo((n) => n + 1)
-          try {
-            const resposta = await chamarApi<RespostaLinha>(`/financeiro/linhas/${encodeURIComponent(mudanca.id)}`, {
-              metodo: 'POST',
-              corpo: envio,
-            })
+          const resposta = await executar(mudanca.id, envio)
+          setErro(undefined)
+          if (resposta) {
             for (const nova of resposta.linhas ?? []) {
               cache.set(nova.consulta_id, nova)
               atualizarLinha(nova)
             }
-            setErro(undefined)
             setAviso(resposta.aviso || undefined)
             setTotais(totaisDasLinhas(cache.values()))
-            aoSalvarAtual.current()
-          } catch (falha) {
-            setErro(textoDoErro(falha))
+          } else {
+            // Refused (the save's error says why), or the grid is gone: the cell shows again the
+            // last value the platform confirmed.
             atualizarLinha(cache.get(mudanca.id) ?? linha)
-          } finally {
-            setEmVoo((n) => n - 1)
           }
         }
       } finally {
@@ -226,7 +236,7 @@ export function PlanilhaFinanceiro({ linhas, nomes, multi, aoSalvar }: PropsPlan
             if (interno) return undefined
             const linha = linhaDaFila(p, Number(y))
             if (!linha || podeMudar(linha, Number(x))) return Number(x) === COL_VALOR ? (valorDoEditor(celula) ?? valor) : valor
-            setErro(motivoBloqueio(linha, Number(x)))
+            recusar(motivoBloqueio(linha, Number(x)))
             return (p.getValueFromCoords(Number(x), Number(y)) ?? '') as ValorCelula
           },
           onchange: (p, _celula, x, y, novo, antigo) => {
@@ -244,7 +254,7 @@ export function PlanilhaFinanceiro({ linhas, nomes, multi, aoSalvar }: PropsPlan
         js(elemento, opcoes)
       },
       // The library's own text names a file of the bundle; the list shows the same month.
-      () => ativo && setErro('Não foi possível abrir a planilha. Veja os atendimentos na Lista.'),
+      () => ativo && recusar('Não foi possível abrir a planilha. Veja os atendimentos na Lista.'),
     )
 
     return () => {
@@ -278,13 +288,20 @@ export function PlanilhaFinanceiro({ linhas, nomes, multi, aoSalvar }: PropsPlan
           Profissional <strong>{formatarDinheiro(totais.profissional)}</strong>
         </span>
         <span aria-live="polite" className="ml-auto text-tinta-500">
-          {emVoo > 0 ? 'Salvando…' : 'Tudo salvo'}
+          {salvar.ocupado ? 'Salvando…' : 'Tudo salvo'}
         </span>
       </div>
-      {erro && (
+      {mostrado && (
         <Aviso tipo="erro" className="mb-2">
-          {erro}{' '}
-          <button type="button" className="underline" onClick={() => setErro(undefined)}>
+          {mostrado}{' '}
+          <button
+            type="button"
+            className="underline"
+            onClick={() => {
+              setErro(undefined)
+              salvar.limparErro()
+            }}
+          >
             fechar
           </button>
         </Aviso>

@@ -27,16 +27,17 @@ export const atendimentosDoProfissional = (p: ProfissionalMes) =>
 export function ResumoMes({ dados, recarregar }: { dados: RespostaMes; recarregar: () => Promise<void> }) {
   const { total } = dados
   const [emCurso, setEmCurso] = useState<string>()
+  // The month reloads inside the action: answered after the user went to another tab, it still
+  // reloads what the screen shows, while this summary (gone meanwhile) hears nothing.
   const acerto = usarAcao(async (profissional_id: string, feito: boolean) => {
     await chamarApi('/financeiro/acerto', { metodo: 'POST', corpo: { profissional_id, mes: dados.mes, feito } })
-    return true
+    await recarregar()
   })
 
   const acertar = async (id: string, feito: boolean) => {
     setEmCurso(id)
-    const ok = await acerto.executar(id, feito)
+    await acerto.executar(id, feito)
     setEmCurso(undefined)
-    if (ok) await recarregar()
   }
 
   if (total.sessoes + total.faltas === 0 && dados.profissionais.length === 0) {

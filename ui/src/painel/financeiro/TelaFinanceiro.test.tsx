@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { adiado } from '../../teste/nucleoFalso'
 import { esperarRespostas } from '../../teste/tela'
 import { configurarApi } from '../api/api'
 import { ProvedorNavegacao } from '../navegacao'
@@ -95,8 +96,10 @@ function usuario(papel: Papel): Eu {
   }
 }
 
-// The platform: the months by key; line saves wait until the test answers them.
+// The platform: the months by key; line saves wait until the test answers them, and a settlement
+// waits for `acertoRetido` when a test sets it.
 let meses: Record<string, RespostaMes>
+let acertoRetido: Promise<unknown> | null
 let pedidos: { metodo: string; caminho: string; corpo: unknown }[]
 let salvamentos: { caminho: string; corpo: { campo: string; valor: unknown }; responder: (status: number, corpo: unknown) => void }[]
 
@@ -109,6 +112,7 @@ beforeEach(() => {
   meses = { '2026-03': mes() }
   pedidos = []
   salvamentos = []
+  acertoRetido = null
   Object.assign(falso.estado, { criadas: 0, destruidas: 0, folha: null, elemento: null })
   configurarApi({
     baseURL: '',
@@ -119,7 +123,7 @@ beforeEach(() => {
       pedidos.push({ metodo, caminho, corpo })
       const doMes = /^\/api\/v1\/financeiro\?mes=(.*)$/.exec(caminho)
       if (doMes) return resposta(200, meses[doMes[1]] ?? mes({ mes: doMes[1], linhas: [], profissionais: [] }))
-      if (caminho === '/api/v1/financeiro/acerto') return resposta(200, {})
+      if (caminho === '/api/v1/financeiro/acerto') return acertoRetido ? acertoRetido.then(() => resposta(200, {})) : resposta(200, {})
       if (caminho.startsWith('/api/v1/financeiro/linhas/'))
         return new Promise((resolve) => salvamentos.push({ caminho, corpo, responder: (s, c) => resolve(resposta(s, c)) }))
       return resposta(404, { mensagem: 'Rota desconhecida.' })
@@ -250,6 +254,23 @@ describe('the month summary', () => {
       { profissional_id: 'p-1', mes: '2026-03', feito: false },
     ])
     expect(mesesPedidos()).toEqual(['2026-03', '2026-03', '2026-03'])
+  })
+
+  it('a settlement answered after a tab change still reloads the month', async () => {
+    meses['2026-03'] = mes({ pode_acertar: true, mes_fechado: true })
+    const retido = adiado()
+    acertoRetido = retido.promessa
+    await abrir()
+    fireEvent.click(screen.getByRole('button', { name: 'Marcar como feito' }))
+    aba('Atendimentos')
+    await esperarRespostas()
+    meses['2026-03'] = mes({ pode_acertar: true, mes_fechado: true, profissionais: [profissional({ acerto: { pago_em: '2026-04-02' } })] })
+    await act(async () => retido.resolver(undefined))
+    await esperarRespostas()
+    expect(mesesPedidos()).toEqual(['2026-03', '2026-03'])
+    aba('Resumo do mês')
+    expect(screen.getByText('feito em 02/04/2026')).toBeTruthy()
+    expect(screen.queryByRole('button', { name: 'Marcar como feito' })).toBeNull()
   })
 
   it('lists private and health-plan payers when there are both', async () => {
@@ -444,6 +465,24 @@ describe('the spreadsheet', () => {
     expect([falso.estado.criadas, falso.estado.destruidas]).toEqual([1, 0])
     expect(falso.estado.elemento).toBe(elemento)
     expect(elemento!.isConnected).toBe(true)
+  })
+
+  it('edits still saving when the tab changes are all sent, and each answer reloads the month', async () => {
+    const folha = await abrirPlanilha(duas())
+    act(() => {
+      folha.editar(7, 0, '200')
+      folha.editar(6, 1, 'falta')
+    })
+    aba('Resumo do mês')
+    await act(async () => salvamentos[0].responder(200, salvo(linha({ consulta_id: 'c-1', paciente: 'Ana Souza', valor: 200 }))))
+    await esperarRespostas()
+    await act(async () => salvamentos[1].responder(200, salvo({ ...duas().linhas[1], status: 'falta' })))
+    await esperarRespostas()
+    expect(salvamentos.map((s) => s.corpo)).toEqual([
+      { campo: 'valor', valor: 200 },
+      { campo: 'atendimento', valor: 'falta' },
+    ])
+    expect(mesesPedidos()).toEqual(['2026-03', '2026-03', '2026-03'])
   })
 
   it('builds a new grid when the number of lines or the names choice changes', async () => {

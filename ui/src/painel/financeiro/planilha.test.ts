@@ -93,6 +93,9 @@ describe('the amount typed into the grid', () => {
     [',5', 0.5],
     [150, 150],
     [99.999, 100],
+    // A number the grid parsed is rounded on its decimal digits too (1.005 × 100 is 100.49999…).
+    [1.005, 1.01],
+    [0.1 + 0.2, 0.3],
   ])('%j reads %j', (texto, valor) => {
     expect(lerValorPlanilha(texto)).toBe(valor)
     expect(envioDaMudanca(COL_VALOR, texto)).toEqual({ campo: 'valor', valor })

@@ -93,11 +93,12 @@ export const MENSAGEM_VALOR = 'Digite um valor em reais entre 0 e 100.000, por e
 
 // An amount typed into the grid, in reais: "1.234,56", "12.5", "R$ 150" or a number the grid
 // already parsed; the text is read as every amount field reads it, once "R$" and blanks are gone,
-// except that the grid takes more than two decimals and rounds them to the cent.
+// except that the grid takes more than two decimals and rounds them to the cent. A number is read
+// the same way from its shortest decimal form, so 1.005 is rounded as the digits 1,005 are.
 export function lerValorPlanilha(valor: unknown): number | null {
-  const numero =
-    typeof valor === 'number' ? Math.round(valor * 100) / 100 : typeof valor === 'string' ? lerValorAoCentavo(valor.replace(/[R$\s]/g, '')) : null
-  if (typeof numero !== 'number' || !Number.isFinite(numero) || numero < 0 || numero > 100000) return null
+  const texto = typeof valor === 'number' ? String(valor).replace('.', ',') : typeof valor === 'string' ? valor.replace(/[R$\s]/g, '') : null
+  const numero = texto === null ? null : lerValorAoCentavo(texto)
+  if (typeof numero !== 'number' || numero < 0 || numero > 100000) return null
   return numero
 }
 

@@ -1,12 +1,25 @@
 // One month's inputs of the estimate (adjustment, INSS, dependants, alimony), its figures, and
 // the record that its DARF was paid.
 
-import { useState, type ReactNode } from 'react'
+import { useId, type ReactNode } from 'react'
 import { chamarApi } from '../api/api'
 import { rota } from '../api/caminhos'
 import { usarAcao } from '../api/ganchos'
-import { Aviso, Botao, CampoTexto, CampoValor, Conferida, Dialogo, formatarData, formatarDinheiro, hojeNoFuso, usarConferencia } from '../kit'
-import { nomeDoMes, primeiroDiaDoMes, type MesImposto } from './regras'
+import {
+  Aviso,
+  Botao,
+  CampoTexto,
+  CampoValor,
+  Conferida,
+  Dialogo,
+  formatarData,
+  formatarDinheiro,
+  hojeNoFuso,
+  usarCampoConferido,
+  usarConferencia,
+  usarFormulario,
+} from '../kit'
+import { lerDependentes, nomeDoMes, primeiroDiaDoMes, type MesImposto } from './regras'
 
 export interface PropsDialogoMesImposto {
   mes: MesImposto | null
@@ -49,20 +62,43 @@ function Resumo({ m }: { m: MesImposto }) {
   )
 }
 
+// Only digits can be typed; a count too long to go out exactly keeps the form from sending, and
+// the form's sentence names this field.
+function CampoDependentes({ texto, aoMudar }: { texto: string; aoMudar: (texto: string) => void }) {
+  const id = useId()
+  usarCampoConferido(
+    lerDependentes(texto) === undefined ? { nome: 'Dependentes', texto, motivo: 'é grande demais para enviar.' } : null,
+    (focar) => {
+      if (focar) document.getElementById(id)?.focus()
+    },
+  )
+  return (
+    <CampoTexto
+      id={id}
+      rotulo="Dependentes"
+      ajuda="R$ 189,59 por dependente."
+      inputMode="numeric"
+      value={texto}
+      onChange={(e) => aoMudar(e.target.value.replace(/\D/g, ''))}
+    />
+  )
+}
+
+// One opening's form. A save, or the DARF's mark, closes it, unless something was typed while its
+// request was out: then it stays open with it, unsaved, and the next save sends it.
 function Conteudo({ m, aoFechar, aoSalvar }: { m: MesImposto } & Omit<PropsDialogoMesImposto, 'mes'>) {
-  const [ajuste, setAjuste] = useState(mostrado(m.ajuste))
-  const [inss, setInss] = useState(mostrado(m.inss))
-  const [pensao, setPensao] = useState(mostrado(m.pensao))
-  const [dependentes, setDependentes] = useState(m.dependentes ? String(m.dependentes) : '')
+  const { campos, mudar, enviados } = usarFormulario(() => ({
+    ajuste: mostrado(m.ajuste),
+    inss: mostrado(m.inss),
+    pensao: mostrado(m.pensao),
+    dependentes: m.dependentes ? String(m.dependentes) : '',
+  }))
   const conferencia = usarConferencia()
   const mesAtual = primeiroDiaDoMes(hojeNoFuso())
   const ano = m.mes.slice(0, 4)
 
-  const salvar = usarAcao(async () => {
-    await chamarApi(rota`/carne-leao/mes/${m.mes}`, {
-      metodo: 'PUT',
-      corpo: { ajuste: ajuste ?? 0, inss: inss ?? 0, dependentes: Number(dependentes), pensao: pensao ?? 0 },
-    })
+  const salvar = usarAcao(async (corpo: { ajuste: number; inss: number; dependentes: number; pensao: number }) => {
+    await chamarApi(rota`/carne-leao/mes/${m.mes}`, { metodo: 'PUT', corpo })
     aoSalvar()
     return true
   })
@@ -71,8 +107,19 @@ function Conteudo({ m, aoFechar, aoSalvar }: { m: MesImposto } & Omit<PropsDialo
     aoSalvar()
     return true
   })
-  const fecharSe = (salvo: boolean | undefined) => {
-    if (salvo) aoFechar()
+
+  const enviar = async () => {
+    const enviado = campos
+    const dependentes = lerDependentes(enviado.dependentes)
+    if (conferencia.conferir() || dependentes === undefined) return
+    const corpo = { ajuste: enviado.ajuste ?? 0, inss: enviado.inss ?? 0, dependentes, pensao: enviado.pensao ?? 0 }
+    if ((await salvar.executar(corpo)) && enviados(enviado) === null) aoFechar()
+  }
+  // The mark sends none of the fields: what they held when it left is kept as it was, and only
+  // typing while it was out keeps the dialog open.
+  const marcar = async () => {
+    const noClique = campos
+    if ((await marcarDarf.executar()) && enviados(noClique) === null) aoFechar()
   }
   const erro = conferencia.motivo ?? salvar.erro ?? marcarDarf.erro
 
@@ -81,8 +128,7 @@ function Conteudo({ m, aoFechar, aoSalvar }: { m: MesImposto } & Omit<PropsDialo
       className="flex flex-col gap-4"
       onSubmit={(e) => {
         e.preventDefault()
-        const motivo = conferencia.conferir()
-        if (!motivo) void salvar.executar().then(fecharSe)
+        void enviar()
       }}
     >
       <Resumo m={m} />
@@ -97,24 +143,27 @@ function Conteudo({ m, aoFechar, aoSalvar }: { m: MesImposto } & Omit<PropsDialo
             rotulo="Ajuste de recebimentos"
             ajuda="Some o que recebeu de pessoa física fora do painel; use sinal de menos para o que entrou no painel mas não é seu."
             negativo
-            valor={ajuste}
-            aoMudar={setAjuste}
+            valor={campos.ajuste}
+            aoMudar={(ajuste) => mudar({ ajuste })}
           />
-          <CampoValor rotulo="INSS pago como autônomo" ajuda="Guia GPS/DARF do INSS deste mês." valor={inss} aoMudar={setInss} />
-          <CampoTexto
-            rotulo="Dependentes"
-            ajuda="R$ 189,59 por dependente."
-            inputMode="numeric"
-            value={dependentes}
-            onChange={(e) => setDependentes(e.target.value.replace(/\D/g, ''))}
+          <CampoValor rotulo="INSS pago como autônomo" ajuda="Guia GPS/DARF do INSS deste mês." valor={campos.inss} aoMudar={(inss) => mudar({ inss })} />
+          <CampoDependentes texto={campos.dependentes} aoMudar={(dependentes) => mudar({ dependentes })} />
+          <CampoValor
+            rotulo="Pensão alimentícia paga"
+            ajuda="Só a fixada por decisão judicial ou escritura."
+            valor={campos.pensao}
+            aoMudar={(pensao) => mudar({ pensao })}
           />
-          <CampoValor rotulo="Pensão alimentícia paga" ajuda="Só a fixada por decisão judicial ou escritura." valor={pensao} aoMudar={setPensao} />
         </div>
       </Conferida>
-      {erro && <Aviso tipo="erro">{erro}</Aviso>}
+      {erro && (
+        <Aviso tipo="erro" className="break-words">
+          {erro}
+        </Aviso>
+      )}
       <div className="flex flex-wrap justify-end gap-2 border-t border-tinta-100 pt-3">
         {m.mes < mesAtual && (m.darf ?? 0) > 0 && (
-          <Botao variante="secundario" ocupado={marcarDarf.ocupado} onClick={() => void marcarDarf.executar().then(fecharSe)}>
+          <Botao variante="secundario" ocupado={marcarDarf.ocupado} onClick={() => void marcar()}>
             {m.darf_pago_em ? 'Desmarcar DARF pago' : 'DARF pago hoje'}
           </Botao>
         )}

@@ -1,6 +1,5 @@
 // The year's deductible expenses: a one-line form to record one, and the list with its total.
 
-import { useState } from 'react'
 import { chamarApi } from '../api/api'
 import { rota } from '../api/caminhos'
 import { usarAcao } from '../api/ganchos'
@@ -15,11 +14,11 @@ import {
   EstadoVazio,
   Secao,
   Tabela,
-  esvaziarSeEnviado,
   formatarData,
   formatarDinheiro,
   hojeNoFuso,
   usarConferencia,
+  usarFormulario,
 } from '../kit'
 
 export interface Despesa {
@@ -46,19 +45,26 @@ export const categoriasDespesa: Record<string, string> = {
 const OPCOES = Object.entries(categoriasDespesa).map(([valor, texto]) => ({ valor, texto }))
 
 export function LivroCaixa({ despesas, ano, aoMudar }: { despesas: Despesa[]; ano: number; aoMudar: () => void }) {
-  const [data, setData] = useState(hojeNoFuso())
-  const [categoria, setCategoria] = useState('aluguel')
-  const [valor, setValor] = useState<number | null>(null)
-  const [descricao, setDescricao] = useState('')
+  const { campos, mudar, enviados } = usarFormulario(() => ({
+    data: hojeNoFuso(),
+    categoria: 'aluguel',
+    valor: null as number | null,
+    descricao: '',
+  }))
+  const { data, categoria, valor, descricao } = campos
   const conferencia = usarConferencia()
 
-  const lancar = usarAcao(async () => {
-    await chamarApi('/carne-leao/despesas', { metodo: 'POST', corpo: { data, categoria, valor, descricao } })
-    // A value typed while this expense was being sent is the next expense's.
-    esvaziarSeEnviado(setValor, valor, null)
-    esvaziarSeEnviado(setDescricao, descricao, '')
+  const lancar = usarAcao(async (enviado: typeof campos) => {
+    await chamarApi('/carne-leao/despesas', { metodo: 'POST', corpo: enviado })
     aoMudar()
+    return true
   })
+  // The value and description sent start empty for the next expense; typed while this one was
+  // being sent, they are the next expense's, and stay.
+  const enviar = async () => {
+    const enviado = campos
+    if (await lancar.executar(enviado)) enviados(enviado, { valor: null, descricao: '' })
+  }
   const apagar = usarAcao(async (id: string) => {
     await chamarApi(rota`/carne-leao/despesas/${id}`, { metodo: 'DELETE' })
     aoMudar()
@@ -78,21 +84,21 @@ export function LivroCaixa({ despesas, ano, aoMudar }: { despesas: Despesa[]; an
         onSubmit={(e) => {
           e.preventDefault()
           const motivo = conferencia.conferir()
-          if (!motivo) void lancar.executar()
+          if (!motivo) void enviar()
         }}
       >
         <Conferida de={conferencia}>
           <div className="w-36">
-            <CampoData rotulo="Data" required valor={data} aoMudar={setData} />
+            <CampoData rotulo="Data" required valor={data} aoMudar={(data) => mudar({ data })} />
           </div>
           <div className="w-56">
-            <CampoSelecao rotulo="Tipo" value={categoria} onChange={(e) => setCategoria(e.target.value)} opcoes={OPCOES} />
+            <CampoSelecao rotulo="Tipo" value={categoria} onChange={(e) => mudar({ categoria: e.target.value })} opcoes={OPCOES} />
           </div>
           <div className="w-28">
-            <CampoValor rotulo="Valor" required placeholder="0,00" valor={valor} aoMudar={setValor} />
+            <CampoValor rotulo="Valor" required placeholder="0,00" valor={valor} aoMudar={(valor) => mudar({ valor })} />
           </div>
           <div className="min-w-48 flex-1">
-            <CampoTexto rotulo="Descrição (opcional)" maxLength={120} value={descricao} onChange={(e) => setDescricao(e.target.value)} />
+            <CampoTexto rotulo="Descrição (opcional)" maxLength={120} value={descricao} onChange={(e) => mudar({ descricao: e.target.value })} />
           </div>
           <Botao type="submit" ocupado={lancar.ocupado}>
             Lançar

@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent } from '@testing-library/react'
+import { act, cleanup, fireEvent } from '@testing-library/react'
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest'
 import { botao, campo, chegar, instalarPlataforma, renderizarNaSessao } from '../../teste/plataformaNaTela'
 import type { MesImposto } from './regras'
@@ -89,5 +89,73 @@ describe('TelaImposto, answers that come after the user moved on', () => {
     await clicar('Detalhes', linha('jan/2026'))
     await clicar('Salvar', dialogo()!)
     expect(dialogo()).toBeNull()
+  })
+
+  it('what is typed while a month is being saved stays in its open dialog, unsaved, and the next save sends it', async () => {
+    const respostas: (() => void)[] = []
+    const p = instalarPlataforma({
+      'GET /carne-leao?ano=2026': ANO[2026],
+      'PUT /carne-leao/mes/2026-01-01': () => new Promise((r) => respostas.push(() => r({}))),
+    })
+    await renderizarNaSessao(<TelaImposto />)
+    await clicar('Detalhes', linha('jan/2026'))
+    fireEvent.change(campo('Dependentes', dialogo()!), { target: { value: '2' } })
+    await clicar('Salvar', dialogo()!)
+    fireEvent.change(campo('INSS pago como autônomo', dialogo()!), { target: { value: '150,50' } })
+    await act(async () => respostas.shift()!())
+    await chegar()
+    expect(dialogo()?.querySelector('h2')?.textContent).toBe('Carnê-Leão de janeiro de 2026')
+    expect(['Dependentes', 'INSS pago como autônomo'].map((r) => campo<HTMLInputElement>(r, dialogo()!).value)).toEqual(['2', '150,50'])
+
+    await clicar('Salvar', dialogo()!)
+    await act(async () => respostas.shift()!())
+    await chegar()
+    expect(p.escritas().map((e) => e.corpo)).toEqual([
+      { ajuste: 0, inss: 0, dependentes: 2, pensao: 0 },
+      { ajuste: 0, inss: 150.5, dependentes: 2, pensao: 0 },
+    ])
+    expect(dialogo()).toBeNull()
+  })
+  it('typing while "DARF pago hoje" is out keeps the dialog open with it, for the next save', async () => {
+    const respostas: (() => void)[] = []
+    const p = instalarPlataforma({
+      'GET /carne-leao?ano=2026': ANO[2026],
+      'PUT /carne-leao/mes/2026-02-01/darf': () => new Promise((r) => respostas.push(() => r({}))),
+      'PUT /carne-leao/mes/2026-02-01': {},
+    })
+    await renderizarNaSessao(<TelaImposto />)
+    await clicar('Detalhes', linha('fev/2026'))
+    await clicar('DARF pago hoje', dialogo()!)
+    fireEvent.change(campo('INSS pago como autônomo', dialogo()!), { target: { value: '150,50' } })
+    await act(async () => respostas.shift()!())
+    await chegar()
+    expect(campo<HTMLInputElement>('INSS pago como autônomo', dialogo()!).value).toBe('150,50')
+    await clicar('Salvar', dialogo()!)
+    expect(p.escritas().map((e) => e.corpo)).toEqual([{ pago_em: '2026-03-10' }, { ajuste: 0, inss: 150.5, dependentes: 0, pensao: 0 }])
+    expect(dialogo()).toBeNull()
+  })
+})
+
+describe('TelaImposto, "Dependentes"', () => {
+  // Only digits can be typed; a count past what a number holds exactly is refused, naming the
+  // field, and nothing is sent.
+  it.each([
+    { caso: '400 digits', texto: '9'.repeat(400), enviado: undefined },
+    { caso: 'one past the exact whole numbers', texto: '9007199254740993', enviado: undefined },
+    { caso: 'the largest exact whole number', texto: '9007199254740991', enviado: 9007199254740991 },
+    { caso: 'a count typed with letters', texto: '3 filhos', enviado: 3 },
+  ])('$caso', async ({ texto, enviado }) => {
+    const p = instalarPlataforma({ 'GET /carne-leao?ano=2026': ANO[2026], 'PUT /carne-leao/mes/2026-01-01': {} })
+    await renderizarNaSessao(<TelaImposto />)
+    await clicar('Detalhes', linha('jan/2026'))
+    fireEvent.change(campo('Dependentes', dialogo()!), { target: { value: texto } })
+    await clicar('Salvar', dialogo()!)
+    if (enviado === undefined) {
+      expect(p.escritas()).toEqual([])
+      expect(dialogo()?.querySelector('[role=alert]')?.textContent).toMatch(/^Confira o campo "Dependentes": \d+ é grande demais para enviar\.$/)
+    } else {
+      expect(p.escritas().map((e) => e.corpo)).toEqual([{ ajuste: 0, inss: 0, dependentes: enviado, pensao: 0 }])
+      expect(dialogo()).toBeNull()
+    }
   })
 })

@@ -59,3 +59,10 @@ export function situacaoDarf(m: MesImposto, mesAtual: string, hoje: string): Sit
 
 // The years offered: this one and the one before, none before 2025.
 export const anosOferecidos = (anoAtual: number) => [anoAtual - 1, anoAtual].filter((a) => a >= 2025)
+
+// "Dependentes" as typed (digits only), 0 when empty; undefined for a count past the whole
+// numbers that a number holds exactly, which would go out as another count, or as null.
+export function lerDependentes(texto: string): number | undefined {
+  const dependentes = Number(texto || '0')
+  return Number.isSafeInteger(dependentes) ? dependentes : undefined
+}

@@ -1,7 +1,7 @@
 import { useId, useRef, useState, type InputHTMLAttributes, type ReactNode } from 'react'
 import { MolduraCampo, primeiroErro, type ErroDeCampo } from './campos'
 import { textoDoRotulo, usarCampoConferido } from './conferencia'
-import { lerValor, mostrarValor } from './formatos'
+import { ALGARISMOS_DE_UM_VALOR, algarismosDemais, lerValor, mostrarValor } from './formatos'
 
 type Resto = Omit<InputHTMLAttributes<HTMLInputElement>, 'value' | 'onChange' | 'type'>
 
@@ -17,10 +17,11 @@ export interface PropsEntradaValor extends Resto {
 
 const VALOR_ILEGIVEL = 'não é um valor válido (por exemplo 1.234,50 ou 150,50).'
 const VALOR_NEGATIVO = 'não serve: o valor não pode ser negativo.'
+const VALOR_LONGO = `tem algarismos demais: um valor leva no máximo ${ALGARISMOS_DE_UM_VALOR}, contando os centavos.`
 
 function motivo(texto: string, negativo: boolean): string | null {
   const lido = lerValor(texto)
-  if (lido === undefined) return VALOR_ILEGIVEL
+  if (lido === undefined) return algarismosDemais(texto) ? VALOR_LONGO : VALOR_ILEGIVEL
   return lido !== null && lido < 0 && !negativo ? VALOR_NEGATIVO : null
 }
 

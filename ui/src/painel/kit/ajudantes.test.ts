@@ -4,8 +4,8 @@ import {
   horaDeMinutos, idade, inicioDaSemana, minutosDoDia, somarDias,
 } from './datas'
 import {
-  completarHora, formatarCnpj, formatarCpf, formatarDinheiro, formatarTelefone, horaValida, lerData, lerValor,
-  lerValorAoCentavo, mascararData, mascararHora, mesmoDocumento, mostrarData, mostrarValor, telefoneDoCampo,
+  algarismosDemais, completarHora, formatarCnpj, formatarCpf, formatarDinheiro, formatarTelefone, horaValida, lerData,
+  lerValor, lerValorAoCentavo, mascararData, mascararHora, mesmoDocumento, mostrarData, mostrarValor, telefoneDoCampo,
 } from './formatos'
 import { coresProfissionais, corDoProfissional } from './rotulos'
 
@@ -69,6 +69,45 @@ describe('the typed amount', () => {
   ])('%s make no finite number and are refused by both readers', (_caso, texto) => {
     expect(lerValor(texto)).toBeUndefined()
     expect(lerValorAoCentavo(texto)).toBeUndefined()
+  })
+
+  // An amount goes to the platform as a JSON number, read back as a double: what cannot travel as
+  // typed is refused, never sent as a neighbour. What is sent is checked as JSON text.
+  it.each([
+    ['17 digits', '10000000000000001'],
+    ['16 digits and cents', '9007199254740993,99'],
+    ['16 digits in thousands groups', '1.000.000.000.000.000'],
+    ['16 digits, negative', '-1234567890123456'],
+    ['15 digits before the cents', '123456789012345,5'],
+  ])('%s: refused by both readers, as too many digits', (_caso, texto) => {
+    expect(lerValor(texto)).toBeUndefined()
+    expect(lerValorAoCentavo(texto)).toBeUndefined()
+    expect(algarismosDemais(texto)).toBe(true)
+  })
+
+  it.each([
+    ['15 digits', '100000000000000', '100000000000000'],
+    ['15 digits with cents', '9.999.999.999.999,99', '9999999999999.99'],
+    ['zero cents do not count', '999999999999999,00', '999999999999999'],
+    ['leading zeros do not count', '0000000000000000,05', '0.05'],
+    ['a cent', '0,01', '0.01'],
+    ['15 digits, negative', '-9999999999999,99', '-9999999999999.99'],
+  ])('%s: sent as typed', (_caso, texto, json) => {
+    expect(JSON.stringify(lerValor(texto))).toBe(json)
+    expect(JSON.stringify(lerValorAoCentavo(texto))).toBe(json)
+    expect(algarismosDemais(texto)).toBe(false)
+  })
+
+  it.each([
+    ['9999999999999,994', '9999999999999.99'],
+    ['9999999999999,995', '10000000000000'],
+    ['0,000000000000000000001', '0'],
+  ])('rounded to the cent, %j is sent as %s', (texto, json) => {
+    expect(JSON.stringify(lerValorAoCentavo(texto))).toBe(json)
+  })
+
+  it('rounded to the cent, an amount may grow past the digits it can be sent with', () => {
+    expect(lerValorAoCentavo('999999999999999,5')).toBeUndefined()
   })
 
   it.each([

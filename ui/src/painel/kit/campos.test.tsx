@@ -156,6 +156,10 @@ describe('a form around typed fields', () => {
     ['Hora', '2400', '24:00', 'Confira o campo "Hora": 24:00 não é uma hora válida (de 00:00 a 23:59).', '2330', '23:30'],
     ['Valor da sessão (R$)', '1.2.3', '1.2.3', 'Confira o campo "Valor da sessão (R$)": 1.2.3 não é um valor válido (por exemplo 1.234,50 ou 150,50).', '1.234,50', 1234.5],
     ['Valor da sessão (R$)', '-5', '-5', 'Confira o campo "Valor da sessão (R$)": -5 não serve: o valor não pode ser negativo.', '', null],
+    // Amounts a JSON number would carry as another amount: more than 15 digits. Exactly 15 pass.
+    ['Valor da sessão (R$)', '10000000000000001', '10000000000000001', 'Confira o campo "Valor da sessão (R$)": 10000000000000001 tem algarismos demais: um valor leva no máximo 15, contando os centavos.', '100000000000000', 100000000000000],
+    ['Valor da sessão (R$)', '9007199254740993,99', '9007199254740993,99', 'Confira o campo "Valor da sessão (R$)": 9007199254740993,99 tem algarismos demais: um valor leva no máximo 15, contando os centavos.', '9.999.999.999.999,99', 9999999999999.99],
+    ['Valor da sessão (R$)', '1.000.000.000.000.000', '1.000.000.000.000.000', 'Confira o campo "Valor da sessão (R$)": 1.000.000.000.000.000 tem algarismos demais: um valor leva no máximo 15, contando os centavos.', '0,01', 0.01],
   ])('%s showing %j holds the form back and names the field; corrected, it reports what it shows', (rotulo, digitado, mostrado, frase, corrigido, relatado) => {
     const { valores, conferir, campo } = formulario()
     const antes = { ...valores }

@@ -42,25 +42,42 @@ function partesDoValor(texto: string): { negativo: boolean; inteiros: string; de
   return { negativo: sinal === '-', inteiros: inteiros.replace(/\./g, '') || '0', decimais: decimais ?? '' }
 }
 
+// The most digits an amount may have, counted from its first non-zero digit to its last non-zero
+// decimal: a JSON number is read back as a double, which keeps every decimal of up to 15 such
+// digits exactly as written. More would be sent as another amount ("10000000000000001" would go
+// as 10000000000000000), and no reader guesses at which.
+export const ALGARISMOS_DE_UM_VALOR = 15
+
+const algarismos = (inteiros: string, decimais: string) => (inteiros + decimais.replace(/0+$/, '')).replace(/^0+/, '').length
+
+// Whether a text written as an amount has more digits than an amount can be sent with; the
+// readers below refuse it, and a field says why.
+export function algarismosDemais(texto: string): boolean {
+  const partes = partesDoValor(texto)
+  return !!partes && algarismos(partes.inteiros, partes.decimais) > ALGARISMOS_DE_UM_VALOR
+}
+
 // An amount typed with at most two decimals: a third one is no amount in reais ("150,555").
-// Digits too many for a number (Infinity) are no amount either: sent as JSON they would go as null.
 export function lerValor(texto: string): number | null | undefined {
   const partes = partesDoValor(texto)
   if (!partes || partes.decimais.length > 2) return partes === null ? null : undefined
+  if (algarismos(partes.inteiros, partes.decimais) > ALGARISMOS_DE_UM_VALOR) return undefined
   const valor = Number(`${partes.inteiros}.${partes.decimais || '0'}`)
-  if (!Number.isFinite(valor)) return undefined
   return partes.negativo ? -valor : valor
 }
 
 // An amount typed with any number of decimals, rounded half up to the cent on the digits as typed
-// ("150,555" is 150.56, which reading 150.555 as a number first would round down).
+// ("150,555" is 150.56, which reading 150.555 as a number first would round down). The amount so
+// rounded is what must fit in the digits an amount is sent with.
 export function lerValorAoCentavo(texto: string): number | null | undefined {
   const partes = partesDoValor(texto)
   if (!partes) return partes
   const { negativo, inteiros, decimais } = partes
-  const centavos = Number(inteiros) * 100 + Number(decimais.slice(0, 2).padEnd(2, '0')) + (decimais[2] >= '5' ? 1 : 0)
-  const valor = centavos / 100
-  if (!Number.isFinite(valor)) return undefined
+  const centavos = BigInt(inteiros + decimais.slice(0, 2).padEnd(2, '0')) + (decimais[2] >= '5' ? 1n : 0n)
+  const redondo = centavos.toString().padStart(3, '0')
+  const [reais, centavo] = [redondo.slice(0, -2), redondo.slice(-2)]
+  if (algarismos(reais, centavo) > ALGARISMOS_DE_UM_VALOR) return undefined
+  const valor = Number(`${reais}.${centavo}`)
   return negativo && valor !== 0 ? -valor : valor
 }
 

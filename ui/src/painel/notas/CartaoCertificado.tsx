@@ -88,51 +88,44 @@ export function CartaoCertificado({ cnpjEmpresa }: { cnpjEmpresa?: string | null
   )
 }
 
-function DialogoEscolherCertificado({
-  aberto,
-  aoFechar,
-  aoEscolher,
-  escolher,
-}: {
+interface PropsDialogoEscolherCertificado {
   aberto: boolean
   aoFechar: () => void
+  // A certificate was chosen: the card shows it, even when the dialog was closed before the answer.
   aoEscolher: (resumo: ResumoCertificado) => void
   escolher: (senha: string) => Promise<unknown>
-}) {
+}
+
+function DialogoEscolherCertificado({ aberto, aoFechar, aoEscolher, escolher }: PropsDialogoEscolherCertificado) {
+  return (
+    <Dialogo aberto={aberto} aoFechar={aoFechar} titulo="Certificado digital A1">
+      <EscolhaCertificado aoFechar={aoFechar} aoEscolher={aoEscolher} escolher={escolher} />
+    </Dialogo>
+  )
+}
+
+// One opening's password, dropped when the dialog closes. It takes no typing while the core waits
+// on the file dialog: the password sent is the one the answer is about.
+function EscolhaCertificado({ aoFechar, aoEscolher, escolher }: Omit<PropsDialogoEscolherCertificado, 'aberto'>) {
   const [senha, setSenha] = useState('')
-  const acao = usarAcao(escolher)
-
-  const fechar = () => {
-    setSenha('')
-    acao.limparErro()
-    aoFechar()
-  }
-
   // The core answers once the file dialog closes: a summary, or null when the user cancelled it.
-  const escolherArquivo = async () => {
-    const resposta = await acao.executar(senha)
-    if (resposta === undefined) return
-    fechar()
+  const acao = usarAcao(async (enviada: string) => {
+    const resposta = await escolher(enviada)
     if (resposta) aoEscolher(resposta as ResumoCertificado)
+    return resposta ?? null
+  })
+
+  const escolherArquivo = async () => {
+    if ((await acao.executar(senha)) !== undefined) aoFechar()
   }
 
   return (
-    <Dialogo
-      aberto={aberto}
-      aoFechar={fechar}
-      titulo="Certificado digital A1"
-      rodape={
-        <Botao ocupado={acao.ocupado} disabled={senha === ''} onClick={() => void escolherArquivo()}>
-          Escolher o arquivo .pfx
-        </Botao>
-      }
-    >
-      <div className="flex flex-col gap-3">
-        <p className="text-sm text-tinta-700">
-          Digite a senha do certificado e, em seguida, escolha o arquivo (.pfx ou .p12). O arquivo é copiado para a pasta do app
-          neste computador e a senha fica no cofre de senhas do sistema. Nada disso vai para a internet, só a assinatura de cada
-          nota.
-        </p>
+    <div className="flex flex-col gap-3">
+      <p className="text-sm text-tinta-700">
+        Digite a senha do certificado e, em seguida, escolha o arquivo (.pfx ou .p12). O arquivo é copiado para a pasta do app neste
+        computador e a senha fica no cofre de senhas do sistema. Nada disso vai para a internet, só a assinatura de cada nota.
+      </p>
+      <fieldset disabled={acao.ocupado}>
         <CampoTexto
           rotulo="Senha do certificado"
           type="password"
@@ -140,8 +133,13 @@ function DialogoEscolherCertificado({
           value={senha}
           onChange={(evento) => setSenha(evento.target.value)}
         />
-        {acao.erro && <Aviso tipo="erro">{acao.erro}</Aviso>}
+      </fieldset>
+      {acao.erro && <Aviso tipo="erro">{acao.erro}</Aviso>}
+      <div className="flex justify-end border-t border-tinta-100 pt-3">
+        <Botao ocupado={acao.ocupado} disabled={senha === ''} onClick={() => void escolherArquivo()}>
+          Escolher o arquivo .pfx
+        </Botao>
       </div>
-    </Dialogo>
+    </div>
   )
 }

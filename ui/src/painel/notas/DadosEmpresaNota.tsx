@@ -94,9 +94,12 @@ export function DadosEmpresaNota({ config, aoSalvar }: { config?: ConfigNfse | n
   // each reload replaces what the user has not changed.
   const { campos: form, mudar: mudarCampos, enviados } = usarCamposAcompanhados(formularioDe(config))
   const [salvo, setSalvo] = useState(false)
+  // The screen reloads after a save wherever the user is by then (a failed reload elsewhere on the
+  // screen may have taken this form away).
   const salvar = usarAcao(async (enviado: FormularioEmpresa) => {
     await chamarApi('/nfse/config', { metodo: 'PUT', corpo: corpoDaConfig(enviado) })
     enviados(enviado)
+    await aoSalvar()
     return true
   })
   const conferencia = usarConferencia()
@@ -112,7 +115,6 @@ export function DadosEmpresaNota({ config, aoSalvar }: { config?: ConfigNfse | n
     const motivo = conferencia.conferir()
     if (motivo || !(await salvar.executar(form))) return
     setSalvo(true)
-    await aoSalvar()
   }
 
   return (

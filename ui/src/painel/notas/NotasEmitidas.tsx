@@ -57,7 +57,6 @@ export function NotasEmitidas({ dados, recarregar }: PropsListas) {
       </Tabela>
       {nfse && (
         <DialogoCancelarNota
-          key={escolhida?.id ?? ''}
           nota={escolhida}
           aoFechar={() => setEscolhida(null)}
           aoCancelar={recarregar}

@@ -341,6 +341,19 @@ describe('DadosEmpresaNota', () => {
     expect(await enviado()).toMatchObject({ descricao: 'Psicoterapia nos dias {datas}.', proximo_ndps: '40' })
   })
 
+  it('a save answered after the form was taken off the screen still reloads the screen', async () => {
+    let soltar = () => {}
+    nucleo = instalarNucleoFalso({ painel_http: () => new Promise((r) => (soltar = () => r(json(200, {})))) })
+    const aoSalvar = vi.fn()
+    const { unmount } = render(<DadosEmpresaNota config={CONFIG} aoSalvar={aoSalvar} />)
+    fireEvent.click(botao('Salvar'))
+    await esperarRespostas()
+    unmount()
+    await act(async () => soltar())
+    await esperarRespostas()
+    expect(aoSalvar).toHaveBeenCalledTimes(1)
+  })
+
   it('fills the defaults without stored data and shows the platform\'s refusal', async () => {
     lista.config = null
     await abrir()

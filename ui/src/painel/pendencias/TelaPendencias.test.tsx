@@ -98,6 +98,25 @@ describe('TelaPendencias', () => {
     expect(papel('alert')[0]?.textContent).toBe('Alerta já resolvido por outra pessoa.')
   })
 
+  it('a reload that fails after an action shows its failure inside the screen, and "Tentar de novo" loads again', async () => {
+    plataforma['POST /alertas/a2/tratar'] = () => {
+      plataforma['GET /pendencias'] = [503, { mensagem: 'Serviço indisponível. Tente daqui a pouco.' }]
+      return [200, {}]
+    }
+    const { pedidos } = await montarTela(<TelaPendencias />, plataforma)
+    fireEvent.click(within(screen.getByText('Pergunta sem resposta').closest('li')!).getByText('Já resolvi', { selector: 'button' }))
+    await esperarPlataforma()
+    expect(papel('status').map((s) => s.textContent)).toContain('Alerta marcado como resolvido.')
+    expect(papel('alert').map((a) => a.textContent)).toEqual(['Serviço indisponível. Tente daqui a pouco.Tentar de novo'])
+    pendencias.alertas = pendencias.alertas.filter((a) => a.id !== 'a2')
+    plataforma['GET /pendencias'] = () => pendencias
+    fireEvent.click(screen.getByText('Tentar de novo', { selector: 'button' }))
+    await esperarPlataforma()
+    expect(papel('alert')).toEqual([])
+    expect(screen.getByText('Alertas (2)', { selector: 'h2' })).toBeTruthy()
+    expect(pedidos.filter((p) => p.caminho === '/pendencias')).toHaveLength(3)
+  })
+
   it('shows only the error when the list does not load', async () => {
     plataforma['GET /pendencias'] = [500, { mensagem: 'Falha no servidor.' }]
     await montarTela(<TelaPendencias />, plataforma)

@@ -1,8 +1,7 @@
 import { useState, type ReactNode } from 'react'
 import { chamarApi } from '../api/api'
 import { rota } from '../api/caminhos'
-import { usarDados } from '../api/ganchos'
-import { textoDoErro } from '../../ponte'
+import { usarAcao, usarDados } from '../api/ganchos'
 import {
   Aviso, Botao, CabecalhoTela, Carregando, ErroCarregar, EstadoVazio, Etiqueta, Secao, comoLista, dataHoraLonga, dataOuTraco, formatarTelefone,
 } from '../kit'
@@ -42,20 +41,19 @@ export function TelaPendencias() {
   const { dados, erro, carregando, recarregar } = usarDados<Pendencias>('/pendencias')
   // One button shows busy at a time: the one pressed last.
   const [ocupado, setOcupado] = useState<string | null>(null)
-  const [mensagem, setMensagem] = useState<{ tipo: 'sucesso' | 'erro'; texto: string } | null>(null)
+  const [sucesso, setSucesso] = useState<string | null>(null)
+  // The lists reload inside the action, so its notice shows over what is left to do.
+  const acao = usarAcao(async (chamada: () => Promise<unknown>) => {
+    await chamada()
+    await recarregar()
+    return true
+  })
 
-  async function agir(botao: string, chamada: () => Promise<unknown>, sucesso: string) {
+  async function agir(botao: string, chamada: () => Promise<unknown>, texto: string) {
     setOcupado(botao)
-    setMensagem(null)
-    try {
-      await chamada()
-      setMensagem({ tipo: 'sucesso', texto: sucesso })
-      void recarregar()
-    } catch (falha) {
-      setMensagem({ tipo: 'erro', texto: textoDoErro(falha) })
-    } finally {
-      setOcupado((atual) => (atual === botao ? null : atual))
-    }
+    setSucesso(null)
+    if (await acao.executar(chamada)) setSucesso(texto)
+    setOcupado((atual) => (atual === botao ? null : atual))
   }
 
   if (!dados) return erro ? <ErroCarregar erro={erro} tentar={() => void recarregar()} /> : carregando ? <Carregando /> : null
@@ -74,7 +72,12 @@ export function TelaPendencias() {
     <div className="grid gap-4">
       <div>
         <CabecalhoTela titulo="Pedidos e alertas" descricao="O que o assistente do WhatsApp e a agenda deixaram para uma pessoa resolver." />
-        {mensagem && <Aviso tipo={mensagem.tipo}>{mensagem.texto}</Aviso>}
+        <div className="grid gap-2">
+          {sucesso && <Aviso tipo="sucesso">{sucesso}</Aviso>}
+          {acao.erro && <Aviso tipo="erro">{acao.erro}</Aviso>}
+          {/* A reload that failed: the lists shown are the last ones loaded. */}
+          {erro && <ErroCarregar erro={erro} tentar={() => void recarregar()} />}
+        </div>
       </div>
 
       {triagens > 0 && (

@@ -56,7 +56,10 @@ export function AtivarDoisFatores({ aoConcluir }: { aoConcluir: () => void }) {
           Você vai precisar de um aplicativo autenticador no celular (Google Authenticator, Microsoft Authenticator ou similar). Para
           começar, confirme sua senha.
         </p>
-        <CampoTexto rotulo="Sua senha" type="password" autoComplete="current-password" required value={senha} onChange={(e) => setSenha(e.target.value)} />
+        {/* No typing while a step is out: its success moves the form on. */}
+        <fieldset disabled={continuar.ocupado}>
+          <CampoTexto rotulo="Sua senha" type="password" autoComplete="current-password" required value={senha} onChange={(e) => setSenha(e.target.value)} />
+        </fieldset>
         {falhou && <Aviso tipo="erro">{falhou}</Aviso>}
         <div>
           <Botao type="submit" ocupado={continuar.ocupado}>
@@ -85,7 +88,9 @@ export function AtivarDoisFatores({ aoConcluir }: { aoConcluir: () => void }) {
       <CodigosRecuperacao codigos={chave.codigos} />
       <div className="flex max-w-md flex-col gap-3">
         <p className="text-sm font-medium text-tinta-800">2. Digite o código de 6 números que o aplicativo mostra:</p>
-        <CampoTexto rotulo="Código" inputMode="numeric" autoComplete="one-time-code" required value={codigo} onChange={(e) => setCodigo(e.target.value)} />
+        <fieldset disabled={ativar.ocupado}>
+          <CampoTexto rotulo="Código" inputMode="numeric" autoComplete="one-time-code" required value={codigo} onChange={(e) => setCodigo(e.target.value)} />
+        </fieldset>
         {falhou && <Aviso tipo="erro">{falhou}</Aviso>}
         <div>
           <Botao type="submit" ocupado={ativar.ocupado}>

@@ -32,7 +32,10 @@ export function GerarCodigosRecuperacao() {
       }}
     >
       <p className="text-sm text-tinta-700">Gerar novos códigos invalida os antigos.</p>
-      <CampoTexto rotulo="Sua senha" type="password" autoComplete="current-password" required value={senha} onChange={(e) => setSenha(e.target.value)} />
+      {/* No typing while the request is out: its success replaces the form with the codes. */}
+      <fieldset disabled={gerar.ocupado}>
+        <CampoTexto rotulo="Sua senha" type="password" autoComplete="current-password" required value={senha} onChange={(e) => setSenha(e.target.value)} />
+      </fieldset>
       {(erro ?? gerar.erro) && <Aviso tipo="erro">{erro ?? gerar.erro}</Aviso>}
       <div>
         <Botao type="submit" variante="secundario" ocupado={gerar.ocupado}>

@@ -45,9 +45,12 @@ export function TrocarSenhaConta() {
         void trocar.executar()
       }}
     >
-      <CampoTexto rotulo="Senha atual" type="password" autoComplete="current-password" required value={atual} onChange={(e) => setAtual(e.target.value)} />
-      <CampoTexto rotulo="Nova senha" type="password" autoComplete="new-password" required value={nova} onChange={(e) => setNova(e.target.value)} />
-      <CampoTexto rotulo="Repita a nova senha" type="password" autoComplete="new-password" required value={repetida} onChange={(e) => setRepetida(e.target.value)} />
+      {/* No typing while the change is out: its success empties the three fields. */}
+      <fieldset disabled={trocar.ocupado} className="flex flex-col gap-3">
+        <CampoTexto rotulo="Senha atual" type="password" autoComplete="current-password" required value={atual} onChange={(e) => setAtual(e.target.value)} />
+        <CampoTexto rotulo="Nova senha" type="password" autoComplete="new-password" required value={nova} onChange={(e) => setNova(e.target.value)} />
+        <CampoTexto rotulo="Repita a nova senha" type="password" autoComplete="new-password" required value={repetida} onChange={(e) => setRepetida(e.target.value)} />
+      </fieldset>
       {(erro ?? trocar.erro) && <Aviso tipo="erro">{erro ?? trocar.erro}</Aviso>}
       {trocada && <Aviso tipo="sucesso">Senha trocada. Os outros aparelhos foram desconectados.</Aviso>}
       <div>

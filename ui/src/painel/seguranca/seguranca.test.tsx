@@ -138,6 +138,23 @@ describe('TelaSeguranca', () => {
     expect([campo('Senha atual').value, campo('Nova senha').value, campo('Repita a nova senha').value]).toEqual(['', '', ''])
   })
 
+  it('the password fields take no typing while the change is out, whose success empties them', async () => {
+    let soltar = () => {}
+    transporte.mockImplementationOnce(
+      () => new Promise((r) => (soltar = () => r(new Response('{"token":null}', { status: 200, headers: { 'content-type': 'application/json' } })))),
+    )
+    abrir(true)
+    digitar('Senha atual', 'senha antiga 1')
+    digitar('Nova senha', '1234567890')
+    digitar('Repita a nova senha', '1234567890')
+    await clicar('Trocar senha')
+    const rotulos = ['Senha atual', 'Nova senha', 'Repita a nova senha']
+    expect(rotulos.map((r) => campo(r).matches(':disabled'))).toEqual([true, true, true])
+    await act(async () => soltar())
+    await esperarRespostas()
+    expect(rotulos.map((r) => [campo(r).matches(':disabled'), campo(r).value])).toEqual(rotulos.map(() => [false, '']))
+  })
+
   it('"Sair de todos os aparelhos" refused: the error shows and the user stays signed in', async () => {
     abrir(true)
     respostas.set('/api/auth/revoke-sessions', [429, { message: 'Too many requests' }])
