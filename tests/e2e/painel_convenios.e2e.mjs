@@ -336,4 +336,43 @@ describe('health-plan billing, split rules and distribution in the panel window'
     // Closing reads the batches again; the pending list was already empty before, so wait for the row.
     await esperar(async () => /nov\/2026\s+Unimed\s+3\s+R\$ 387,50\s+enviado/.test(await pagina()), 'the sent batch in the list')
   })
+
+  it('billing: a batch built late does not open over the batch opened since, whose payment is sent for it', async () => {
+    // The month outside any batch again, and the two old batches, sent and unpaid.
+    await painel.plataforma.controlar('convenios', FATURAMENTO)
+    await clicar('Repasse e convênios', '[role=tab]')
+    await esperarTexto(pagina, 'Regras de repasse')
+    await clicar('Faturamento de convênios', '[role=tab]')
+    await esperarTexto(pagina, 'Montar lote')
+    // The platform takes its time to build the batch.
+    const montar = '/api/v1/financeiro/faturamento/lotes'
+    await painel.plataforma.controlar('resposta', { caminho: montar, metodo: 'POST', propria: true, segurar: true, vezes: 1 })
+    await painel.limparRegistro()
+    await clicar('Montar lote')
+    await esperarPedido('POST', montar)
+
+    const [abrirAmil] = await driver.findElements({ xpath: "//tr[./td[2][normalize-space(text())='Amil']]//button[normalize-space(.)='Abrir']" })
+    await abrirAmil.click()
+    await esperarTexto(dialogo, 'Registrar pagamento')
+    await clicar('Registrar pagamento')
+    await digitar(await rotulado('Valor recebido'), '99,90')
+
+    await painel.plataforma.controlar('soltar', { caminho: montar, metodo: 'POST' })
+    // Built: the list reloads behind the dialog, which stays on Amil with what was typed.
+    await esperarTexto(pagina, 'Nada pendente nos últimos 6 meses.')
+    assert.match(await dialogo(), /^Amil · fev\/2025\n/)
+    assert.equal(await (await rotulado('Valor recebido')).getAttribute('value'), '99,90')
+
+    await clicar('Salvar pagamento')
+    const [pago] = await esperarPedido('PUT', `${montar}/l-2/pagamento`)
+    assert.equal(pago.corpo.valor_pago, 99.9)
+    await esperarTexto(dialogo, 'R$ 99,90.')
+    const { lotes } = await painel.plataforma.controlar('convenios')
+    const novo = lotes.find((l) => l.competencia === '2026-11')
+    assert.ok(novo, 'the batch built')
+    assert.equal(novo.pago_em, null)
+    // The batch built was never asked for: nothing of it reached the dialog.
+    assert.deepEqual((await painel.pedidos()).filter((p) => p.alvo.startsWith(`${montar}/${novo.id}`)), [])
+    await (await driver.findElement({ css: 'dialog[open] [aria-label="Fechar"]' })).click()
+  })
 })

@@ -1,4 +1,4 @@
-import { useEffect, useState, type ReactNode } from 'react'
+import { useState, type ReactNode } from 'react'
 import { chamarApi } from '../api/api'
 import { usarAcao } from '../api/ganchos'
 import { Aviso, Botao, Dialogo } from '../kit'
@@ -20,27 +20,27 @@ interface LinkGerado {
 }
 
 // Asks the platform for a one-time link a patient opens to send data, and offers its ready
-// message to copy or to send through the messaging service.
+// message to copy or to send through the messaging service. Each opening, for each path (one
+// patient's link of one kind), is a content of its own: closing drops the link and the copied
+// state, and a link asked for one patient never shows in the dialog opened for another.
 export function DialogoLinkPaciente({ aberto, aoFechar, titulo, caminho, explicacao, aoGerar }: PropsDialogoLinkPaciente) {
+  return (
+    <Dialogo aberto={aberto} aoFechar={aoFechar} titulo={titulo}>
+      <Conteudo key={caminho} aoFechar={aoFechar} caminho={caminho} explicacao={explicacao} aoGerar={aoGerar} />
+    </Dialogo>
+  )
+}
+
+function Conteudo({ aoFechar, caminho, explicacao, aoGerar }: Omit<PropsDialogoLinkPaciente, 'aberto' | 'titulo'>) {
   const [link, setLink] = useState<LinkGerado | null>(null)
   const [copiado, setCopiado] = useState(false)
   const [erroCopia, setErroCopia] = useState<string>()
+  // The owner hears of a link made even when its dialog was closed before the answer.
   const gerar = usarAcao(async () => {
     const resposta = await chamarApi<LinkGerado>(caminho, { metodo: 'POST' })
-    setLink(resposta)
-    setCopiado(false)
     aoGerar?.()
+    return resposta
   })
-
-  // A closed dialog forgets its link, however it was closed.
-  const { limparErro } = gerar
-  useEffect(() => {
-    if (aberto) return
-    setLink(null)
-    setCopiado(false)
-    setErroCopia(undefined)
-    limparErro()
-  }, [aberto, limparErro])
 
   const copiar = async () => {
     if (!link) return
@@ -53,7 +53,7 @@ export function DialogoLinkPaciente({ aberto, aoFechar, titulo, caminho, explica
     }
   }
 
-  const rodape = link ? (
+  const botoes = link ? (
     <>
       <Botao variante="secundario" onClick={() => void copiar()}>
         {copiado ? 'Copiado' : 'Copiar mensagem'}
@@ -67,27 +67,36 @@ export function DialogoLinkPaciente({ aberto, aoFechar, titulo, caminho, explica
       <Botao variante="secundario" onClick={aoFechar}>
         Voltar
       </Botao>
-      <Botao ocupado={gerar.ocupado} onClick={() => void gerar.executar()}>
+      <Botao
+        ocupado={gerar.ocupado}
+        onClick={async () => {
+          const feito = await gerar.executar()
+          if (!feito) return
+          setLink(feito)
+          setCopiado(false)
+        }}
+      >
         Gerar link
       </Botao>
     </>
   )
 
   return (
-    <Dialogo aberto={aberto} aoFechar={aoFechar} titulo={titulo} rodape={rodape}>
+    <div className="flex flex-col gap-3 text-sm">
       {link ? (
-        <div className="flex flex-col gap-3 text-sm">
+        <>
           <p className="text-tinta-700">Mensagem pronta (sem o seu nome nem o tipo de atendimento):</p>
           <pre className="rounded-lg border border-tinta-200 bg-tinta-50 p-3 font-sans text-sm whitespace-pre-wrap text-tinta-900">{link.texto}</pre>
           <p className="text-xs text-tinta-500">Gerar de novo cancela o link anterior.</p>
           {erroCopia && <Aviso tipo="erro">{erroCopia}</Aviso>}
-        </div>
+        </>
       ) : (
-        <div className="flex flex-col gap-3 text-sm text-tinta-700">
+        <div className="flex flex-col gap-3 text-tinta-700">
           <div>{explicacao}</div>
           {gerar.erro && <Aviso tipo="erro">{gerar.erro}</Aviso>}
         </div>
       )}
-    </Dialogo>
+      <div className="flex justify-end gap-2 border-t border-tinta-100 pt-3">{botoes}</div>
+    </div>
   )
 }

@@ -18,6 +18,7 @@ import {
   type Profissional,
   usarCampoConferido,
   usarConferencia,
+  usarFormulario,
 } from '../kit'
 import { HorariosLivres } from './HorariosLivres'
 import { CODIGOS_DE_INSISTIR } from './tipos'
@@ -71,93 +72,126 @@ function CampoDuracao({ texto, aoMudar, padrao }: { texto: string; aoMudar: (tex
   )
 }
 
-interface NovoPaciente {
+// The form's fields; the new patient's own are read only while `cadastrando` shows their box.
+interface CamposConsulta {
+  profissional_id: string
+  paciente: PacienteEncontrado | null
+  cadastrando: boolean
   nome: string
   telefone: string
   nascimento: string
+  data: string
+  hora: string
+  modalidade: string
+  duracao: string
 }
 
-type Resultado = 'marcada' | { insistir: string }
+// A refusal that may be overruled, with the fields it refused: insisting sends those, not what
+// was typed after them.
+interface Recusa {
+  mensagem: string
+  enviado: CamposConsulta
+}
+
+type Resultado = { marcada: CamposConsulta } | { recusa: Recusa }
+
+const camposIniciais = ({ inicial, profissionais }: Pick<PropsDialogoNovaConsulta, 'inicial' | 'profissionais'>): CamposConsulta => ({
+  profissional_id: profissionais.find((p) => p.id === inicial.profissional_id)?.id ?? profissionais[0]?.id ?? '',
+  paciente: null,
+  cadastrando: false,
+  nome: '',
+  telefone: '',
+  nascimento: '',
+  data: inicial.inicio ? dataDe(inicial.inicio) : hojeNoFuso(),
+  hora: inicial.inicio ? horaDe(inicial.inicio) : '',
+  modalidade: 'presencial',
+  duracao: '',
+})
 
 // Marks a consultation, creating its patient first when the patient is new. A refusal for the
 // working hours or a block may be overruled; a patient created stays chosen, so trying again
-// never creates it twice.
+// never creates it twice. What is typed while "Marcar" is out was not sent: once the consultation
+// is marked, the dialog closes only when nothing else was typed; otherwise it stays with what
+// was typed since (the rest back at its start) and says the consultation was marked. The patient
+// takes no typing meanwhile: the one being created cannot change any more here.
 export function DialogoNovaConsulta({ inicial, profissionais, aoFechar, aoSalvar }: PropsDialogoNovaConsulta) {
-  const [profissionalId, setProfissionalId] = useState(
-    profissionais.find((p) => p.id === inicial.profissional_id)?.id ?? profissionais[0]?.id ?? '',
-  )
-  const [paciente, setPaciente] = useState<PacienteEncontrado | null>(null)
-  const [novo, setNovo] = useState<NovoPaciente | null>(null)
-  const [data, setData] = useState(inicial.inicio ? dataDe(inicial.inicio) : hojeNoFuso())
-  const [hora, setHora] = useState(inicial.inicio ? horaDe(inicial.inicio) : '')
-  const [modalidade, setModalidade] = useState('presencial')
-  const [duracao, setDuracao] = useState('')
+  const form = usarFormulario(() => camposIniciais({ inicial, profissionais }))
+  const { campos, mudar } = form
   const [falta, setFalta] = useState<string>()
   const [erroNovo, setErroNovo] = useState<{ nome?: string; telefone?: string }>({})
-  const [aviso, setAviso] = useState<string>()
-  const profissional = profissionais.find((p) => p.id === profissionalId)
-  const duracaoLida = lerDuracao(duracao)
+  const [recusa, setRecusa] = useState<Recusa>()
+  const [marcada, setMarcada] = useState(false)
+  const profissional = profissionais.find((p) => p.id === campos.profissional_id)
   const conferencia = usarConferencia()
 
-  const marcar = usarAcao(async (forcar: boolean): Promise<Resultado> => {
-    let escolhido = paciente
-    if (!escolhido && novo) {
+  const marcar = usarAcao(async (enviado: CamposConsulta, forcar: boolean): Promise<Resultado> => {
+    let { paciente } = enviado
+    if (!paciente && enviado.cadastrando) {
       const corpo = {
-        nome: novo.nome.trim(),
-        telefone: novo.telefone.trim(),
-        data_nascimento: novo.nascimento || null,
-        profissional_id: profissionalId,
+        nome: enviado.nome.trim(),
+        telefone: enviado.telefone.trim(),
+        data_nascimento: enviado.nascimento || null,
+        profissional_id: enviado.profissional_id,
       }
       const criado = await chamarApi<{ id: string }>('/pacientes', { metodo: 'POST', corpo })
-      escolhido = { id: criado.id, nome: corpo.nome, telefone: corpo.telefone, data_nascimento: corpo.data_nascimento }
-      setPaciente(escolhido)
-      setNovo(null)
+      paciente = { id: criado.id, nome: corpo.nome, telefone: corpo.telefone, data_nascimento: corpo.data_nascimento }
+      mudar({ paciente, cadastrando: false })
     }
+    const feito = { ...enviado, paciente, cadastrando: enviado.paciente ? enviado.cadastrando : false }
+    const duracao = lerDuracao(enviado.duracao)
     try {
       await chamarApi('/consultas', {
         metodo: 'POST',
         corpo: {
-          profissional_id: profissionalId,
-          paciente_id: escolhido!.id,
-          inicio: `${data}T${hora}`,
-          ...(duracaoLida ? { duracao_min: duracaoLida } : {}),
-          modalidade,
+          profissional_id: enviado.profissional_id,
+          paciente_id: paciente!.id,
+          inicio: `${enviado.data}T${enviado.hora}`,
+          ...(duracao ? { duracao_min: duracao } : {}),
+          modalidade: enviado.modalidade,
           forcar,
         },
       })
     } catch (falha) {
-      if (falha instanceof ErroApi && CODIGOS_DE_INSISTIR.includes(falha.codigo)) return { insistir: falha.message }
+      if (falha instanceof ErroApi && CODIGOS_DE_INSISTIR.includes(falha.codigo)) return { recusa: { mensagem: falha.message, enviado: feito } }
       throw falha
     }
     aoSalvar()
-    return 'marcada'
+    return { marcada: feito }
   })
 
-  const enviar = async (forcar: boolean) => {
+  const mandar = async (enviado: CamposConsulta, forcar: boolean) => {
+    setMarcada(false)
+    const resultado = await marcar.executar(enviado, forcar)
+    if (!resultado) return
+    if ('recusa' in resultado) return setRecusa(resultado.recusa)
+    setRecusa(undefined)
+    if (form.enviados(resultado.marcada, camposIniciais({ inicial, profissionais })) === null) aoFechar()
+    else setMarcada(true)
+  }
+
+  const enviar = () => {
     // A field whose text cannot be read (the duration among them) is named by the check's sentence.
     if (conferencia.conferir()) return setFalta(undefined)
-    if (!data || !hora) return setFalta('Escolha o horário.')
-    if (!paciente && !novo) return setFalta('Escolha o paciente.')
-    if (!paciente && novo) {
+    if (!campos.data || !campos.hora) return setFalta('Escolha o horário.')
+    if (!campos.paciente && !campos.cadastrando) return setFalta('Escolha o paciente.')
+    if (!campos.paciente && campos.cadastrando) {
       const erros = {
-        nome: novo.nome.trim() ? undefined : 'Escreva o nome do paciente.',
-        telefone: novo.telefone.trim() ? undefined : 'Escreva o telefone.',
+        nome: campos.nome.trim() ? undefined : 'Escreva o nome do paciente.',
+        telefone: campos.telefone.trim() ? undefined : 'Escreva o telefone.',
       }
       setErroNovo(erros)
       if (erros.nome || erros.telefone) return setFalta(undefined)
     }
     setFalta(undefined)
-    const resultado = await marcar.executar(forcar)
-    if (resultado === 'marcada') aoFechar()
-    else if (resultado) setAviso(resultado.insistir)
+    void mandar(campos, false)
   }
 
-  const rodape = aviso ? (
+  const rodape = recusa ? (
     <>
-      <Botao variante="secundario" onClick={() => setAviso(undefined)}>
+      <Botao variante="secundario" onClick={() => setRecusa(undefined)}>
         Voltar
       </Botao>
-      <Botao ocupado={marcar.ocupado} onClick={() => void enviar(true)}>
+      <Botao ocupado={marcar.ocupado} onClick={() => void mandar(recusa.enviado, true)}>
         Marcar mesmo assim
       </Botao>
     </>
@@ -166,7 +200,7 @@ export function DialogoNovaConsulta({ inicial, profissionais, aoFechar, aoSalvar
       <Botao variante="secundario" onClick={aoFechar}>
         Cancelar
       </Botao>
-      <Botao ocupado={marcar.ocupado} onClick={() => void enviar(false)}>
+      <Botao ocupado={marcar.ocupado} onClick={enviar}>
         Marcar
       </Botao>
     </>
@@ -174,86 +208,90 @@ export function DialogoNovaConsulta({ inicial, profissionais, aoFechar, aoSalvar
 
   return (
     <Dialogo aberto aoFechar={aoFechar} titulo="Nova consulta" rodape={rodape} largo>
-      {aviso ? (
+      {recusa ? (
         <div className="flex flex-col gap-3">
-          <Aviso tipo="atencao">{aviso}</Aviso>
+          <Aviso tipo="atencao">{recusa.mensagem}</Aviso>
           {marcar.erro && <Aviso tipo="erro">{marcar.erro}</Aviso>}
         </div>
       ) : (
         <Conferida de={conferencia}>
           <div className="flex flex-col gap-4">
+            {marcada && <Aviso tipo="sucesso">Consulta marcada. O que você mudou enquanto ela era marcada não foi enviado.</Aviso>}
             {profissionais.length >= 2 && (
               <CampoSelecao
                 rotulo="Profissional"
-                value={profissionalId}
-                onChange={(e) => setProfissionalId(e.target.value)}
+                value={campos.profissional_id}
+                onChange={(e) => mudar({ profissional_id: e.target.value })}
                 opcoes={profissionais.map((p) => ({ valor: p.id, texto: p.nome_exibicao }))}
               />
             )}
-            {novo && !paciente ? (
-              <div className="flex flex-col gap-3 rounded-lg border border-tinta-200 bg-tinta-50 p-3">
-                <CampoTexto rotulo="Nome do paciente" required value={novo.nome} erro={erroNovo.nome} onChange={(e) => setNovo({ ...novo, nome: e.target.value })} />
-                <CampoTexto
-                  rotulo="Telefone (WhatsApp)"
-                  type="tel"
-                  required
-                  placeholder="(85) 99999-0000"
-                  value={novo.telefone}
-                  erro={erroNovo.telefone}
-                  onChange={(e) => setNovo({ ...novo, telefone: e.target.value })}
-                />
-                <CampoData
-                  rotulo="Data de nascimento"
-                  ajuda="Para menores de idade, complete o responsável depois, na ficha."
-                  valor={novo.nascimento}
-                  aoMudar={(nascimento) => setNovo({ ...novo, nascimento })}
-                />
-                <button type="button" className="self-start text-sm text-marca-700 underline" onClick={() => setNovo(null)}>
-                  Buscar paciente já cadastrado
-                </button>
-              </div>
-            ) : (
-              <div className="flex flex-col gap-1">
-                <BuscaPaciente valor={paciente} aoEscolher={setPaciente} />
-                {!paciente && (
-                  <button
-                    type="button"
-                    className="self-start text-sm text-marca-700 underline"
-                    onClick={() => {
-                      setErroNovo({})
-                      setNovo({ nome: '', telefone: '', nascimento: '' })
-                    }}
-                  >
-                    + Cadastrar paciente novo
+            <fieldset disabled={marcar.ocupado}>
+              {campos.cadastrando && !campos.paciente ? (
+                <div className="flex flex-col gap-3 rounded-lg border border-tinta-200 bg-tinta-50 p-3">
+                  <CampoTexto rotulo="Nome do paciente" required value={campos.nome} erro={erroNovo.nome} onChange={(e) => mudar({ nome: e.target.value })} />
+                  <CampoTexto
+                    rotulo="Telefone (WhatsApp)"
+                    type="tel"
+                    required
+                    placeholder="(85) 99999-0000"
+                    value={campos.telefone}
+                    erro={erroNovo.telefone}
+                    onChange={(e) => mudar({ telefone: e.target.value })}
+                  />
+                  <CampoData
+                    rotulo="Data de nascimento"
+                    ajuda="Para menores de idade, complete o responsável depois, na ficha."
+                    valor={campos.nascimento}
+                    aoMudar={(nascimento) => mudar({ nascimento })}
+                  />
+                  <button type="button" className="self-start text-sm text-marca-700 underline" onClick={() => mudar({ cadastrando: false })}>
+                    Buscar paciente já cadastrado
                   </button>
-                )}
-              </div>
-            )}
+                </div>
+              ) : (
+                <div className="flex flex-col gap-1">
+                  <BuscaPaciente valor={campos.paciente} aoEscolher={(paciente) => mudar({ paciente })} />
+                  {!campos.paciente && (
+                    <button
+                      type="button"
+                      className="self-start text-sm text-marca-700 underline"
+                      onClick={() => {
+                        setErroNovo({})
+                        mudar({ cadastrando: true, nome: '', telefone: '', nascimento: '' })
+                      }}
+                    >
+                      + Cadastrar paciente novo
+                    </button>
+                  )}
+                </div>
+              )}
+            </fieldset>
             <div className="grid grid-cols-2 gap-3">
-              <CampoData rotulo="Data" required valor={data} aoMudar={setData} />
-              <CampoHora rotulo="Hora" required valor={hora} aoMudar={setHora} />
+              <CampoData rotulo="Data" required valor={campos.data} aoMudar={(data) => mudar({ data })} />
+              <CampoHora rotulo="Hora" required valor={campos.hora} aoMudar={(hora) => mudar({ hora })} />
             </div>
             <HorariosLivres
-              profissional={profissionalId}
-              data={data}
-              hora={hora}
+              profissional={campos.profissional_id}
+              data={campos.data}
+              hora={campos.hora}
               comModalidade
-              aoEscolher={(h) => {
-                setHora(horaDe(h.inicio))
-                setModalidade(h.modalidade)
-              }}
+              aoEscolher={(h) => mudar({ hora: horaDe(h.inicio), modalidade: h.modalidade })}
             />
             <div className="grid grid-cols-2 gap-3">
               <CampoSelecao
                 rotulo="Modalidade"
-                value={modalidade}
-                onChange={(e) => setModalidade(e.target.value)}
+                value={campos.modalidade}
+                onChange={(e) => mudar({ modalidade: e.target.value })}
                 opcoes={[
                   { valor: 'presencial', texto: 'Presencial' },
                   { valor: 'online', texto: 'On-line' },
                 ]}
               />
-              <CampoDuracao texto={duracao} aoMudar={setDuracao} padrao={profissional?.duracao_padrao_min || DURACAO_SEM_PADRAO} />
+              <CampoDuracao
+                texto={campos.duracao}
+                aoMudar={(duracao) => mudar({ duracao })}
+                padrao={profissional?.duracao_padrao_min || DURACAO_SEM_PADRAO}
+              />
             </div>
             {(conferencia.motivo ?? falta) && <Aviso tipo="erro">{conferencia.motivo ?? falta}</Aviso>}
             {marcar.erro && <Aviso tipo="erro">{marcar.erro}</Aviso>}

@@ -80,11 +80,14 @@ export function DialogoRemarcar({ consulta, inicio, aoFechar, aoMudar, escolherH
         </p>
         {escolherHorario && (
           <Conferida de={conferencia}>
-            <div className="grid grid-cols-2 gap-3">
-              <CampoData rotulo="Nova data" valor={data} aoMudar={setData} />
-              <CampoHora rotulo="Nova hora" valor={hora} aoMudar={setHora} />
-            </div>
-            <HorariosLivres profissional={consulta.profissional_id} data={data} hora={hora} aoEscolher={(h) => setHora(horaDe(h.inicio))} />
+            {/* What "Remarcar" sent is where the consultation goes: nothing here changes meanwhile. */}
+            <fieldset disabled={remarcar.ocupado} className="flex flex-col gap-4">
+              <div className="grid grid-cols-2 gap-3">
+                <CampoData rotulo="Nova data" valor={data} aoMudar={setData} />
+                <CampoHora rotulo="Nova hora" valor={hora} aoMudar={setHora} />
+              </div>
+              <HorariosLivres profissional={consulta.profissional_id} data={data} hora={hora} aoEscolher={(h) => setHora(horaDe(h.inicio))} />
+            </fieldset>
           </Conferida>
         )}
         <p className="text-tinta-500">O paciente não é avisado automaticamente por enquanto. Combine com ele.</p>

@@ -78,6 +78,38 @@ describe('DialogoNovaConsulta', () => {
     expect(aoFechar).toHaveBeenCalledOnce()
   })
 
+  it('a time typed while "Marcar" is out is not booked: insisting books what was refused, and the dialog stays with the time typed', async () => {
+    let soltar!: () => void
+    const primeira = new Promise<void>((r) => (soltar = r))
+    const { api, aoSalvar, aoFechar } = abrir({
+      'POST /pacientes': { status: 201, corpo: { id: 'novo-1' } },
+      'POST /consultas': async (c) => ((c.corpo as { forcar: boolean }).forcar ? { status: 201, corpo: { id: 'c9' } } : (await primeira, FORA)),
+      'GET /horarios-livres': { corpo: [] },
+    })
+    fireEvent.click(screen.getByText('+ Cadastrar paciente novo'))
+    digitar('Nome do paciente', 'Carla Dias')
+    digitar('Telefone (WhatsApp)', '(85) 98888-7777')
+    fireEvent.click(botao('Marcar'))
+    // The patient being created takes no typing; the time does.
+    expect(campo('Nome do paciente').matches(':disabled')).toBe(true)
+    await esperarRespostas()
+    digitar('Hora', '1600')
+    soltar()
+    await esperarRespostas()
+    await clicar('Marcar mesmo assim')
+    expect(api.de('POST').map((c) => (c.corpo as { inicio?: string; forcar?: boolean }))).toMatchObject([
+      { nome: 'Carla Dias' },
+      { paciente_id: 'novo-1', inicio: '2026-03-02T14:30', forcar: false },
+      { paciente_id: 'novo-1', inicio: '2026-03-02T14:30', forcar: true },
+    ])
+    expect(aoSalvar).toHaveBeenCalledOnce()
+    expect(aoFechar).not.toHaveBeenCalled()
+    expect(document.body.textContent).toContain('Consulta marcada. O que você mudou enquanto ela era marcada não foi enviado.')
+    expect(campo('Hora').value).toBe('16:00')
+    // The rest starts again: the next consultation needs its patient.
+    expect(screen.getByPlaceholderText('Digite o nome ou o telefone')).toBeTruthy()
+  })
+
   // The duration is read from the text typed: what is not a whole number from 10 to 240 is named
   // and keeps the consultation from being booked with the platform's default.
   it.each([
@@ -210,6 +242,19 @@ describe('DialogoRemarcar', () => {
     digitar(rotulo, corrigido)
     await clicar('Remarcar')
     expect(api.de('PATCH').map((c) => c.corpo)).toEqual([{ acao: 'remarcar', inicio, forcar: false }])
+  })
+
+  it('takes no typing while "Remarcar" is out: what it sent is where the consultation goes', async () => {
+    let soltar!: () => void
+    const resposta = new Promise<{ corpo: unknown }>((r) => (soltar = () => r({ corpo: {} })))
+    plataformaDeTeste({ 'PATCH /consultas/c1': () => resposta, 'GET /horarios-livres': { corpo: [] } })
+    const aoFechar = vi.fn()
+    render(<DialogoRemarcar consulta={consulta()} inicio="2026-03-02T09:00" aoFechar={aoFechar} aoMudar={() => {}} escolherHorario />)
+    fireEvent.click(botao('Remarcar'))
+    expect(['Nova data', 'Nova hora'].map((r) => campo(r).matches(':disabled'))).toEqual([true, true])
+    soltar()
+    await esperarRespostas()
+    expect(aoFechar).toHaveBeenCalledOnce()
   })
 
   it('after a drag it names both times and has no fields of its own; another refusal is an error', async () => {

@@ -8,6 +8,8 @@ import { DialogoLote } from './DialogoLote'
 // The platform behind the dialog: one batch, sent and unpaid; the payment answers what the test sets.
 let pedidos: { metodo: string; caminho: string; corpo: unknown }[]
 let respostaPagamento: { status: number; corpo: unknown }
+// When set, the payment's answer waits for it.
+let pagamentoSegurado: Promise<void> | null
 
 const detalhe = {
   lote: { id: 'l1', convenio: 'Unimed', competencia: '2026-03', profissional: 'Ana Lima', enviado_em: '2026-04-01', protocolo: null, previsto_em: '2026-05-01', pago_em: null, valor_pago: null },
@@ -20,13 +22,17 @@ const detalhe = {
 beforeEach(() => {
   pedidos = []
   respostaPagamento = { status: 200, corpo: {} }
+  pagamentoSegurado = null
   configurarApi({
     baseURL: '',
     fetch: async (recurso, opcoes) => {
       const caminho = String(recurso).replace('/api/v1', '')
       const metodo = opcoes?.method ?? 'GET'
       pedidos.push({ metodo, caminho, corpo: opcoes?.body ? JSON.parse(String(opcoes.body)) : undefined })
-      if (metodo === 'PUT' && caminho.endsWith('/pagamento')) return new Response(JSON.stringify(respostaPagamento.corpo), { status: respostaPagamento.status })
+      if (metodo === 'PUT' && caminho.endsWith('/pagamento')) {
+        await pagamentoSegurado
+        return new Response(JSON.stringify(respostaPagamento.corpo), { status: respostaPagamento.status })
+      }
       return new Response(JSON.stringify(detalhe), { status: 200 })
     },
   })
@@ -34,7 +40,7 @@ beforeEach(() => {
 afterEach(cleanup)
 
 async function abrirPagamento() {
-  render(<DialogoLote id="l1" aoFechar={() => {}} />)
+  render(<DialogoLote id="l1" aoFechar={() => {}} aoMudar={() => {}} />)
   await esperarRespostas()
   fireEvent.click(screen.getByText('Registrar pagamento'))
   const glosado = screen.getAllByLabelText('glosado')[1]
@@ -68,6 +74,17 @@ describe('DialogoLote payment', () => {
     expect(pagamento.corpo).toMatchObject({ valor_pago: 1250, glosas: [{ item_id: 'i2', valor_glosa: 37.5, motivo: 'guia sem assinatura' }] })
     expect(screen.queryByText('Salvar pagamento')).toBeNull()
     expect(pedidos.filter((p) => p.metodo === 'GET')).toHaveLength(2)
+  })
+
+  it('takes no typing while a step is out: what it sent is what the batch becomes', async () => {
+    let soltar!: () => void
+    pagamentoSegurado = new Promise<void>((r) => (soltar = r))
+    await abrirPagamento()
+    fireEvent.click(screen.getByText('Salvar pagamento'))
+    expect(['Valor recebido', 'Valor glosado', 'Motivo da glosa'].map((r) => screen.getByLabelText(r).matches(':disabled'))).toEqual([true, true, true])
+    soltar()
+    await esperarRespostas()
+    expect(screen.queryByText('Salvar pagamento')).toBeNull()
   })
 
   it.each([

@@ -32,61 +32,39 @@ const celula = 'px-3 py-2 align-top'
 
 type Executar = (metodo: string, alvo: string, corpo?: unknown) => Promise<boolean | undefined>
 
+export interface PropsDialogoLote {
+  id: string | null
+  aoFechar: () => void
+  // A step of a batch was taken: the owner reloads what it shows, even when the dialog was closed
+  // or turned to another batch before the answer.
+  aoMudar: () => void
+}
+
 // One batch: send it (or delete it), record the plan's payment with its denials, and follow each
-// denied item's appeal. Every step waits for the platform before anything changes here.
-export function DialogoLote({ id, aoFechar }: { id: string | null; aoFechar: () => void }) {
-  const caminho = id === null ? null : rota`/financeiro/faturamento/lotes/${id}`
+// denied item's appeal. Every step waits for the platform before anything changes here. Each batch
+// opened is a dialog of its own, with its own load, entries, busy state and failure: closing it
+// or opening another drops them, so an answer reaches only the opening that sent it.
+export function DialogoLote({ id, aoFechar, aoMudar }: PropsDialogoLote) {
+  return id === null ? null : <Lote key={id} id={id} aoFechar={aoFechar} aoMudar={aoMudar} />
+}
+
+function Lote({ id, aoFechar, aoMudar }: PropsDialogoLote & { id: string }) {
+  const caminho = rota`/financeiro/faturamento/lotes/${id}`
   const { dados, erro, recarregar } = usarDados<DetalheLote>(caminho)
-  const [envio, setEnvio] = useState({ enviado_em: hojeNoFuso(), protocolo: '' })
-  const [pagamento, setPagamento] = useState<Pagamento | null>(null)
-  const passo = usarAcao(async (metodo: string, alvo: string, corpo?: unknown) => {
-    await chamarApi(alvo, { metodo, corpo })
-    return true
-  })
-
-  // The data of another batch, left from before, is never shown as this one's.
-  const atual = dados && id !== null && String(dados.lote.id) === id ? dados : undefined
-
-  const fechar = () => {
-    setPagamento(null)
-    setEnvio({ enviado_em: hojeNoFuso(), protocolo: '' })
-    passo.limparErro()
-    aoFechar()
-  }
-
-  const executar = async (metodo: string, alvo: string, corpo?: unknown) => {
-    const feito = await passo.executar(metodo, alvo, corpo)
-    if (feito) await recarregar()
-    return feito
-  }
 
   let titulo = 'Lote'
-  if (atual) {
-    titulo = `${atual.lote.convenio} · ${rotuloMes(atual.lote.competencia)}`
-    if (atual.lote.profissional) titulo += ` · ${atual.lote.profissional}`
+  if (dados) {
+    titulo = `${dados.lote.convenio} · ${rotuloMes(dados.lote.competencia)}`
+    if (dados.lote.profissional) titulo += ` · ${dados.lote.profissional}`
   }
 
   return (
-    <Dialogo aberto={id !== null} aoFechar={fechar} titulo={titulo} largo>
-      {erro && !atual ? (
-        <ErroCarregar erro={erro} tentar={() => void recarregar()} />
-      ) : !atual ? (
-        <Carregando />
+    <Dialogo aberto aoFechar={aoFechar} titulo={titulo} largo>
+      {erro && <ErroCarregar erro={erro} tentar={() => void recarregar()} />}
+      {dados ? (
+        <Conteudo detalhe={dados} caminho={caminho} recarregar={recarregar} aoFechar={aoFechar} aoMudar={aoMudar} />
       ) : (
-        <Conteudo
-          detalhe={atual}
-          envio={envio}
-          setEnvio={setEnvio}
-          pagamento={pagamento}
-          setPagamento={setPagamento}
-          ocupado={passo.ocupado}
-          erro={passo.erro}
-          executar={executar}
-          caminho={caminho ?? ''}
-          apagar={async () => {
-            if (caminho && (await passo.executar('DELETE', caminho))) fechar()
-          }}
-        />
+        !erro && <Carregando />
       )}
     </Dialogo>
   )
@@ -94,26 +72,41 @@ export function DialogoLote({ id, aoFechar }: { id: string | null; aoFechar: () 
 
 interface PropsConteudo {
   detalhe: DetalheLote
-  envio: { enviado_em: string; protocolo: string }
-  setEnvio: (envio: { enviado_em: string; protocolo: string }) => void
-  pagamento: Pagamento | null
-  setPagamento: (pagamento: Pagamento | null) => void
-  ocupado: boolean
-  erro: string | undefined
-  executar: Executar
   caminho: string
-  apagar: () => Promise<void>
+  recarregar: () => Promise<void>
+  aoFechar: () => void
+  aoMudar: () => void
 }
 
-function Conteudo({ detalhe, envio, setEnvio, pagamento, setPagamento, ocupado, erro, executar, caminho, apagar }: PropsConteudo) {
+// The loaded batch: its typed dates, protocol and payment, and its steps.
+function Conteudo({ detalhe, caminho, recarregar, aoFechar, aoMudar }: PropsConteudo) {
   const { lote, itens } = detalhe
   const enviado = Boolean(lote.enviado_em)
   const pago = Boolean(lote.pago_em)
+  const [envio, setEnvio] = useState({ enviado_em: hojeNoFuso(), protocolo: '' })
+  const [pagamento, setPagamento] = useState<Pagamento | null>(null)
+  const passo = usarAcao(async (metodo: string, alvo: string, corpo?: unknown) => {
+    await chamarApi(alvo, { metodo, corpo })
+    aoMudar()
+    return true
+  })
+  const { ocupado, erro } = passo
   const conferencia = usarConferencia()
   // The steps that send typed dates or amounts wait until every such field can be read.
   const conferido = () => {
     const motivo = conferencia.conferir()
     return motivo === undefined
+  }
+
+  // A step that succeeds reloads this batch; once this opening is gone it answers nothing.
+  const executar: Executar = async (metodo, alvo, corpo) => {
+    const feito = await passo.executar(metodo, alvo, corpo)
+    if (feito) await recarregar()
+    return feito
+  }
+
+  const apagar = async () => {
+    if (await passo.executar('DELETE', caminho)) aoFechar()
   }
 
   const salvarPagamento = async () => {
@@ -125,9 +118,10 @@ function Conteudo({ detalhe, envio, setEnvio, pagamento, setPagamento, ocupado, 
     if (await executar('PUT', `${caminho}/pagamento`, corpo)) setPagamento(null)
   }
 
+  // While a step is out nothing here takes typing: what it sent is what the batch becomes.
   return (
     <Conferida de={conferencia}>
-      <div className="flex flex-col gap-4">
+      <fieldset disabled={ocupado} className="flex flex-col gap-4">
         <p className="text-sm text-tinta-700">{resumoDoLote(lote, itens)}</p>
 
         {!enviado && (
@@ -196,7 +190,7 @@ function Conteudo({ detalhe, envio, setEnvio, pagamento, setPagamento, ocupado, 
         )}
 
         {(conferencia.motivo ?? erro) && <Aviso tipo="erro">{conferencia.motivo ?? erro}</Aviso>}
-      </div>
+      </fieldset>
     </Conferida>
   )
 }

@@ -1,4 +1,4 @@
-import { useState } from 'react'
+import { useRef, useState } from 'react'
 import { chamarApi } from '../api/api'
 import { usarAcao, usarDados } from '../api/ganchos'
 import { Aviso, Carregando, ErroCarregar, EstadoVazio, Secao, Tabela } from '../kit/blocos'
@@ -15,14 +15,26 @@ const celula = 'px-3 py-2 align-top'
 export function FaturamentoConvenios() {
   const { dados, erro, recarregar } = usarDados<Faturamento>('/financeiro/faturamento')
   const [aberto, setAberto] = useState<string | null>(null)
+  // Counts the batches the user opened, so that a batch built before one of them does not open
+  // over it.
+  const aberturas = useRef(0)
+  const abrir = (id: string) => {
+    aberturas.current += 1
+    setAberto(id)
+  }
   const montar = usarAcao(async (grupo: Grupo, responsavel: boolean) => {
-    const novo = await chamarApi<{ id: string }>('/financeiro/faturamento/lotes', {
+    const novo = await chamarApi<{ id?: string | number | null }>('/financeiro/faturamento/lotes', {
       metodo: 'POST',
       corpo: { convenio_id: grupo.convenio_id, competencia: grupo.competencia, profissional_id: responsavel ? null : grupo.profissional_id },
     })
     await recarregar()
-    if (novo.id !== undefined && novo.id !== null) setAberto(String(novo.id))
+    return novo.id === undefined || novo.id === null ? null : String(novo.id)
   })
+  const montarLote = async (grupo: Grupo, responsavel: boolean) => {
+    const antes = aberturas.current
+    const novo = await montar.executar(grupo, responsavel)
+    if (novo && aberturas.current === antes) abrir(novo)
+  }
 
   if (erro && !dados) return <ErroCarregar erro={erro} tentar={() => void recarregar()} />
   if (!dados) return <Carregando />
@@ -51,7 +63,7 @@ export function FaturamentoConvenios() {
                   <td className={celula}>{g.itens}</td>
                   <td className={celula}>{formatarDinheiro(g.valor)}</td>
                   <td className={`${celula} text-right`}>
-                    <Botao pequeno disabled={montar.ocupado} onClick={() => void montar.executar(g, dados.responsavel)}>
+                    <Botao pequeno disabled={montar.ocupado} onClick={() => void montarLote(g, dados.responsavel)}>
                       Montar lote
                     </Botao>
                   </td>
@@ -88,7 +100,7 @@ export function FaturamentoConvenios() {
                   <SituacaoLote lote={l} />
                 </td>
                 <td className={`${celula} text-right`}>
-                  <Botao variante="secundario" pequeno onClick={() => setAberto(String(l.id))}>
+                  <Botao variante="secundario" pequeno onClick={() => abrir(String(l.id))}>
                     Abrir
                   </Botao>
                 </td>
@@ -104,6 +116,7 @@ export function FaturamentoConvenios() {
           setAberto(null)
           void recarregar()
         }}
+        aoMudar={() => void recarregar()}
       />
     </div>
   )

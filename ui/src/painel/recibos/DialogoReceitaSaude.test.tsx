@@ -1,7 +1,8 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it } from 'vitest'
-import { chegar, botao, campo } from '../../teste/plataformaNaTela'
+import { adiado } from '../../teste/nucleoFalso'
+import { chegar, botao, campo, instalarPlataforma } from '../../teste/plataformaNaTela'
 import { configurarApi } from '../api/api'
 import { mesAntes } from '../cobrancas/textos'
 import { hojeNoFuso } from '../kit'
@@ -86,5 +87,35 @@ describe('DialogoReceitaSaude', () => {
     expect(pedidos.filter((p) => p.startsWith('POST /cobrancas/receita-saude'))).toEqual([
       `POST /cobrancas/receita-saude {"profissional":"p1","mes":"${ANTERIOR}"}`,
     ])
+  })
+})
+
+describe('DialogoReceitaSaude confirmation', () => {
+  // Each row: how the platform answers "Já importei no Carnê-Leão", given after another month was
+  // chosen; that month shows neither the message nor the failure.
+  it.each([
+    ['taken', { alteradas: 2 }],
+    ['refused', { status: 500, corpo: { mensagem: 'Falhou ao marcar.' } }],
+  ])('a confirmation %s late shows nothing over the month chosen since', async (_, resposta) => {
+    const confirmado = adiado<unknown>()
+    instalarPlataforma({
+      [`GET /cobrancas/receita-saude?profissional=p1&mes=${ANTERIOR}`]: { ...resumo(2, 300), ja_exportadas: 2 },
+      [`GET /cobrancas/receita-saude?profissional=p1&mes=${RETRASADO}`]: resumo(1, 150),
+      'POST /cobrancas/recibos': () => confirmado.promessa,
+    })
+    render(
+      <ProvedorNavegacao caminho="/cobrancas" ir={() => {}}>
+        <DialogoReceitaSaude aberto inicial={{ profissional: 'p1', mes: ANTERIOR }} aoFechar={() => {}} oferecidos={[{ id: 'p1', nome_exibicao: 'Dra. Helena' }]} />
+      </ProvedorNavegacao>,
+    )
+    await chegar()
+    fireEvent.click(botao('Já importei no Carnê-Leão'))
+    await chegar()
+    fireEvent.change(campo('Pagamentos de'), { target: { value: RETRASADO } })
+    await chegar()
+    confirmado.resolver(resposta)
+    await chegar()
+    expect(texto()).toContain('1 recibo no arquivo, somando')
+    expect(document.querySelectorAll('[role=alert], [role=status]').length).toBe(0)
   })
 })

@@ -54,6 +54,8 @@ function Conteudo({ inicial, aoFechar, oferecidos }: Props) {
   // another month or professional: it reloads that one, and a download marks only its own.
   const mostrado = useRef({ caminho, recarregar })
   mostrado.current = { caminho, recarregar }
+  // The summary each action last ran for: its failure shows only while that summary is shown.
+  const [pedidoDe, setPedidoDe] = useState<{ baixar?: string | null; confirmar?: string | null }>({})
   // Each answers true once done: the failure stays in the action's `erro`.
   const baixar = usarAcao(async () => {
     await baixarArquivo('/cobrancas/receita-saude', { profissional, mes }, `receita-saude-${mes}.csv`)
@@ -91,6 +93,7 @@ function Conteudo({ inicial, aoFechar, oferecidos }: Props) {
             disabled={!podeBaixar}
             onClick={async () => {
               const pedido = caminho
+              setPedidoDe((antes) => ({ ...antes, baixar: pedido }))
               if (!(await baixar.executar())) return
               if (mostrado.current.caminho === pedido) {
                 setBaixado(true)
@@ -147,10 +150,14 @@ function Conteudo({ inicial, aoFechar, oferecidos }: Props) {
                   pequeno
                   ocupado={confirmar.ocupado}
                   onClick={async () => {
+                    const pedido = caminho
+                    setPedidoDe((antes) => ({ ...antes, confirmar: pedido }))
                     const resposta = await confirmar.executar()
                     if (!resposta) return
-                    setMensagem(textoMarcados(Number(resposta.alteradas) || 0))
-                    setBaixado(false)
+                    if (mostrado.current.caminho === pedido) {
+                      setMensagem(textoMarcados(Number(resposta.alteradas) || 0))
+                      setBaixado(false)
+                    }
                     void mostrado.current.recarregar()
                   }}
                 >
@@ -181,8 +188,8 @@ function Conteudo({ inicial, aoFechar, oferecidos }: Props) {
           </>
         )}
         {mensagem && <Aviso tipo="sucesso">{mensagem}</Aviso>}
-        {baixar.erro && <Aviso tipo="erro">{baixar.erro}</Aviso>}
-        {confirmar.erro && <Aviso tipo="erro">{confirmar.erro}</Aviso>}
+        {baixar.erro && pedidoDe.baixar === caminho && <Aviso tipo="erro">{baixar.erro}</Aviso>}
+        {confirmar.erro && pedidoDe.confirmar === caminho && <Aviso tipo="erro">{confirmar.erro}</Aviso>}
         {profissional && <ImportarRecibos key={profissional} profissional={profissional} aoGuardar={() => void mostrado.current.recarregar()} />}
         <details className="rounded-lg border border-tinta-200 px-3 py-2">
           <summary className="cursor-pointer font-medium">Como importar no Carnê-Leão</summary>

@@ -58,6 +58,8 @@ export function ImportarRecibos({ profissional, aoGuardar }: { profissional: str
           type="file"
           accept=".csv,.txt,text/csv,text/plain"
           aria-label="Relação dos recibos emitidos"
+          // One file at a time: a result is always of the file that "Guardar" sends.
+          disabled={importar.ocupado}
           onChange={(e) => {
             void escolher(e.target.files?.[0])
             e.target.value = ''

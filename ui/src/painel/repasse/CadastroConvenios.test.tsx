@@ -3,9 +3,14 @@ import { cleanup, fireEvent, render, screen } from '@testing-library/react'
 import { afterEach, describe, expect, it } from 'vitest'
 import { esperarRespostas } from '../../teste/tela'
 import { configurarApi } from '../api/api'
-import { CadastroConvenios } from './CadastroConvenios'
+import { CadastroConvenios, usarFormConvenio } from './CadastroConvenios'
 
 afterEach(cleanup)
+
+// The form as the tab holds it.
+function Cadastro() {
+  return <CadastroConvenios convenios={[]} recarregar={async () => {}} formulario={usarFormConvenio()} />
+}
 
 describe('CadastroConvenios', () => {
   it.each([
@@ -14,7 +19,7 @@ describe('CadastroConvenios', () => {
   ])('%j paying %j sends %s', async (nome, valor, enviado) => {
     const corpos: unknown[] = []
     configurarApi({ baseURL: '', fetch: async (_, opcoes) => (corpos.push(JSON.parse(String(opcoes?.body))), new Response('{}', { status: 201 })) })
-    render(<CadastroConvenios convenios={[]} recarregar={async () => {}} />)
+    render(<Cadastro />)
     fireEvent.change(screen.getByLabelText('Novo convênio'), { target: { value: nome } })
     fireEvent.change(screen.getByLabelText('Paga por sessão (R$)'), { target: { value: valor } })
     fireEvent.click(screen.getByText('Adicionar'))
@@ -24,7 +29,7 @@ describe('CadastroConvenios', () => {
   })
 
   it('a name of one letter among blanks cannot be added', () => {
-    render(<CadastroConvenios convenios={[]} recarregar={async () => {}} />)
+    render(<Cadastro />)
     fireEvent.change(screen.getByLabelText('Novo convênio'), { target: { value: '  a  ' } })
     expect((screen.getByText('Adicionar') as HTMLButtonElement).disabled).toBe(true)
   })

@@ -1,4 +1,4 @@
-import { useState, type FormEvent } from 'react'
+import type { FormEvent } from 'react'
 import { chamarApi } from '../api/api'
 import { usarAcao } from '../api/ganchos'
 import { Aviso, Secao } from '../kit/blocos'
@@ -7,22 +7,41 @@ import { CampoTexto } from '../kit/campos'
 import { Conferida, usarConferencia } from '../kit/conferencia'
 import { CampoValor } from '../kit/EntradaValor'
 import { formatarDinheiro } from '../kit/formatos'
+import { usarFormulario, type Formulario } from '../kit/formulario'
 import type { ConvenioCadastrado } from './regras'
 
-export function CadastroConvenios({ convenios, recarregar }: { convenios: ConvenioCadastrado[]; recarregar: () => Promise<void> }) {
-  const [nome, setNome] = useState('')
-  const [valor, setValor] = useState<number | null>(null)
+export interface CamposConvenio {
+  nome: string
+  valor: number | null
+}
+
+const convenioVazio = (): CamposConvenio => ({ nome: '', valor: null })
+
+// The fields of "Novo convênio", kept by the tab: it shows only "Carregando" while it reloads after
+// a change, and what was typed while a plan was being added must outlive that.
+export const usarFormConvenio = () => usarFormulario(convenioVazio)
+
+export function CadastroConvenios({
+  convenios,
+  recarregar,
+  formulario: form,
+}: {
+  convenios: ConvenioCadastrado[]
+  recarregar: () => Promise<void>
+  formulario: Formulario<CamposConvenio>
+}) {
+  const { nome, valor } = form.campos
   const conferencia = usarConferencia()
-  const adicionar = usarAcao(async () => {
-    await chamarApi('/financeiro/convenios', { metodo: 'POST', corpo: { nome, valor_pago_sessao: valor } })
-    setNome('')
-    setValor(null)
+  // Only the fields still holding what was sent empty: what was typed meanwhile is the next plan's.
+  const adicionar = usarAcao(async (enviado: CamposConvenio) => {
+    await chamarApi('/financeiro/convenios', { metodo: 'POST', corpo: { nome: enviado.nome, valor_pago_sessao: enviado.valor } })
+    form.enviados(enviado, convenioVazio())
     await recarregar()
   })
   const enviar = (evento: FormEvent) => {
     evento.preventDefault()
     const motivo = conferencia.conferir()
-    if (!motivo) void adicionar.executar()
+    if (!motivo) void adicionar.executar(form.campos)
   }
 
   return (
@@ -40,9 +59,9 @@ export function CadastroConvenios({ convenios, recarregar }: { convenios: Conven
         </ul>
       )}
       <form onSubmit={enviar} className="mt-4 flex flex-wrap items-end gap-3">
-        <CampoTexto rotulo="Novo convênio" required value={nome} onChange={(e) => setNome(e.target.value)} />
+        <CampoTexto rotulo="Novo convênio" required value={nome} onChange={(e) => form.mudar({ nome: e.target.value })} />
         <Conferida de={conferencia}>
-          <CampoValor rotulo="Paga por sessão (R$)" valor={valor} aoMudar={setValor} />
+          <CampoValor rotulo="Paga por sessão (R$)" valor={valor} aoMudar={(v) => form.mudar({ valor: v })} />
         </Conferida>
         <Botao type="submit" variante="secundario" ocupado={adicionar.ocupado} disabled={nome.trim().length < 2}>
           Adicionar

@@ -1,4 +1,4 @@
-import { useState, type FormEvent } from 'react'
+import type { FormEvent } from 'react'
 import { chamarApi } from '../api/api'
 import { usarAcao } from '../api/ganchos'
 import { Aviso } from '../kit/blocos'
@@ -8,37 +8,58 @@ import { Conferida, usarConferencia } from '../kit/conferencia'
 import { hojeNoFuso } from '../kit/datas'
 import { CampoData } from '../kit/EntradaData'
 import { CampoValor } from '../kit/EntradaValor'
+import { usarFormulario, type Formulario } from '../kit/formulario'
 import type { Profissional } from '../kit/SeletorProfissional'
 import { ALUGUEL, tiposDeRegra, type ConvenioCadastrado } from './regras'
 
-const inicial = () => ({ profissional: '', tipo: 'percentual', valor: null as number | null, convenio: '', inicio: `${hojeNoFuso().slice(0, 8)}01` })
+export interface CamposRegra {
+  // "" while none is chosen: the first professional is meant.
+  profissional: string
+  tipo: string
+  valor: number | null
+  convenio: string
+  inicio: string
+}
 
-export function NovaRegra({ profissionais, convenios, recarregar }: { profissionais: Profissional[]; convenios: ConvenioCadastrado[]; recarregar: () => Promise<void> }) {
-  const [form, setForm] = useState(inicial)
-  const mudar = (parte: Partial<ReturnType<typeof inicial>>) => setForm({ ...form, ...parte })
+const inicial = (): CamposRegra => ({ profissional: '', tipo: 'percentual', valor: null, convenio: '', inicio: `${hojeNoFuso().slice(0, 8)}01` })
+
+// The fields of "Nova regra", kept by the tab: it shows only "Carregando" while it reloads after a
+// change, and what was typed while a rule was being saved must outlive that.
+export const usarFormRegra = () => usarFormulario(inicial)
+
+interface PropsNovaRegra {
+  profissionais: Profissional[]
+  convenios: ConvenioCadastrado[]
+  recarregar: () => Promise<void>
+  formulario: Formulario<CamposRegra>
+}
+
+export function NovaRegra({ profissionais, convenios, recarregar, formulario }: PropsNovaRegra) {
+  const { campos: form, mudar } = formulario
   const profissional = form.profissional || profissionais[0]?.id || ''
   const tipo = tiposDeRegra.find((t) => t.valor === form.tipo) ?? tiposDeRegra[0]
   const porConvenio = form.tipo !== ALUGUEL && convenios.length > 0
   const conferencia = usarConferencia()
-  const salvar = usarAcao(async () => {
-    await chamarApi('/financeiro/regras', {
-      metodo: 'POST',
-      corpo: {
-        profissional_id: profissional,
-        convenio_id: porConvenio && form.convenio ? form.convenio : null,
-        tipo: form.tipo,
-        valor: form.valor,
-        vigencia_inicio: form.inicio,
-      },
-    })
-    setForm(inicial())
+  // Only the fields still holding what was sent go back to their start: what was typed meanwhile
+  // stays for the next rule.
+  const salvar = usarAcao(async (enviado: CamposRegra, corpo: object) => {
+    await chamarApi('/financeiro/regras', { metodo: 'POST', corpo })
+    formulario.enviados(enviado, inicial())
     await recarregar()
   })
 
   const enviar = (evento: FormEvent) => {
     evento.preventDefault()
     const motivo = conferencia.conferir()
-    if (!motivo) void salvar.executar()
+    if (motivo) return
+    const corpo = {
+      profissional_id: profissional,
+      convenio_id: porConvenio && form.convenio ? form.convenio : null,
+      tipo: form.tipo,
+      valor: form.valor,
+      vigencia_inicio: form.inicio,
+    }
+    void salvar.executar(form, corpo)
   }
 
   return (

@@ -1,9 +1,10 @@
 import { usarDados } from '../api/ganchos'
 import { Carregando, ErroCarregar, Secao } from '../kit/blocos'
+import type { Formulario } from '../kit/formulario'
 import { usarProfissionais, type Profissional } from '../kit/SeletorProfissional'
-import { CadastroConvenios } from './CadastroConvenios'
+import { CadastroConvenios, usarFormConvenio } from './CadastroConvenios'
 import { ItemRegra } from './ItemRegra'
-import { NovaRegra } from './NovaRegra'
+import { NovaRegra, usarFormRegra, type CamposRegra } from './NovaRegra'
 import type { RespostaRegras } from './regras'
 
 // The finance tab of the split rules (how much of each attendance stays with the clinic) and of
@@ -11,6 +12,9 @@ import type { RespostaRegras } from './regras'
 export function RepasseEConvenios() {
   const regras = usarDados<RespostaRegras>('/financeiro/regras')
   const profissionais = usarProfissionais()
+  // The forms' fields live here, above the "Carregando" that replaces the tab on every reload.
+  const formRegra = usarFormRegra()
+  const formConvenio = usarFormConvenio()
   const tentar = () => {
     void regras.recarregar()
     void profissionais.recarregar()
@@ -23,13 +27,20 @@ export function RepasseEConvenios() {
   const { dados } = regras
   return (
     <div className="flex flex-col gap-4">
-      <RegrasRepasse dados={dados} profissionais={profissionais.dados ?? []} recarregar={regras.recarregar} />
-      {dados.pode_editar && <CadastroConvenios convenios={dados.convenios ?? []} recarregar={regras.recarregar} />}
+      <RegrasRepasse dados={dados} profissionais={profissionais.dados ?? []} recarregar={regras.recarregar} formRegra={formRegra} />
+      {dados.pode_editar && <CadastroConvenios convenios={dados.convenios ?? []} recarregar={regras.recarregar} formulario={formConvenio} />}
     </div>
   )
 }
 
-function RegrasRepasse({ dados, profissionais, recarregar }: { dados: RespostaRegras; profissionais: Profissional[]; recarregar: () => Promise<void> }) {
+interface PropsRegrasRepasse {
+  dados: RespostaRegras
+  profissionais: Profissional[]
+  recarregar: () => Promise<void>
+  formRegra: Formulario<CamposRegra>
+}
+
+function RegrasRepasse({ dados, profissionais, recarregar, formRegra }: PropsRegrasRepasse) {
   const lista = dados.regras ?? []
   return (
     <Secao titulo="Regras de repasse">
@@ -42,7 +53,7 @@ function RegrasRepasse({ dados, profissionais, recarregar }: { dados: RespostaRe
           ))}
         </ul>
       )}
-      {dados.pode_editar && <NovaRegra profissionais={profissionais} convenios={dados.convenios ?? []} recarregar={recarregar} />}
+      {dados.pode_editar && <NovaRegra profissionais={profissionais} convenios={dados.convenios ?? []} recarregar={recarregar} formulario={formRegra} />}
     </Secao>
   )
 }
