@@ -323,10 +323,12 @@ class RespostasNaFila(ComPlataforma):
     def test_sem_resposta_le_o_pedido_e_fecha_calado(self):
         self.enfileirar(caminho="/api/v1/app/trocar", sem_resposta=True, atraso=0.2, vezes=1)
         with socket.create_connection((self.host, self.porta), timeout=30) as conexao:
-            conexao.sendall(b"POST /api/v1/app/trocar HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\n{}\x00")
+            # The clock starts before the request leaves, so the fake's wait lies inside it; a
+            # timed wait may still end a hair early, which the margin allows.
             inicio = time.monotonic()
+            conexao.sendall(b"POST /api/v1/app/trocar HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n\r\n{}\x00")
             self.assertEqual(conexao.recv(1024), b"")
-            self.assertGreaterEqual(time.monotonic() - inicio, 0.2)
+            self.assertGreaterEqual(time.monotonic() - inicio, 0.19)
         self.assertEqual(base64.b64decode(self.controlar("registro")[0]["corpo"]), b"{}\x00")
 
     def test_um_pedido_parado_nao_segura_os_outros_nem_o_fim(self):
