@@ -159,9 +159,15 @@ export function idDaJanelaX(rotulo) {
   } catch {
     return undefined // xdotool found no window
   }
-  return ids.find((id) =>
-    execFileSync('xprop', ['-id', id, 'WM_WINDOW_ROLE'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }).includes(`= "${rotulo}"`),
-  )
+  // A window listed may be gone by the time it is asked for its role: it is not the one.
+  const papel = (id) => {
+    try {
+      return execFileSync('xprop', ['-id', id, 'WM_WINDOW_ROLE'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] })
+    } catch {
+      return ''
+    }
+  }
+  return ids.find((id) => papel(id).includes(`= "${rotulo}"`))
 }
 
 // Closes the window labelled `rotulo` as a window manager does on its close button: the driver
