@@ -133,9 +133,7 @@ function Conteudo({ m, aoFechar, aoSalvar }: { m: MesImposto } & Omit<PropsDialo
         </div>
       </Conferida>
       {erro && (
-        <Aviso tipo="erro" className="break-words">
-          {erro}
-        </Aviso>
+        <Aviso tipo="erro">{erro}</Aviso>
       )}
       <div className="flex flex-wrap justify-end gap-2 border-t border-tinta-100 pt-3">
         {m.mes < mesAtual && (m.darf ?? 0) > 0 && (
