@@ -11,8 +11,6 @@ export interface PropsCampoInteiro extends Resto {
   aoMudar: (valor: number | null) => void
   rotulo?: ReactNode
   ajuda?: ReactNode
-  // How a message names the field (its label's text by default).
-  nome?: string
   // The numbers the field takes, both included.
   faixa?: readonly [number, number]
   // Keeps every character typed, and refuses a text with anything but digits, instead of dropping
@@ -39,7 +37,7 @@ const mostrar = (valor: number | null) => (valor === null ? '' : String(valor))
 // cannot send exactly, or one outside its range, reports nothing and tells the form around it,
 // which then sends nothing and names the field. The reason shows under the field once it is left
 // (or the form was sent).
-export function CampoInteiro({ valor, aoMudar, rotulo, ajuda, nome, faixa, textoLivre = false, id, className = '', onBlur, ...resto }: PropsCampoInteiro) {
+export function CampoInteiro({ valor, aoMudar, rotulo, ajuda, faixa, textoLivre = false, id, className = '', onBlur, ...resto }: PropsCampoInteiro) {
   const proprio = useId()
   const chave = id ?? proprio
   const [texto, setTexto] = useState(() => mostrar(valor))
@@ -54,7 +52,7 @@ export function CampoInteiro({ valor, aoMudar, rotulo, ajuda, nome, faixa, texto
     setInvalido(false)
   }
 
-  usarCampoConferido(porque === null ? null : { nome: nome ?? textoDoRotulo(rotulo) ?? resto['aria-label'] ?? 'Número', texto, motivo: porque }, (focar) => {
+  usarCampoConferido(porque === null ? null : { nome: textoDoRotulo(rotulo) ?? resto['aria-label'] ?? 'Número', texto, motivo: porque }, (focar) => {
     setInvalido(true)
     if (focar) campo.current?.focus()
   })
