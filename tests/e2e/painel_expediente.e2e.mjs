@@ -191,7 +191,7 @@ describe('working hours, blocks, rules, security and income tax in the panel win
 
   it('working hours: a field changed while a save waits for its answer stays changed, and the next save sends it', async () => {
     const caminho = `/api/v1/profissionais/${PROFISSIONAL}/expediente`
-    const duracao = () => driver.executeScript("return document.querySelector('main input[type=number]')")
+    const duracao = () => controle('Duração padrão da sessão (minutos)')
     const salvos = async () => (await pedidos()).filter((p) => p.metodo === 'PUT').map((p) => p.corpo)
     const botaoSalvar = () => achar(driver, 'Salvar expediente')
     await painel.limparRegistro()

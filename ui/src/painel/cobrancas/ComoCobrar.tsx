@@ -3,8 +3,8 @@ import { rota } from '../api/caminhos'
 import { chamarApi } from '../api/api'
 import { usarEdicao } from '../api/edicao'
 import { usarAcao, usarDados } from '../api/ganchos'
-import { Aviso, Botao, CampoSelecao, CampoTexto, CampoValor, Carregando, Conferida, ErroCarregar, EstadoVazio, Interruptor, Secao, usarConferencia } from '../kit'
-import { lerDias, lerDocumento } from './leitores'
+import { Aviso, Botao, CampoInteiro, CampoSelecao, CampoTexto, CampoValor, Carregando, Conferida, ErroCarregar, EstadoVazio, Interruptor, Secao, usarConferencia } from '../kit'
+import { lerDocumento } from './leitores'
 
 type TipoForma = 'pix' | 'dados_bancarios' | 'link'
 
@@ -173,16 +173,15 @@ export function ComoCobrar({ profissional }: { profissional: string }) {
                   aoMudar={(valor) => editar((c) => ({ ...c, profissional: { ...c.profissional, valor_padrao_sessao: valor } }))}
                 />
               )}
+              {/* Emptied, the due days hold 0. */}
+              <CampoInteiro
+                rotulo="Vence quantos dias depois"
+                faixa={[0, 30]}
+                ajuda={mensal ? 'Contando do 1º dia do mês seguinte.' : 'Contando do dia da sessão. 0 = no mesmo dia.'}
+                valor={politica.dias_vencimento}
+                aoMudar={(dias) => politicaCom({ dias_vencimento: dias ?? 0 })}
+              />
             </Conferida>
-            <CampoTexto
-              rotulo="Vence quantos dias depois"
-              type="number"
-              min={0}
-              max={30}
-              ajuda={mensal ? 'Contando do 1º dia do mês seguinte.' : 'Contando do dia da sessão. 0 = no mesmo dia.'}
-              value={politica.dias_vencimento}
-              onChange={(e) => politicaCom({ dias_vencimento: lerDias(e.target.value) })}
-            />
           </div>
           <CampoSelecao
             rotulo="Quando lembrar"

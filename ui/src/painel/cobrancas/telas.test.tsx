@@ -103,6 +103,22 @@ describe('the charge settings form', () => {
     expect([salvo.valor_padrao_sessao, salvo.politica.dias_vencimento]).toEqual([null, 0])
   })
 
+  it('due days of 400 digits send nothing and say why under the field', async () => {
+    rotas = { 'GET /profissionais/p1/cobranca': configuracao(), 'PUT /profissionais/p1/cobranca': {} }
+    montar(<ComoCobrar profissional="p1" />)
+    const salvar = await screen.findByRole('button', { name: 'Salvar' })
+    const dias = screen.getByLabelText('Vence quantos dias depois') as HTMLInputElement
+    const digitos = '9'.repeat(400)
+    fireEvent.change(screen.getByLabelText('Valor da sessão (R$)'), { target: { value: '200' } })
+    fireEvent.change(dias, { target: { value: digitos } })
+    fireEvent.click(salvar)
+    await act(async () => {})
+    fireEvent.blur(dias)
+    expect(enviados.filter((e) => !e.chave.startsWith('GET'))).toEqual([])
+    expect([dias.value, dias.validationMessage]).toEqual([digitos, 'Use um número inteiro de 0 a 30.'])
+    expect(screen.getAllByRole('alert').map((a) => a.textContent)).toEqual([`${digitos} não é um número inteiro de 0 a 30.`])
+  })
+
   it('after a save whose reload fails: the error, the saved values on screen, and the next save sends them', async () => {
     rotas = { 'GET /profissionais/p1/cobranca': configuracao(), 'PUT /profissionais/p1/cobranca': {} }
     montar(<ComoCobrar profissional="p1" />)

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
 import { mesAntes, nomeDoMes, situacaoLembrete, textoMensalidadesGeradas, textoReferente } from './textos'
-import { lerDias, lerDocumento } from './leitores'
+import { lerDocumento } from './leitores'
 
 const HOJE = '2026-04-20'
 
@@ -53,17 +53,13 @@ describe('reminder situations', () => {
   })
 })
 
-// The settings' fields each read back by their own rule: the due days are always a number, an
-// emptied document is none.
-describe('the settings fields read back', () => {
+// The settings' document reads back as typed, and an emptied one as none. (The due days, read by
+// the kit's whole-number field, are tried on the form.)
+describe('the settings document read back', () => {
   it.each([
-    ['dias', lerDias, '', 0],
-    ['dias', lerDias, 'abc', 0],
-    ['dias', lerDias, '0', 0],
-    ['dias', lerDias, '10', 10],
-    ['documento', lerDocumento, '', null],
-    ['documento', lerDocumento, '123.456.789-01', '123.456.789-01'],
-  ])('%s %j → %j', (_, ler, texto, valor) => {
-    expect((ler as (t: string) => unknown)(texto)).toBe(valor)
+    ['', null],
+    ['123.456.789-01', '123.456.789-01'],
+  ])('%j → %j', (texto, valor) => {
+    expect(lerDocumento(texto)).toBe(valor)
   })
 })

@@ -1,4 +1,4 @@
-import { useId, useState } from 'react'
+import { useState } from 'react'
 import { chamarApi, ErroApi } from '../api/api'
 import { usarAcao } from '../api/ganchos'
 import {
@@ -7,6 +7,7 @@ import {
   BuscaPaciente,
   CampoData,
   CampoHora,
+  CampoInteiro,
   CampoSelecao,
   CampoTexto,
   Conferida,
@@ -16,7 +17,6 @@ import {
   horaDe,
   type PacienteEncontrado,
   type Profissional,
-  usarCampoConferido,
   usarConferencia,
   usarFormulario,
 } from '../kit'
@@ -32,45 +32,7 @@ export interface PropsDialogoNovaConsulta {
   aoSalvar: () => void
 }
 
-const DURACAO_MINIMA = 10
-const DURACAO_MAXIMA = 240
 const DURACAO_SEM_PADRAO = 50
-
-// The duration typed, as minutes: null when left empty, undefined when it is not a whole number
-// between 10 and 240.
-export function lerDuracao(texto: string): number | null | undefined {
-  const limpo = texto.trim()
-  if (limpo === '') return null
-  if (!/^\d+$/.test(limpo)) return undefined
-  const minutos = Number(limpo)
-  return minutos >= DURACAO_MINIMA && minutos <= DURACAO_MAXIMA ? minutos : undefined
-}
-
-// "Duração (min)" reads the text typed: a number field holds nothing for "90 min" or "1h30", and
-// the platform's default would be booked in place of what was asked. Text that is not a duration
-// keeps the form from sending, which names this field.
-function CampoDuracao({ texto, aoMudar, padrao }: { texto: string; aoMudar: (texto: string) => void; padrao: number }) {
-  const id = useId()
-  const invalida = lerDuracao(texto) === undefined
-  usarCampoConferido(
-    invalida ? { nome: 'Duração (min)', texto, motivo: `não é um número inteiro de ${DURACAO_MINIMA} a ${DURACAO_MAXIMA}.` } : null,
-    (focar) => {
-      if (focar) document.getElementById(id)?.focus()
-    },
-  )
-  return (
-    <CampoTexto
-      id={id}
-      rotulo="Duração (min)"
-      inputMode="numeric"
-      autoComplete="off"
-      placeholder={String(padrao)}
-      value={texto}
-      erro={invalida ? `De ${DURACAO_MINIMA} a ${DURACAO_MAXIMA} minutos.` : undefined}
-      onChange={(e) => aoMudar(e.target.value)}
-    />
-  )
-}
 
 // The form's fields; the new patient's own are read only while `cadastrando` shows their box.
 interface CamposConsulta {
@@ -83,7 +45,7 @@ interface CamposConsulta {
   data: string
   hora: string
   modalidade: string
-  duracao: string
+  duracao: number | null
 }
 
 // A refusal that may be overruled, with the fields it refused: insisting sends those, not what
@@ -105,7 +67,7 @@ const camposIniciais = ({ inicial, profissionais }: Pick<PropsDialogoNovaConsult
   data: inicial.inicio ? dataDe(inicial.inicio) : hojeNoFuso(),
   hora: inicial.inicio ? horaDe(inicial.inicio) : '',
   modalidade: 'presencial',
-  duracao: '',
+  duracao: null,
 })
 
 // Marks a consultation, creating its patient first when the patient is new. A refusal for the
@@ -138,7 +100,6 @@ export function DialogoNovaConsulta({ inicial, profissionais, aoFechar, aoSalvar
       mudar({ paciente, cadastrando: false })
     }
     const feito = { ...enviado, paciente, cadastrando: enviado.paciente ? enviado.cadastrando : false }
-    const duracao = lerDuracao(enviado.duracao)
     try {
       await chamarApi('/consultas', {
         metodo: 'POST',
@@ -146,7 +107,7 @@ export function DialogoNovaConsulta({ inicial, profissionais, aoFechar, aoSalvar
           profissional_id: enviado.profissional_id,
           paciente_id: paciente!.id,
           inicio: `${enviado.data}T${enviado.hora}`,
-          ...(duracao ? { duracao_min: duracao } : {}),
+          ...(enviado.duracao !== null ? { duracao_min: enviado.duracao } : {}),
           modalidade: enviado.modalidade,
           forcar,
         },
@@ -287,10 +248,15 @@ export function DialogoNovaConsulta({ inicial, profissionais, aoFechar, aoSalvar
                   { valor: 'online', texto: 'On-line' },
                 ]}
               />
-              <CampoDuracao
-                texto={campos.duracao}
+              {/* The text typed is kept, so that "90 min" or "1h30" is named rather than read as
+                  another length, and the platform's default is never booked in its place. */}
+              <CampoInteiro
+                rotulo="Duração (min)"
+                textoLivre
+                faixa={[10, 240]}
+                placeholder={String(profissional?.duracao_padrao_min || DURACAO_SEM_PADRAO)}
+                valor={campos.duracao}
                 aoMudar={(duracao) => mudar({ duracao })}
-                padrao={profissional?.duracao_padrao_min || DURACAO_SEM_PADRAO}
               />
             </div>
             {(conferencia.motivo ?? falta) && <Aviso tipo="erro">{conferencia.motivo ?? falta}</Aviso>}

@@ -121,6 +121,7 @@ describe('DialogoNovaConsulta', () => {
     ['"90 min" is refused', '90 min', undefined, '90 min'],
     ['"1h30" is refused', '1h30', undefined, '1h30'],
     ['"abc" is refused', 'abc', undefined, 'abc'],
+    ['400 digits are refused', '9'.repeat(400), undefined, '9'.repeat(400)],
   ])('%s', async (_, texto, enviado, recusado) => {
     const { api } = abrir({
       'POST /pacientes': { status: 201, corpo: { id: 'novo-1' } },
@@ -137,7 +138,7 @@ describe('DialogoNovaConsulta', () => {
     if (recusado !== null) {
       expect(api.de('POST')).toEqual([])
       expect([...document.querySelectorAll('[role=alert]')].map((a) => a.textContent)).toEqual([
-        'De 10 a 240 minutos.',
+        `${recusado} não é um número inteiro de 10 a 240.`,
         `Confira o campo "Duração (min)": ${recusado} não é um número inteiro de 10 a 240.`,
       ])
       return

@@ -89,6 +89,19 @@ describe('DialogoFiltrosProfissional', () => {
     expect(aoFechar).toHaveBeenCalledTimes(1)
   })
 
+  it.each(['Limite de pacientes novos por mês', 'Idade mínima', 'Idade máxima'])('"%s" holding 400 digits sends nothing and is named', async (rotulo) => {
+    render(<DialogoFiltrosProfissional profissional={ana([])} convenios={[]} aoFechar={() => {}} aoSalvar={async () => {}} />)
+    const digitos = '9'.repeat(400)
+    fireEvent.change(screen.getByLabelText(rotulo), { target: { value: `${digitos}a` } })
+    fireEvent.click(screen.getByText('Salvar'))
+    await esperarRespostas()
+    expect(corpos).toEqual([])
+    expect([...document.querySelectorAll('[role=alert]')].map((a) => a.textContent)).toEqual([
+      `${digitos} é grande demais para enviar.`,
+      `Confira o campo "${rotulo}": ${digitos} é grande demais para enviar.`,
+    ])
+  })
+
   it('keeps the box of an unknown id after it is unchecked, so that it can be checked again', () => {
     render(<DialogoFiltrosProfissional profissional={ana(['cv-velho'])} convenios={[]} aoFechar={() => {}} aoSalvar={async () => {}} />)
     fireEvent.click(screen.getByLabelText('?'))

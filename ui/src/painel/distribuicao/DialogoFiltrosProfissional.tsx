@@ -4,12 +4,12 @@ import { rota } from '../api/caminhos'
 import { usarAcao } from '../api/ganchos'
 import { Aviso } from '../kit/blocos'
 import { Botao } from '../kit/Botao'
-import { CampoTexto, Interruptor } from '../kit/campos'
+import { Interruptor } from '../kit/campos'
+import { CampoInteiro } from '../kit/CampoInteiro'
+import { Conferida, usarConferencia } from '../kit/conferencia'
 import { Dialogo } from '../kit/Dialogo'
 import { usarFormulario } from '../kit/formulario'
-import { numeroOuNulo, soDigitos, type ConvenioDistribuicao, type Filtros, type ProfissionalDistribuicao } from './distribuicao'
-
-const texto = (n: number | null | undefined) => (n === null || n === undefined ? '' : String(n))
+import type { ConvenioDistribuicao, Filtros, ProfissionalDistribuicao } from './distribuicao'
 
 export interface PropsDialogoFiltrosProfissional {
   // The professional whose filters are open, or null while the dialog is closed.
@@ -34,14 +34,15 @@ export function DialogoFiltrosProfissional({ profissional, convenios, aoFechar, 
 function Filtros({ profissional, convenios, aoFechar, aoSalvar }: PropsDialogoFiltrosProfissional & { profissional: ProfissionalDistribuicao }) {
   const form = usarFormulario(() => ({
     aceita: profissional.aceita_novos_pacientes,
-    limite: texto(profissional.limite_novos_mes),
+    limite: profissional.limite_novos_mes ?? null,
     menores: profissional.atende_menores,
-    minima: texto(profissional.idade_minima),
-    maxima: texto(profissional.idade_maxima),
+    minima: profissional.idade_minima ?? null,
+    maxima: profissional.idade_maxima ?? null,
     particular: profissional.atende_particular,
     aceitos: profissional.convenios_aceitos ?? [],
   }))
   const { campos: f, mudar } = form
+  const conferencia = usarConferencia()
   // A plan id the screen does not know (shown as "?" in the list) gets its own box, so that it
   // can be dropped: a platform that refuses unknown ids would refuse every later save.
   const [desconhecidos] = useState(() => f.aceitos.filter((id) => !convenios.some((c) => c.id === id)))
@@ -50,9 +51,9 @@ function Filtros({ profissional, convenios, aoFechar, aoSalvar }: PropsDialogoFi
     const filtros: Filtros = {
       aceita_novos_pacientes: enviados.aceita,
       atende_menores: enviados.menores,
-      limite_novos_mes: numeroOuNulo(enviados.limite),
-      idade_minima: numeroOuNulo(enviados.minima),
-      idade_maxima: numeroOuNulo(enviados.maxima),
+      limite_novos_mes: enviados.limite,
+      idade_minima: enviados.minima,
+      idade_maxima: enviados.maxima,
       atende_particular: enviados.particular,
       convenios_aceitos: enviados.aceitos,
     }
@@ -64,6 +65,7 @@ function Filtros({ profissional, convenios, aoFechar, aoSalvar }: PropsDialogoFi
   // change, unsaved: the next "Salvar" sends it.
   const enviar = async () => {
     const enviados = f
+    if (conferencia.conferir()) return
     if ((await salvar.executar(enviados)) && form.enviados(enviados) === null) aoFechar()
   }
 
@@ -75,18 +77,14 @@ function Filtros({ profissional, convenios, aoFechar, aoSalvar }: PropsDialogoFi
         rotulo="Recebe pacientes novos"
         descricao="Desligado, o assistente não oferece este profissional a quem é novo. Os pacientes atuais continuam normalmente."
       />
-      <CampoTexto
-        rotulo="Limite de pacientes novos por mês"
-        inputMode="numeric"
-        ajuda="Vazio = sem limite."
-        value={f.limite}
-        onChange={(e) => mudar({ limite: soDigitos(e.target.value) })}
-      />
-      <Interruptor ligado={f.menores} aoMudar={(v) => mudar({ menores: v })} rotulo="Atende menores de 18 anos" />
-      <div className="grid grid-cols-2 gap-3">
-        <CampoTexto rotulo="Idade mínima" inputMode="numeric" ajuda="Vazio = sem mínimo." value={f.minima} onChange={(e) => mudar({ minima: soDigitos(e.target.value) })} />
-        <CampoTexto rotulo="Idade máxima" inputMode="numeric" ajuda="Vazio = sem máximo." value={f.maxima} onChange={(e) => mudar({ maxima: soDigitos(e.target.value) })} />
-      </div>
+      <Conferida de={conferencia}>
+        <CampoInteiro rotulo="Limite de pacientes novos por mês" ajuda="Vazio = sem limite." valor={f.limite} aoMudar={(limite) => mudar({ limite })} />
+        <Interruptor ligado={f.menores} aoMudar={(v) => mudar({ menores: v })} rotulo="Atende menores de 18 anos" />
+        <div className="grid grid-cols-2 gap-3">
+          <CampoInteiro rotulo="Idade mínima" ajuda="Vazio = sem mínimo." valor={f.minima} aoMudar={(minima) => mudar({ minima })} />
+          <CampoInteiro rotulo="Idade máxima" ajuda="Vazio = sem máximo." valor={f.maxima} aoMudar={(maxima) => mudar({ maxima })} />
+        </div>
+      </Conferida>
       <Interruptor ligado={f.particular} aoMudar={(v) => mudar({ particular: v })} rotulo="Atende particular" />
       <fieldset>
         <legend className="text-sm font-medium text-tinta-700">Convênios que atende</legend>
@@ -106,7 +104,7 @@ function Filtros({ profissional, convenios, aoFechar, aoSalvar }: PropsDialogoFi
           </div>
         )}
       </fieldset>
-      {salvar.erro && <Aviso tipo="erro">{salvar.erro}</Aviso>}
+      {(conferencia.motivo ?? salvar.erro) && <Aviso tipo="erro">{conferencia.motivo ?? salvar.erro}</Aviso>}
       <div className="flex justify-end gap-2 border-t border-tinta-100 pt-3">
         <Botao variante="secundario" onClick={aoFechar}>
           Cancelar

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render } from '@testing-library/react'
 import { afterEach, describe, expect, it } from 'vitest'
-import { botao, chegar, instalarPlataforma } from '../../teste/plataformaNaTela'
+import { botao, campo, chegar, instalarPlataforma } from '../../teste/plataformaNaTela'
 import { SimularPaciente } from './SimularPaciente'
 
 afterEach(cleanup)
@@ -45,5 +45,19 @@ describe('SimularPaciente', () => {
     await act(async () => soltar.shift()!())
     await chegar()
     expect(document.querySelector('ol')?.textContent).toContain('Dra. Helena')
+  })
+
+  it('an age of 400 digits asks nothing and is named', async () => {
+    const p = instalarPlataforma({ 'POST /distribuicao/simular': [] })
+    render(<SimularPaciente convenios={[]} />)
+    const digitos = '9'.repeat(400)
+    fireEvent.change(campo('Idade'), { target: { value: digitos } })
+    fireEvent.click(botao('Ver quem recebe'))
+    await chegar()
+    expect(p.pedidos).toEqual([])
+    expect([...document.querySelectorAll('[role=alert]')].map((a) => a.textContent)).toEqual([
+      `${digitos} é grande demais para enviar.`,
+      `Confira o campo "Idade": ${digitos} é grande demais para enviar.`,
+    ])
   })
 })

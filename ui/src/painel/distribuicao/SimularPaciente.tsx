@@ -3,38 +3,43 @@ import { chamarApi } from '../api/api'
 import { usarAcao } from '../api/ganchos'
 import { Aviso, Secao } from '../kit/blocos'
 import { Botao } from '../kit/Botao'
-import { CampoSelecao, CampoTexto } from '../kit/campos'
-import { detalheSimulado, numeroOuNulo, rotulosTurno, soDigitos, type ConvenioDistribuicao, type Simulado } from './distribuicao'
+import { CampoSelecao } from '../kit/campos'
+import { CampoInteiro } from '../kit/CampoInteiro'
+import { Conferida, usarConferencia } from '../kit/conferencia'
+import { detalheSimulado, rotulosTurno, type ConvenioDistribuicao, type Simulado } from './distribuicao'
 
-type Pedido = { idade: string; modalidade: string; convenio: string; turno: string }
+type Pedido = { idade: number | null; modalidade: string; convenio: string; turno: string }
 
 const mesmoPedido = (a: Pedido, b: Pedido) => (Object.keys(a) as (keyof Pedido)[]).every((chave) => a[chave] === b[chave])
 
 export function SimularPaciente({ convenios }: { convenios: ConvenioDistribuicao[] }) {
-  const [f, setF] = useState<Pedido>({ idade: '', modalidade: '', convenio: '', turno: '' })
+  const [f, setF] = useState<Pedido>({ idade: null, modalidade: '', convenio: '', turno: '' })
   // The answer and the inputs it answers: it shows only under those inputs.
   const [resultado, setResultado] = useState<{ pedido: Pedido; lista: Simulado[] } | null>(null)
   const mudar = (parte: Partial<Pedido>) => setF({ ...f, ...parte })
+  const conferencia = usarConferencia()
   const simular = usarAcao(async (pedido: Pedido) => {
     // The previous answer was for other inputs: it must not stay under these if this one fails.
     setResultado(null)
     const { idade, modalidade, convenio, turno } = pedido
     const lista = await chamarApi<Simulado[]>('/distribuicao/simular', {
       metodo: 'POST',
-      corpo: { idade: numeroOuNulo(idade), modalidade: modalidade || null, convenio_id: convenio || null, turno: turno || null },
+      corpo: { idade, modalidade: modalidade || null, convenio_id: convenio || null, turno: turno || null },
     })
     setResultado({ pedido, lista: Array.isArray(lista) ? lista : [] })
   })
   const enviar = (evento: FormEvent) => {
     evento.preventDefault()
-    void simular.executar(f)
+    if (!conferencia.conferir()) void simular.executar(f)
   }
   const lista = resultado && mesmoPedido(resultado.pedido, f) ? resultado.lista : null
 
   return (
     <Secao titulo="Simular um paciente novo">
       <form onSubmit={enviar} className="flex flex-wrap items-end gap-3">
-        <CampoTexto rotulo="Idade" inputMode="numeric" className="w-24" value={f.idade} onChange={(e) => mudar({ idade: soDigitos(e.target.value) })} />
+        <Conferida de={conferencia}>
+          <CampoInteiro rotulo="Idade" className="w-24" valor={f.idade} aoMudar={(idade) => mudar({ idade })} />
+        </Conferida>
         <CampoSelecao
           rotulo="Modalidade"
           value={f.modalidade}
@@ -61,9 +66,9 @@ export function SimularPaciente({ convenios }: { convenios: ConvenioDistribuicao
           Ver quem recebe
         </Botao>
       </form>
-      {simular.erro && (
+      {(conferencia.motivo ?? simular.erro) && (
         <Aviso tipo="erro" className="mt-3">
-          {simular.erro}
+          {conferencia.motivo ?? simular.erro}
         </Aviso>
       )}
       {lista !== null &&

@@ -114,7 +114,3 @@ export function fatosDoPedido(t: Triagem): string {
   if (t.preferencia) fatos.push(t.preferencia)
   return fatos.join(' · ')
 }
-
-// Digits only, as the number fields of this screen keep them; "" reads as null.
-export const soDigitos = (texto: string) => texto.replace(/\D/g, '')
-export const numeroOuNulo = (texto: string) => (texto === '' ? null : Number(texto))

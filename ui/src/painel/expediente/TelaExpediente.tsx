@@ -11,6 +11,7 @@ import {
   Botao,
   CabecalhoTela,
   Carregando,
+  CampoInteiro,
   CampoSelecao,
   Conferida,
   ErroCarregar,
@@ -30,7 +31,7 @@ interface Expediente {
 }
 
 interface Edicao {
-  duracao: string
+  duracao: number | null
   blocos: Periodo[]
 }
 
@@ -82,16 +83,15 @@ function EditorExpediente({ profissional }: { profissional: string }) {
   const caminho = rota`/profissionais/${profissional}/expediente`
   const { dados, erro, carregando, recarregar } = usarDados<Expediente>(caminho)
   const carregado = useMemo<Edicao | undefined>(
-    () => dados && { duracao: String(dados.profissional?.duracao_padrao_min ?? 50), blocos: dados.blocos ?? [] },
+    () => dados && { duracao: dados.profissional?.duracao_padrao_min ?? 50, blocos: dados.blocos ?? [] },
     [dados],
   )
   const { atual, mudou, salvo, editar: mudarEdicao, descartar, salvou } = usarEdicao(carregado)
   const [origemDaCopia, setOrigemDaCopia] = useState('1')
   const conferencia = usarConferencia()
   const salvar = usarAcao(async (enviada: Edicao) => {
-    // The field's limits are only a help for its arrows: what is typed goes as typed.
-    const duracao = enviada.duracao.trim() === '' ? 0 : Number(enviada.duracao)
-    await chamarApi(caminho, { metodo: 'PUT', corpo: { duracao_padrao_min: duracao, blocos: enviada.blocos } })
+    // The length goes as typed, an empty field as 0.
+    await chamarApi(caminho, { metodo: 'PUT', corpo: { duracao_padrao_min: enviada.duracao ?? 0, blocos: enviada.blocos } })
     salvou(enviada)
     await recarregar()
   })
@@ -109,18 +109,9 @@ function EditorExpediente({ profissional }: { profissional: string }) {
     <div className="flex flex-col gap-4">
       {erro && <ErroCarregar erro={erro} tentar={() => void recarregar()} />}
       <Secao>
-        <label className="flex max-w-xs flex-col gap-1 text-sm font-medium text-tinta-700">
-          Duração padrão da sessão (minutos)
-          <input
-            type="number"
-            min={10}
-            max={240}
-            step={5}
-            className="campo"
-            value={atual.duracao}
-            onChange={(e) => editar({ duracao: e.target.value })}
-          />
-        </label>
+        <Conferida de={conferencia}>
+          <CampoInteiro className="max-w-xs" rotulo="Duração padrão da sessão (minutos)" valor={atual.duracao} aoMudar={(duracao) => editar({ duracao })} />
+        </Conferida>
       </Secao>
       <Secao
         titulo="Horários da semana"

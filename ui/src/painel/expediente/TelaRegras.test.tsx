@@ -19,6 +19,27 @@ const REGRAS = {
 }
 
 describe('TelaRegras', () => {
+  it.each([
+    ['Antecedência mínima (horas)', 'Máximo de remarcações por mês', 336],
+    ['Máximo de remarcações por mês', 'Antecedência mínima (horas)', 10],
+  ])('"%s" holding 400 digits sends nothing and says why under itself', async (rotulo, outro, maximo) => {
+    const tela = await montarTela(<TelaRegras />, {
+      'GET /profissionais': [{ id: 'p1', nome_exibicao: 'Dra. Helena', nivel: 3, duracao_padrao_min: 50, conselho: 'CRP' }],
+      'GET /profissionais/p1/regras': { ...REGRAS, politica_remarcacao: 'livre', remarcacao_antecedencia_h: 24, remarcacao_limite_mes: 2 },
+      'PUT /profissionais/p1/regras': {},
+    })
+    const digitos = '9'.repeat(400)
+    fireEvent.change(rotulado(outro), { target: { value: '1' } })
+    fireEvent.change(rotulado(rotulo), { target: { value: digitos } })
+    fireEvent.click([...document.querySelectorAll('button')].find((b) => b.textContent === 'Salvar regras')!)
+    await esperarPlataforma()
+    fireEvent.blur(rotulado(rotulo))
+
+    expect(tela.escritas()).toEqual([])
+    expect(rotulado(rotulo).validationMessage).toBe(`Use um número inteiro de 0 a ${maximo}.`)
+    expect(papel('alert').map((a) => a.textContent)).toEqual([`${digitos} não é um número inteiro de 0 a ${maximo}.`])
+  })
+
   it('a session price of more digits than a number holds is named and nothing is sent', async () => {
     const tela = await montarTela(<TelaRegras />, {
       'GET /profissionais': [{ id: 'p1', nome_exibicao: 'Dra. Helena', nivel: 3, duracao_padrao_min: 50, conselho: 'CRP' }],

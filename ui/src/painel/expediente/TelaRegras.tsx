@@ -1,7 +1,7 @@
 // How the messaging assistant treats rescheduling, online sessions and new patients, for one
 // professional. Only who edits that professional's agenda may change them; others see them.
 
-import { useState, type ReactNode } from 'react'
+import { useState } from 'react'
 import { chamarApi } from '../api/api'
 import { rota } from '../api/caminhos'
 import { usarEdicao } from '../api/edicao'
@@ -11,6 +11,7 @@ import {
   Botao,
   CabecalhoTela,
   Carregando,
+  CampoInteiro,
   CampoSelecao,
   CampoTexto,
   CampoValor,
@@ -44,15 +45,6 @@ type ComConselho = Profissional & { conselho?: string | null }
 
 const opcoesDe = (rotulos: Record<string, string>) => Object.entries(rotulos).map(([valor, texto]) => ({ valor, texto }))
 
-// An empty number field means no value.
-const numeroOuNulo = (texto: string) => (texto.trim() === '' ? null : Number(texto))
-
-function CampoNumero({ rotulo, ajuda, valor, aoMudar, ...limites }: { rotulo: string; ajuda?: ReactNode; valor: number | null; aoMudar: (v: number | null) => void; min?: number; max?: number; required?: boolean }) {
-  return (
-    <CampoTexto rotulo={rotulo} ajuda={ajuda} type="number" value={valor ?? ''} onChange={(e) => aoMudar(numeroOuNulo(e.target.value))} {...limites} />
-  )
-}
-
 function EditorRegras({ profissional }: { profissional: ComConselho }) {
   const caminho = rota`/profissionais/${profissional.id}/regras`
   const { dados, erro, recarregar } = usarDados<Regras>(caminho)
@@ -85,92 +77,90 @@ function EditorRegras({ profissional }: { profissional: ComConselho }) {
           Você pode ver estas regras, mas só quem edita a agenda de {profissional.nome_exibicao} pode mudar.
         </Aviso>
       )}
-      <fieldset disabled={!pode} className="flex flex-col gap-4">
-        <Secao titulo="Remarcação pelo WhatsApp">
-          <div className="flex flex-col gap-3">
-            <CampoSelecao
-              rotulo="Quando o paciente pede para remarcar"
-              value={regras.politica_remarcacao}
-              onChange={(e) => mudar({ politica_remarcacao: e.target.value })}
-              opcoes={opcoesDe(rotulosPoliticaRemarcacao)}
-            />
-            {regras.politica_remarcacao === 'livre' && (
-              <div className="grid gap-3 sm:grid-cols-2">
-                <CampoNumero
-                  rotulo="Antecedência mínima (horas)"
-                  min={0}
-                  max={336}
-                  required
-                  valor={regras.remarcacao_antecedencia_h}
-                  aoMudar={(v) => mudar({ remarcacao_antecedencia_h: v })}
-                />
-                <CampoNumero
-                  rotulo="Máximo de remarcações por mês"
-                  min={0}
-                  max={10}
-                  required
-                  valor={regras.remarcacao_limite_mes}
-                  aoMudar={(v) => mudar({ remarcacao_limite_mes: v })}
-                />
-              </div>
-            )}
-            <p className="text-sm text-tinta-500">Dá para abrir exceção para um paciente na ficha dele.</p>
-          </div>
-        </Secao>
-        <Secao titulo="Sessões on-line">
-          <div className="flex flex-col gap-3">
-            <CampoSelecao
-              rotulo="Link da sessão"
-              value={regras.modo_link_online}
-              onChange={(e) => mudar({ modo_link_online: e.target.value })}
-              opcoes={opcoesDe(rotulosLinkOnline)}
-            />
-            {regras.modo_link_online === 'link_fixo' && (
-              <CampoTexto
-                rotulo="Link fixo"
-                type="url"
-                placeholder="https://meet.google.com/abc-defg-hij"
-                value={regras.link_online_fixo ?? ''}
-                onChange={(e) => mudar({ link_online_fixo: e.target.value.trim() === '' ? null : e.target.value })}
+      <Conferida de={conferencia}>
+        <fieldset disabled={!pode} className="flex flex-col gap-4">
+          <Secao titulo="Remarcação pelo WhatsApp">
+            <div className="flex flex-col gap-3">
+              <CampoSelecao
+                rotulo="Quando o paciente pede para remarcar"
+                value={regras.politica_remarcacao}
+                onChange={(e) => mudar({ politica_remarcacao: e.target.value })}
+                opcoes={opcoesDe(rotulosPoliticaRemarcacao)}
               />
-            )}
-          </div>
-        </Secao>
-        <Secao titulo="Novos pacientes">
-          <div className="flex flex-col gap-4">
-            <Interruptor
-              rotulo="Aceitar novos pacientes pelo WhatsApp"
-              descricao="Desligado: o assistente diz que a agenda está fechada e oferece a lista de espera."
-              ligado={!!regras.aceita_novos_pacientes}
-              desativado={!pode}
-              aoMudar={(v) => mudar({ aceita_novos_pacientes: v })}
-            />
-            <Interruptor
-              rotulo="Atende menores de idade"
-              descricao="Menores só marcam com o responsável legal."
-              ligado={!!regras.atende_menores}
-              desativado={!pode}
-              aoMudar={(v) => mudar({ atende_menores: v })}
-            />
-            <Interruptor
-              rotulo={`Mostrar ${profissional.conselho || 'registro no conselho'} aos pacientes`}
-              ligado={!!regras.mostrar_registro_conselho}
-              desativado={!pode}
-              aoMudar={(v) => mudar({ mostrar_registro_conselho: v })}
-            />
-            <div className="max-w-xs">
-              <Conferida de={conferencia}>
+              {regras.politica_remarcacao === 'livre' && (
+                <div className="grid gap-3 sm:grid-cols-2">
+                  <CampoInteiro
+                    rotulo="Antecedência mínima (horas)"
+                    faixa={[0, 336]}
+                    required
+                    valor={regras.remarcacao_antecedencia_h}
+                    aoMudar={(v) => mudar({ remarcacao_antecedencia_h: v })}
+                  />
+                  <CampoInteiro
+                    rotulo="Máximo de remarcações por mês"
+                    faixa={[0, 10]}
+                    required
+                    valor={regras.remarcacao_limite_mes}
+                    aoMudar={(v) => mudar({ remarcacao_limite_mes: v })}
+                  />
+                </div>
+              )}
+              <p className="text-sm text-tinta-500">Dá para abrir exceção para um paciente na ficha dele.</p>
+            </div>
+          </Secao>
+          <Secao titulo="Sessões on-line">
+            <div className="flex flex-col gap-3">
+              <CampoSelecao
+                rotulo="Link da sessão"
+                value={regras.modo_link_online}
+                onChange={(e) => mudar({ modo_link_online: e.target.value })}
+                opcoes={opcoesDe(rotulosLinkOnline)}
+              />
+              {regras.modo_link_online === 'link_fixo' && (
+                <CampoTexto
+                  rotulo="Link fixo"
+                  type="url"
+                  placeholder="https://meet.google.com/abc-defg-hij"
+                  value={regras.link_online_fixo ?? ''}
+                  onChange={(e) => mudar({ link_online_fixo: e.target.value.trim() === '' ? null : e.target.value })}
+                />
+              )}
+            </div>
+          </Secao>
+          <Secao titulo="Novos pacientes">
+            <div className="flex flex-col gap-4">
+              <Interruptor
+                rotulo="Aceitar novos pacientes pelo WhatsApp"
+                descricao="Desligado: o assistente diz que a agenda está fechada e oferece a lista de espera."
+                ligado={!!regras.aceita_novos_pacientes}
+                desativado={!pode}
+                aoMudar={(v) => mudar({ aceita_novos_pacientes: v })}
+              />
+              <Interruptor
+                rotulo="Atende menores de idade"
+                descricao="Menores só marcam com o responsável legal."
+                ligado={!!regras.atende_menores}
+                desativado={!pode}
+                aoMudar={(v) => mudar({ atende_menores: v })}
+              />
+              <Interruptor
+                rotulo={`Mostrar ${profissional.conselho || 'registro no conselho'} aos pacientes`}
+                ligado={!!regras.mostrar_registro_conselho}
+                desativado={!pode}
+                aoMudar={(v) => mudar({ mostrar_registro_conselho: v })}
+              />
+              <div className="max-w-xs">
                 <CampoValor
                   rotulo="Valor padrão da sessão (R$)"
                   ajuda="O assistente só informa valor se você preencher."
                   valor={regras.valor_padrao_sessao}
                   aoMudar={(v) => mudar({ valor_padrao_sessao: v })}
                 />
-              </Conferida>
+              </div>
             </div>
-          </div>
-        </Secao>
-      </fieldset>
+          </Secao>
+        </fieldset>
+      </Conferida>
       {(conferencia.motivo ?? salvar.erro) && <Aviso tipo="erro">{conferencia.motivo ?? salvar.erro}</Aviso>}
       {salvas && <Aviso tipo="sucesso">Regras salvas.</Aviso>}
       <div className="flex justify-end">

@@ -1,25 +1,24 @@
 // One month's inputs of the estimate (adjustment, INSS, dependants, alimony), its figures, and
 // the record that its DARF was paid.
 
-import { useId, type ReactNode } from 'react'
+import type { ReactNode } from 'react'
 import { chamarApi } from '../api/api'
 import { rota } from '../api/caminhos'
 import { usarAcao } from '../api/ganchos'
 import {
   Aviso,
   Botao,
-  CampoTexto,
+  CampoInteiro,
   CampoValor,
   Conferida,
   Dialogo,
   formatarData,
   formatarDinheiro,
   hojeNoFuso,
-  usarCampoConferido,
   usarConferencia,
   usarFormulario,
 } from '../kit'
-import { lerDependentes, nomeDoMes, primeiroDiaDoMes, type MesImposto } from './regras'
+import { nomeDoMes, primeiroDiaDoMes, type MesImposto } from './regras'
 
 export interface PropsDialogoMesImposto {
   mes: MesImposto | null
@@ -29,7 +28,7 @@ export interface PropsDialogoMesImposto {
   aoSalvar: () => void
 }
 
-// The amount fields show nothing for 0, and send 0 for nothing.
+// The fields show nothing for 0, and send 0 for nothing.
 const mostrado = (valor: number) => valor || null
 
 function Linha({ rotulo, valor, forte = false }: { rotulo: ReactNode; valor: ReactNode; forte?: boolean }) {
@@ -62,28 +61,6 @@ function Resumo({ m }: { m: MesImposto }) {
   )
 }
 
-// Only digits can be typed; a count too long to go out exactly keeps the form from sending, and
-// the form's sentence names this field.
-function CampoDependentes({ texto, aoMudar }: { texto: string; aoMudar: (texto: string) => void }) {
-  const id = useId()
-  usarCampoConferido(
-    lerDependentes(texto) === undefined ? { nome: 'Dependentes', texto, motivo: 'é grande demais para enviar.' } : null,
-    (focar) => {
-      if (focar) document.getElementById(id)?.focus()
-    },
-  )
-  return (
-    <CampoTexto
-      id={id}
-      rotulo="Dependentes"
-      ajuda="R$ 189,59 por dependente."
-      inputMode="numeric"
-      value={texto}
-      onChange={(e) => aoMudar(e.target.value.replace(/\D/g, ''))}
-    />
-  )
-}
-
 // One opening's form. A save, or the DARF's mark, closes it, unless something was typed while its
 // request was out: then it stays open with it, unsaved, and the next save sends it.
 function Conteudo({ m, aoFechar, aoSalvar }: { m: MesImposto } & Omit<PropsDialogoMesImposto, 'mes'>) {
@@ -91,7 +68,7 @@ function Conteudo({ m, aoFechar, aoSalvar }: { m: MesImposto } & Omit<PropsDialo
     ajuste: mostrado(m.ajuste),
     inss: mostrado(m.inss),
     pensao: mostrado(m.pensao),
-    dependentes: m.dependentes ? String(m.dependentes) : '',
+    dependentes: mostrado(m.dependentes),
   }))
   const conferencia = usarConferencia()
   const mesAtual = primeiroDiaDoMes(hojeNoFuso())
@@ -110,9 +87,8 @@ function Conteudo({ m, aoFechar, aoSalvar }: { m: MesImposto } & Omit<PropsDialo
 
   const enviar = async () => {
     const enviado = campos
-    const dependentes = lerDependentes(enviado.dependentes)
-    if (conferencia.conferir() || dependentes === undefined) return
-    const corpo = { ajuste: enviado.ajuste ?? 0, inss: enviado.inss ?? 0, dependentes, pensao: enviado.pensao ?? 0 }
+    if (conferencia.conferir()) return
+    const corpo = { ajuste: enviado.ajuste ?? 0, inss: enviado.inss ?? 0, dependentes: enviado.dependentes ?? 0, pensao: enviado.pensao ?? 0 }
     if ((await salvar.executar(corpo)) && enviados(enviado) === null) aoFechar()
   }
   // The mark sends none of the fields: what they held when it left is kept as it was, and only
@@ -147,7 +123,7 @@ function Conteudo({ m, aoFechar, aoSalvar }: { m: MesImposto } & Omit<PropsDialo
             aoMudar={(ajuste) => mudar({ ajuste })}
           />
           <CampoValor rotulo="INSS pago como autônomo" ajuda="Guia GPS/DARF do INSS deste mês." valor={campos.inss} aoMudar={(inss) => mudar({ inss })} />
-          <CampoDependentes texto={campos.dependentes} aoMudar={(dependentes) => mudar({ dependentes })} />
+          <CampoInteiro rotulo="Dependentes" ajuda="R$ 189,59 por dependente." valor={campos.dependentes} aoMudar={(dependentes) => mudar({ dependentes })} />
           <CampoValor
             rotulo="Pensão alimentícia paga"
             ajuda="Só a fixada por decisão judicial ou escritura."
@@ -157,9 +133,7 @@ function Conteudo({ m, aoFechar, aoSalvar }: { m: MesImposto } & Omit<PropsDialo
         </div>
       </Conferida>
       {erro && (
-        <Aviso tipo="erro" className="break-words">
-          {erro}
-        </Aviso>
+        <Aviso tipo="erro">{erro}</Aviso>
       )}
       <div className="flex flex-wrap justify-end gap-2 border-t border-tinta-100 pt-3">
         {m.mes < mesAtual && (m.darf ?? 0) > 0 && (

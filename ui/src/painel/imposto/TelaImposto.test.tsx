@@ -152,7 +152,11 @@ describe('TelaImposto, "Dependentes"', () => {
     await clicar('Salvar', dialogo()!)
     if (enviado === undefined) {
       expect(p.escritas()).toEqual([])
-      expect(dialogo()?.querySelector('[role=alert]')?.textContent).toMatch(/^Confira o campo "Dependentes": \d+ é grande demais para enviar\.$/)
+      // The reason under the field, and the form's sentence naming it.
+      expect([...dialogo()!.querySelectorAll('[role=alert]')].map((a) => a.textContent)).toEqual([
+        `${texto} é grande demais para enviar.`,
+        `Confira o campo "Dependentes": ${texto} é grande demais para enviar.`,
+      ])
     } else {
       expect(p.escritas().map((e) => e.corpo)).toEqual([{ ajuste: 0, inss: 0, dependentes: enviado, pensao: 0 }])
       expect(dialogo()).toBeNull()

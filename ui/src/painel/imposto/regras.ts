@@ -1,6 +1,5 @@
 // What the income-tax screen decides from the platform's figures: which DARF comes next, which
-// are overdue, how each month's DARF stands, and how typed amounts are read. The figures
-// themselves are the platform's.
+// are overdue, and how each month's DARF stands. The figures themselves are the platform's.
 
 import { mesesCurtos, nomesDosMeses } from '../kit'
 
@@ -59,10 +58,3 @@ export function situacaoDarf(m: MesImposto, mesAtual: string, hoje: string): Sit
 
 // The years offered: this one and the one before, none before 2025.
 export const anosOferecidos = (anoAtual: number) => [anoAtual - 1, anoAtual].filter((a) => a >= 2025)
-
-// "Dependentes" as typed (digits only), 0 when empty; undefined for a count past the whole
-// numbers that a number holds exactly, which would go out as another count, or as null.
-export function lerDependentes(texto: string): number | undefined {
-  const dependentes = Number(texto || '0')
-  return Number.isSafeInteger(dependentes) ? dependentes : undefined
-}

@@ -38,7 +38,7 @@ const CORES_DO_AVISO = {
 
 export function Aviso({ tipo = 'info', className = '', children }: { tipo?: keyof typeof CORES_DO_AVISO; className?: string; children?: ReactNode }) {
   return (
-    <div role={tipo === 'erro' ? 'alert' : 'status'} className={`rounded-lg border px-3 py-2 text-sm ${CORES_DO_AVISO[tipo]} ${className}`}>
+    <div role={tipo === 'erro' ? 'alert' : 'status'} className={`rounded-lg border px-3 py-2 text-sm break-words ${CORES_DO_AVISO[tipo]} ${className}`}>
       {children}
     </div>
   )

@@ -5,6 +5,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { configurarApi } from '../api/api'
 import { ContextoSessao, type Eu } from '../sessao'
 import { BuscaPaciente } from './BuscaPaciente'
+import { CampoInteiro, type PropsCampoInteiro } from './CampoInteiro'
 import { Conferida, usarConferencia } from './conferencia'
 import { Dialogo } from './Dialogo'
 import { CampoData, EntradaData } from './EntradaData'
@@ -205,6 +206,103 @@ describe('a form around typed fields', () => {
     expect(screen.queryByRole('alert')).toBeNull()
     fireEvent.change(screen.getByLabelText('Ajuste'), { target: { value: '-1.250,00' } })
     expect(relatados).toEqual([12.5, -1250])
+  })
+})
+
+describe('CampoInteiro', () => {
+  // The field in a form that asks before sending, as a screen builds it: what it reports, and what
+  // the form sends or says when "Salvar" is pressed.
+  function formulario(opcoes: Partial<PropsCampoInteiro> = {}) {
+    const relatados: (number | null)[] = []
+    const enviados: (number | null)[] = []
+    function Dono() {
+      const conferencia = usarConferencia()
+      const [valor, setValor] = useState<number | null>(2)
+      return (
+        <>
+          <Conferida de={conferencia}>
+            <CampoInteiro rotulo="Dependentes" valor={valor} aoMudar={(v) => (relatados.push(v), setValor(v))} {...opcoes} />
+          </Conferida>
+          <p data-frase>{conferencia.motivo}</p>
+          <button onClick={() => void (conferencia.conferir() || enviados.push(valor))}>Salvar</button>
+        </>
+      )
+    }
+    render(<Dono />)
+    return { relatados, enviados, campo: screen.getByLabelText('Dependentes') as HTMLInputElement }
+  }
+
+  const muitos = '9'.repeat(400)
+  it.each([
+    ['400 digits', {}, muitos, muitos, `${muitos} é grande demais para enviar.`],
+    ['2^53, which a double shares with 2^53 + 1', {}, '9007199254740992', '9007199254740992', '9007199254740992 é grande demais para enviar.'],
+    ['one past the largest exact whole number', {}, '9007199254740993', '9007199254740993', '9007199254740993 é grande demais para enviar.'],
+    ['the largest exact whole number', {}, '9007199254740991', '9007199254740991', 9007199254740991],
+    ['an emptied field', {}, '', '', null],
+    ['letters, dropped as typed', {}, '3 filhos', '3', 3],
+    ['a leading zero', {}, '007', '007', 7],
+    ['a range: its top', { faixa: [10, 240] as const }, '240', '240', 240],
+    ['a range: one past it', { faixa: [10, 240] as const }, '241', '241', '241 não é um número inteiro de 10 a 240.'],
+    ['a range: 400 digits', { faixa: [10, 240] as const }, muitos, muitos, `${muitos} não é um número inteiro de 10 a 240.`],
+    ['free text: a duration in hours and minutes', { faixa: [10, 240] as const, textoLivre: true }, '1h30', '1h30', '1h30 não é um número inteiro de 10 a 240.'],
+    ['free text: digits with blanks around', { faixa: [10, 240] as const, textoLivre: true }, ' 90 ', ' 90 ', 90],
+  ])('%s', (_caso, opcoes, digitado, mostrado, esperado) => {
+    const { relatados, enviados, campo } = formulario(opcoes)
+    fireEvent.change(campo, { target: { value: digitado } })
+    expect(campo.value).toBe(mostrado)
+    fireEvent.click(screen.getByText('Salvar'))
+    const frase = document.querySelector('[data-frase]')!.textContent
+    if (typeof esperado === 'string') {
+      // Nothing reported: the last number in effect is not what the field shows, so nothing goes.
+      expect([relatados, enviados]).toEqual([[], []])
+      expect(frase).toBe(`Confira o campo "Dependentes": ${esperado}`)
+      expect(screen.getByRole('alert').textContent).toBe(esperado)
+      expect(campo.getAttribute('aria-invalid')).toBe('true')
+      expect(document.activeElement).toBe(campo)
+    } else {
+      expect([relatados, enviados]).toEqual([[esperado], [esperado]])
+      expect(frase).toBe('')
+      expect(campo.getAttribute('aria-invalid')).toBeNull()
+    }
+  })
+
+  it("a range is also the field's validity: the web view submits no form holding a number outside it", () => {
+    const submetidos: (number | null)[] = []
+    function Dono() {
+      const [valor, setValor] = useState<number | null>(24)
+      return (
+        <form onSubmit={(e) => (e.preventDefault(), submetidos.push(valor))}>
+          <CampoInteiro rotulo="Antecedência mínima (horas)" faixa={[0, 336]} valor={valor} aoMudar={setValor} />
+          <button type="submit">Salvar regras</button>
+        </form>
+      )
+    }
+    render(<Dono />)
+    const campo = screen.getByLabelText('Antecedência mínima (horas)') as HTMLInputElement
+    fireEvent.change(campo, { target: { value: '337' } })
+    fireEvent.click(screen.getByText('Salvar regras'))
+    expect([submetidos, campo.validationMessage]).toEqual([[], 'Use um número inteiro de 0 a 336.'])
+    fireEvent.change(campo, { target: { value: '336' } })
+    fireEvent.click(screen.getByText('Salvar regras'))
+    expect([submetidos, campo.validationMessage]).toEqual([[336], ''])
+  })
+
+  it('shows a number given from outside, and the reason under itself once left', () => {
+    let mudarDeFora: (v: number | null) => void = () => {}
+    function Dono() {
+      const [valor, setValor] = useState<number | null>(5)
+      mudarDeFora = setValor
+      return <CampoInteiro rotulo="Idade" valor={valor} aoMudar={setValor} />
+    }
+    render(<Dono />)
+    const campo = screen.getByLabelText('Idade') as HTMLInputElement
+    expect(campo.value).toBe('5')
+    fireEvent.change(campo, { target: { value: muitos } })
+    expect(screen.queryByRole('alert')).toBeNull()
+    fireEvent.blur(campo)
+    expect(screen.getByRole('alert').textContent).toBe(`${muitos} é grande demais para enviar.`)
+    act(() => mudarDeFora(null))
+    expect([campo.value, screen.queryByRole('alert')]).toEqual(['', null])
   })
 })
 

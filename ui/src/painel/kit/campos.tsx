@@ -25,7 +25,7 @@ export function MolduraCampo({ id, rotulo, ajuda, erro, className = '', children
       )}
       {children}
       {texto ? (
-        <p id={`${id}-erro`} role="alert" className="text-xs text-red-700">
+        <p id={`${id}-erro`} role="alert" className="text-xs break-words text-red-700">
           {texto}
         </p>
       ) : (

@@ -1,4 +1,4 @@
-// How phones, money, and the typed date and time fields are written and read.
+// How phones, money, whole numbers, and the typed date and time fields are written and read.
 
 export function formatarTelefone(telefone: string | null | undefined): string {
   if (!telefone) return ''
@@ -84,6 +84,17 @@ export function lerValorAoCentavo(texto: string): number | null | undefined {
 // A number as an amount field shows it: decimal comma, no thousands separator (87.5 → "87,5").
 export const mostrarValor = (valor: number | null | undefined) =>
   valor === null || valor === undefined ? '' : String(valor).replace('.', ',')
+
+// A whole number typed in digits: null when empty; undefined for any other character, and for a
+// number past the largest whole number a double holds exactly (Number.MAX_SAFE_INTEGER): a JSON
+// number is read back as a double, so 9007199254740993 would go out as 9007199254740992, and 400
+// digits as Infinity, which JSON writes as null.
+export function lerInteiro(texto: string): number | null | undefined {
+  const limpo = texto.trim()
+  if (limpo === '') return null
+  const numero = /^\d+$/.test(limpo) ? Number(limpo) : undefined
+  return numero !== undefined && Number.isSafeInteger(numero) ? numero : undefined
+}
 
 // Digits only, at most 8, with "/" after the day and after the month once more digits follow.
 export function mascararData(texto: string): string {

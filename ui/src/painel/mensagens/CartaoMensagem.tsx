@@ -3,7 +3,7 @@ import { rota } from '../api/caminhos'
 import { chamarApi } from '../api/api'
 import { usarCamposAcompanhados } from '../api/camposAcompanhados'
 import { usarAcao } from '../api/ganchos'
-import { Aviso, Botao, CampoTexto, CampoTextoLongo, Etiqueta, formatarData, Interruptor, Secao, type Profissional } from '../kit'
+import { Aviso, Botao, CampoInteiro, CampoTextoLongo, Conferida, Etiqueta, formatarData, Interruptor, Secao, usarConferencia, type Profissional } from '../kit'
 import { previaMensagem } from './previaMensagem'
 import type { ConfiguracaoMensagem } from './tipos'
 
@@ -31,6 +31,7 @@ export function CartaoMensagem({
   const mudou = texto !== entrada.modelo_texto || horas !== entrada.antecedencia_h || ligado !== entrada.ligado
   const aprovado = entrada.aprovado_em !== null && texto === entrada.modelo_texto
   const pleno = profissional.nivel >= 3
+  const conferencia = usarConferencia()
 
   const salvar = usarAcao(async (enviado: typeof campos) => {
     await chamarApi(rota`/profissionais/${profissional.id}/mensagens`, {
@@ -64,43 +65,36 @@ export function CartaoMensagem({
       <form
         onSubmit={(e) => {
           e.preventDefault()
-          void salvar.executar(campos)
+          if (!conferencia.conferir()) void salvar.executar(campos)
         }}
       >
-        <fieldset disabled={!pleno} className="flex flex-col gap-4">
-          <Interruptor
-            rotulo="Enviar esta mensagem"
-            ligado={ligado}
-            aoMudar={(valor) => mudar({ ligado: valor })}
-            desativado={!pleno || !proprio}
-          />
-          {entrada.usa_antecedencia && (
-            <CampoTexto
-              rotulo="Quantas horas antes"
-              type="number"
-              min={0}
-              max={168}
-              step={1}
-              className="max-w-32"
-              value={horas ?? ''}
-              onChange={(e) => mudar({ horas: e.target.value === '' ? null : Number(e.target.value) })}
+        <Conferida de={conferencia}>
+          <fieldset disabled={!pleno} className="flex flex-col gap-4">
+            <Interruptor
+              rotulo="Enviar esta mensagem"
+              ligado={ligado}
+              aoMudar={(valor) => mudar({ ligado: valor })}
+              desativado={!pleno || !proprio}
             />
-          )}
-          <CampoTextoLongo rotulo="Texto" rows={3} maxLength={700} value={texto} onChange={(e) => mudar({ texto: e.target.value })} />
-          <div className="rounded-lg border border-green-200 bg-green-50 px-3 py-2 text-sm text-green-900">
-            <p className="mb-1 text-xs font-medium text-green-700">Como o paciente vai ler</p>
-            <p className="whitespace-pre-wrap">{previaMensagem(texto)}</p>
-          </div>
-          {salvar.erro && <Aviso tipo="erro">{salvar.erro}</Aviso>}
-          {pleno && (
-            <div className="flex flex-wrap items-center justify-end gap-3">
-              {salvo && <p className="text-sm text-green-700">Salvo.</p>}
-              <Botao type="submit" ocupado={salvar.ocupado} disabled={!mudou && (aprovado || !proprio)}>
-                {proprio ? 'Aprovar e salvar' : 'Salvar sugestão'}
-              </Botao>
+            {entrada.usa_antecedencia && (
+              <CampoInteiro rotulo="Quantas horas antes" faixa={[0, 168]} className="max-w-32" valor={horas} aoMudar={(valor) => mudar({ horas: valor })} />
+            )}
+            <CampoTextoLongo rotulo="Texto" rows={3} maxLength={700} value={texto} onChange={(e) => mudar({ texto: e.target.value })} />
+            <div className="rounded-lg border border-green-200 bg-green-50 px-3 py-2 text-sm text-green-900">
+              <p className="mb-1 text-xs font-medium text-green-700">Como o paciente vai ler</p>
+              <p className="whitespace-pre-wrap">{previaMensagem(texto)}</p>
             </div>
-          )}
-        </fieldset>
+            {(conferencia.motivo ?? salvar.erro) && <Aviso tipo="erro">{conferencia.motivo ?? salvar.erro}</Aviso>}
+            {pleno && (
+              <div className="flex flex-wrap items-center justify-end gap-3">
+                {salvo && <p className="text-sm text-green-700">Salvo.</p>}
+                <Botao type="submit" ocupado={salvar.ocupado} disabled={!mudou && (aprovado || !proprio)}>
+                  {proprio ? 'Aprovar e salvar' : 'Salvar sugestão'}
+                </Botao>
+              </div>
+            )}
+          </fieldset>
+        </Conferida>
       </form>
     </Secao>
   )

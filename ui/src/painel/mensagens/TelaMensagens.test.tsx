@@ -141,6 +141,23 @@ describe('TelaMensagens', () => {
     expect(cartao('Lembrete da consulta').textContent).toContain('Salvo.')
   })
 
+  it('"Quantas horas antes" holding 400 digits sends nothing and says why under itself', async () => {
+    const p = plataforma()
+    await renderizarNaSessao(<TelaMensagens />)
+    const horas = campo<HTMLInputElement>('Quantas horas antes', cartao('Lembrete da consulta'))
+    const digitos = '9'.repeat(400)
+    fireEvent.change(horas, { target: { value: digitos } })
+    fireEvent.change(texto('Lembrete da consulta'), { target: { value: 'Até {{quando}}.' } })
+    fireEvent.click(botao('Lembrete da consulta')!)
+    await chegar()
+    fireEvent.blur(horas)
+    expect(p.escritas()).toEqual([])
+    expect(horas.validationMessage).toBe('Use um número inteiro de 0 a 168.')
+    expect([...cartao('Lembrete da consulta').querySelectorAll('[role=alert]')].map((a) => a.textContent)).toEqual([
+      `${digitos} não é um número inteiro de 0 a 168.`,
+    ])
+  })
+
   it('at level 2 the card is shown disabled, without a button', async () => {
     plataforma()
     await renderizarNaSessao(<TelaMensagens />)

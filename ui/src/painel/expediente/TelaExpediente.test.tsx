@@ -1,0 +1,40 @@
+// @vitest-environment jsdom
+import { cleanup, fireEvent, screen } from '@testing-library/react'
+import { afterEach, describe, expect, it } from 'vitest'
+import { esperarPlataforma, montarTela, papel } from '../../teste/painel'
+import { TelaExpediente } from './TelaExpediente'
+
+afterEach(cleanup)
+
+const ROTULO = 'Duração padrão da sessão (minutos)'
+const muitos = '9'.repeat(400)
+
+describe('TelaExpediente', () => {
+  // What is typed goes as typed, an empty field as 0; a length the field cannot send exactly is
+  // named and nothing goes.
+  it.each([
+    ['45', '45', 45],
+    ['empty', '', 0],
+    ['the largest exact whole number', '9007199254740991', 9007199254740991],
+    ['400 digits', muitos, `Confira o campo "${ROTULO}": ${muitos} é grande demais para enviar.`],
+    ['one past the largest exact whole number', '9007199254740993', `Confira o campo "${ROTULO}": 9007199254740993 é grande demais para enviar.`],
+  ])('the session length: %s', async (_caso, digitado, esperado) => {
+    const tela = await montarTela(<TelaExpediente />, {
+      'GET /profissionais': [{ id: 'p1', nome_exibicao: 'Dra. Íris', nivel: 3, duracao_padrao_min: 50 }],
+      'GET /profissionais/p1/expediente': { blocos: [], profissional: { duracao_padrao_min: 50 } },
+      'PUT /profissionais/p1/expediente': {},
+    })
+    // A period added too: "Salvar expediente" waits for a change, which a length held back is not.
+    fireEvent.click([...document.querySelectorAll('button')].find((b) => b.textContent === '+ horário')!)
+    fireEvent.change(screen.getByLabelText(ROTULO), { target: { value: digitado } })
+    fireEvent.click([...document.querySelectorAll('button')].find((b) => b.textContent === 'Salvar expediente')!)
+    await esperarPlataforma()
+
+    if (typeof esperado === 'number') {
+      expect(tela.escritas().map((e) => (e.corpo as { duracao_padrao_min: unknown }).duracao_padrao_min)).toEqual([esperado])
+    } else {
+      expect(tela.escritas()).toEqual([])
+      expect(papel('alert').map((a) => a.textContent)).toContain(esperado)
+    }
+  })
+})
