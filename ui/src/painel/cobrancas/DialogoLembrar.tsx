@@ -1,7 +1,7 @@
 import { rota } from '../api/caminhos'
 import { chamarApi } from '../api/api'
 import { usarAcao, usarDados } from '../api/ganchos'
-import { Aviso, Botao, Carregando, Dialogo } from '../kit'
+import { Aviso, Botao, BotoesDoDialogo, Carregando, Dialogo } from '../kit'
 import { rotulosDestinatario } from './textos'
 import type { Cobranca, PreviaLembrete } from './tipos'
 
@@ -59,7 +59,7 @@ function Previa({ cobranca, aoFechar, aoMudar, aoPorNaFila }: Omit<PropsDialogoL
         entre um e outro. Para mudar quem recebe, abra a ficha do paciente.
       </p>
       {fila.erro && <Aviso tipo="erro">{fila.erro}</Aviso>}
-      <div className="flex justify-end gap-2 border-t border-tinta-100 pt-3">
+      <BotoesDoDialogo>
         <Botao variante="secundario" onClick={aoFechar}>
           Cancelar
         </Botao>
@@ -72,7 +72,7 @@ function Previa({ cobranca, aoFechar, aoMudar, aoPorNaFila }: Omit<PropsDialogoL
         >
           Pôr na fila
         </Botao>
-      </div>
+      </BotoesDoDialogo>
     </div>
   )
 }

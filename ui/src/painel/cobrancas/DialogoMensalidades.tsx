@@ -1,7 +1,7 @@
 import { useState } from 'react'
 import { chamarApi } from '../api/api'
 import { usarAcao } from '../api/ganchos'
-import { Aviso, Botao, CampoSelecao, Dialogo, hojeNoFuso } from '../kit'
+import { Aviso, Botao, BotoesDoDialogo, CampoSelecao, Dialogo, hojeNoFuso } from '../kit'
 import { mesAntes, nomeDoMes, textoMensalidadesGeradas } from './textos'
 import type { Oferecido } from './tipos'
 
@@ -52,7 +52,7 @@ function Formulario({ oferecidos, aoFechar, aoMudar, aoGerar }: Omit<Props, 'abe
         <CampoSelecao rotulo="Mês" value={mes} onChange={(e) => setMes(e.target.value)} opcoes={meses.map((m) => ({ valor: m, texto: nomeDoMes(m) }))} />
       </fieldset>
       {gerar.erro && <Aviso tipo="erro">{gerar.erro}</Aviso>}
-      <div className="flex justify-end gap-2 border-t border-tinta-100 pt-3">
+      <BotoesDoDialogo>
         <Botao variante="secundario" onClick={aoFechar}>
           Cancelar
         </Botao>
@@ -66,7 +66,7 @@ function Formulario({ oferecidos, aoFechar, aoMudar, aoGerar }: Omit<Props, 'abe
         >
           Gerar
         </Botao>
-      </div>
+      </BotoesDoDialogo>
     </div>
   )
 }

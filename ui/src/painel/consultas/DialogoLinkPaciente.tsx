@@ -1,7 +1,7 @@
 import { useState, type ReactNode } from 'react'
 import { chamarApi } from '../api/api'
 import { usarAcao } from '../api/ganchos'
-import { Aviso, Botao, Dialogo } from '../kit'
+import { Aviso, Botao, BotoesDoDialogo, Dialogo } from '../kit'
 import { enderecoDoChat } from './chat'
 
 export interface PropsDialogoLinkPaciente {
@@ -96,7 +96,7 @@ function Conteudo({ aoFechar, caminho, explicacao, aoGerar }: Omit<PropsDialogoL
           {gerar.erro && <Aviso tipo="erro">{gerar.erro}</Aviso>}
         </div>
       )}
-      <div className="flex justify-end gap-2 border-t border-tinta-100 pt-3">{botoes}</div>
+      <BotoesDoDialogo>{botoes}</BotoesDoDialogo>
     </div>
   )
 }

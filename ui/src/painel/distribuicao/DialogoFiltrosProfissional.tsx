@@ -7,7 +7,7 @@ import { Botao } from '../kit/Botao'
 import { Interruptor } from '../kit/campos'
 import { CampoInteiro } from '../kit/CampoInteiro'
 import { Conferida, usarConferencia } from '../kit/conferencia'
-import { Dialogo } from '../kit/Dialogo'
+import { BotoesDoDialogo, Dialogo } from '../kit/Dialogo'
 import { usarFormulario } from '../kit/formulario'
 import type { ConvenioDistribuicao, Filtros, ProfissionalDistribuicao } from './distribuicao'
 
@@ -105,14 +105,14 @@ function Filtros({ profissional, convenios, aoFechar, aoSalvar }: PropsDialogoFi
         )}
       </fieldset>
       {(conferencia.motivo ?? salvar.erro) && <Aviso tipo="erro">{conferencia.motivo ?? salvar.erro}</Aviso>}
-      <div className="flex justify-end gap-2 border-t border-tinta-100 pt-3">
+      <BotoesDoDialogo>
         <Botao variante="secundario" onClick={aoFechar}>
           Cancelar
         </Botao>
         <Botao ocupado={salvar.ocupado} onClick={() => void enviar()}>
           Salvar
         </Botao>
-      </div>
+      </BotoesDoDialogo>
     </div>
   )
 }

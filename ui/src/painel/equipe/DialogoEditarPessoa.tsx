@@ -1,7 +1,7 @@
 import { rota } from '../api/caminhos'
 import { chamarApi } from '../api/api'
 import { usarAcao } from '../api/ganchos'
-import { Aviso, Botao, CampoSelecao, CampoTexto, Dialogo, formatarTelefone, rotulosPapel, telefoneDoCampo, usarFormulario } from '../kit'
+import { Aviso, Botao, BotoesDoDialogo, CampoSelecao, CampoTexto, Dialogo, formatarTelefone, rotulosPapel, telefoneDoCampo, usarFormulario } from '../kit'
 import type { Papel } from '../sessao'
 import type { Pessoa } from './tipos'
 
@@ -67,14 +67,14 @@ function Edicao({ pessoa, aoFechar, aoSalvar }: Omit<PropsDialogoEditarPessoa, '
       <CampoTexto rotulo="WhatsApp" type="tel" inputMode="tel" value={campos.telefone} onChange={(e) => mudar({ telefone: e.target.value })} />
       <CampoSelecao rotulo="Acesso" value={campos.ativo ? '1' : '0'} onChange={(e) => mudar({ ativo: e.target.value === '1' })} opcoes={acessos} />
       {salvar.erro && <Aviso tipo="erro">{salvar.erro}</Aviso>}
-      <div className="flex justify-end gap-2 border-t border-tinta-100 pt-3">
+      <BotoesDoDialogo>
         <Botao variante="secundario" onClick={aoFechar}>
           Cancelar
         </Botao>
         <Botao type="submit" ocupado={salvar.ocupado}>
           Salvar
         </Botao>
-      </div>
+      </BotoesDoDialogo>
     </form>
   )
 }

@@ -1,7 +1,7 @@
 import { useState } from 'react'
 import { chamarApi } from '../api/api'
 import { usarAcao } from '../api/ganchos'
-import { Aviso, Botao, CampoSelecao, CampoTexto, Dialogo, usarFormulario } from '../kit'
+import { Aviso, Botao, BotoesDoDialogo, CampoSelecao, CampoTexto, Dialogo, usarFormulario } from '../kit'
 import type { Papel } from '../sessao'
 import { opcoesDeConselho } from '../dados/campos'
 import type { LinkGerado } from './CaixaLink'
@@ -160,14 +160,14 @@ function FormularioNovaPessoa({
       )}
       {criar.erro && <Aviso tipo="erro">{criar.erro}</Aviso>}
       {semLink && <Aviso tipo="erro">Pessoa adicionada. {SEM_LINK_DO_CONVITE}</Aviso>}
-      <div className="flex justify-end gap-2 border-t border-tinta-100 pt-3">
+      <BotoesDoDialogo>
         <Botao variante="secundario" onClick={aoFechar}>
           Cancelar
         </Botao>
         <Botao type="submit" ocupado={criar.ocupado}>
           Criar e gerar convite
         </Botao>
-      </div>
+      </BotoesDoDialogo>
     </form>
   )
 }

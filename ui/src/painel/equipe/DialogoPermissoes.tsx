@@ -2,7 +2,7 @@ import { useId } from 'react'
 import { rota } from '../api/caminhos'
 import { chamarApi } from '../api/api'
 import { usarAcao, type Dados } from '../api/ganchos'
-import { Aviso, Botao, CampoSelecao, Carregando, Dialogo, ErroCarregar, usarFormulario, type Profissional } from '../kit'
+import { Aviso, Botao, BotoesDoDialogo, CampoSelecao, Carregando, Dialogo, ErroCarregar, type Profissional, usarFormulario } from '../kit'
 import { niveisEspecificos, nivelDaClinica, nivelMostrado, permissoesParaSalvar } from './permissoes'
 import { niveisAgenda, type Permissao, type Pessoa } from './tipos'
 
@@ -95,14 +95,14 @@ function Permissoes({ pessoa, profissionais, aoFechar, aoSalvar }: Omit<PropsDia
         </div>
       )}
       {salvar.erro && <Aviso tipo="erro">{salvar.erro}</Aviso>}
-      <div className="flex justify-end gap-2 border-t border-tinta-100 pt-3">
+      <BotoesDoDialogo>
         <Botao variante="secundario" onClick={aoFechar}>
           Cancelar
         </Botao>
         <Botao type="submit" ocupado={salvar.ocupado} disabled={!lista}>
           Salvar
         </Botao>
-      </div>
+      </BotoesDoDialogo>
     </form>
   )
 }

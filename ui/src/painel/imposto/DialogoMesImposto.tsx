@@ -8,6 +8,7 @@ import { usarAcao } from '../api/ganchos'
 import {
   Aviso,
   Botao,
+  BotoesDoDialogo,
   CampoInteiro,
   CampoValor,
   Conferida,
@@ -135,7 +136,7 @@ function Conteudo({ m, aoFechar, aoSalvar }: { m: MesImposto } & Omit<PropsDialo
       {erro && (
         <Aviso tipo="erro">{erro}</Aviso>
       )}
-      <div className="flex flex-wrap justify-end gap-2 border-t border-tinta-100 pt-3">
+      <BotoesDoDialogo>
         {m.mes < mesAtual && (m.darf ?? 0) > 0 && (
           <Botao variante="secundario" ocupado={marcarDarf.ocupado} onClick={() => void marcar()}>
             {m.darf_pago_em ? 'Desmarcar DARF pago' : 'DARF pago hoje'}
@@ -144,7 +145,7 @@ function Conteudo({ m, aoFechar, aoSalvar }: { m: MesImposto } & Omit<PropsDialo
         <Botao type="submit" ocupado={salvar.ocupado}>
           Salvar
         </Botao>
-      </div>
+      </BotoesDoDialogo>
     </form>
   )
 }

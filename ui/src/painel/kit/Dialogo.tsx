@@ -52,3 +52,9 @@ export function Dialogo({ aberto, aoFechar, titulo, rodape, largo = false, class
     </dialog>
   )
 }
+
+// The buttons of a dialog whose content draws them itself (its state lives in that content), on
+// the bar the footer would give them.
+export function BotoesDoDialogo({ children }: { children: ReactNode }) {
+  return <div className="flex flex-wrap justify-end gap-2 border-t border-tinta-100 pt-3">{children}</div>
+}

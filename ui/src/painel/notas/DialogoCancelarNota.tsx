@@ -3,7 +3,7 @@
 import { useState } from 'react'
 import { adaptadorNfse } from '../api/api'
 import { usarAcao } from '../api/ganchos'
-import { Aviso, Botao, CampoSelecao, CampoTextoLongo, Dialogo } from '../kit'
+import { Aviso, Botao, BotoesDoDialogo, CampoSelecao, CampoTextoLongo, Dialogo } from '../kit'
 import type { Emitida, ResultadoNfse } from './tipos'
 
 const MOTIVOS = [
@@ -64,14 +64,14 @@ function Cancelamento({ nota, aoFechar, aoCancelar }: Omit<PropsDialogoCancelarN
         />
       </fieldset>
       {acao.erro && <Aviso tipo="erro">{acao.erro}</Aviso>}
-      <div className="flex justify-end gap-2 border-t border-tinta-100 pt-3">
+      <BotoesDoDialogo>
         <Botao variante="secundario" onClick={aoFechar}>
           Voltar
         </Botao>
         <Botao variante="perigo" ocupado={acao.ocupado} disabled={!justificativaBasta(justificativa)} onClick={() => void cancelar()}>
           Cancelar a nota
         </Botao>
-      </div>
+      </BotoesDoDialogo>
     </div>
   )
 }

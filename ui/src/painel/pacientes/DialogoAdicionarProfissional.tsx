@@ -1,6 +1,6 @@
 import { useState } from 'react'
 import { usarAcao } from '../api/ganchos'
-import { Aviso, Botao, CampoSelecao, Conferida, Dialogo, usarConferencia, usarFormulario, type Opcao } from '../kit'
+import { Aviso, Botao, BotoesDoDialogo, CampoSelecao, Conferida, Dialogo, type Opcao, usarConferencia, usarFormulario } from '../kit'
 import { salvarTermos } from './CartaoAtendimento'
 import { FormAtendimento } from './FormAtendimento'
 import { termosNovos } from './termos'
@@ -69,14 +69,14 @@ function Formulario({ aoFechar, paciente, profissionais, aoSalvar }: Omit<PropsD
         <FormAtendimento termos={form.campos.termos} aoMudar={(m) => form.mudar({ termos: { ...form.campos.termos, ...m } })} />
       </Conferida>
       {(conferencia.motivo ?? salvar.erro) && <Aviso tipo="erro">{conferencia.motivo ?? salvar.erro}</Aviso>}
-      <div className="flex justify-end gap-2 border-t border-tinta-100 pt-3">
+      <BotoesDoDialogo>
         <Botao variante="secundario" onClick={aoFechar}>
           Cancelar
         </Botao>
         <Botao type="submit" ocupado={salvar.ocupado} disabled={!profissional}>
           Salvar
         </Botao>
-      </div>
+      </BotoesDoDialogo>
     </form>
   )
 }

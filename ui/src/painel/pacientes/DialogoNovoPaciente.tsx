@@ -1,7 +1,7 @@
 import { useState } from 'react'
 import { chamarApi } from '../api/api'
 import { usarAcao, usarDados } from '../api/ganchos'
-import { Aviso, Botao, CampoSelecao, Conferida, Dialogo, usarConferencia, usarFormulario, usarProfissionais } from '../kit'
+import { Aviso, Botao, BotoesDoDialogo, CampoSelecao, Conferida, Dialogo, usarConferencia, usarFormulario, usarProfissionais } from '../kit'
 import { usarSessao } from '../sessao'
 import { FormPaciente, formularioVazio, type FormularioPaciente } from './FormPaciente'
 import { guardarRascunho } from './rascunho'
@@ -87,14 +87,14 @@ function Formulario({ aoFechar, aoCriar, aoMudar }: Omit<PropsDialogoNovoPacient
         <Aviso tipo="atencao">Paciente cadastrado, mas a plataforma não disse qual é a ficha nova. Procure o paciente na lista.</Aviso>
       )}
       {(conferencia.motivo ?? cadastrar.erro) && <Aviso tipo="erro">{conferencia.motivo ?? cadastrar.erro}</Aviso>}
-      <div className="flex justify-end gap-2 border-t border-tinta-100 pt-3">
+      <BotoesDoDialogo>
         <Botao variante="secundario" onClick={aoFechar}>
           Cancelar
         </Botao>
         <Botao type="submit" ocupado={cadastrar.ocupado}>
           Cadastrar
         </Botao>
-      </div>
+      </BotoesDoDialogo>
     </form>
   )
 }
