@@ -540,7 +540,7 @@ describe('a launch while the program is closing', () => {
   const SALVAR_MS = 1600
   // When each launch starts, after the close: the first ten 1.0 to 1.6 s before the window goes,
   // the last three as it goes and after, while the program ends.
-  const LANCAMENTOS_MS = [0, 60, 130, 200, 260, 330, 400, 460, 530, 600, 1450, 1600, 1750]
+  const LANCAMENTOS_MS = [80, 140, 200, 260, 320, 380, 440, 500, 560, 620, 1450, 1600, 1750]
   let raiz
   let cofre
   before(() => {
