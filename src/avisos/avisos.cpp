@@ -14,6 +14,7 @@
 #include <ctime>
 #include <limits>
 #include <memory>
+#include <string_view>
 
 namespace quintara {
 
@@ -21,10 +22,17 @@ namespace {
 
 constexpr const char* TITULO_CONSULTA = "Consulta nova pelo WhatsApp";
 constexpr const char* TITULO_PENDENCIAS = "Pedidos e alertas";
-// The longest `agora` taken as the next cursor. A longer one would make every later request too
-// long for the platform to take (or to be sent at all), and an empty one would send an empty
-// `desde`, which a platform refuses: either would silence the reminders until restart.
-constexpr std::size_t MAIOR_CURSOR = 1024;
+// The longest request a cursor may make, as the path and query handed to the platform client:
+// 8 KiB, what web servers commonly take in a request line. A longer `agora` would make every
+// later request one the platform cannot take (or that cannot be sent at all), and an empty one
+// would send an empty `desde`, which a platform refuses: either would silence the reminders
+// until restart.
+constexpr std::size_t MAIOR_PEDIDO = 8 * 1024;
+constexpr std::string_view CAMINHO_NOVIDADES = "/app/novidades?desde=";
+
+std::string caminho_desde(const std::string& desde) {
+    return std::string(CAMINHO_NOVIDADES) + codificar_para_url(desde);
+}
 
 std::atomic<std::chrono::milliseconds::rep> intervalo_ms{120'000};
 
@@ -123,7 +131,7 @@ void passo_de_avisos(EstadoAvisos& estado, std::chrono::system_clock::time_point
                      const std::function<ResultadoPainel(const std::string& caminho)>& consultar,
                      const std::function<void(const std::string& titulo, const std::string& corpo)>& mostrar) {
     const std::string desde = estado.cursor ? *estado.cursor : momento_utc(agora);
-    const ResultadoPainel resultado = consultar("/app/novidades?desde=" + codificar_para_url(desde));
+    const ResultadoPainel resultado = consultar(caminho_desde(desde));
     if (!resultado.valor) return;
     const Json& novidades = *resultado.valor;
     const bool objeto = novidades.is_object();
@@ -131,7 +139,12 @@ void passo_de_avisos(EstadoAvisos& estado, std::chrono::system_clock::time_point
     std::string cursor = desde;
     if (objeto && novidades.contains("agora") && novidades["agora"].is_string()) {
         const auto& agora_lido = novidades["agora"].get_ref<const std::string&>();
-        if (!agora_lido.empty() && agora_lido.size() <= MAIOR_CURSOR) cursor = agora_lido;
+        // An empty one leaves the `desde` sent. Keeping that `desde` for one too long would have
+        // the platform report again, on every pass, what it has just reported: the next pass asks
+        // from this one's own moment instead.
+        if (!agora_lido.empty()) {
+            cursor = caminho_desde(agora_lido).size() <= MAIOR_PEDIDO ? agora_lido : momento_utc(agora);
+        }
     }
     if (objeto && novidades.contains("consultas") && novidades["consultas"].is_array()) {
         for (const Json& consulta : novidades["consultas"]) {

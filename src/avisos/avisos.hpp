@@ -28,8 +28,10 @@ std::string texto_da_consulta(const std::string& inicio, const std::string& prof
 
 // One pass after the settings and the session were found in order: asks for the news since
 // the cursor (or `agora` when there is none), shows the notices through `mostrar` and moves
-// the state on: the reply's `agora` becomes the cursor when it is text of 1 to 1,024 bytes,
-// else the `desde` sent stays. A failed request changes nothing and shows nothing.
+// the state on: the reply's `agora` becomes the cursor when it is text whose request, the path
+// "/app/novidades?desde=" and the text encoded, is at most 8 KiB; a longer one gives way to
+// `agora`, the pass's own moment, and an empty one, or none, to the `desde` sent. A failed
+// request changes nothing and shows nothing.
 void passo_de_avisos(EstadoAvisos& estado, std::chrono::system_clock::time_point agora,
                      const std::function<ResultadoPainel(const std::string& caminho)>& consultar,
                      const std::function<void(const std::string& titulo, const std::string& corpo)>& mostrar);

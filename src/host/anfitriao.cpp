@@ -39,21 +39,20 @@ gboolean ao_decidir(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionT
 
 }  // namespace
 
-Anfitriao::Anfitriao(const ContextoAplicacao& contexto, ConfiguracaoDoAnfitriao configuracao)
-    : contexto_(contexto), configuracao_(std::move(configuracao)) {
-    // One copy per session bus: a second launch finds this one registered under the
-    // application's id, asks it to activate (which brings "main" forward) and ends, so two
-    // processes never edit one vault nor run two reminder loops. Without a session bus GLib
-    // runs the application on its own.
-    aplicacao_ = gtk_application_new(contexto_.identidade.identificador.c_str(), G_APPLICATION_DEFAULT_FLAGS);
+Anfitriao::Anfitriao(const ContextoAplicacao& contexto, ConfiguracaoDoAnfitriao configuracao,
+                     GtkApplication* aplicacao)
+    : contexto_(contexto), configuracao_(std::move(configuracao)), aplicacao_(aplicacao) {
     g_signal_connect(aplicacao_, "activate", G_CALLBACK(+[](GApplication*, gpointer dados) {
                          static_cast<Anfitriao*>(dados)->iniciar();
                      }),
                      this);
+    // Launches of the session ask here, through the bus, for the main window.
+    aberturas_.emplace(aplicacao_, [this] { return mostrar_principal(); });
     preparar_contexto_web();
 }
 
 Anfitriao::~Anfitriao() {
+    aberturas_.reset();
     if (contexto_web_) g_object_unref(contexto_web_);
     if (aplicacao_) g_object_unref(aplicacao_);
 }
@@ -90,15 +89,35 @@ int Anfitriao::executar() {
 }
 
 void Anfitriao::iniciar() {
-    if (iniciado_) {
-        // Another launch handed over to this one: the user is looking for the program.
-        if (GtkWindow* principal = janela_principal()) {
-            gtk_window_deiconify(principal);
-            gtk_window_present(principal);
-        }
-        return;
-    }
+    mostrar_principal();
+    if (iniciado_) return;
     iniciado_ = true;
+    if (configuracao_.ao_iniciar) configuracao_.ao_iniciar();
+}
+
+bool Anfitriao::mostrar_principal() {
+    if (encerrando_) return false;
+    if (reabrir_principal_) return true;
+    JanelaGtk* principal = achar(contexto_.identidade.janela.rotulo);
+    if (!principal) {
+        // The first start, or main gone while other windows still close: the program stays.
+        abrir_principal();
+        return true;
+    }
+    if (principal->salvando || principal->salvou) {
+        // Closing, its page saving: a new main once this one has gone, its last words written.
+        // Held meanwhile, so that the program does not end between the two.
+        reabrir_principal_ = true;
+        g_application_hold(G_APPLICATION(aplicacao_));
+        return true;
+    }
+    // The user is looking for the program.
+    gtk_window_deiconify(principal->janela);
+    gtk_window_present(principal->janela);
+    return true;
+}
+
+void Anfitriao::abrir_principal() {
     const JanelaConfigurada& principal = contexto_.identidade.janela;
     abrir_aqui(DescricaoJanela{.rotulo = principal.rotulo,
                                .endereco = principal.endereco,
@@ -107,7 +126,6 @@ void Anfitriao::iniciar() {
                                .altura = principal.altura,
                                .largura_minima = principal.largura_minima,
                                .altura_minima = principal.altura_minima});
-    if (configuracao_.ao_iniciar) configuracao_.ao_iniciar();
 }
 
 void Anfitriao::abrir_aqui(const DescricaoJanela& descricao) {
@@ -164,8 +182,21 @@ Anfitriao::JanelaGtk& Anfitriao::exigir(std::string_view rotulo) const {
     return *janela;
 }
 
-void Anfitriao::esquecer_janela(JanelaGtk* janela) {
+void Anfitriao::janela_destruida(JanelaGtk* janela) {
+    const bool era_principal = janela->rotulo == contexto_.identidade.janela.rotulo;
     std::erase_if(janelas_, [janela](const auto& guardada) { return guardada.get() == janela; });
+    if (era_principal && reabrir_principal_) {
+        // Once the destruction is over: the new window takes the old one's label.
+        principal::enviar([this] {
+            reabrir_principal_ = false;
+            abrir_principal();
+            g_application_release(G_APPLICATION(aplicacao_));
+        });
+    } else if (janelas_.empty() && !reabrir_principal_) {
+        // The application ends with its last window: from here a launch is told so, and runs on
+        // its own once this process has gone.
+        encerrando_ = true;
+    }
 }
 
 GtkWindow* Anfitriao::janela_principal() const {
@@ -262,7 +293,7 @@ void ao_destruir(GtkWidget*, gpointer dados) {
     auto* janela = static_cast<Anfitriao::JanelaGtk*>(dados);
     Anfitriao* anfitriao = janela->anfitriao;
     const std::string rotulo = janela->rotulo;
-    anfitriao->esquecer_janela(janela);
+    anfitriao->janela_destruida(janela);
     const auto& ao_evento = anfitriao->configuracao().ao_evento;
     if (ao_evento) ao_evento(rotulo, EventoJanela::outro);
 }

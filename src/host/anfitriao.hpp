@@ -5,6 +5,7 @@
 // whose calls it carries to the main thread.
 
 #include "host/ponte.hpp"
+#include "host/uma_copia.hpp"
 #include "lib/aplicacao.hpp"
 #include "lib/eventos.hpp"
 #include "sistema/janelas.hpp"
@@ -40,7 +41,9 @@ struct ConfiguracaoDoAnfitriao {
 
 class Anfitriao final : public Janelas {
 public:
-    Anfitriao(const ContextoAplicacao& contexto, ConfiguracaoDoAnfitriao configuracao);
+    // `aplicacao`, registered as the session's one copy (tornar_se_a_copia), is the host's own
+    // from now on.
+    Anfitriao(const ContextoAplicacao& contexto, ConfiguracaoDoAnfitriao configuracao, GtkApplication* aplicacao);
     ~Anfitriao() override;
     Anfitriao(const Anfitriao&) = delete;
     Anfitriao& operator=(const Anfitriao&) = delete;
@@ -67,14 +70,22 @@ public:
 
     // One open window; its signal handlers hold a pointer to it until the window is destroyed.
     struct JanelaGtk;
-    void esquecer_janela(JanelaGtk* janela);
+    // The window is being destroyed: forgotten, and a main window asked for while it closed
+    // opens once it has gone.
+    void janela_destruida(JanelaGtk* janela);
     JanelaGtk* achar_serie(std::uint64_t serie) const;
 
 private:
 
-    // "activate": the first opens "main", then runs the set-up hook; each later one (another
-    // launch handing over) brings "main" forward.
+    // "activate": the first opens "main", then runs the set-up hook; a later one is another
+    // launch, as mostrar_principal.
     void iniciar();
+    // The main window, asked for by the first activation or by another launch: opened when there
+    // is none (also when it has gone while other windows still close), brought forward when open,
+    // opened anew once it has gone when it is closing. False once the last window has gone: the
+    // program is ending and opens nothing more.
+    bool mostrar_principal();
+    void abrir_principal();
     void abrir_aqui(const DescricaoJanela& descricao);
     JanelaGtk* achar(std::string_view rotulo) const;
     JanelaGtk& exigir(std::string_view rotulo) const;
@@ -85,7 +96,10 @@ private:
     GtkApplication* aplicacao_ = nullptr;
     WebKitWebContext* contexto_web_ = nullptr;
     std::vector<std::unique_ptr<JanelaGtk>> janelas_;  // in opening order
+    std::optional<AtendimentoDeAberturas> aberturas_;  // other launches of the session
     bool iniciado_ = false;
+    bool reabrir_principal_ = false;  // a launch came while main was closing; the app is held
+    bool encerrando_ = false;         // the last window has gone
     std::uint64_t series_ = 0;
 };
 

@@ -12,6 +12,7 @@
 #include "host/navegador_gtk.hpp"
 #include "host/notificacoes_gtk.hpp"
 #include "host/pintura.hpp"
+#include "host/uma_copia.hpp"
 #include "lib/despacho.hpp"
 #include "lib/eventos.hpp"
 #include "lib/status.hpp"
@@ -53,6 +54,9 @@ public:
         g_set_prgname(contexto.identidade.executavel.c_str());
         g_set_application_name(contexto.identidade.produto.c_str());
         definir_icone_das_janelas();
+        // One program per session: a launch that another copy has taken ends here.
+        GtkApplication* aplicacao = tornar_se_a_copia(contexto.identidade.identificador);
+        if (!aplicacao) return 0;
 
         NavegadorGtk navegador_gtk;
         Janelas* janelas = nullptr;
@@ -69,7 +73,7 @@ public:
             .automacao = automacao,
             .impressao_automatica = respostas.impressao,
         };
-        Anfitriao anfitriao(contexto, std::move(configuracao));
+        Anfitriao anfitriao(contexto, std::move(configuracao), aplicacao);
         janelas = &anfitriao;
 
         std::optional<NotificacoesGtk> notificacoes_gtk;

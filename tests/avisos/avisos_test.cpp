@@ -156,27 +156,40 @@ TEST(Avisos, TheCursorIsAgoraElseTheDesdeSentAndSurvivesFailures) {
     EXPECT_EQ(plataforma.mostradas, esperadas);
 }
 
-TEST(Avisos, AnAgoraEmptyOrOverOneKilobyteCountsAsAbsent) {
-    std::string dois_bytes;  // "é" is two bytes in UTF-8
-    for (int i = 0; i < 512; ++i) dois_bytes += "é";
-    const std::pair<std::string, bool> casos[] = {
-        {"", false},
-        {" ", true},
-        {std::string(1024, 'a'), true},
-        {std::string(1025, 'a'), false},
-        {dois_bytes, true},
-        {dois_bytes + "é", false},
-        {std::string(100 * 1024, 'z'), false},
+// The request an `agora` makes is "/app/novidades?desde=" (21 bytes) and the `agora` encoded:
+// 8,171 bytes of encoded text make it 8 KiB.
+TEST(Avisos, AnAgoraIsTheCursorWhileItsRequestIsAtMostEightKilobytes) {
+    std::string e_agudo;  // "é" is two bytes, six once encoded ("%C3%A9")
+    for (int i = 0; i < 1361; ++i) e_agudo += "é";
+    const std::string PASSO = "2026-12-12T07:03:37.123Z";  // the pass's own moment, MOMENTO + 2 min
+    struct Caso {
+        std::string agora;
+        std::string cursor;
+        std::size_t pedido_seguinte;  // the size of the next pass's request
     };
-    for (const auto& [agora, guardado] : casos) {
+    const Caso casos[] = {
+        {"", "anterior", 29},  // an empty one: the desde sent
+        {" ", " ", 22},
+        {std::string(1500, 'x'), std::string(1500, 'x'), 1521},
+        {std::string(8171, 'a'), std::string(8171, 'a'), 8192},
+        {e_agudo + "aaaaa", e_agudo + "aaaaa", 8192},
+        {std::string(8172, 'a'), PASSO, 49},
+        {e_agudo + "aaaaaa", PASSO, 49},
+        {std::string(100 * 1024, 'z'), PASSO, 49},
+    };
+    for (const auto& [agora, cursor, pedido_seguinte] : casos) {
         Plataforma plataforma;
-        plataforma.respostas = {{.valor = Json{{"agora", agora}, {"pendencias", 1}}, .erro = {}}};
+        plataforma.respostas = {{.valor = Json{{"agora", agora}, {"pendencias", 1}}, .erro = {}}, ok("{}")};
         EstadoAvisos estado{.cursor = "anterior", .contagem_anterior = 0};
-        plataforma.passo(estado);
+        plataforma.passo(estado, MOMENTO + 2min);
         // Compared whole but not printed: a failure would show 100 KB.
-        EXPECT_TRUE(estado.cursor == (guardado ? agora : "anterior"))
-            << agora.size() << " bytes, expected " << (guardado ? "as the cursor" : "to count as absent");
+        EXPECT_TRUE(estado.cursor == cursor) << agora.size() << " bytes gave a cursor of " << estado.cursor->size();
         EXPECT_EQ(estado.contagem_anterior, 1);  // the rest of the reply still counts
+        plataforma.passo(estado, MOMENTO + 4min);
+        EXPECT_EQ(plataforma.caminhos.back().size(), pedido_seguinte) << agora.size() << " bytes";
+        if (cursor == PASSO) {
+            EXPECT_EQ(plataforma.caminhos.back(), "/app/novidades?desde=2026-12-12T07%3A03%3A37.123Z");
+        }
     }
 }
 

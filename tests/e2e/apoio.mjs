@@ -39,7 +39,8 @@ export async function esperar(condicao, descricao, tentativas = 600) {
   throw new Error('gave up waiting for ' + descricao)
 }
 
-function filhosDe(pid) {
+// The processes whose parent is `pid`.
+export function filhosDe(pid) {
   const filhos = []
   for (const nome of fs.readdirSync('/proc')) {
     if (!/^\d+$/.test(nome)) continue

@@ -149,18 +149,47 @@ describe('reminders as desktop notifications', () => {
     assert.equal(notificacoes.recebidas().length, inicio)
 
     // Signed in again: the next pass asks, from the current moment, and gets a deep reply, which
-    // counts as no JSON: no news, the cursor kept, the count 0. The passes after it go on, and
-    // those after the empty and the long `agora` ask again from the `desde` they had sent.
+    // counts as no JSON: no news, the cursor kept, the count 0. The passes after it go on: the
+    // one after the empty `agora` asks again from the `desde` it had sent, the one after the long
+    // `agora` from the moment of the pass that got it.
     await plataforma.controlar('resposta', { caminho: NOVIDADES, status: 200, corpo: FUNDO, tipo: 'application/json', vezes: 1 })
     guardarSessao(plataforma.origem, TOKEN)
     await esperar(async () => (await plataforma.pedidos()).length >= 7, 'passes after signing in')
     const desdes = (await plataforma.pedidos()).map((p) => p.desde)
     assert.match(desdes[0], UTC_CODIFICADO)
-    assert.deepEqual(desdes.slice(1, 7), [desdes[0], 'x', 'y', 'y', 'y', 'w'])
+    assert.deepEqual(desdes.slice(1, 5), [desdes[0], 'x', 'y', 'y'])
+    assert.match(desdes[5], UTC_CODIFICADO)
+    assert.ok(Date.parse(decodeURIComponent(desdes[5])) > Date.parse(decodeURIComponent(desdes[0])), desdes[5])
+    assert.ok(Date.parse(decodeURIComponent(desdes[5])) <= Date.now(), desdes[5])
+    assert.equal(desdes[6], 'w')
     await esperar(async () => notificacoes.recebidas().length >= inicio + 2, 'the pending notifications')
     assert.deepEqual(notificacoes.recebidas().slice(inicio).map(({ summary, body }) => ({ summary, body })), [
       { summary: 'Pedidos e alertas', body: '1 pendência(s) no painel' },
       { summary: 'Pedidos e alertas', body: '9 pendência(s) no painel' },
     ])
+  })
+
+  it('a platform answering from desde with a 1,500-byte agora: a consultation booked once is notified once', async () => {
+    await app?.encerrar()
+    const inicio = notificacoes.recebidas().length
+    await plataforma.controlar('sessao', { token: TOKEN })
+    guardarSessao(plataforma.origem, TOKEN)
+    await plataforma.controlar('registro/limpar', {})
+    await plataforma.controlar('novidades/cursor', { tamanho: 1500 })
+    app = await iniciarApp({ config: { servidor: plataforma.origem }, ambiente: { COFRE_AUTOMACAO_AVISOS_S: '0.5' } })
+    await esperar(async () => (await plataforma.pedidos()).length >= 2, 'two passes')
+    await plataforma.controlar('novidades/consultas', [{ inicio: '2025-03-17T12:05', profissional: 'Psicóloga Um' }])
+    const marcada = (await plataforma.pedidos()).length
+    await esperar(async () => (await plataforma.pedidos()).length >= marcada + 6, 'six passes after the booking')
+
+    await dormir(1000) // the last pass's notification, were there one
+    assert.deepEqual(notificacoes.recebidas().slice(inicio).map(({ summary, body }) => ({ summary, body })), [
+      { summary: 'Consulta nova pelo WhatsApp', body: 'seg, 17/03 às 12:05 · Psicóloga Um' },
+    ])
+    // The first pass asks from its own moment, each later one from the cursor the platform
+    // answered the pass before: 1,500 bytes, back as they were sent.
+    const desdes = (await plataforma.pedidos()).map((p) => new URLSearchParams(p.alvo.split('?')[1]).get('desde'))
+    assert.match(desdes[0], /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/)
+    for (const desde of desdes.slice(1)) assert.equal(Buffer.byteLength(desde), 1500, desde.slice(0, 20))
   })
 })

@@ -3,7 +3,7 @@
 // server (xwininfo, xprop), labels checked against sha256sum.
 
 import assert from 'node:assert/strict'
-import { execFileSync, spawnSync } from 'node:child_process'
+import { execFileSync, spawn, spawnSync } from 'node:child_process'
 import fs from 'node:fs'
 import path from 'node:path'
 import { after, before, describe, it } from 'node:test'
@@ -18,6 +18,7 @@ import {
   esquecerSessoes,
   existe,
   fecharComoGerenciador,
+  filhosDe,
   guardarSessao,
   idDaJanelaX,
   iniciarApp,
@@ -603,5 +604,78 @@ describe('a window closed while the page\'s confirmation box asks', () => {
     fecharComoGerenciador('main')
     await esperar(() => !vivo(app.pid), 'the program to end')
     assert.ok(guardada(relativo, 'Frase da aba antes da caixa.'), lerNoCofre(cofre, relativo))
+  })
+})
+
+// Whether the X window `id` still exists, mapped or not.
+function existeJanelaX(id) {
+  try {
+    execFileSync('xwininfo', ['-id', id], { stdio: 'ignore' })
+    return true
+  } catch {
+    return false
+  }
+}
+
+describe('a launch while the program is closing', () => {
+  const BIA = 'Pacientes/Bia Lima (2024-05)'
+  // How long the page takes, once it has saved, to answer the host asking it to save before the
+  // close, as on a slow disk; well within the 2 s a closing window waits for its page.
+  const SALVAR_MS = 1600
+  // When each launch starts, after the close: the first ten 1.0 to 1.6 s before the window goes,
+  // the last three as it goes and after, while the program ends.
+  const LANCAMENTOS_MS = [80, 140, 200, 260, 320, 380, 440, 500, 560, 620, 1450, 1600, 1750]
+  let raiz
+  let cofre
+  before(() => {
+    raiz = fs.mkdtempSync(path.join(BUILD, 'e2e-fechando-'))
+    cofre = path.join(raiz, 'cofre')
+    fs.mkdirSync(path.join(cofre, BIA), { recursive: true })
+    fs.mkdirSync(path.join(cofre, 'Encerrados'))
+    fs.writeFileSync(path.join(cofre, BIA, 'Notas.md'), '# Notas\n')
+  })
+  after(() => fs.rmSync(raiz, { recursive: true, force: true }))
+
+  it('ends with a main window of the program on screen every time, and the sentence typed before the close saved', async () => {
+    const achados = []
+    for (const [i, lancamento] of LANCAMENTOS_MS.entries()) {
+      const app = await iniciarApp({ config: { pasta_cofre: cofre } })
+      let segunda
+      try {
+        await abrirNaAba(app, 'Bia Lima', 'Notas')
+        const frase = `Frase ${i} antes de fechar.`
+        await digitarNoEditor(app, frase, 'Notas')
+        const antiga = idDaJanelaX('main')
+        await app.driver.executeScript(
+          `const [salvar, demora] = [window.cofreAntesDeFechar, arguments[0]]
+           window.cofreAntesDeFechar = async () => { await salvar(); await new Promise((r) => setTimeout(r, demora)) }`,
+          SALVAR_MS,
+        )
+        // The close, as the user's: main saves every tab first, then goes.
+        const fechada = app.driver.close().catch(() => {})
+        await new Promise((r) => setTimeout(r, lancamento))
+        segunda = spawn(EXECUTAVEL, [], { env: app.ambiente, stdio: 'ignore' })
+        const saida = new Promise((r) => segunda.once('exit', r))
+        await esperar(() => !existeJanelaX(antiga), 'the closing main window to go')
+        await fechada
+        const janela = await esperar(() => janelasX().some((j) => j.rotulo === 'main'), 'a main window', 100).catch(() => false)
+        // Whose window it is: the first program's, the launch having handed over to it and ended
+        // (0), or the launch's own, running as the program.
+        const dono = janela ? Number(execFileSync('xdotool', ['getwindowpid', idDaJanelaX('main')], { encoding: 'utf8' })) : null
+        const lancada = dono === segunda.pid ? 'o programa' : await Promise.race([saida, new Promise((r) => setTimeout(() => r('sem fim'), 10000))])
+        const salvo = fs.readFileSync(path.join(cofre, BIA, 'Notas.md'), 'utf8').includes(frase)
+        achados.push({ lancamento, janela, lancada, salvo })
+      } finally {
+        if (segunda && vivo(segunda.pid)) {
+          // Its web processes too, which write into the folders removed next.
+          const processos = [segunda.pid, ...filhosDe(segunda.pid)]
+          segunda.kill('SIGTERM')
+          await esperar(() => !processos.some(vivo), 'the second launch to end', 100).catch(() => {})
+        }
+        await app.encerrar()
+      }
+    }
+    const esperados = achados.map((a) => ({ ...a, janela: true, lancada: a.lancada === 'o programa' ? a.lancada : 0, salvo: true }))
+    assert.deepEqual(achados, esperados)
   })
 })

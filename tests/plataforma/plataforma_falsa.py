@@ -54,6 +54,10 @@ data of one patient's documents, {"campos": ...}); anything else under /api/ is 
     GET  /__controle/fichas              the records as they are now (after PATCHes)
     POST /__controle/novidades           [value, ...]: what the next GETs of /api/v1/app/novidades
                                          answer, one value each, in order (appended to the queue)
+    POST /__controle/novidades/consultas [{inicio, profissional}, ...]: consultations booked now,
+                                         in order, for the news answered from `desde`
+    POST /__controle/novidades/cursor    {"tamanho": N}: the news' cursor becomes a text of exactly
+                                         N bytes (16 or more); {"tamanho": null} the time again
     POST /__controle/modelos             any JSON: what GET /api/v1/app/modelos answers (default: an
                                          empty package, {"versao": "", "modelos": []})
     POST /__controle/cabecalhos          {patient id: any JSON}: the "campos" of each patient's fill
@@ -98,8 +102,13 @@ POST /api/auth/sign-out ends the bearer's session and answers {"success": true} 
     POST /__controle/painel              {"pendencias": N}: the pending count (default 0)
 
 GET /api/v1/app/novidades?desde= (news for the reminders) wants a session and a non-empty
-`desde` (else 401 / 400). It answers the oldest queued value, any JSON; with an empty queue,
-{"agora": <now, UTC>, "consultas": [], "pendencias": <the last object's `pendencias`, else 0>}.
+`desde` (else 401 / 400). It answers the oldest queued value, any JSON; with an empty queue it
+answers from `desde`, as the platform does: {"agora": its cursor of now, "consultas": those booked
+after `desde` up to that cursor, in booking order, "pendencias": the last queued object's
+`pendencias`, else 0}. The cursor is the time (UTC, three decimals, "Z"), or, once a length is
+set, a text of that many bytes naming how many consultations were booked, filled with characters
+a client must percent-encode to send it back intact. A `desde` is one of its cursors of the
+length in force, else a time with its zone (RFC 3339); anything else is 400.
 
 The panel screens' routes live in areas/, one module per area of screens, each with its own
 control route /__controle/<area> (see areas/__init__.py and each module's docstring).
@@ -177,9 +186,8 @@ class Estado:
         self.desafios = []  # [{"codigo", "desafio", "usado"}], in the order issued
         self.cadastro = Cadastro()
         self.nfse = Nfse()
-        self.novidades = []  # the next answers of /api/v1/app/novidades, oldest first
+        self.novidades = Novidades()
         self.modelos = ModelosDoPainel()
-        self.pendencias = 0  # the last `pendencias` served, repeated once the queue is empty
         self.pendentes_no_painel = 0  # what GET /api/v1/pendencias/contagem counts
         self.areas = carregar_areas()  # the panel screens' routes, one per area of screens
 
@@ -218,15 +226,10 @@ class Estado:
             self.sessoes.append(token)
             return token
 
-    def proximas_novidades(self):
+    def proximas_novidades(self, desde):
+        """The news for `desde`, or None when `desde` is neither a cursor nor a time."""
         with self.trava:
-            if self.novidades:
-                valor = self.novidades.pop(0)
-                if isinstance(valor, dict) and isinstance(valor.get("pendencias"), int):
-                    self.pendencias = valor["pendencias"]
-                return valor
-            agora = datetime.datetime.now(datetime.timezone.utc).isoformat(timespec="milliseconds")
-            return {"agora": agora.replace("+00:00", "Z"), "consultas": [], "pendencias": self.pendencias}
+            return self.novidades.responder(desde)
 
     def abrir_sessao(self, token):
         with self.trava:
@@ -240,6 +243,68 @@ class Estado:
     def esquecer(self, token=None):
         with self.trava:
             self.sessoes = [] if token is None else [t for t in self.sessoes if t != token]
+
+
+# --- News for the reminders ----------------------------------------------------------------------
+
+# What fills a cursor of a set length: each must be percent-encoded in a query to come back as
+# it went ("+" a plus, " " a space, "&", "=" and "%" no part of the query's syntax).
+ENCHIMENTO_DO_CURSOR = "+/ =&%:~"
+CURSOR_MARCADAS = re.compile(r"([0-9]+):")
+
+
+class Novidades:
+    """What GET /api/v1/app/novidades answers: the queued values first, then the news since
+    `desde`. Guarded by Estado.trava."""
+
+    def __init__(self):
+        self.fila = []  # the next answers, oldest first
+        self.marcadas = []  # [(moment booked, ConsultaNova)], in booking order
+        self.tamanho_cursor = None  # None: the cursor is the time
+        self.pendencias = 0  # the last `pendencias` queued and served
+
+    def cursor(self, marcadas):
+        """The cursor of the length in force after `marcadas` bookings."""
+        inicio = f"{marcadas}:"
+        vezes = self.tamanho_cursor // len(ENCHIMENTO_DO_CURSOR) + 1
+        return (inicio + ENCHIMENTO_DO_CURSOR * vezes)[:self.tamanho_cursor]
+
+    def responder(self, desde):
+        if self.fila:
+            valor = self.fila.pop(0)
+            if isinstance(valor, dict) and isinstance(valor.get("pendencias"), int):
+                self.pendencias = valor["pendencias"]
+            return valor
+        lido = CURSOR_MARCADAS.match(desde)
+        if (self.tamanho_cursor is not None and lido and int(lido.group(1)) <= len(self.marcadas)
+                and desde == self.cursor(int(lido.group(1)))):
+            primeira = int(lido.group(1))
+        else:
+            momento = ler_momento(desde)
+            if momento is None:
+                return None
+            primeira = sum(1 for quando, _ in self.marcadas if quando <= momento)
+        if self.tamanho_cursor is None:
+            # The cursor is this moment as written, to the millisecond: what is booked later in
+            # that millisecond comes with the next answer.
+            agora = datetime.datetime.now(datetime.timezone.utc)
+            agora = agora.replace(microsecond=agora.microsecond // 1000 * 1000)
+            ultima = sum(1 for quando, _ in self.marcadas if quando <= agora)
+            cursor = agora.isoformat(timespec="milliseconds").replace("+00:00", "Z")
+        else:
+            ultima = len(self.marcadas)
+            cursor = self.cursor(ultima)
+        consultas = [consulta for _, consulta in self.marcadas[primeira:ultima]]
+        return {"agora": cursor, "consultas": consultas, "pendencias": self.pendencias}
+
+
+def ler_momento(texto):
+    """A time with its zone (RFC 3339, "Z" allowed), or None."""
+    try:
+        momento = datetime.datetime.fromisoformat(texto.replace("Z", "+00:00"))
+    except ValueError:
+        return None
+    return momento if momento.tzinfo is not None else None
 
 
 # --- Patients, professionals and patient records ------------------------------------------------
@@ -808,8 +873,12 @@ class Atendente(http.server.BaseHTTPRequestHandler):
         desde = dict(urllib.parse.parse_qsl(consulta, keep_blank_values=True)).get("desde")
         if not desde:
             self.enviar_json(400, {"mensagem": "Parâmetro desde ausente."})
+            return
+        novidades = self.estado.proximas_novidades(desde)
+        if novidades is None:
+            self.enviar_json(400, {"mensagem": "Parâmetro desde inválido."})
         else:
-            self.enviar_json(200, self.estado.proximas_novidades())
+            self.enviar_json(200, novidades)
 
     # --- What the areas of screens use (see areas/__init__.py) ---
 
@@ -1295,7 +1364,22 @@ class Atendente(http.server.BaseHTTPRequestHandler):
                 if not isinstance(novidades, list):
                     raise Recusa("Esperava uma lista de respostas.")
                 with estado.trava:
-                    estado.novidades.extend(novidades)
+                    estado.novidades.fila.extend(novidades)
+            elif rota == ("POST", "/novidades/consultas"):
+                consultas = ler_json(corpo)
+                if not isinstance(consultas, list) or not all(
+                        isinstance(c, dict) and isinstance(c.get("inicio"), str) and isinstance(c.get("profissional"), str)
+                        for c in consultas):
+                    raise Recusa("Esperava uma lista de consultas com inicio e profissional.")
+                with estado.trava:
+                    agora = datetime.datetime.now(datetime.timezone.utc)
+                    estado.novidades.marcadas.extend((agora, consulta) for consulta in consultas)
+            elif rota == ("POST", "/novidades/cursor"):
+                tamanho = membro(ler_objeto(corpo), "tamanho", (int, type(None)), obrigatorio=True)
+                if tamanho is not None and tamanho < 16:
+                    raise Recusa("O cursor tem ao menos 16 bytes.")
+                with estado.trava:
+                    estado.novidades.tamanho_cursor = tamanho
             elif rota == ("POST", "/esquecer_sessao"):
                 estado.esquecer(membro(ler_objeto(corpo), "token", (str,)))
             else:

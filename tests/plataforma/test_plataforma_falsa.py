@@ -623,9 +623,60 @@ class Novidades(ComPlataforma):
         self.assertEqual(self.pedir("GET", self.ALVO, token="tok").json(), {"pendencias": 1})
 
     def test_novidades_malformadas_sao_recusadas(self):
-        for corpo in [{"pendencias": 1}, "x", None]:
-            resposta = self.pedir("POST", "/__controle/novidades", json.dumps(corpo).encode("utf-8"))
-            self.assertEqual(resposta.status, 400, corpo)
+        for rota, corpo in [("novidades", {"pendencias": 1}), ("novidades", "x"), ("novidades", None),
+                            ("novidades/consultas", {"inicio": "x", "profissional": "y"}),
+                            ("novidades/consultas", [{"inicio": "x"}]),
+                            ("novidades/consultas", [{"inicio": 5, "profissional": "y"}]),
+                            ("novidades/cursor", {}), ("novidades/cursor", {"tamanho": 15}),
+                            ("novidades/cursor", {"tamanho": "100"}), ("novidades/cursor", {"tamanho": True})]:
+            resposta = self.pedir("POST", "/__controle/" + rota, json.dumps(corpo).encode("utf-8"))
+            self.assertEqual(resposta.status, 400, (rota, corpo))
+
+    def novidades(self, desde):
+        resposta = self.pedir("GET", "/api/v1/app/novidades?" + urllib.parse.urlencode({"desde": desde}), token="tok")
+        return resposta.status, resposta.json()
+
+    def test_responde_desde_um_momento_as_consultas_marcadas_depois(self):
+        self.controlar("sessao", {"token": "tok"})
+        antes = "2000-01-01T00:00:00.000Z"
+        primeira = {"inicio": "2025-03-14T09:30", "profissional": "Psicóloga Um"}
+        self.controlar("novidades/consultas", [primeira])
+        status, resposta = self.novidades(antes)
+        self.assertEqual((status, resposta["consultas"], resposta["pendencias"]), (200, [primeira], 0))
+        self.assertRegex(resposta["agora"], r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$")
+        # From its own `agora`, nothing again; a consultation booked after it comes once.
+        time.sleep(0.002)
+        segunda = {"inicio": "amanhã", "profissional": "Dois"}
+        self.controlar("novidades/consultas", [segunda])
+        status, depois = self.novidades(resposta["agora"])
+        self.assertEqual((status, depois["consultas"]), (200, [segunda]))
+        self.assertEqual(self.novidades(antes)[1]["consultas"], [primeira, segunda])
+        self.assertEqual(self.novidades("2000-01-01T00:00:00-03:00")[1]["consultas"], [primeira, segunda])
+        for desde in ["c1", "2000-01-01T00:00:00", "ontem", "0:" + "+" * 30]:
+            self.assertEqual(self.novidades(desde), (400, {"mensagem": "Parâmetro desde inválido."}), desde)
+
+    def test_um_cursor_longo_tem_o_tamanho_pedido_e_volta_so_inteiro(self):
+        self.controlar("sessao", {"token": "tok"})
+        self.controlar("novidades/cursor", {"tamanho": 1500})
+        status, resposta = self.novidades("2000-01-01T00:00:00.000Z")
+        cursor = resposta["agora"]
+        self.assertEqual((status, resposta["consultas"], len(cursor.encode("utf-8"))), (200, [], 1500))
+        self.assertTrue({"+", " ", "&", "=", "%"} <= set(cursor), cursor[:40])
+        consulta = {"inicio": "2025-03-14T09:30", "profissional": "Psicóloga Um"}
+        self.controlar("novidades/consultas", [consulta])
+        status, depois = self.novidades(cursor)
+        self.assertEqual((status, depois["consultas"], len(depois["agora"])), (200, [consulta], 1500))
+        self.assertNotEqual(depois["agora"], cursor)
+        self.assertEqual(self.novidades(depois["agora"])[1]["consultas"], [])
+        self.assertEqual(self.novidades(cursor)[1]["consultas"], [consulta])
+        # Cut short, or sent as a query reads it unencoded: not a cursor, nor a time.
+        self.assertEqual(self.novidades(cursor[:-1])[0], 400)
+        alvo = "/api/v1/app/novidades?desde=" + cursor.replace(" ", "%20")
+        self.assertEqual(self.pedir("GET", alvo, token="tok").status, 400)
+        # Back to the time: the long cursors are no longer read.
+        self.controlar("novidades/cursor", {"tamanho": None})
+        self.assertEqual(self.novidades(cursor)[0], 400)
+        self.assertRegex(self.novidades("2000-01-01T00:00:00Z")[1]["agora"], r"Z$")
 
 
 class LinhaDeComando(unittest.TestCase):
