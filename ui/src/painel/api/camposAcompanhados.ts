@@ -3,14 +3,15 @@
 // keeps the user's value. So a value the platform moved on meanwhile (a counter that another
 // action advanced) is never sent back as the form first had it.
 
-import { useCallback, useState } from 'react'
+import { useCallback, useRef, useState } from 'react'
 
 export interface CamposAcompanhados<F> {
   campos: F
   mudar: (parte: Partial<F>) => void
   // Called once the platform took `enviados`: the next reply replaces those values, while a field
-  // typed after they left stays the user's.
-  enviados: (enviados: F) => void
+  // typed after they left stays the user's. Answers whether every field on screen is what was sent
+  // (nothing typed since), which a screen needs before it says "Salvo.".
+  enviados: (enviados: F) => boolean
 }
 
 interface Estado<F> {
@@ -28,6 +29,8 @@ const mesmos = <F extends object>(a: F, b: F) =>
 
 export function usarCamposAcompanhados<F extends object>(recebido: F): CamposAcompanhados<F> {
   const [estado, setEstado] = useState<Estado<F>>(() => ({ recebido, base: recebido, campos: recebido }))
+  // The fields as the user left them last, read when an answer arrives between two renders.
+  const camposAtuais = useRef(estado.campos)
   let atual = estado
   if (!mesmos(estado.recebido, recebido)) {
     const campos = { ...recebido }
@@ -35,10 +38,17 @@ export function usarCamposAcompanhados<F extends object>(recebido: F): CamposAco
       if (!Object.is(estado.campos[chave], estado.base[chave])) campos[chave] = estado.campos[chave]
     }
     atual = { recebido, base: recebido, campos }
+    camposAtuais.current = campos
     setEstado(atual)
   }
 
-  const mudar = useCallback((parte: Partial<F>) => setEstado((e) => ({ ...e, campos: { ...e.campos, ...parte } })), [])
-  const enviados = useCallback((registro: F) => setEstado((e) => ({ ...e, base: registro })), [])
+  const mudar = useCallback((parte: Partial<F>) => {
+    camposAtuais.current = { ...camposAtuais.current, ...parte }
+    setEstado((e) => ({ ...e, campos: { ...e.campos, ...parte } }))
+  }, [])
+  const enviados = useCallback((registro: F) => {
+    setEstado((e) => ({ ...e, base: registro }))
+    return mesmos(camposAtuais.current, registro)
+  }, [])
   return { campos: atual.campos, mudar, enviados }
 }

@@ -17,9 +17,11 @@ describe('usarEdicao: a save answered while the user goes on typing', () => {
       durante: (r: Registro) => ({ ...r, nome: 'Ana Lima' }),
       atual: { duracao: '40', nome: 'Ana Lima' },
       mudou: true,
+      // Nothing may read as saved while an edit on screen was never sent.
+      salvo: false,
     },
-    { caso: 'with no edit during the save, nothing is left unsaved', durante: null, atual: { duracao: '40', nome: 'Ana' }, mudou: false },
-  ])('$caso', ({ durante, atual, mudou }) => {
+    { caso: 'with no edit during the save, nothing is left unsaved', durante: null, atual: { duracao: '40', nome: 'Ana' }, mudou: false, salvo: true },
+  ])('$caso', ({ durante, atual, mudou, salvo }) => {
     const { result } = renderHook(({ carregado }) => usarEdicao(carregado), { initialProps: { carregado: CARREGADO } })
     act(() => result.current.editar((r) => ({ ...r, duracao: '40' })))
     const enviado = result.current.atual!
@@ -28,7 +30,7 @@ describe('usarEdicao: a save answered while the user goes on typing', () => {
 
     expect(result.current.atual).toEqual(atual)
     expect(result.current.mudou).toBe(mudou)
-    expect(result.current.salvo).toBe(true)
+    expect(result.current.salvo).toBe(salvo)
     // Until the reload, the record sent stands for the loaded one.
     expect(result.current.base).toEqual({ duracao: '40', nome: 'Ana' })
   })

@@ -11,18 +11,20 @@ export interface Edicao<T> {
   // The record as last saved or loaded, without the working copy.
   base: T | undefined
   mudou: boolean
-  // Set by a save, cleared by the next edit.
+  // Set by a save that left nothing unsent on screen, cleared by the next edit.
   salvo: boolean
   editar: (mudar: (atual: T) => T) => void
   descartar: () => void
-  // Called once the platform took `registro`: sets the saved mark and drops the working copy when
-  // it is that record; a copy edited after the record left holds edits the platform has not seen,
-  // and stays.
+  // Called once the platform took `registro`: drops the working copy when it is that record and
+  // sets the saved mark; a copy edited after the record left holds edits the platform has not
+  // seen, and stays, unsaved, without the mark.
   salvou: (registro: T) => void
 }
 
 export function usarEdicao<T>(carregado: T | undefined): Edicao<T> {
   const [copia, setCopia] = useState<T | null>(null)
+  // The working copy as the user left it last, read when an answer arrives between two renders.
+  const copiaAtual = useRef<T | null>(null)
   const [enviado, setEnviado] = useState<{ registro: T; sobre: T | undefined } | null>(null)
   const [salvo, setSalvo] = useState(false)
   // The load a save answers: the newest at the moment the platform took the record, which the
@@ -31,22 +33,29 @@ export function usarEdicao<T>(carregado: T | undefined): Edicao<T> {
   ultimo.current = carregado
   const base = enviado !== null && enviado.sobre === carregado ? enviado.registro : carregado
 
+  const trocarCopia = useCallback((nova: T | null) => {
+    copiaAtual.current = nova
+    setCopia(nova)
+  }, [])
   const editar = useCallback(
     (mudar: (atual: T) => T) => {
-      setCopia((antes) => {
-        const de = antes ?? base
-        return de === undefined ? antes : mudar(de)
-      })
+      const de = copiaAtual.current ?? base
+      if (de === undefined) return
+      trocarCopia(mudar(de))
       setSalvo(false)
     },
-    [base],
+    [base, trocarCopia],
   )
-  const descartar = useCallback(() => setCopia(null), [])
-  const salvou = useCallback((registro: T) => {
-    setEnviado({ registro, sobre: ultimo.current })
-    setCopia((agora) => (agora === registro ? null : agora))
-    setSalvo(true)
-  }, [])
+  const descartar = useCallback(() => trocarCopia(null), [trocarCopia])
+  const salvou = useCallback(
+    (registro: T) => {
+      setEnviado({ registro, sobre: ultimo.current })
+      const nadaNovo = copiaAtual.current === null || copiaAtual.current === registro
+      if (nadaNovo) trocarCopia(null)
+      setSalvo(nadaNovo)
+    },
+    [trocarCopia],
+  )
 
   return { atual: copia ?? base, base, mudou: copia !== null, salvo, editar, descartar, salvou }
 }

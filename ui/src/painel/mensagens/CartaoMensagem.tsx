@@ -38,8 +38,8 @@ export function CartaoMensagem({
       metodo: 'PUT',
       corpo: { tipo: entrada.tipo, ligado: enviado.ligado, antecedencia_h: enviado.horas, modelo_texto: enviado.texto },
     })
-    enviados(enviado)
-    setSalvo(true)
+    // "Salvo." only while nothing typed during the save is on screen unsent.
+    if (enviados(enviado)) setSalvo(true)
     await recarregar()
   })
 

@@ -141,6 +141,31 @@ describe('TelaMensagens', () => {
     expect(cartao('Lembrete da consulta').textContent).toContain('Salvo.')
   })
 
+  it('a save answered while the text was being changed again keeps the change and does not say "Salvo."', async () => {
+    let soltar = () => {}
+    const p = instalarPlataforma({
+      'GET /profissionais': profissionais,
+      'GET /profissionais/p1/mensagens': [LEMBRETE, BOAS_VINDAS],
+      'PUT /profissionais/p1/mensagens': () => new Promise((r) => (soltar = () => r({}))),
+    })
+    await renderizarNaSessao(<TelaMensagens />)
+    fireEvent.change(texto('Boas-vindas'), { target: { value: 'Olá.' } })
+    fireEvent.click(botao('Boas-vindas')!)
+    await chegar()
+    fireEvent.change(texto('Boas-vindas'), { target: { value: 'Olá, {{paciente_primeiro_nome}}.' } })
+    soltar()
+    await chegar()
+    expect(texto('Boas-vindas').value).toBe('Olá, {{paciente_primeiro_nome}}.')
+    expect(cartao('Boas-vindas').textContent).not.toContain('Salvo.')
+
+    fireEvent.click(botao('Boas-vindas')!)
+    await chegar()
+    soltar()
+    await chegar()
+    expect(p.escritas().map((e) => (e.corpo as { modelo_texto: string }).modelo_texto)).toEqual(['Olá.', 'Olá, {{paciente_primeiro_nome}}.'])
+    expect(cartao('Boas-vindas').textContent).toContain('Salvo.')
+  })
+
   it('"Quantas horas antes" holding 400 digits sends nothing and says why under itself', async () => {
     const p = plataforma()
     await renderizarNaSessao(<TelaMensagens />)

@@ -98,9 +98,9 @@ export function DadosEmpresaNota({ config, aoSalvar }: { config?: ConfigNfse | n
   // screen may have taken this form away).
   const salvar = usarAcao(async (enviado: FormularioEmpresa) => {
     await chamarApi('/nfse/config', { metodo: 'PUT', corpo: corpoDaConfig(enviado) })
-    enviados(enviado)
+    const nadaNovo = enviados(enviado)
     await aoSalvar()
-    return true
+    return nadaNovo
   })
   const conferencia = usarConferencia()
 
@@ -113,6 +113,7 @@ export function DadosEmpresaNota({ config, aoSalvar }: { config?: ConfigNfse | n
   const aoClicarSalvar = async () => {
     setSalvo(false)
     const motivo = conferencia.conferir()
+    // "Salvo." only while nothing typed during the save is on screen unsent.
     if (motivo || !(await salvar.executar(form))) return
     setSalvo(true)
   }

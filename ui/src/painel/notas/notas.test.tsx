@@ -341,6 +341,34 @@ describe('DadosEmpresaNota', () => {
     expect(await enviado()).toMatchObject({ descricao: 'Psicoterapia nos dias {datas}.', proximo_ndps: '40' })
   })
 
+  it('a save answered while a field was being typed again keeps it, unsaved, without "Salvo."; the next save sends it', async () => {
+    const soltar: (() => void)[] = []
+    nucleo = instalarNucleoFalso({
+      painel_http: ({ pedido }) => {
+        pedidos.push(pedido as Pedido)
+        return new Promise((r) => soltar.push(() => r(json(200, {}))))
+      },
+    })
+    render(<DadosEmpresaNota config={CONFIG} aoSalvar={vi.fn()} />)
+    const razao = () => screen.getByLabelText('Razão social') as HTMLInputElement
+    fireEvent.change(razao(), { target: { value: 'Clínica Aurora' } })
+    fireEvent.click(botao('Salvar'))
+    await esperarRespostas()
+    fireEvent.change(razao(), { target: { value: 'Clínica Aurora Ltda' } })
+    await act(async () => soltar.shift()!())
+    await esperarRespostas()
+    expect(razao().value).toBe('Clínica Aurora Ltda')
+    expect(screen.queryByText('Salvo.')).toBeNull()
+
+    fireEvent.click(botao('Salvar'))
+    await esperarRespostas()
+    await act(async () => soltar.shift()!())
+    await esperarRespostas()
+    const enviados = pedidos.filter((p) => p.metodo === 'PUT').map((p) => JSON.parse(texto(p.corpo)!).razao_social)
+    expect(enviados).toEqual(['Clínica Aurora', 'Clínica Aurora Ltda'])
+    expect(screen.getByText('Salvo.')).toBeTruthy()
+  })
+
   it('a save answered after the form was taken off the screen still reloads the screen', async () => {
     let soltar = () => {}
     nucleo = instalarNucleoFalso({ painel_http: () => new Promise((r) => (soltar = () => r(json(200, {})))) })
