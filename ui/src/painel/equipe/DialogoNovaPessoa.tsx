@@ -5,7 +5,7 @@ import { Aviso, Botao, BotoesDoDialogo, CampoSelecao, CampoTexto, Dialogo, usarF
 import type { Papel } from '../sessao'
 import { opcoesDeConselho } from '../dados/campos'
 import type { LinkGerado } from './CaixaLink'
-import { lerConvite, SEM_LINK_DO_CONVITE } from './convite'
+import { lerConvite, SEM_LINK_DO_CONVITE } from './linksDaEquipe'
 import type { RespostaEquipe } from './tipos'
 
 const papeis = [

@@ -229,6 +229,20 @@ describe('TelaEquipe', () => {
     expect(avisos()).toEqual(['A plataforma não mandou o link do convite. Gere um novo convite no cartão da pessoa.'])
   })
 
+  it.each([
+    ['an empty body', { status: 200, corpo: undefined }],
+    ['no link', {}],
+    ['a link that is not text', { link: 7 }],
+  ])('a new password link answered with %s says so and opens no link dialog', async (_caso, resposta) => {
+    plataforma({ 'POST /equipe/u2/senha': resposta })
+    await renderizarNaSessao(<TelaEquipe />)
+    await clicar('Link de nova senha', cartao('Caio Lima'))
+    expect(dialogo()).toBeNull()
+    expect([...document.querySelectorAll('[role=alert]')].map((a) => a.textContent)).toEqual([
+      'A plataforma não mandou o link de nova senha. Peça outro no cartão da pessoa.',
+    ])
+  })
+
   it('editing a person patches role, access and phone', async () => {
     const p = plataforma()
     await renderizarNaSessao(<TelaEquipe />)

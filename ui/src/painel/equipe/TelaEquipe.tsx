@@ -5,9 +5,9 @@ import { usarEdicao } from '../api/edicao'
 import { usarAcao, usarDados } from '../api/ganchos'
 import { Aviso, Botao, CabecalhoTela, Carregando, ErroCarregar, usarProfissionais } from '../kit'
 import { usarSessao } from '../sessao'
-import { DialogoLink, VALIDADE_DA_SENHA, type LinkGerado } from './CaixaLink'
+import { DialogoLink, type LinkGerado } from './CaixaLink'
 import { CartaoPessoa } from './CartaoPessoa'
-import { lerConvite, SEM_LINK_DO_CONVITE } from './convite'
+import { lerConvite, lerLinkDeSenha, SEM_LINK_DA_SENHA, SEM_LINK_DO_CONVITE } from './linksDaEquipe'
 import { DialogoEditarPessoa } from './DialogoEditarPessoa'
 import { DialogoNovaPessoa } from './DialogoNovaPessoa'
 import { DialogoPermissoes } from './DialogoPermissoes'
@@ -36,8 +36,10 @@ export function TelaEquipe() {
     setLink(lido)
   })
   const senha = usarAcao(async (p: Pessoa) => {
-    const resposta = await chamarApi<{ link: string }>(rota`/equipe/${p.id}/senha`, { metodo: 'POST' })
-    setLink({ titulo: `Nova senha para ${p.nome}`, link: resposta.link, validade: VALIDADE_DA_SENHA })
+    const resposta = await chamarApi<unknown>(rota`/equipe/${p.id}/senha`, { metodo: 'POST' })
+    const lido = lerLinkDeSenha(p.nome, resposta)
+    if (!lido) throw SEM_LINK_DA_SENHA
+    setLink(lido)
   })
 
   // A dialog's save stands in the list and reloads it; the dialog closes itself, and only while it
