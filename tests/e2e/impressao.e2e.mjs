@@ -69,6 +69,7 @@ const CARTA_HTML = [
   '',
   `| ![Logo](${LOGO_DO_COFRE}) | Instituto do Vale · [site](${SITE}) |`,
   '| :---: | --- |',
+  '| CRP 04/1234 | Atendimento<br>infantil |',
   '',
   '<table>',
   '<tr><td>Atenção</td><td>',
@@ -511,10 +512,10 @@ describe('printing to the automation PDF', () => {
         assert.ok(impressao.texto.includes(trecho), `the ${onde}'s PDF holds ${JSON.stringify(trecho)}: ${impressao.texto}`)
       }
       const palavras = impressao.paginas.flat().map((p) => p.palavra)
-      for (const celula of ['Dose', 'Horário', 'Seletiva', 'TAS', 'Sustentada', 'CPT-II']) {
+      for (const celula of ['Dose', 'Horário', 'Seletiva', 'TAS', 'Sustentada', 'CPT-II', 'Atendimento', 'infantil']) {
         assert.ok(palavras.includes(celula), `the ${onde}'s PDF holds the word ${celula}: ${palavras.join(' ')}`)
       }
-      for (const trecho of ['conferir', 'convênio', '<!--', '<p', 'align', 'summary', LOGO_DO_COFRE, 'institutodovale', '](']) {
+      for (const trecho of ['conferir', 'convênio', '<!--', '<p', '<br', 'align', 'summary', LOGO_DO_COFRE, 'institutodovale', '](']) {
         assert.ok(!impressao.texto.includes(trecho), `the ${onde}'s PDF holds nothing of ${JSON.stringify(trecho)}`)
       }
       // The logo drawn: a block of its colour, as wide and high as the image at 60 dpi.

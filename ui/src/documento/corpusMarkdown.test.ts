@@ -856,6 +856,23 @@ it.each([
   expect(paginaImpressa().textContent).toBe(esperado)
 })
 
+it('a line break in a table cell shows and prints as a blank, never as its tag, and the file keeps it when typed into', () => {
+  const TABELA = '| Remédio | Posologia |\n| --- | --- |\n| Sertralina | 1 cp<br>pela manhã |\n| Melatonina | 1 cp<br/>à noite<BR />se preciso |\n'
+  porMarkdown(editor, TABELA)
+  // A standard reader's cells, a line break read as a blank.
+  const doArquivo = lidoEmHtml(TABELA)
+  for (const quebra of Array.from(doArquivo.querySelectorAll('br'))) quebra.replaceWith(' ')
+  const esperadas = tabelasDe(doArquivo)
+  expect(esperadas).toEqual([[['Remédio', 'Posologia'], ['Sertralina', '1 cp pela manhã'], ['Melatonina', '1 cp à noite se preciso']]])
+  const naTela = editor.view.dom.cloneNode(true) as HTMLElement
+  for (const oculta of Array.from(naTela.querySelectorAll('.sintaxe-oculta'))) oculta.remove()
+  expect(tabelasDe(lidoEmHtml(naTela.querySelector('pre.tabela-em-texto')!.textContent ?? ''))).toEqual(esperadas)
+  expect(impresso().tabelas).toEqual(esperadas)
+
+  editor.view.dispatch(editor.state.tr.insertText(' (50 mg)', depoisDe('Sertralina')))
+  expect(markdownDoEditor(editor)).toBe(TABELA.replace('| Sertralina |', '| Sertralina (50 mg) |'))
+})
+
 describe('a letterhead table with the vault\'s logo and the clinic\'s site', () => {
   const TIMBRE = '| ![Logo](anexos/logo.png) | Instituto do Vale · [site](https://institutodovale.exemplo "Site") |\n| :---: | --- |\n\n# Declaração\n\nDeclaro que Ana compareceu.\n'
   let lidas: string[]

@@ -1,5 +1,6 @@
 // A table's lines as they read: the text between a pair of "<sup>" or "<sub>" tags raised or
-// lowered, the tags themselves not shown; an image shown as it is in a paragraph, a vault image as
+// lowered, the tags themselves not shown; a "<br>" in a cell shown as a blank (a row stands on one
+// line), so that the words it parts never join; an image shown as it is in a paragraph, a vault image as
 // the image and one from outside the vault as its note; a link printed as its text, as a
 // paragraph's link is. Only the screen and the print change: the lines, tags, links and image
 // syntax included, are the text kept and written.
@@ -19,6 +20,8 @@ const IMAGEM = /(?<!\\)!\[((?:\\.|[^\]\\\n])*)\]\(\s*(<[^>\n]*>|[^\s()]*)(?:\s+"
 // A link's text may hold an image, whose brackets do not close the link.
 const LINK = new RegExp(String.raw`(?<![\\!])\[((?:${IMAGEM_NO_TEXTO}|\\.|[^\]\\\n])*)\]${ALVO}`, 'g')
 
+const QUEBRA = /(?<!\\)<br\s*\/?>/gi
+
 const oculto = (de: number, ate: number) => Decoration.inline(de, ate, { class: 'sintaxe-oculta' })
 const soNaTela = (de: number, ate: number) => Decoration.inline(de, ate, { class: 'sintaxe-de-link' })
 
@@ -32,7 +35,18 @@ function nota(): HTMLElement {
 
 const semEscapes = (texto: string) => texto.replace(/\\(.)/g, '$1')
 
+function branco(): HTMLElement {
+  const elemento = document.createElement('span')
+  elemento.contentEditable = 'false'
+  elemento.textContent = ' '
+  return elemento
+}
+
 function decorarLinhas(texto: string, inicio: number, pasta: () => string, decoracoes: Decoration[]): void {
+  for (const achado of texto.matchAll(QUEBRA)) {
+    const de = inicio + achado.index
+    decoracoes.push(oculto(de, de + achado[0].length), Decoration.widget(de, branco, { side: -1, key: 'quebra' }))
+  }
   for (const achado of texto.matchAll(ALTURA)) {
     const [inteiro, abre, etiqueta, dentro] = achado
     const de = inicio + achado.index
