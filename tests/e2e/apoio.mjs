@@ -334,9 +334,13 @@ export async function achar(driver, texto, seletor = 'button') {
   }, `${seletor} ${JSON.stringify(texto)}`)
 }
 
+// How many elements of `seletor` with the text `texto` are on the page: counted in the page, so
+// that no element is handed to the driver, which a render may have replaced by then.
+const CONTAR = `return (function () { ${ACHAR} }).apply(null, arguments).length`
+
 // Whether an element of `seletor` with the text `texto` is on the page now.
 export async function existe(driver, texto, seletor = '*') {
-  return (await driver.executeScript(ACHAR, seletor, texto)).length > 0
+  return (await driver.executeScript(CONTAR, seletor, texto)) > 0
 }
 
 // The field with this placeholder, waited for.
