@@ -204,9 +204,10 @@ describe('working hours, blocks, rules, security and income tax in the panel win
     await digitar('Fim', '1130')
     await esperar(async () => (await (await controle('Fim')).getAttribute('value')) === '11:30', 'the new end on screen')
     await painel.plataforma.controlar('soltar', { caminho, metodo: 'PUT' })
-    await esperarTexto('Expediente salvo.')
     await esperar(async () => (await pedidos()).some((p, i, todos) => p.metodo === 'GET' && p.alvo === caminho && todos.slice(0, i).some((q) => q.metodo === 'PUT')), 'the reload after the save')
     await esperar(async () => (await (await botaoSalvar()).isEnabled()), 'the save offered again')
+    // The end typed during the save was never sent: nothing says the hours are saved.
+    assert.ok(!(await existe(driver, 'Expediente salvo.')))
     assert.equal(await (await controle('Fim')).getAttribute('value'), '11:30')
     assert.equal(await (await duracao()).getAttribute('value'), '45')
 
