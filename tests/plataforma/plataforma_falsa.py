@@ -135,6 +135,7 @@ import socket
 import socketserver
 import sys
 import threading
+import time
 import urllib.parse
 import uuid
 
@@ -285,12 +286,15 @@ class Novidades:
                 return None
             primeira = sum(1 for quando, _ in self.marcadas if quando <= momento)
         if self.tamanho_cursor is None:
-            # The cursor is this moment as written, to the millisecond: what is booked later in
-            # that millisecond comes with the next answer.
+            # The cursor is the next millisecond as written, and the answer leaves once the clock
+            # has passed it: what was booked so far comes now, and what is booked later (under the
+            # same lock as this answer) lies after the cursor and comes with the next answer.
             agora = datetime.datetime.now(datetime.timezone.utc)
-            agora = agora.replace(microsecond=agora.microsecond // 1000 * 1000)
-            ultima = sum(1 for quando, _ in self.marcadas if quando <= agora)
-            cursor = agora.isoformat(timespec="milliseconds").replace("+00:00", "Z")
+            momento = agora.replace(microsecond=agora.microsecond // 1000 * 1000) + datetime.timedelta(milliseconds=1)
+            while datetime.datetime.now(datetime.timezone.utc) <= momento:
+                time.sleep(0.0002)
+            ultima = len(self.marcadas)
+            cursor = momento.isoformat(timespec="milliseconds").replace("+00:00", "Z")
         else:
             ultima = len(self.marcadas)
             cursor = self.cursor(ultima)
