@@ -1,7 +1,8 @@
-import { useId, useLayoutEffect, useRef, useState, type InputHTMLAttributes, type ReactNode } from 'react'
+import { useId, useLayoutEffect, type InputHTMLAttributes, type ReactNode } from 'react'
 import { MolduraCampo } from './campos'
-import { textoDoRotulo, usarCampoConferido } from './conferencia'
+import { textoDoRotulo } from './conferencia'
 import { lerInteiro } from './formatos'
+import { usarTextoLido } from './textoLido'
 
 type Resto = Omit<InputHTMLAttributes<HTMLInputElement>, 'value' | 'onChange' | 'type' | 'min' | 'max' | 'step'>
 
@@ -40,37 +41,17 @@ const mostrar = (valor: number | null) => (valor === null ? '' : String(valor))
 export function CampoInteiro({ valor, aoMudar, rotulo, ajuda, faixa, textoLivre = false, id, className = '', onBlur, ...resto }: PropsCampoInteiro) {
   const proprio = useId()
   const chave = id ?? proprio
-  const [texto, setTexto] = useState(() => mostrar(valor))
-  const [invalido, setInvalido] = useState(false)
-  const [conhecido, setConhecido] = useState(valor)
-  const campo = useRef<HTMLInputElement>(null)
-  const porque = motivo(texto, faixa)
-
-  if (valor !== conhecido) {
-    setConhecido(valor)
-    setTexto(mostrar(valor))
-    setInvalido(false)
-  }
-
-  usarCampoConferido(porque === null ? null : { nome: textoDoRotulo(rotulo) ?? resto['aria-label'] ?? 'Número', texto, motivo: porque }, (focar) => {
-    setInvalido(true)
-    if (focar) campo.current?.focus()
+  const { campo, texto, porque, invalido, digitado, saiu } = usarTextoLido(valor, aoMudar, textoDoRotulo(rotulo) ?? resto['aria-label'] ?? 'Número', {
+    mascarar: textoLivre ? undefined : (bruto) => bruto.replace(/\D/g, ''),
+    mostrar,
+    motivo: (t) => motivo(t, faixa),
+    ler: (t) => lerInteiro(t) ?? null,
   })
 
   // A text field has no limits of its own: the range is the field's validity, so that the web view
   // submits no form holding a number outside it, as with a number field's minimum and maximum.
   const validade = faixa && porque !== null ? `Use um número inteiro de ${faixa[0]} a ${faixa[1]}.` : ''
   useLayoutEffect(() => campo.current?.setCustomValidity(validade), [validade])
-
-  const digitado = (bruto: string) => {
-    const novo = textoLivre ? bruto : bruto.replace(/\D/g, '')
-    setTexto(novo)
-    if (motivo(novo, faixa) !== null) return
-    setInvalido(false)
-    const lido = lerInteiro(novo) ?? null
-    setConhecido(lido)
-    aoMudar(lido)
-  }
 
   const erro = invalido && porque !== null ? `${texto} ${porque}` : undefined
   return (
@@ -87,7 +68,7 @@ export function CampoInteiro({ valor, aoMudar, rotulo, ajuda, faixa, textoLivre 
         aria-describedby={erro !== undefined ? `${chave}-erro` : undefined}
         onChange={(e) => digitado(e.target.value)}
         onBlur={(e) => {
-          if (porque !== null) setInvalido(true)
+          saiu()
           onBlur?.(e)
         }}
         className={`campo ${erro !== undefined ? 'border-red-500' : ''} ${className}`}

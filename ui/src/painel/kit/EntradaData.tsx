@@ -1,7 +1,8 @@
 import { useId, useRef, useState, type InputHTMLAttributes, type ReactNode } from 'react'
 import { MolduraCampo, primeiroErro, type ErroDeCampo } from './campos'
-import { textoDoRotulo, usarCampoConferido } from './conferencia'
+import { textoDoRotulo } from './conferencia'
 import { lerData, mascararData, mostrarData } from './formatos'
+import { usarTextoLido } from './textoLido'
 
 type Resto = Omit<InputHTMLAttributes<HTMLInputElement>, 'value' | 'onChange' | 'type'>
 
@@ -26,43 +27,14 @@ function temCalendario(): boolean {
 // a whole real date nothing is reported, so the last valid value stays in effect; the form around
 // it is told, so that it sends nothing meanwhile.
 export function EntradaData({ valor, aoMudar, nome, className = '', onBlur, ...resto }: PropsEntradaData) {
-  const [texto, setTexto] = useState(() => mostrarData(valor))
-  const [invalido, setInvalido] = useState(false)
-  const [conhecido, setConhecido] = useState(valor)
-  const campo = useRef<HTMLInputElement>(null)
   const oculto = useRef<HTMLInputElement>(null)
   const [calendario] = useState(temCalendario)
-  const ilegivel = texto !== '' && lerData(texto) === null
-  usarCampoConferido(ilegivel ? { nome: nome ?? resto['aria-label'] ?? 'Data', texto, motivo: DATA_ILEGIVEL } : null, (focar) => {
-    setInvalido(true)
-    if (focar) campo.current?.focus()
+  const { campo, texto, invalido, digitado, saiu } = usarTextoLido(valor, aoMudar, nome ?? resto['aria-label'] ?? 'Data', {
+    mascarar: mascararData,
+    mostrar: mostrarData,
+    motivo: (t) => (t !== '' && lerData(t) === null ? DATA_ILEGIVEL : null),
+    ler: (t) => (t === '' ? '' : lerData(t)!),
   })
-
-  if (valor !== conhecido) {
-    setConhecido(valor)
-    setTexto(mostrarData(valor))
-    setInvalido(false)
-  }
-
-  const informar = (novo: string) => {
-    setConhecido(novo)
-    aoMudar(novo)
-  }
-
-  const digitado = (bruto: string) => {
-    const mascarado = mascararData(bruto)
-    setTexto(mascarado)
-    if (mascarado === '') {
-      setInvalido(false)
-      informar('')
-      return
-    }
-    const data = lerData(mascarado)
-    if (data !== null) {
-      setInvalido(false)
-      informar(data)
-    }
-  }
 
   return (
     <div className="relative">
@@ -77,7 +49,7 @@ export function EntradaData({ valor, aoMudar, nome, className = '', onBlur, ...r
         aria-invalid={invalido || resto['aria-invalid'] || undefined}
         onChange={(e) => digitado(e.target.value)}
         onBlur={(e) => {
-          if (ilegivel) setInvalido(true)
+          saiu()
           onBlur?.(e)
         }}
         className={`campo ${calendario ? 'pr-9' : ''} ${invalido ? 'border-red-500' : ''} ${className}`}

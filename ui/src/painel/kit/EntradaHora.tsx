@@ -1,7 +1,8 @@
-import { useId, useRef, useState, type InputHTMLAttributes, type ReactNode } from 'react'
+import { useId, type InputHTMLAttributes, type ReactNode } from 'react'
 import { MolduraCampo, primeiroErro, type ErroDeCampo } from './campos'
-import { textoDoRotulo, usarCampoConferido } from './conferencia'
+import { textoDoRotulo } from './conferencia'
 import { completarHora, horaValida, mascararHora } from './formatos'
+import { usarTextoLido } from './textoLido'
 
 type Resto = Omit<InputHTMLAttributes<HTMLInputElement>, 'value' | 'onChange' | 'type'>
 
@@ -18,37 +19,12 @@ const HORA_ILEGIVEL = 'não é uma hora válida (de 00:00 a 23:59).'
 // While the text is not a valid time the last valid one stays in effect, and the form around it
 // is told, so that it sends nothing meanwhile.
 export function EntradaHora({ valor, aoMudar, nome, className = '', onBlur, ...resto }: PropsEntradaHora) {
-  const [texto, setTexto] = useState(valor)
-  const [invalido, setInvalido] = useState(false)
-  const [conhecido, setConhecido] = useState(valor)
-  const campo = useRef<HTMLInputElement>(null)
-  usarCampoConferido(texto !== '' && !horaValida(texto) ? { nome: nome ?? resto['aria-label'] ?? 'Hora', texto, motivo: HORA_ILEGIVEL } : null, (focar) => {
-    setInvalido(true)
-    if (focar) campo.current?.focus()
+  const { campo, texto, invalido, digitado, saiu } = usarTextoLido(valor, aoMudar, nome ?? resto['aria-label'] ?? 'Hora', {
+    mascarar: mascararHora,
+    mostrar: (v) => v,
+    motivo: (t) => (t !== '' && !horaValida(t) ? HORA_ILEGIVEL : null),
+    ler: (t) => t,
   })
-
-  if (valor !== conhecido) {
-    setConhecido(valor)
-    setTexto(valor)
-    setInvalido(false)
-  }
-
-  const informar = (novo: string) => {
-    setConhecido(novo)
-    aoMudar(novo)
-  }
-
-  const digitado = (bruto: string) => {
-    const mascarado = mascararHora(bruto)
-    setTexto(mascarado)
-    if (mascarado === '') {
-      setInvalido(false)
-      informar('')
-    } else if (horaValida(mascarado)) {
-      setInvalido(false)
-      informar(mascarado)
-    }
-  }
 
   return (
     <input
@@ -64,7 +40,7 @@ export function EntradaHora({ valor, aoMudar, nome, className = '', onBlur, ...r
       onBlur={(e) => {
         const completo = completarHora(texto)
         if (completo !== texto && horaValida(completo)) digitado(completo)
-        else if (texto !== '' && !horaValida(texto)) setInvalido(true)
+        else saiu()
         onBlur?.(e)
       }}
       className={`campo ${invalido ? 'border-red-500' : ''} ${className}`}

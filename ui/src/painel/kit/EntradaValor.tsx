@@ -1,7 +1,8 @@
-import { useId, useRef, useState, type InputHTMLAttributes, type ReactNode } from 'react'
+import { useId, type InputHTMLAttributes, type ReactNode } from 'react'
 import { MolduraCampo, primeiroErro, type ErroDeCampo } from './campos'
-import { textoDoRotulo, usarCampoConferido } from './conferencia'
+import { textoDoRotulo } from './conferencia'
 import { ALGARISMOS_DE_UM_VALOR, algarismosDemais, lerValor, mostrarValor } from './formatos'
+import { usarTextoLido } from './textoLido'
 
 type Resto = Omit<InputHTMLAttributes<HTMLInputElement>, 'value' | 'onChange' | 'type'>
 
@@ -29,31 +30,11 @@ function motivo(texto: string, negativo: boolean): string | null {
 // reports the amount whenever the text reads as one (null when emptied), and otherwise reports
 // nothing and tells the form around it, which then sends nothing.
 function usarEntradaValor({ valor, aoMudar, nome, negativo = false, className = '', onBlur, ...resto }: PropsEntradaValor) {
-  const [texto, setTexto] = useState(() => mostrarValor(valor))
-  const [invalido, setInvalido] = useState(false)
-  const [conhecido, setConhecido] = useState(valor)
-  const campo = useRef<HTMLInputElement>(null)
-  const porque = motivo(texto, negativo)
-
-  if (valor !== conhecido) {
-    setConhecido(valor)
-    setTexto(mostrarValor(valor))
-    setInvalido(false)
-  }
-
-  usarCampoConferido(porque === null ? null : { nome: nome ?? resto['aria-label'] ?? 'Valor', texto, motivo: porque }, (focar) => {
-    setInvalido(true)
-    if (focar) campo.current?.focus()
+  const { campo, texto, porque, invalido, digitado, saiu } = usarTextoLido(valor, aoMudar, nome ?? resto['aria-label'] ?? 'Valor', {
+    mostrar: mostrarValor,
+    motivo: (t) => motivo(t, negativo),
+    ler: (t) => lerValor(t) ?? null,
   })
-
-  const digitado = (novo: string) => {
-    setTexto(novo)
-    if (motivo(novo, negativo) !== null) return
-    setInvalido(false)
-    const lido = lerValor(novo) ?? null
-    setConhecido(lido)
-    aoMudar(lido)
-  }
 
   const entrada = (
     <input
@@ -66,7 +47,7 @@ function usarEntradaValor({ valor, aoMudar, nome, negativo = false, className = 
       aria-invalid={invalido || resto['aria-invalid'] || undefined}
       onChange={(e) => digitado(e.target.value)}
       onBlur={(e) => {
-        if (porque !== null) setInvalido(true)
+        saiu()
         onBlur?.(e)
       }}
       className={`campo ${invalido ? 'border-red-500' : ''} ${className}`}
