@@ -151,9 +151,15 @@ describe('the finance screen', () => {
     const dia = await driver.executeScript(
       "return [...document.querySelectorAll('.jcalendar-focus .jcalendar-set-day')].find((d) => d.textContent.trim() === '20')",
     )
-    const [dx, dy, dl, da, noTopo] = await driver.executeScript(
+    // The digits are measured in their own box: a cell's width follows the table's layout (a bold
+    // "today" elsewhere in the month widens its column), and most of a wide cell is background.
+    const [dx, dy, dl, da, noTopo, [tx, ty, tl, ta]] = await driver.executeScript(
       `const r = arguments[0].getBoundingClientRect()
-       return [r.left, r.top, r.width, r.height, document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2) === arguments[0]]`,
+       const intervalo = document.createRange()
+       intervalo.selectNodeContents(arguments[0])
+       const t = intervalo.getBoundingClientRect()
+       return [r.left, r.top, r.width, r.height, document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2) === arguments[0],
+         [t.left, t.top, t.width, t.height]]`,
       dia,
     )
     assert.ok(noTopo, 'the 20th is the topmost element at its centre')
@@ -161,7 +167,7 @@ describe('the finance screen', () => {
     const imagem = lerPng(fs.readFileSync(path.join(BUILD, 'e2e', `${foto}.png`)))
     const px = (v) => v * escala
     const caixa = medirRegiao(imagem, { x: px(esquerda), y: px(topo), largura: px(direita - esquerda), altura: px(baixo - topo) })
-    const numero = medirRegiao(imagem, { x: px(dx), y: px(dy), largura: px(dl), altura: px(da) })
+    const numero = medirRegiao(imagem, { x: px(tx), y: px(ty), largura: px(tl), altura: px(ta) })
     // A month of days and controls: many shades and the edges of the digits, in the box and in the day.
     assert.ok(caixa.cores > 20 && caixa.bordas > 0.01, `the calendar box ${JSON.stringify(caixa)}`)
     assert.ok(numero.bordas > 0.02, `the 20th ${JSON.stringify(numero)}`)
