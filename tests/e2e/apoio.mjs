@@ -55,6 +55,14 @@ export function filhosDe(pid) {
   return filhos
 }
 
+// Ends the program `pid` and waits, a while, until it and its web processes are gone: those go on
+// writing into the program's folders for a moment after the program itself.
+export async function encerrarPrograma(pid) {
+  const processos = [pid, ...filhosDe(pid)]
+  if (vivo(pid)) process.kill(pid, 'SIGTERM')
+  await esperar(() => !processos.some(vivo), 'the program and its web processes to end', 100).catch(() => {})
+}
+
 // The fake platform as a child: it ends when its standard input closes. `controlar` posts a body
 // to one of its control routes (or, without one, reads it) and fails on any status but 200.
 export async function iniciarPlataforma() {
@@ -263,10 +271,8 @@ export async function iniciarApp({ config, dialogos = [], disco, seguirNavegador
       } catch {
         // the application may have ended already
       }
-      if (pid && vivo(pid)) process.kill(pid, 'SIGTERM')
       servico.kill('SIGTERM')
-      // The program may still be writing into its folders while it ends.
-      if (pid) await esperar(() => !vivo(pid), 'the program to end', 100).catch(() => {})
+      if (pid) await encerrarPrograma(pid)
       removerPasta(pasta)
     },
     saidaDoServico: () => saidaDoServico,

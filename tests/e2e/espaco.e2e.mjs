@@ -208,6 +208,8 @@ describe('the workspace on a generated vault', () => {
     await fotografar(driver, 'dialogo-confirmacao')
     await (await achar(driver, 'Apagar', '[role="dialog"] button')).click()
     await esperar(() => !fs.existsSync(path.join(pasta, 'Relatório.md')), 'the deleted file to go')
+    // Until the confirmation has gone, it takes the next click meant for the page under it.
+    await esperar(async () => !(await existe(driver, 'Apagar documento?', 'h2')), 'the confirmation to close')
     assert.equal(await barraDeErro(driver), null)
   })
 

@@ -14,11 +14,11 @@ import {
   MOSTRADO,
   achar,
   campo,
+  encerrarPrograma,
   esperar,
   esquecerSessoes,
   existe,
   fecharComoGerenciador,
-  filhosDe,
   guardarSessao,
   idDaJanelaX,
   iniciarApp,
@@ -666,12 +666,8 @@ describe('a launch while the program is closing', () => {
         const salvo = fs.readFileSync(path.join(cofre, BIA, 'Notas.md'), 'utf8').includes(frase)
         achados.push({ lancamento, janela, lancada, salvo })
       } finally {
-        if (segunda && vivo(segunda.pid)) {
-          // Its web processes too, which write into the folders removed next.
-          const processos = [segunda.pid, ...filhosDe(segunda.pid)]
-          segunda.kill('SIGTERM')
-          await esperar(() => !processos.some(vivo), 'the second launch to end', 100).catch(() => {})
-        }
+        // The launch running as the program writes into the first one's folders, removed next.
+        if (segunda) await encerrarPrograma(segunda.pid)
         await app.encerrar()
       }
     }
