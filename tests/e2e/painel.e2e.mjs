@@ -255,7 +255,8 @@ describe('the panel window', () => {
     await (await achar(driver, 'Sair')).click()
     await esperarTitulo('Entrar no painel')
     await esperar(async () => tokenGuardado(plataforma.origem) === null, 'the token to be deleted')
-    assert.deepEqual(await registro(), ['POST /api/auth/sign-out', 'POST /api/v1/app/sair'])
+    // The agenda's own loads may still arrive after the log was cleared: only what "Sair" sends counts.
+    assert.deepEqual((await registro()).filter((pedido) => !pedido.startsWith('GET ')), ['POST /api/auth/sign-out', 'POST /api/v1/app/sair'])
     assert.deepEqual(await plataforma.controlar('sessoes'), [])
   })
 })
