@@ -121,7 +121,7 @@ describe('DialogoReceitaSaude confirmation', () => {
   })
 })
 
-describe('the receipts actions on the paid charges list', () => {
+describe('the receipts banner on the paid charges list', () => {
   const LISTA = 'GET /cobrancas?situacao=pagas&profissional=p1'
   const AVISO = 'GET /cobrancas/recibos?profissional=p1'
   const linha = { profissional_id: 'p1', profissional: 'Dra. Helena', mes: ANTERIOR, quantidade: 2, valor: 300, no_arquivo: 2, prazo: '2027-02-28', vencido: false }
@@ -178,5 +178,26 @@ describe('the receipts actions on the paid charges list', () => {
     await chegar()
     expect(cargas()).toEqual([antes[0] + 2, antes[1] + 2])
     expect(texto()).not.toContain('já no arquivo')
+  })
+
+  it('"Desfazer" on a paid charge reloads the banner with the list', async () => {
+    let linhas = [linha]
+    const paga = { id: 'c1', paciente_id: 'pa', paciente: 'Alice', profissional_id: 'p1', profissional: 'Dra. Helena', competencia: null, sessoes: [`${ANTERIOR}-02`], valor: 150, pago_em: `${ANTERIOR}-02`, recibo_numero: 7 }
+    const plataforma = instalarPlataforma({
+      [LISTA]: { totais: { aberto: 0, atrasado: 0, recebido_mes: 0 }, cobrancas: [paga] },
+      [AVISO]: () => linhas,
+      'POST /cobrancas/c1/reabrir': () => ((linhas = []), {}),
+    })
+    await renderizarNaSessao(
+      <ProvedorNavegacao caminho="/cobrancas" ir={() => {}}>
+        <ListaCobrancas situacao="pagas" profissional="p1" oferecidos={[{ id: 'p1', nome_exibicao: 'Dra. Helena' }]} />
+      </ProvedorNavegacao>,
+    )
+    expect(texto()).toContain('2 pagamentos sem recibo do Receita Saúde')
+    fireEvent.click(botao('Desfazer'))
+    await chegar()
+    expect(plataforma.escritas().map((p) => p.caminho)).toEqual(['/cobrancas/c1/reabrir'])
+    expect(texto()).toContain('Pagamento desfeito.')
+    expect(texto()).not.toContain('sem recibo do Receita Saúde')
   })
 })
