@@ -125,6 +125,12 @@ describe('the receipts banner on the paid charges list', () => {
   const LISTA = 'GET /cobrancas?situacao=pagas&profissional=p1'
   const AVISO = 'GET /cobrancas/recibos?profissional=p1'
   const linha = { profissional_id: 'p1', profissional: 'Dra. Helena', mes: ANTERIOR, quantidade: 2, valor: 300, no_arquivo: 2, prazo: '2027-02-28', vencido: false }
+  const pagas = () =>
+    renderizarNaSessao(
+      <ProvedorNavegacao caminho="/cobrancas" ir={() => {}}>
+        <ListaCobrancas situacao="pagas" profissional="p1" oferecidos={[{ id: 'p1', nome_exibicao: 'Dra. Helena' }]} />
+      </ProvedorNavegacao>,
+    )
   const IMPORTADO = { lidas: 2, casadas: [{ cobranca_id: 'c1', paciente: 'Alice', data: `${ANTERIOR}-02`, valor: 150, numero: 'R-1', ja_tinha: false }], sem_par: [], aplicado: false }
 
   // Each row: the action, taken in the dialog opened from the banner, whose answer comes after the
@@ -156,11 +162,7 @@ describe('the receipts banner on the paid charges list', () => {
       },
       { salvarArquivo: async () => true },
     )
-    await renderizarNaSessao(
-      <ProvedorNavegacao caminho="/cobrancas" ir={() => {}}>
-        <ListaCobrancas situacao="pagas" profissional="p1" oferecidos={[{ id: 'p1', nome_exibicao: 'Dra. Helena' }]} />
-      </ProvedorNavegacao>,
-    )
+    await pagas()
     expect(texto()).toContain('2 já no arquivo, falta confirmar')
     fireEvent.click(botao('Resolver'))
     await chegar()
@@ -188,11 +190,7 @@ describe('the receipts banner on the paid charges list', () => {
       [AVISO]: () => linhas,
       'POST /cobrancas/c1/reabrir': () => ((linhas = []), {}),
     })
-    await renderizarNaSessao(
-      <ProvedorNavegacao caminho="/cobrancas" ir={() => {}}>
-        <ListaCobrancas situacao="pagas" profissional="p1" oferecidos={[{ id: 'p1', nome_exibicao: 'Dra. Helena' }]} />
-      </ProvedorNavegacao>,
-    )
+    await pagas()
     expect(texto()).toContain('2 pagamentos sem recibo do Receita Saúde')
     fireEvent.click(botao('Desfazer'))
     await chegar()
