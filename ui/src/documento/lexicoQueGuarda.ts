@@ -62,8 +62,8 @@ function moverMarcador(item: Ficha): void {
 }
 
 // A list item whose first line is blank ("-" alone, its text on the lines below): the blank line
-// is no part of the item's content, and read as a block of its own it would leave the item with an
-// empty first paragraph, written back as a marker alone on its line, which no longer opens a list.
+// is no part of the item's content. Read as a block of its own it would give the item an empty
+// first paragraph and leave its text outside any paragraph, shown and written as neither.
 function semLinhaEmBrancoNoInicio(item: Ficha): void {
   while (item.tokens?.[0]?.type === 'space') item.tokens.shift()
 }
