@@ -1,7 +1,8 @@
-// The document editor in a document window of the real program: autosave, Ctrl+S, versions and
-// their restore (which keeps the text it replaces, in a plain and a protected vault), pasted and
-// imported images, the window itself, and locking from the main window with text not yet saved. Saves are observed twice: the page's own requests (a wrapper around
-// its fetch) and the bytes on disk.
+// The document editor in a document window of the real program: autosave, Ctrl+S (an untouched
+// file of another tool's shape is not rewritten), versions and their restore (which keeps the text
+// it replaces, in a plain and a protected vault), pasted and imported images, the window itself,
+// and locking from the main window with text not yet saved. Saves are observed twice: the page's
+// own requests (a wrapper around its fetch) and the bytes on disk.
 
 import assert from 'node:assert/strict'
 import fs from 'node:fs'
@@ -166,6 +167,26 @@ describe('the document editor in its window', () => {
     assert.equal((await salvos())[2], comExclamacao)
     await esperar(() => fs.readFileSync(arquivo(relativo), 'utf8') === comExclamacao, 'the file')
     await fecharEsta()
+  })
+
+  it('a file with CRLF line ends, no final line break and a lazy quote, saved with Ctrl+S without a change, is never rewritten', async () => {
+    const relativo = `${PACIENTE}/2024-05-03 Declaração.md`
+    const original = '# Declaração\r\n\r\n> > - Ver se fez a tarefa\r\n> >   de casa\r\ncontinuação preguiçosa.\r\n\r\nDeclaro para os devidos fins.'
+    fs.writeFileSync(arquivo(relativo), original)
+    const antes = fs.statSync(arquivo(relativo))
+    await abrir(relativo)
+    await app.driver.executeScript(ACOMPANHAR_STATUS)
+    await app.driver.actions().keyDown(Key.CONTROL).sendKeys('s').keyUp(Key.CONTROL).perform()
+    await esperar(
+      async () => (await app.driver.executeScript('return window.statusVistos')).includes('Salvando…') && /^Salvo às/.test(await status()),
+      'the Ctrl+S save answered',
+    )
+    assert.deepEqual(await salvos(), [original])
+    await fecharEsta()
+    assert.equal(fs.readFileSync(arquivo(relativo), 'utf8'), original)
+    const depois = fs.statSync(arquivo(relativo))
+    assert.deepEqual([depois.ino, depois.mtimeMs], [antes.ino, antes.mtimeMs], 'the file was not written')
+    assert.ok(!fs.existsSync(path.join(cofre, '.historico', relativo)), 'no version kept: nothing was replaced')
   })
 
   it('lists twelve of fifteen versions, newest first, and restores one without "Alterações não salvas"', async () => {

@@ -598,7 +598,61 @@ const TITULOS_DE_DUAS_LINHAS: typeof EDITADOS = [
   },
 ]
 
-describe.each([...EDITADOS, ...QUEBRAS_E_LISTAS_DE_HTML, ...TITULOS_DE_DUAS_LINHAS])('$nome', ({ texto, mudar, tocados }) => {
+// Shapes other editors write that read back as something else once written in the editor's form:
+// a definition repeated after the last block, a heading's own final "#", an item whose text begins
+// on the line after its marker, and an item whose text was deleted.
+const digitarNoFimDe = (trecho: string, texto: string) => () =>
+  editor.view.dispatch(editor.state.tr.insertText(texto, depoisDe(trecho)))
+const apagarTexto = (trecho: string) => () => {
+  const fim = depoisDe(trecho)
+  editor.view.dispatch(editor.state.tr.delete(fim - trecho.length, fim))
+}
+const FINS_TITULOS_E_ITENS: typeof EDITADOS = [
+  {
+    nome: 'a reference defined twice at the end of the text, the paragraph typed into: the second definition kept',
+    texto: 'Ver [HC].\n\n[HC]: https://a.exemplo\n[HC]: https://b.exemplo\n',
+    mudar: digitarDepoisDe('Ver'),
+    tocados: ['Ver '],
+  },
+  {
+    nome: 'a heading ending in an escaped "#", typed into',
+    texto: '#### Medicação em uso \\#\n\nTexto.\n',
+    mudar: digitarDepoisDe('Medicação'),
+    tocados: ['Medicação'],
+  },
+  {
+    nome: 'a heading given a final " C #"',
+    texto: '## Nota\n\nTexto.\n',
+    mudar: digitarNoFimDe('Nota', ' C #'),
+    tocados: ['Nota'],
+  },
+  {
+    nome: 'an item whose text begins on the line after its marker, the next item typed into',
+    texto: '-\n  Item A\n- Item B\n',
+    mudar: digitarDepoisDe('Item B'),
+    tocados: ['Item'],
+  },
+  {
+    nome: 'a numbered item whose text begins on the line after its marker, typed into',
+    texto: 'Plano:\n\n1.\n   Item A\n2. Item B\n',
+    mudar: digitarDepoisDe('Item A'),
+    tocados: ['Item'],
+  },
+  {
+    nome: 'an item whose text is deleted',
+    texto: '- Item A\n- Item B\n\nFim.\n',
+    mudar: apagarTexto('Item A'),
+    tocados: ['Item'],
+  },
+  {
+    nome: 'an item holding a sub-list, its own text deleted',
+    texto: '- Item A\n  - sub\n- Item B\n\nFim.\n',
+    mudar: apagarTexto('Item A'),
+    tocados: ['Item'],
+  },
+]
+
+describe.each([...EDITADOS, ...QUEBRAS_E_LISTAS_DE_HTML, ...TITULOS_DE_DUAS_LINHAS, ...FINS_TITULOS_E_ITENS])('$nome', ({ texto, mudar, tocados }) => {
   const tocado = (bloco: string) => tocados.some((trecho) => bloco.includes(trecho))
 
   it('reads as a standard reader does, and after the edit saves every other block byte for byte, in the structure it shows', () => {
