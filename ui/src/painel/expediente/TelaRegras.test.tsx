@@ -40,6 +40,42 @@ describe('TelaRegras', () => {
     expect(papel('alert').map((a) => a.textContent)).toEqual([`${digitos} não é um número inteiro de 0 a ${maximo}.`])
   })
 
+  // A number typed in another form than whole digits is never sent as the digits left once the
+  // rest is dropped ("1,5" as 15): the field keeps it, marks itself and the form sends nothing.
+  it.each(['1,5', '12.5', '-5', '1h30'])('"Antecedência mínima (horas)" holding %s sends nothing and is marked', async (digitado) => {
+    const tela = await montarTela(<TelaRegras />, {
+      'GET /profissionais': [{ id: 'p1', nome_exibicao: 'Dra. Helena', nivel: 3, duracao_padrao_min: 50, conselho: 'CRP' }],
+      'GET /profissionais/p1/regras': { ...REGRAS, politica_remarcacao: 'livre', remarcacao_antecedencia_h: 24, remarcacao_limite_mes: 2 },
+      'PUT /profissionais/p1/regras': {},
+    })
+    const campo = rotulado('Antecedência mínima (horas)')
+    fireEvent.change(campo, { target: { value: digitado } })
+    fireEvent.click([...document.querySelectorAll('button')].find((b) => b.textContent === 'Salvar regras')!)
+    await esperarPlataforma()
+    fireEvent.blur(campo)
+
+    expect(tela.escritas()).toEqual([])
+    expect([campo.value, campo.validationMessage, campo.getAttribute('aria-invalid')]).toEqual([digitado, 'Use um número inteiro de 0 a 336.', 'true'])
+    expect(papel('alert').map((a) => a.textContent)).toEqual([`${digitado} não é um número inteiro de 0 a 336.`])
+  })
+
+  it('the rescheduling counts step by one within their range with the arrow keys', async () => {
+    const tela = await montarTela(<TelaRegras />, {
+      'GET /profissionais': [{ id: 'p1', nome_exibicao: 'Dra. Helena', nivel: 3, duracao_padrao_min: 50, conselho: 'CRP' }],
+      'GET /profissionais/p1/regras': { ...REGRAS, politica_remarcacao: 'livre', remarcacao_antecedencia_h: 335, remarcacao_limite_mes: 1 },
+      'PUT /profissionais/p1/regras': {},
+    })
+    const horas = rotulado('Antecedência mínima (horas)')
+    const vezes = rotulado('Máximo de remarcações por mês')
+    for (let i = 0; i < 3; i++) fireEvent.keyDown(horas, { key: 'ArrowUp' })
+    for (let i = 0; i < 3; i++) fireEvent.keyDown(vezes, { key: 'ArrowDown' })
+    expect([horas.value, vezes.value]).toEqual(['336', '0'])
+    expect([horas.getAttribute('aria-valuemin'), horas.getAttribute('aria-valuemax'), vezes.getAttribute('aria-valuemax')]).toEqual(['0', '336', '10'])
+    fireEvent.click([...document.querySelectorAll('button')].find((b) => b.textContent === 'Salvar regras')!)
+    await esperarPlataforma()
+    expect(tela.escritas().map((e) => e.corpo)).toMatchObject([{ remarcacao_antecedencia_h: 336, remarcacao_limite_mes: 0 }])
+  })
+
   it('a session price of more digits than a number holds is named and nothing is sent', async () => {
     const tela = await montarTela(<TelaRegras />, {
       'GET /profissionais': [{ id: 'p1', nome_exibicao: 'Dra. Helena', nivel: 3, duracao_padrao_min: 50, conselho: 'CRP' }],
