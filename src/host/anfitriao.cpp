@@ -100,6 +100,7 @@ bool Anfitriao::mostrar_principal() {
     if (reabrir_principal_) return true;
     JanelaGtk* principal = achar(contexto_.identidade.janela.rotulo);
     if (!principal && !iniciado_) {
+        // The first start.
         abrir_principal();
         return true;
     }

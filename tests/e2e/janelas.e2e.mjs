@@ -678,6 +678,23 @@ describe('a launch while the program is closing', () => {
   })
 })
 
+// Whether the process `pid` has a connection to the session bus.
+function noBarramento(pid) {
+  const perguntar = (...argumentos) =>
+    execFileSync('dbus-send', ['--session', '--print-reply', '--dest=org.freedesktop.DBus', '/org/freedesktop/DBus', ...argumentos], {
+      encoding: 'utf8',
+      stdio: ['ignore', 'pipe', 'ignore'],
+    })
+  const nomes = [...perguntar('org.freedesktop.DBus.ListNames').matchAll(/string "(:[^"]+)"/g)].map((m) => m[1])
+  return nomes.some((nome) => {
+    try {
+      return perguntar('org.freedesktop.DBus.GetConnectionUnixProcessID', `string:${nome}`).includes(`uint32 ${pid}\n`)
+    } catch {
+      return false // gone meanwhile
+    }
+  })
+}
+
 // A protected, open vault; the main window closed while a tab and a document window hold typed
 // sentences, each page answering the close slowly (main a second after its save, the document
 // window's save only after main has gone); a launch meanwhile. The key may go only once both
@@ -718,20 +735,39 @@ describe('a launch while the program is closing, in a protected vault', () => {
        window.cofreAntesDeFechar = async () => { await salvar(); await new Promise((r) => setTimeout(r, demora)) }`,
       MAIN_DEPOIS_DE_SALVAR_MS,
     )
-    const principal = await driver.getWindowHandle()
-    await digitarNaJanela(app, janela, 'Frase da janela.', 'Janela')
+    assert.equal((await app.invocar('abrir_janela', { caminho: janela })).ok, null)
+    await esperar(async () => (await janelasAbertas(app)) === 2, 'the document window')
     await irPara(driver, new URLSearchParams({ doc: janela }).toString())
+    await digitarNoEditor(app, 'Frase da janela.', 'Janela')
+    // The window's last words come as it closes, after main has gone: only its closing save holds them.
     await driver.executeScript(
       `const [salvar, demora] = [window.cofreAntesDeFechar, arguments[0]]
-       window.cofreAntesDeFechar = async () => { await new Promise((r) => setTimeout(r, demora)); await salvar() }`,
+       window.cofreAntesDeFechar = async () => {
+         await new Promise((r) => setTimeout(r, demora))
+         const editor = document.querySelector('.ProseMirror')
+         editor.focus()
+         getSelection().selectAllChildren(editor)
+         getSelection().collapseToEnd()
+         document.execCommand('insertText', false, ' Frase do fim da janela.')
+         await new Promise((r) => setTimeout(r))
+         await salvar()
+       }`,
       JANELA_ANTES_DE_SALVAR_MS,
     )
-    await driver.switchTo().window(principal)
 
+    // The close and the launch both wait for the program, stopped, so that the launch reaches it
+    // while main is closing however slowly the launch starts: the launch asks the program as it
+    // registers, and is on the bus just before.
     const antiga = idDaJanelaX('main')
-    fecharComoGerenciador('main')
-    await new Promise((r) => setTimeout(r, 100))
-    const segunda = spawn(EXECUTAVEL, [], { env: app.ambiente, stdio: 'ignore' })
+    let segunda
+    process.kill(app.pid, 'SIGSTOP')
+    try {
+      fecharComoGerenciador('main')
+      segunda = spawn(EXECUTAVEL, [], { env: app.ambiente, stdio: 'ignore' })
+      await esperar(() => noBarramento(segunda.pid), 'the launch on the session bus')
+    } finally {
+      process.kill(app.pid, 'SIGCONT')
+    }
     const saida = new Promise((r) => segunda.once('exit', r))
     try {
       const nova = await esperar(() => {
@@ -747,6 +783,7 @@ describe('a launch while the program is closing, in a protected vault', () => {
       await campo(driver, 'Senha do cofre')
       assert.deepEqual(janelasX().map((j) => j.rotulo), ['main'])
     } finally {
+      // Were the launch running as the program itself, it would write into the first one's folders.
       await encerrarPrograma(segunda.pid)
     }
 
@@ -756,7 +793,7 @@ describe('a launch while the program is closing, in a protected vault', () => {
     const ambiente = { ...process.env, XDG_CONFIG_HOME: path.dirname(path.dirname(app.arquivoConfig)) }
     execFileSync(path.join(BUILD, 'cofre-rotear'), ['remover_senha', JSON.stringify({ senha: SENHA })], { env: ambiente })
     assert.ok(lerNoCofre(cofre, `${BIA}/Notas.md`).includes('Frase da aba.'), lerNoCofre(cofre, `${BIA}/Notas.md`))
-    assert.ok(lerNoCofre(cofre, `${BIA}/Janela.md`).includes('Frase da janela.'), lerNoCofre(cofre, `${BIA}/Janela.md`))
+    assert.ok(lerNoCofre(cofre, `${BIA}/Janela.md`).includes('Frase da janela. Frase do fim da janela.'), lerNoCofre(cofre, `${BIA}/Janela.md`))
   })
 })
 
