@@ -313,6 +313,21 @@ async function abrirNaAba(app, paciente, documento) {
   await achar(driver, `${documento} · ${paciente}`, '.dv-tab .dv-default-tab-content')
 }
 
+// The program on `cofre`, which it protects with `senha`; the page reloaded on the open vault.
+async function iniciarProtegido(cofre, senha) {
+  const app = await iniciarApp({ config: { pasta_cofre: cofre } })
+  assert.equal(typeof (await app.invocar('proteger_com_senha', { senha })).ok, 'string')
+  await app.driver.navigate().refresh()
+  return app
+}
+
+// Once the program has ended, the vault's files are sealed: the password is taken away by the
+// core's own router, with the program's settings, so that the files can be read.
+function tirarSenha(app, senha) {
+  const ambiente = { ...process.env, XDG_CONFIG_HOME: path.dirname(path.dirname(app.arquivoConfig)) }
+  execFileSync(path.join(BUILD, 'cofre-rotear'), ['remover_senha', JSON.stringify({ senha })], { env: ambiente })
+}
+
 // "Trocar pasta" in the settings, the picker answering `pasta`; waits for the setting.
 async function trocarPasta(app, pasta) {
   app.responder(pasta)
@@ -469,9 +484,7 @@ describe('what was typed survives the vault changing under the editor, in a prot
     fs.mkdirSync(path.join(cofre, 'Modelos', 'Meus modelos'), { recursive: true })
     fs.mkdirSync(vazia)
     fs.writeFileSync(path.join(cofre, 'Pacientes', 'Bia Lima (2024-05)', 'Notas.md'), '# Notas protegidas\n')
-    app = await iniciarApp({ config: { pasta_cofre: cofre } })
-    assert.equal(typeof (await app.invocar('proteger_com_senha', { senha: SENHA })).ok, 'string')
-    await app.driver.navigate().refresh()
+    app = await iniciarProtegido(cofre, SENHA)
   })
   after(async () => {
     await app?.encerrar()
@@ -512,9 +525,7 @@ describe('what was typed survives the vault changing under the editor, in a prot
     await new Promise((r) => setTimeout(r, 200))
     await app.driver.close()
     await esperar(() => !vivo(app.pid), 'the program to end')
-    // The file is sealed: the password is taken away by the core's own router, then it is read.
-    const ambiente = { ...process.env, XDG_CONFIG_HOME: path.dirname(path.dirname(app.arquivoConfig)) }
-    execFileSync(path.join(BUILD, 'cofre-rotear'), ['remover_senha', JSON.stringify({ senha: SENHA })], { env: ambiente })
+    tirarSenha(app, SENHA)
     assert.ok(lerNoCofre(cofre, 'Pacientes/Bia Lima (2024-05)/Notas.md').includes('Frase protegida antes de fechar.'))
   })
 })
@@ -714,9 +725,7 @@ describe('a launch while the program is closing, in a protected vault', () => {
     fs.mkdirSync(path.join(cofre, 'Encerrados'))
     fs.writeFileSync(path.join(cofre, BIA, 'Notas.md'), '# Notas\n')
     fs.writeFileSync(path.join(cofre, BIA, 'Janela.md'), '# Janela\n')
-    app = await iniciarApp({ config: { pasta_cofre: cofre } })
-    assert.equal(typeof (await app.invocar('proteger_com_senha', { senha: SENHA })).ok, 'string')
-    await app.driver.navigate().refresh()
+    app = await iniciarProtegido(cofre, SENHA)
   })
   after(async () => {
     await app?.encerrar()
@@ -789,9 +798,7 @@ describe('a launch while the program is closing, in a protected vault', () => {
 
     fecharComoGerenciador('main')
     await esperar(() => !vivo(app.pid), 'the program to end')
-    // The files are sealed: the password is taken away by the core's own router, then they are read.
-    const ambiente = { ...process.env, XDG_CONFIG_HOME: path.dirname(path.dirname(app.arquivoConfig)) }
-    execFileSync(path.join(BUILD, 'cofre-rotear'), ['remover_senha', JSON.stringify({ senha: SENHA })], { env: ambiente })
+    tirarSenha(app, SENHA)
     assert.ok(lerNoCofre(cofre, `${BIA}/Notas.md`).includes('Frase da aba.'), lerNoCofre(cofre, `${BIA}/Notas.md`))
     assert.ok(lerNoCofre(cofre, `${BIA}/Janela.md`).includes('Frase da janela. Frase do fim da janela.'), lerNoCofre(cofre, `${BIA}/Janela.md`))
   })
