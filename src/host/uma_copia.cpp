@@ -152,7 +152,8 @@ GtkApplication* tornar_se_a_copia(const std::string& identificador) {
             if (disse_encerrando) throw Erro("o Ruzud aberto nesta sessão está fechando e não terminou");
             throw Erro("o Ruzud aberto nesta sessão não atendeu: " + motivo);
         }
-        // The copy is going: once it has gone, the next try holds the id.
+        // The copy is going (or, without the method, may be): once it has gone, the next try
+        // holds the id.
         std::this_thread::sleep_for(PAUSA);
     }
 }
