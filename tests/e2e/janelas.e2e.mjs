@@ -9,9 +9,11 @@ import path from 'node:path'
 import { after, before, describe, it } from 'node:test'
 import { Key } from 'selenium-webdriver'
 import {
+  APLICACAO,
   BUILD,
   EXECUTAVEL,
   MOSTRADO,
+  RAIZ,
   achar,
   campo,
   encerrarPrograma,
@@ -311,6 +313,21 @@ async function abrirNaAba(app, paciente, documento) {
   await achar(driver, `${documento} · ${paciente}`, '.dv-tab .dv-default-tab-content')
 }
 
+// The program on `cofre`, which it protects with `senha`; the page reloaded on the open vault.
+async function iniciarProtegido(cofre, senha) {
+  const app = await iniciarApp({ config: { pasta_cofre: cofre } })
+  assert.equal(typeof (await app.invocar('proteger_com_senha', { senha })).ok, 'string')
+  await app.driver.navigate().refresh()
+  return app
+}
+
+// Once the program has ended, the vault's files are sealed: the password is taken away by the
+// core's own router, with the program's settings, so that the files can be read.
+function tirarSenha(app, senha) {
+  const ambiente = { ...process.env, XDG_CONFIG_HOME: path.dirname(path.dirname(app.arquivoConfig)) }
+  execFileSync(path.join(BUILD, 'cofre-rotear'), ['remover_senha', JSON.stringify({ senha })], { env: ambiente })
+}
+
 // "Trocar pasta" in the settings, the picker answering `pasta`; waits for the setting.
 async function trocarPasta(app, pasta) {
   app.responder(pasta)
@@ -467,9 +484,7 @@ describe('what was typed survives the vault changing under the editor, in a prot
     fs.mkdirSync(path.join(cofre, 'Modelos', 'Meus modelos'), { recursive: true })
     fs.mkdirSync(vazia)
     fs.writeFileSync(path.join(cofre, 'Pacientes', 'Bia Lima (2024-05)', 'Notas.md'), '# Notas protegidas\n')
-    app = await iniciarApp({ config: { pasta_cofre: cofre } })
-    assert.equal(typeof (await app.invocar('proteger_com_senha', { senha: SENHA })).ok, 'string')
-    await app.driver.navigate().refresh()
+    app = await iniciarProtegido(cofre, SENHA)
   })
   after(async () => {
     await app?.encerrar()
@@ -510,9 +525,7 @@ describe('what was typed survives the vault changing under the editor, in a prot
     await new Promise((r) => setTimeout(r, 200))
     await app.driver.close()
     await esperar(() => !vivo(app.pid), 'the program to end')
-    // The file is sealed: the password is taken away by the core's own router, then it is read.
-    const ambiente = { ...process.env, XDG_CONFIG_HOME: path.dirname(path.dirname(app.arquivoConfig)) }
-    execFileSync(path.join(BUILD, 'cofre-rotear'), ['remover_senha', JSON.stringify({ senha: SENHA })], { env: ambiente })
+    tirarSenha(app, SENHA)
     assert.ok(lerNoCofre(cofre, 'Pacientes/Bia Lima (2024-05)/Notas.md').includes('Frase protegida antes de fechar.'))
   })
 })
@@ -673,5 +686,175 @@ describe('a launch while the program is closing', () => {
     }
     const esperados = achados.map((a) => ({ ...a, janela: true, lancada: a.lancada === 'o programa' ? a.lancada : 0, salvo: true }))
     assert.deepEqual(achados, esperados)
+  })
+})
+
+// Whether the process `pid` has a connection to the session bus.
+function noBarramento(pid) {
+  const perguntar = (...argumentos) =>
+    execFileSync('dbus-send', ['--session', '--print-reply', '--dest=org.freedesktop.DBus', '/org/freedesktop/DBus', ...argumentos], {
+      encoding: 'utf8',
+      stdio: ['ignore', 'pipe', 'ignore'],
+    })
+  const nomes = [...perguntar('org.freedesktop.DBus.ListNames').matchAll(/string "(:[^"]+)"/g)].map((m) => m[1])
+  return nomes.some((nome) => {
+    try {
+      return perguntar('org.freedesktop.DBus.GetConnectionUnixProcessID', `string:${nome}`).includes(`uint32 ${pid}\n`)
+    } catch {
+      return false // gone meanwhile
+    }
+  })
+}
+
+// A protected, open vault; the main window closed while a tab and a document window hold typed
+// sentences, each page answering the close slowly (main a second after its save, the document
+// window's save only after main has gone); a launch meanwhile. The key may go only once both
+// saves are written, and the new main must find the vault locked, as a new start does.
+describe('a launch while the program is closing, in a protected vault', () => {
+  const SENHA = 'senha do cofre que fecha'
+  const BIA = 'Pacientes/Bia Lima (2024-05)'
+  const MAIN_DEPOIS_DE_SALVAR_MS = 1000
+  const JANELA_ANTES_DE_SALVAR_MS = 1300
+  let app
+  let raiz
+  let cofre
+  before(async () => {
+    raiz = fs.mkdtempSync(path.join(BUILD, 'e2e-fechando-senha-'))
+    cofre = path.join(raiz, 'cofre')
+    fs.mkdirSync(path.join(cofre, BIA), { recursive: true })
+    fs.mkdirSync(path.join(cofre, 'Encerrados'))
+    fs.writeFileSync(path.join(cofre, BIA, 'Notas.md'), '# Notas\n')
+    fs.writeFileSync(path.join(cofre, BIA, 'Janela.md'), '# Janela\n')
+    app = await iniciarProtegido(cofre, SENHA)
+  })
+  after(async () => {
+    await app?.encerrar()
+    fs.rmSync(raiz, { recursive: true, force: true })
+  })
+
+  it('the new main window asks for the password, and both sentences typed before the close are in their files', async () => {
+    const { driver } = app
+    // Protecting gave the patient's folder a neutral name.
+    const [{ caminho: pastaNeutra }] = (await app.invocar('pacientes_cofre')).ok
+    const janela = `${pastaNeutra}/Janela.md`
+    await abrirNaAba(app, 'Bia Lima', 'Notas')
+    await digitarNoEditor(app, 'Frase da aba.', 'Notas')
+    await driver.executeScript(
+      `const [salvar, demora] = [window.cofreAntesDeFechar, arguments[0]]
+       window.cofreAntesDeFechar = async () => { await salvar(); await new Promise((r) => setTimeout(r, demora)) }`,
+      MAIN_DEPOIS_DE_SALVAR_MS,
+    )
+    assert.equal((await app.invocar('abrir_janela', { caminho: janela })).ok, null)
+    await esperar(async () => (await janelasAbertas(app)) === 2, 'the document window')
+    await irPara(driver, new URLSearchParams({ doc: janela }).toString())
+    await digitarNoEditor(app, 'Frase da janela.', 'Janela')
+    // The window's last words come as it closes, after main has gone: only its closing save holds them.
+    await driver.executeScript(
+      `const [salvar, demora] = [window.cofreAntesDeFechar, arguments[0]]
+       window.cofreAntesDeFechar = async () => {
+         await new Promise((r) => setTimeout(r, demora))
+         const editor = document.querySelector('.ProseMirror')
+         editor.focus()
+         getSelection().selectAllChildren(editor)
+         getSelection().collapseToEnd()
+         document.execCommand('insertText', false, ' Frase do fim da janela.')
+         await new Promise((r) => setTimeout(r))
+         await salvar()
+       }`,
+      JANELA_ANTES_DE_SALVAR_MS,
+    )
+
+    // The close and the launch both wait for the program, stopped, so that the launch reaches it
+    // while main is closing however slowly the launch starts: the launch asks the program as it
+    // registers, and is on the bus just before.
+    const antiga = idDaJanelaX('main')
+    let segunda
+    process.kill(app.pid, 'SIGSTOP')
+    try {
+      fecharComoGerenciador('main')
+      segunda = spawn(EXECUTAVEL, [], { env: app.ambiente, stdio: 'ignore' })
+      await esperar(() => noBarramento(segunda.pid), 'the launch on the session bus')
+    } finally {
+      process.kill(app.pid, 'SIGCONT')
+    }
+    const saida = new Promise((r) => segunda.once('exit', r))
+    try {
+      const nova = await esperar(() => {
+        const id = idDaJanelaX('main')
+        return id !== antiga && id
+      }, 'a new main window')
+      // The first program's: the launch came while it was closing, and handed over.
+      assert.equal(Number(execFileSync('xdotool', ['getwindowpid', nova], { encoding: 'utf8' })), app.pid)
+      assert.equal(await saida, 0)
+      await esperar(async () => (await driver.getAllWindowHandles()).length === 1, 'one window for the driver')
+      await driver.switchTo().window((await driver.getAllWindowHandles())[0])
+      await achar(driver, '🔒 Ruzud trancado', 'h1')
+      await campo(driver, 'Senha do cofre')
+      assert.deepEqual(janelasX().map((j) => j.rotulo), ['main'])
+    } finally {
+      // Were the launch running as the program itself, it would write into the first one's folders.
+      await encerrarPrograma(segunda.pid)
+    }
+
+    fecharComoGerenciador('main')
+    await esperar(() => !vivo(app.pid), 'the program to end')
+    tirarSenha(app, SENHA)
+    assert.ok(lerNoCofre(cofre, `${BIA}/Notas.md`).includes('Frase da aba.'), lerNoCofre(cofre, `${BIA}/Notas.md`))
+    assert.ok(lerNoCofre(cofre, `${BIA}/Janela.md`).includes('Frase da janela. Frase do fim da janela.'), lerNoCofre(cofre, `${BIA}/Janela.md`))
+  })
+})
+
+// Another build holding the application id: a stand-in with GApplication's own uniqueness
+// (tests/e2e/copia_de_outra_versao.py), as a build from before the launch's own method, still
+// open across an upgrade ("antiga"), or as one that says it is ending and never ends ("fechando").
+describe('a launch that meets another build of the program', () => {
+  let pasta
+  before(() => {
+    pasta = fs.mkdtempSync(path.join(BUILD, 'e2e-outra-versao-'))
+  })
+  after(() => fs.rmSync(pasta, { recursive: true, force: true }))
+
+  // Starts the stand-in, launches the program once it holds the id, and answers the launch's
+  // status and error stream with the stand-in's lines.
+  async function lancarCom(modo) {
+    const copia = spawn('/usr/bin/python3', [path.join(RAIZ, 'tests', 'e2e', 'copia_de_outra_versao.py'), APLICACAO.identificador, modo], {
+      stdio: ['ignore', 'pipe', 'inherit'],
+    })
+    let linhas = ''
+    copia.stdout.on('data', (d) => (linhas += d))
+    const fim = new Promise((r) => copia.once('close', r))
+    try {
+      await esperar(() => linhas.includes('pronta\n'), 'the stand-in holding the id')
+      const ambiente = { ...process.env, XDG_CONFIG_HOME: path.join(pasta, 'config'), XDG_DATA_HOME: path.join(pasta, 'dados'), NO_AT_BRIDGE: '1' }
+      const lancada = await new Promise((resolver) => {
+        const processo = spawn(EXECUTAVEL, [], { env: ambiente, stdio: ['ignore', 'ignore', 'pipe'] })
+        let erro = ''
+        processo.stderr.on('data', (d) => (erro += d))
+        // A launch that ran as the program itself would never end: it is stopped.
+        const prazo = setTimeout(() => processo.kill('SIGTERM'), 60000)
+        processo.once('close', (status) => {
+          clearTimeout(prazo)
+          resolver({ status, erro })
+        })
+      })
+      // Every line the stand-in wrote is read once its output has closed.
+      copia.kill('SIGTERM')
+      await fim
+      return { ...lancada, copia: linhas.split('\n').filter(Boolean) }
+    } finally {
+      copia.kill('SIGTERM')
+    }
+  }
+
+  it('an older build, which knows only the toolkit\'s activation, is activated, and the launch ends with status 0', async () => {
+    assert.deepEqual(await lancarCom('antiga'), { status: 0, erro: '', copia: ['pronta', 'ativada'] })
+  })
+
+  it('a build that says it is ending is waited for, never activated, and the launch says so', async () => {
+    assert.deepEqual(await lancarCom('fechando'), {
+      status: 101,
+      erro: 'erro ao iniciar o Ruzud: o Ruzud aberto nesta sessão está fechando e não terminou\n',
+      copia: ['pronta'],
+    })
   })
 })
