@@ -149,6 +149,58 @@ describe('TelaPaciente', () => {
     expect(cadastro().getByText('Editar', { selector: 'button' })).toBeTruthy()
   })
 
+  it('a birth date half-typed over the stored one while the record is being saved stays on screen, the form open, and goes with the next save once it reads', async () => {
+    const soltar: (() => void)[] = []
+    plataforma[`PATCH /pacientes/${ID}`] = (corpo: unknown) =>
+      new Promise((r) => soltar.push(() => (Object.assign(ficha.paciente, corpo), r({}))))
+    const { escritas } = await abrir()
+    fireEvent.click(cadastro().getByText('Editar', { selector: 'button' }))
+    fireEvent.change(rotulado('Nome completo'), { target: { value: 'Joana M. Moreira' } })
+    fireEvent.click(screen.getByText('Salvar', { selector: 'button' }))
+    await esperarPlataforma()
+    fireEvent.change(rotulado('Data de nascimento'), { target: { value: '03/04' } })
+    await act(async () => soltar.shift()!())
+    await esperarPlataforma()
+
+    expect(document.querySelector('h1')?.textContent).toBe('Joana M. Moreira')
+    expect(rotulado('Data de nascimento').value).toBe('03/04')
+    fireEvent.change(rotulado('Data de nascimento'), { target: { value: '03/04/1990' } })
+    fireEvent.click(screen.getByText('Salvar', { selector: 'button' }))
+    await esperarPlataforma()
+    await act(async () => soltar.shift()!())
+    await esperarPlataforma()
+    expect(escritas().map((e) => (e.corpo as Paciente).data_nascimento)).toEqual(['1990-04-02', '1990-04-03'])
+    expect(linha('Nascimento')).toBe('03/04/1990')
+  })
+
+  it('a late "Cadastro" save draws nothing older over the terms saved since: after a failed reload the card and its "Editar" hold 250', async () => {
+    ficha.vinculos = [vinculo({ valor_sessao: 180 })]
+    const soltar: (() => void)[] = []
+    plataforma[`PATCH /pacientes/${ID}`] = (corpo: unknown) =>
+      new Promise((r) => soltar.push(() => (Object.assign(ficha.paciente, corpo), r({}))))
+    plataforma[`PUT /pacientes/${ID}/vinculos/p1`] = (corpo: unknown) => (Object.assign(ficha.vinculos[0], corpo), { conflitos: [] })
+    await abrir()
+    const cartao = () => within(screen.getByText('Dra. Íris', { selector: 'h3' }).closest('article')!)
+    fireEvent.click(cadastro().getByText('Editar', { selector: 'button' }))
+    fireEvent.change(rotulado('Nome completo'), { target: { value: 'Joana M. Moreira' } })
+    fireEvent.click(cadastro().getByText('Salvar', { selector: 'button' }))
+    await esperarPlataforma()
+    fireEvent.click(cartao().getByText('Editar', { selector: 'button' }))
+    fireEvent.change(rotulado('Valor da sessão (R$)'), { target: { value: '250' } })
+    fireEvent.click(cartao().getByText('Salvar', { selector: 'button' }))
+    await esperarPlataforma()
+    expect(cartao().getByText(/por sessão/).textContent).toContain('R$ 250,00 por sessão')
+    plataforma[`GET /pacientes/${ID}`] = [503, { mensagem: 'Plataforma fora do ar.' }]
+    await act(async () => soltar.shift()!())
+    await esperarPlataforma()
+
+    expect(screen.getByText('Plataforma fora do ar.')).toBeTruthy()
+    expect(document.querySelector('h1')?.textContent).toBe('Joana M. Moreira')
+    expect(cartao().getByText(/por sessão/).textContent).toContain('R$ 250,00 por sessão')
+    fireEvent.click(cartao().getByText('Editar', { selector: 'button' }))
+    expect(rotulado('Valor da sessão (R$)').value).toBe('250')
+  })
+
   it('keeps what was typed when the platform refuses the record', async () => {
     plataforma[`PATCH /pacientes/${ID}`] = [422, { mensagem: 'Telefone inválido.' }]
     await abrir()
