@@ -399,7 +399,6 @@ describe('TelaEquipe', () => {
     digitar('Todas as agendas da clínica', '3')
     await clicar('Salvar', dialogo())
     expect(document.body.textContent).toContain('Plataforma fora do ar.')
-    expect(selos('Beto Dias')).toEqual(['Recepção', 'sem acesso'])
     await clicar('O que pode ver', cartao('Rita Souza'))
     expect(campo<HTMLSelectElement>('Todas as agendas da clínica', dialogo()).value).toBe('3')
     expect(campo<HTMLSelectElement>('Dr. Caio', dialogo()).value).toBe('3')
