@@ -430,7 +430,11 @@ describe('the patients and pending items screens of the panel window', () => {
     await painel.plataforma.controlar('resposta', { caminho, metodo: 'PATCH', propria: true, segurar: true, vezes: 1 })
     await salvar()
     await esperar(async () => (await salvamentos()).length === 1, 'the save sent')
-    await digitar('Data de nascimento', '0304', 'section')
+    // Typed over the stored date as a user does, the selection replaced by the first digit: the
+    // field never reads empty on the way.
+    const campo = await controle('Data de nascimento', 'section')
+    await driver.executeScript('arguments[0].focus(); arguments[0].select()', campo)
+    await campo.sendKeys('0304')
     await painel.plataforma.controlar('soltar', { caminho, metodo: 'PATCH' })
     // The save took and the record reloaded after it: "Salvar" is no longer busy, or gone with
     // the form.
