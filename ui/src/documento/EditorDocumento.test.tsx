@@ -23,6 +23,7 @@ const salvos = (nucleo: ReturnType<typeof instalarNucleoFalso>) =>
 afterEach(() => {
   cleanup()
   vi.unstubAllGlobals()
+  vi.restoreAllMocks()
   encerrarCongelamento()
 })
 
@@ -219,6 +220,29 @@ describe('the editor', () => {
     await esperarRespostas()
     expect(editor().isEditable).toBe(true)
     expect(screen.queryByRole('status')).toBeNull()
+  })
+
+  // Files written by other tools, in shapes the editor writes otherwise: while nothing was changed,
+  // each save (Ctrl+S, printing, "Nova janela") sends the text exactly as it was read, so the core
+  // rewrites nothing.
+  it.each([
+    { caso: 'CRLF line ends', texto: '# T\r\n\r\nLinha.\r\n' },
+    { caso: 'no final line break', texto: '# T\n\nLinha.' },
+    { caso: 'trailing blank lines', texto: '# T\n\nLinha.\n\n\n' },
+    { caso: 'a quote with a lazy continuation line', texto: '> > - Ver se fez a tarefa\n> >   de casa\ncontinuação preguiçosa.\n' },
+  ])('untouched, every save sends the text read byte for byte: $caso', async ({ texto }) => {
+    const nucleo = instalarNucleoFalso({ ler_documento: () => texto, salvar_documento: () => null })
+    vi.spyOn(window, 'print').mockImplementation(() => {})
+    const separar = vi.fn()
+    render(<EditorDocumento caminho={CAMINHO} aoSalvar={() => {}} aoSepararJanela={separar} />)
+    await esperarRespostas()
+    act(() => void window.dispatchEvent(new KeyboardEvent('keydown', { key: 's', ctrlKey: true })))
+    act(() => void screen.getByText('Imprimir / PDF').click())
+    act(() => void screen.getByText('Nova janela').click())
+    await esperarRespostas()
+    expect(window.print).toHaveBeenCalledTimes(1)
+    expect(separar).toHaveBeenCalledTimes(1)
+    expect(salvos(nucleo)).toEqual([texto, texto, texto])
   })
 
   it('a template: the banner, no "Imagem" and no "Salvar como modelo"', async () => {

@@ -77,6 +77,7 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
   const carregando = useRef(true)
   const relogio = useRef<ReturnType<typeof setTimeout> | undefined>(undefined)
   const mudou = useRef(false) // changed at least once since the load: the closing save is due
+  const lido = useRef('') // the text as it was read
   const pendente = useRef(false) // a change not yet in any save that succeeded or is under way
   const desarmado = useRef(false) // `descarregar` has run: no closing save until the next change
   const emVoo = useRef<Promise<void>>(Promise.resolve())
@@ -96,7 +97,10 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
     if (selado.current || carregando.current || !editor || editor.isDestroyed) return
     clearTimeout(relogio.current)
     mostrar({ tipo: 'salvando' })
-    const conteudo = markdownDoEditor(editor)
+    // Never changed since it was read: the text read, byte for byte (its line ends, its last line
+    // break or blank lines, shapes the editor would write in its own form), so the core writes
+    // nothing.
+    const conteudo = mudou.current ? markdownDoEditor(editor) : lido.current
     pendente.current = false
     const { caminho: destino, aoSalvar: depois } = atual.current
     const guardarVersao = versaoDevida.current
@@ -200,7 +204,8 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
         if (!vivo.current || editor.isDestroyed) return
         // Steps of the opening, for the editor's benchmark.
         performance.mark('cofre:texto lido')
-        porMarkdown(editor, texto as string)
+        lido.current = texto as string
+        porMarkdown(editor, lido.current)
         performance.mark('cofre:texto no editor')
         setErroCarga(undefined)
         setStatus({ tipo: 'salvo', quando: new Date() })

@@ -61,6 +61,13 @@ function moverMarcador(item: Ficha): void {
   }
 }
 
+// A list item whose first line is blank ("-" alone, its text on the lines below): the blank line
+// is no part of the item's content. Read as a block of its own it would give the item an empty
+// first paragraph and leave its text outside any paragraph, shown and written as neither.
+function semLinhaEmBrancoNoInicio(item: Ficha): void {
+  while (item.tokens?.[0]?.type === 'space') item.tokens.shift()
+}
+
 // An HTML block of nothing but comments: the writer's notes.
 function soComentarios(html: string): boolean {
   return html.replace(/<!--[\s\S]*?-->/g, '').trim() === ''
@@ -101,6 +108,7 @@ function guardar(fichas: Ficha[]): void {
     if (ficha.type === 'text' && !ficha.tokens) ficha.text = desfazerReferencias(ficha.text)
     if (ficha.type === 'list') {
       for (const item of ficha.items ?? []) {
+        semLinhaEmBrancoNoInicio(item)
         moverMarcador(item)
         guardar(item.tokens ?? [])
       }
@@ -119,13 +127,23 @@ function inicioDeLinha(texto: string, bruto: string, desde: number): number {
 
 // Places each top-level token in the text, from the text itself: a token's text is looked for
 // where the one before it ended. Lines the reader skipped without a token (a reference defined a
-// second time) become a held block of their own, so that they are shown, and written back, like
-// the first definition. A token found further on, past text that would give tokens, begins a new
-// run; one not found at all has no place.
+// second time), between two tokens or after the last, become a held block of their own, so that
+// they are shown, and written back, like the first definition. A token found further on, past
+// text that would give tokens, begins a new run; one not found at all has no place.
 function situar(texto: string, fichas: Ficha[], semFichas: (trecho: string) => boolean): Ficha[] {
   const situadas: Ficha[] = []
   let cursor = 0
   let corrida = 0
+  const guardarLinhas = (ate: number) => {
+    const entre = texto.slice(cursor, ate)
+    if (entre.trim() === '') return
+    if (!semFichas(entre)) {
+      corrida++
+      return
+    }
+    const linhas = { type: 'blocoGuardado', raw: entre, [INICIO_NO_TEXTO]: cursor, [CORRIDA]: corrida }
+    situadas.push(linhas as unknown as Ficha)
+  }
   for (const ficha of fichas) {
     const inicio = texto.startsWith(ficha.raw, cursor) ? cursor : inicioDeLinha(texto, ficha.raw, cursor)
     if (inicio < 0) {
@@ -133,18 +151,13 @@ function situar(texto: string, fichas: Ficha[], semFichas: (trecho: string) => b
       situadas.push(ficha)
       continue
     }
-    const entre = texto.slice(cursor, inicio)
-    if (entre.trim() !== '') {
-      if (semFichas(entre)) {
-        const linhas = { type: 'blocoGuardado', raw: entre, [INICIO_NO_TEXTO]: cursor, [CORRIDA]: corrida }
-        situadas.push(linhas as unknown as Ficha)
-      } else corrida++
-    }
+    guardarLinhas(inicio)
     ficha[INICIO_NO_TEXTO] = inicio
     ficha[CORRIDA] = corrida
     situadas.push(ficha)
     cursor = inicio + ficha.raw.length
   }
+  guardarLinhas(texto.length)
   return situadas
 }
 

@@ -173,10 +173,11 @@ export function ComoCobrar({ profissional }: { profissional: string }) {
                   aoMudar={(valor) => editar((c) => ({ ...c, profissional: { ...c.profissional, valor_padrao_sessao: valor } }))}
                 />
               )}
-              {/* Emptied, the due days hold 0. */}
+              {/* Emptied, or holding no number at all, the due days hold 0. */}
               <CampoInteiro
                 rotulo="Vence quantos dias depois"
                 faixa={[0, 30]}
+                semAlgarismo={0}
                 ajuda={mensal ? 'Contando do 1º dia do mês seguinte.' : 'Contando do dia da sessão. 0 = no mesmo dia.'}
                 valor={politica.dias_vencimento}
                 aoMudar={(dias) => politicaCom({ dias_vencimento: dias ?? 0 })}

@@ -248,11 +248,8 @@ export function DialogoNovaConsulta({ inicial, profissionais, aoFechar, aoSalvar
                   { valor: 'online', texto: 'On-line' },
                 ]}
               />
-              {/* The text typed is kept, so that "90 min" or "1h30" is named rather than read as
-                  another length, and the platform's default is never booked in its place. */}
               <CampoInteiro
                 rotulo="Duração (min)"
-                textoLivre
                 faixa={[10, 240]}
                 placeholder={String(profissional?.duracao_padrao_min || DURACAO_SEM_PADRAO)}
                 valor={campos.duracao}

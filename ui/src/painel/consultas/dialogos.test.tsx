@@ -144,6 +144,7 @@ describe('DialogoNovaConsulta', () => {
     ['9 is refused', '9', undefined, '9'],
     ['"90 min" is refused', '90 min', undefined, '90 min'],
     ['"1h30" is refused', '1h30', undefined, '1h30'],
+    ['"45,5" is refused', '45,5', undefined, '45,5'],
     ['"abc" is refused', 'abc', undefined, 'abc'],
     ['400 digits are refused', '9'.repeat(400), undefined, '9'.repeat(400)],
   ])('%s', async (_, texto, enviado, recusado) => {

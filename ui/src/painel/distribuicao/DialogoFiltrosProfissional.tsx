@@ -81,11 +81,11 @@ function Filtros({ profissional, convenios, aoFechar, aoSalvar }: PropsDialogoFi
         descricao="Desligado, o assistente não oferece este profissional a quem é novo. Os pacientes atuais continuam normalmente."
       />
       <Conferida de={conferencia}>
-        <CampoInteiro rotulo="Limite de pacientes novos por mês" ajuda="Vazio = sem limite." valor={f.limite} aoMudar={(limite) => mudar({ limite })} />
+        <CampoInteiro rotulo="Limite de pacientes novos por mês" soAlgarismos ajuda="Vazio = sem limite." valor={f.limite} aoMudar={(limite) => mudar({ limite })} />
         <Interruptor ligado={f.menores} aoMudar={(v) => mudar({ menores: v })} rotulo="Atende menores de 18 anos" />
         <div className="grid grid-cols-2 gap-3">
-          <CampoInteiro rotulo="Idade mínima" ajuda="Vazio = sem mínimo." valor={f.minima} aoMudar={(minima) => mudar({ minima })} />
-          <CampoInteiro rotulo="Idade máxima" ajuda="Vazio = sem máximo." valor={f.maxima} aoMudar={(maxima) => mudar({ maxima })} />
+          <CampoInteiro rotulo="Idade mínima" soAlgarismos ajuda="Vazio = sem mínimo." valor={f.minima} aoMudar={(minima) => mudar({ minima })} />
+          <CampoInteiro rotulo="Idade máxima" soAlgarismos ajuda="Vazio = sem máximo." valor={f.maxima} aoMudar={(maxima) => mudar({ maxima })} />
         </div>
       </Conferida>
       <Interruptor ligado={f.particular} aoMudar={(v) => mudar({ particular: v })} rotulo="Atende particular" />

@@ -110,7 +110,14 @@ function EditorExpediente({ profissional }: { profissional: string }) {
       {erro && <ErroCarregar erro={erro} tentar={() => void recarregar()} />}
       <Secao>
         <Conferida de={conferencia}>
-          <CampoInteiro className="max-w-xs" rotulo="Duração padrão da sessão (minutos)" valor={atual.duracao} aoMudar={(duracao) => editar({ duracao })} />
+          {/* Its arrows step within the usual lengths; what is typed is not checked against them. */}
+          <CampoInteiro
+            className="max-w-xs"
+            rotulo="Duração padrão da sessão (minutos)"
+            setas={{ de: 10, ate: 240, passo: 5 }}
+            valor={atual.duracao}
+            aoMudar={(duracao) => editar({ duracao })}
+          />
         </Conferida>
       </Secao>
       <Secao

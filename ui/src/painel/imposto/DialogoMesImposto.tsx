@@ -127,7 +127,7 @@ function Conteudo({ m, aoFechar, aoSalvar }: { m: MesImposto } & Omit<PropsDialo
             aoMudar={(ajuste) => mudar({ ajuste })}
           />
           <CampoValor rotulo="INSS pago como autônomo" ajuda="Guia GPS/DARF do INSS deste mês." valor={campos.inss} aoMudar={(inss) => mudar({ inss })} />
-          <CampoInteiro rotulo="Dependentes" ajuda="R$ 189,59 por dependente." valor={campos.dependentes} aoMudar={(dependentes) => mudar({ dependentes })} />
+          <CampoInteiro rotulo="Dependentes" soAlgarismos ajuda="R$ 189,59 por dependente." valor={campos.dependentes} aoMudar={(dependentes) => mudar({ dependentes })} />
           <CampoValor
             rotulo="Pensão alimentícia paga"
             ajuda="Só a fixada por decisão judicial ou escritura."
