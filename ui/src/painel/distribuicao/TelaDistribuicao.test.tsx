@@ -2,7 +2,8 @@
 import { act, cleanup, fireEvent, screen } from '@testing-library/react'
 import { afterEach, beforeAll, describe, expect, it } from 'vitest'
 import { esperarPlataforma, montarTela, rotulado } from '../../teste/painel'
-import type { Distribuicao, ProfissionalDistribuicao } from './distribuicao'
+import type { Distribuicao } from './distribuicao'
+import { profissionalDeTeste } from './profissionalDeTeste'
 import { TelaDistribuicao } from './TelaDistribuicao'
 
 // jsdom has no modal dialogs: the kit's dialog falls back to the open attribute.
@@ -11,26 +12,12 @@ beforeAll(() => {
 })
 afterEach(cleanup)
 
-const profissional = (id: string, nome: string): ProfissionalDistribuicao => ({
-  id,
-  nome,
-  especialidade: null,
-  aceita_novos_pacientes: true,
-  novos_mes: 0,
-  limite_novos_mes: null,
-  idade_minima: null,
-  idade_maxima: null,
-  atende_menores: false,
-  atende_particular: true,
-  convenios_aceitos: [],
-})
-
 const dialogo = () => document.querySelector('dialog[open]') as HTMLElement | null
 const noDialogo = (texto: string) => [...dialogo()!.querySelectorAll('button')].find((b) => b.textContent === texto)!
 
 describe('TelaDistribuicao', () => {
   it("a late save of one professional's filters draws nothing older over another's saved since: after a failed reload his \"Editar\" opens at 9", async () => {
-    let dados: Distribuicao = { modo: 'rodizio', profissionais: [profissional('p1', 'Ana Lima'), profissional('p2', 'Bruno Reis')], convenios: [], triagens: [] }
+    let dados: Distribuicao = { modo: 'rodizio', profissionais: [profissionalDeTeste('p1', 'Ana Lima'), profissionalDeTeste('p2', 'Bruno Reis')], convenios: [], triagens: [] }
     let fora = false
     let soltar = () => {}
     // The platform keeps what it took, so a reload reads it back.
