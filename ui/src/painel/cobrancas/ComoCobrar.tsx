@@ -96,8 +96,9 @@ const novaForma = (tipo: TipoForma): Forma => ({
 export function ComoCobrar({ profissional }: { profissional: string }) {
   const caminho = rota`/profissionais/${profissional}/cobranca`
   const { dados, erro, recarregar } = usarDados<Configuracao>(caminho)
+  const conferencia = usarConferencia()
   // Every edit works on a copy of what was loaded (or saved), and clears the saved mark.
-  const { atual, mudou, salvo, editar, descartar, salvou } = usarEdicao(dados)
+  const { atual, mudou, salvo, editar, descartar, salvou } = usarEdicao(dados, conferencia.digitando)
   const salvar = usarAcao(async (c: Configuracao) => {
     await chamarApi(caminho, {
       metodo: 'PUT',
@@ -108,10 +109,9 @@ export function ComoCobrar({ profissional }: { profissional: string }) {
         formas: c.formas,
       },
     })
-    salvou(c)
+    salvou(() => c)
     await recarregar()
   })
-  const conferencia = usarConferencia()
 
   if (!atual && erro) return <ErroCarregar erro={erro} tentar={() => void recarregar()} />
   if (!atual) return <Carregando />

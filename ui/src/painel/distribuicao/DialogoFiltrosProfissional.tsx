@@ -32,17 +32,20 @@ export function DialogoFiltrosProfissional({ profissional, convenios, aoFechar, 
 
 // The filters of one opening, for one professional: closing or opening another drops them.
 function Filtros({ profissional, convenios, aoFechar, aoSalvar }: PropsDialogoFiltrosProfissional & { profissional: ProfissionalDistribuicao }) {
-  const form = usarFormulario(() => ({
-    aceita: profissional.aceita_novos_pacientes,
-    limite: profissional.limite_novos_mes ?? null,
-    menores: profissional.atende_menores,
-    minima: profissional.idade_minima ?? null,
-    maxima: profissional.idade_maxima ?? null,
-    particular: profissional.atende_particular,
-    aceitos: profissional.convenios_aceitos ?? [],
-  }))
-  const { campos: f, mudar } = form
   const conferencia = usarConferencia()
+  const form = usarFormulario(
+    () => ({
+      aceita: profissional.aceita_novos_pacientes,
+      limite: profissional.limite_novos_mes ?? null,
+      menores: profissional.atende_menores,
+      minima: profissional.idade_minima ?? null,
+      maxima: profissional.idade_maxima ?? null,
+      particular: profissional.atende_particular,
+      aceitos: profissional.convenios_aceitos ?? [],
+    }),
+    conferencia,
+  )
+  const { campos: f, mudar } = form
   // A plan id the screen does not know (shown as "?" in the list) gets its own box, so that it
   // can be dropped: a platform that refuses unknown ids would refuse every later save.
   const [desconhecidos] = useState(() => f.aceitos.filter((id) => !convenios.some((c) => c.id === id)))

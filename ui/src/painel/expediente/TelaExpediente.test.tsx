@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, screen } from '@testing-library/react'
+import { act, cleanup, fireEvent, screen } from '@testing-library/react'
 import { afterEach, describe, expect, it } from 'vitest'
 import { esperarPlataforma, montarTela, papel } from '../../teste/painel'
 import { TelaExpediente } from './TelaExpediente'
@@ -42,6 +42,34 @@ describe('TelaExpediente', () => {
       expect(tela.escritas()).toEqual([])
       expect(papel('alert').map((a) => a.textContent)).toContain(esperado)
     }
+  })
+
+  it('an end half-typed while the save is out: no "Expediente salvo.", the text stays, and the next save sends it once it reads', async () => {
+    const soltar: (() => void)[] = []
+    const tela = await montarTela(<TelaExpediente />, {
+      'GET /profissionais': [{ id: 'p1', nome_exibicao: 'Dra. Íris', nivel: 3, duracao_padrao_min: 50 }],
+      'GET /profissionais/p1/expediente': { blocos: [{ dia_semana: 1, hora_inicio: '08:00', hora_fim: '12:00', modalidade: 'presencial' }], profissional: { duracao_padrao_min: 50 } },
+      'PUT /profissionais/p1/expediente': () => new Promise((r) => soltar.push(() => r({}))),
+    })
+    const salvar = () => fireEvent.click([...document.querySelectorAll('button')].find((b) => b.textContent === 'Salvar expediente')!)
+    const responder = async () => {
+      await act(async () => soltar.shift()!())
+      await esperarPlataforma()
+    }
+    fireEvent.change(screen.getByLabelText('Fim'), { target: { value: '11:00' } })
+    salvar()
+    await esperarPlataforma()
+    fireEvent.change(screen.getByLabelText('Fim'), { target: { value: '11:3' } })
+    await responder()
+
+    expect(screen.queryByText('Expediente salvo.')).toBeNull()
+    expect((screen.getByLabelText('Fim') as HTMLInputElement).value).toBe('11:3')
+    fireEvent.change(screen.getByLabelText('Fim'), { target: { value: '11:30' } })
+    salvar()
+    await esperarPlataforma()
+    await responder()
+    expect(tela.escritas().map((e) => (e.corpo as { blocos: { hora_fim: string }[] }).blocos[0].hora_fim)).toEqual(['11:00', '11:30'])
+    expect(screen.getByText('Expediente salvo.')).toBeTruthy()
   })
 
   it('the session length steps by 5 from 10 to 240 with the arrow keys', async () => {

@@ -65,13 +65,16 @@ function Resumo({ m }: { m: MesImposto }) {
 // One opening's form. A save, or the DARF's mark, closes it, unless something was typed while its
 // request was out: then it stays open with it, unsaved, and the next save sends it.
 function Conteudo({ m, aoFechar, aoSalvar }: { m: MesImposto } & Omit<PropsDialogoMesImposto, 'mes'>) {
-  const { campos, mudar, enviados } = usarFormulario(() => ({
-    ajuste: mostrado(m.ajuste),
-    inss: mostrado(m.inss),
-    pensao: mostrado(m.pensao),
-    dependentes: mostrado(m.dependentes),
-  }))
   const conferencia = usarConferencia()
+  const { campos, mudar, enviados } = usarFormulario(
+    () => ({
+      ajuste: mostrado(m.ajuste),
+      inss: mostrado(m.inss),
+      pensao: mostrado(m.pensao),
+      dependentes: mostrado(m.dependentes),
+    }),
+    conferencia,
+  )
   const mesAtual = primeiroDiaDoMes(hojeNoFuso())
   const ano = m.mes.slice(0, 4)
 
