@@ -653,11 +653,16 @@ describe('a question in an editor holds no other window', () => {
     fs.rmSync(raiz, { recursive: true, force: true })
   })
 
-  // The main page loaded afresh (its own idle time) and the vault opened.
+  // The main page loaded afresh (its idle time counted anew), and the vault opened if locked.
   async function abrirDeNovo() {
-    await app.driver.navigate().refresh()
-    await (await campo(app.driver, 'Senha do cofre')).sendKeys(SENHA, Key.ENTER)
-    await campo(app.driver, 'Buscar paciente ou documento')
+    const { driver } = app
+    await driver.navigate().refresh()
+    const tela = await esperar(
+      () => driver.executeScript(`return document.querySelector('[placeholder="Senha do cofre"], [placeholder="Buscar paciente ou documento"]')`),
+      'the lock screen or the workspace',
+    )
+    if ((await tela.getAttribute('placeholder')) === 'Senha do cofre') await tela.sendKeys(SENHA, Key.ENTER)
+    await campo(driver, 'Buscar paciente ou documento')
   }
 
   // Opens Bia's document in its own window (the protected vault gave her folder a neutral name),
