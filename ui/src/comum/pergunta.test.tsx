@@ -42,6 +42,26 @@ describe('usarPergunta', () => {
     expect(screen.queryByRole('alertdialog')).toBeNull()
   })
 
+  it('a notice has "OK" alone, with the focus, and answers once it is pressed', async () => {
+    let avisar: (texto: string) => Promise<void> = async () => {}
+    function Aviso() {
+      const pergunta = usarPergunta()
+      avisar = pergunta.avisar
+      return <div>{pergunta.caixa}</div>
+    }
+    render(<Aviso />)
+    let fechado = false
+    act(() => void avisar('Documento não encontrado.').then(() => (fechado = true)))
+    expect(screen.getByRole('alertdialog', { name: 'Documento não encontrado.' }).textContent).toBe('Documento não encontrado.OK')
+    expect(document.activeElement?.textContent).toBe('OK')
+    await esperarRespostas()
+    expect(fechado).toBe(false)
+    fireEvent.click(screen.getByRole('button', { name: 'OK' }))
+    await esperarRespostas()
+    expect(fechado).toBe(true)
+    expect(screen.queryByRole('alertdialog')).toBeNull()
+  })
+
   it('a new question answers the open one "no"; the component going away answers the open one "no"', async () => {
     const vista = render(<Tela />)
     const primeira = pedir('Primeira?')

@@ -1,33 +1,37 @@
-// A yes-or-no question drawn in the page, in place of the web view's own confirmation box. Every
-// window of the program runs in one web process, and that box holds the script of all of them
-// while it asks: no other editor's save, no closing save and no idle timer (and so no lock) could
-// run until it was answered. This one holds nothing: the windows go on, and the question goes
-// away with the component that asked it (a lock, a closed window), answered "no".
+// Questions and notices drawn in the page, in place of the web view's own confirmation and alert
+// boxes. Every window of the program runs in one web process, and those boxes hold the script of
+// all of them while they are open: no other editor's save, no closing save and no idle timer (and
+// so no lock) could run until they were answered. These hold nothing: the windows go on, and an
+// open box goes away with the component that showed it (a lock, a closed window), a question
+// answered "no".
 
 import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react'
 import { usarFocoPreso } from './focoPreso'
 
 interface Aberta {
   texto: string
+  pergunta: boolean // "Cancelar" and "OK"; a notice has "OK" only
   responder: (sim: boolean) => void
 }
 
 export type Perguntar = (texto: string) => Promise<boolean>
 
-// `perguntar(texto)` shows the question and answers true for "OK", false for "Cancelar"; a new
-// question, or the component going away, answers the open one false. `caixa` is the box to draw
-// while a question is open (null otherwise).
-export function usarPergunta(): { perguntar: Perguntar; caixa: ReactNode } {
+// `perguntar(texto)` shows the question and answers true for "OK", false for "Cancelar";
+// `avisar(texto)` shows the notice and answers once it is closed. A new box, or the component
+// going away, closes the open one (a question answered false). `caixa` is the box to draw while
+// one is open (null otherwise).
+export function usarPergunta(): { perguntar: Perguntar; avisar: (texto: string) => Promise<void>; caixa: ReactNode } {
   const [aberta, setAberta] = useState<Aberta | null>(null)
   const atual = useRef<Aberta | null>(null)
   const vivo = useRef(true)
 
-  const perguntar = useCallback<Perguntar>(
-    (texto) =>
+  const mostrar = useCallback(
+    (texto: string, pergunta: boolean) =>
       new Promise<boolean>((resolver) => {
         atual.current?.responder(false)
         const nova: Aberta = {
           texto,
+          pergunta,
           responder: (sim) => {
             if (atual.current !== nova) return // answered already
             atual.current = null
@@ -41,6 +45,13 @@ export function usarPergunta(): { perguntar: Perguntar; caixa: ReactNode } {
       }),
     [],
   )
+  const perguntar = useCallback<Perguntar>((texto) => mostrar(texto, true), [mostrar])
+  const avisar = useCallback(
+    async (texto: string) => {
+      await mostrar(texto, false)
+    },
+    [mostrar],
+  )
 
   useEffect(() => {
     vivo.current = true
@@ -50,12 +61,13 @@ export function usarPergunta(): { perguntar: Perguntar; caixa: ReactNode } {
     }
   }, [])
 
-  return { perguntar, caixa: aberta && <CaixaDePergunta {...aberta} /> }
+  return { perguntar, avisar, caixa: aberta && <CaixaNaPagina {...aberta} /> }
 }
 
 // Above the page (and above a dialog that asked), below the idle veil; a click outside and the
-// Escape key do nothing, as with the web view's box. "Cancelar" has the focus: Enter declines.
-function CaixaDePergunta({ texto, responder }: Aberta) {
+// Escape key do nothing, as with the web view's boxes. The first button has the focus: Enter
+// declines a question.
+function CaixaNaPagina({ texto, pergunta, responder }: Aberta) {
   const caixa = useRef<HTMLDivElement>(null)
   usarFocoPreso(caixa)
   return (
@@ -70,10 +82,12 @@ function CaixaDePergunta({ texto, responder }: Aberta) {
       >
         <p className="text-tinta-800">{texto}</p>
         <div className="mt-5 flex justify-end gap-2">
-          <button type="button" className="btn btn-secundario" autoFocus onClick={() => responder(false)}>
-            Cancelar
-          </button>
-          <button type="button" className="btn btn-primario" onClick={() => responder(true)}>
+          {pergunta && (
+            <button type="button" className="btn btn-secundario" autoFocus onClick={() => responder(false)}>
+              Cancelar
+            </button>
+          )}
+          <button type="button" className="btn btn-primario" autoFocus={!pergunta} onClick={() => responder(true)}>
             OK
           </button>
         </div>
