@@ -525,6 +525,23 @@ const esperarPergunta = (driver, pergunta) =>
     'the question ' + pergunta,
   )
 
+// A vault in a new folder under build/ (named from `prefixo`): Bia's "Janela" and "Notas", each
+// with one earlier version, of 2024:04:01 10:30:00.
+function cofreDaBia(prefixo) {
+  const raiz = fs.mkdtempSync(path.join(BUILD, prefixo))
+  const cofre = path.join(raiz, 'Cofre')
+  const bia = 'Pacientes/Bia Lima (2024-05)'
+  fs.mkdirSync(path.join(cofre, bia), { recursive: true })
+  fs.mkdirSync(path.join(cofre, 'Encerrados'))
+  for (const nome of ['Janela', 'Notas']) {
+    const historico = path.join(cofre, '.historico', bia, `${nome}.md`)
+    fs.mkdirSync(historico, { recursive: true })
+    fs.writeFileSync(path.join(historico, '2024-04-01_10-30-00.md'), `# ${nome} de abril\n`)
+    fs.writeFileSync(path.join(cofre, bia, `${nome}.md`), `# ${nome} de hoje\n`)
+  }
+  return { raiz, cofre }
+}
+
 // Typed, then a button that asks a question pressed at once (an earlier version chosen, or the
 // highlights taken away with fields left), then the window closed by the window manager while the
 // question asks: the question must hold no script, or neither the autosave nor the closing save
@@ -535,16 +552,7 @@ describe('a window closed while the page\'s confirmation box asks', () => {
   let raiz
   let cofre
   before(async () => {
-    raiz = fs.mkdtempSync(path.join(BUILD, 'e2e-caixa-'))
-    cofre = path.join(raiz, 'Cofre')
-    fs.mkdirSync(path.join(cofre, BIA), { recursive: true })
-    fs.mkdirSync(path.join(cofre, 'Encerrados'))
-    for (const nome of ['Janela', 'Notas']) {
-      const historico = path.join(cofre, '.historico', BIA, `${nome}.md`)
-      fs.mkdirSync(historico, { recursive: true })
-      fs.writeFileSync(path.join(historico, '2024-04-01_10-30-00.md'), `# ${nome} de abril\n`)
-      fs.writeFileSync(path.join(cofre, BIA, `${nome}.md`), `# ${nome} de hoje\n`)
-    }
+    ;({ raiz, cofre } = cofreDaBia('e2e-caixa-'))
     fs.writeFileSync(path.join(cofre, BIA, 'Declaração.md'), '# Declaração de hoje\n\nNome: ==\\[preencher: nome do paciente\\]==\n')
     app = await iniciarApp({ config: { pasta_cofre: cofre } })
   })
@@ -634,16 +642,7 @@ describe('a question in an editor holds no other window', () => {
   let raiz
   let cofre
   before(async () => {
-    raiz = fs.mkdtempSync(path.join(BUILD, 'e2e-pergunta-'))
-    cofre = path.join(raiz, 'Cofre')
-    fs.mkdirSync(path.join(cofre, BIA), { recursive: true })
-    fs.mkdirSync(path.join(cofre, 'Encerrados'))
-    for (const nome of ['Janela', 'Notas']) {
-      const historico = path.join(cofre, '.historico', BIA, `${nome}.md`)
-      fs.mkdirSync(historico, { recursive: true })
-      fs.writeFileSync(path.join(historico, '2024-04-01_10-30-00.md'), `# ${nome} de abril\n`)
-      fs.writeFileSync(path.join(cofre, BIA, `${nome}.md`), `# ${nome} de hoje\n`)
-    }
+    ;({ raiz, cofre } = cofreDaBia('e2e-pergunta-'))
     app = await iniciarApp({ config: { pasta_cofre: cofre } })
     assert.equal(typeof (await app.invocar('proteger_com_senha', { senha: SENHA })).ok, 'string')
     await app.driver.navigate().refresh()

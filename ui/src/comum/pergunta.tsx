@@ -6,7 +6,7 @@
 // answered "no".
 
 import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react'
-import { usarFocoPreso } from './focoPreso'
+import { Moldura } from '../CaixaModal'
 
 interface Aberta {
   texto: string
@@ -68,30 +68,19 @@ export function usarPergunta(): { perguntar: Perguntar; avisar: (texto: string) 
 // Escape key do nothing, as with the web view's boxes. The first button has the focus: Enter
 // declines a question.
 function CaixaNaPagina({ texto, pergunta, responder }: Aberta) {
-  const caixa = useRef<HTMLDivElement>(null)
-  usarFocoPreso(caixa)
   return (
-    <div className="fixed inset-0 z-50 flex items-center justify-center bg-tinta-900/40 p-4">
-      <div
-        ref={caixa}
-        role="alertdialog"
-        aria-modal="true"
-        aria-label={texto}
-        tabIndex={-1}
-        className="w-full max-w-md rounded-2xl bg-white p-5 text-sm shadow-xl outline-none"
-      >
-        <p className="text-tinta-800">{texto}</p>
-        <div className="mt-5 flex justify-end gap-2">
-          {pergunta && (
-            <button type="button" className="btn btn-secundario" autoFocus onClick={() => responder(false)}>
-              Cancelar
-            </button>
-          )}
-          <button type="button" className="btn btn-primario" autoFocus={!pergunta} onClick={() => responder(true)}>
-            OK
+    <Moldura rotulo={texto} papel="alertdialog">
+      <p className="text-tinta-800">{texto}</p>
+      <div className="mt-5 flex justify-end gap-2">
+        {pergunta && (
+          <button type="button" className="btn btn-secundario" autoFocus onClick={() => responder(false)}>
+            Cancelar
           </button>
-        </div>
+        )}
+        <button type="button" className="btn btn-primario" autoFocus={!pergunta} onClick={() => responder(true)}>
+          OK
+        </button>
       </div>
-    </div>
+    </Moldura>
   )
 }

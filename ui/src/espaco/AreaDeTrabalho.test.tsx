@@ -83,6 +83,18 @@ function nucleo(mais: Record<string, (a: Record<string, unknown>) => unknown> = 
   })
 }
 
+// The workspace shown, and a Declaração made from the template and opened in a tab.
+async function abrirDeclaracaoNumaAba() {
+  render(<AreaDeTrabalho conectado={false} setErro={() => {}} />)
+  await esperarRespostas()
+  fireEvent.click(screen.getByLabelText('Mostrar documentos'))
+  fireEvent.click(screen.getByText('+ Documento'))
+  await esperarRespostas()
+  fireEvent.click(screen.getByText('Declaração'))
+  await esperarRespostas()
+  await esperarRespostas()
+}
+
 describe('the workspace with a stand-in core', () => {
   it('empties the window\'s image cache when it is taken down, not before', async () => {
     nucleo()
@@ -157,14 +169,7 @@ describe('the workspace with a stand-in core', () => {
     })
     const alerta = vi.fn()
     vi.stubGlobal('alert', alerta)
-    render(<AreaDeTrabalho conectado={false} setErro={() => {}} />)
-    await esperarRespostas()
-    fireEvent.click(screen.getByLabelText('Mostrar documentos'))
-    fireEvent.click(screen.getByText('+ Documento'))
-    await esperarRespostas()
-    fireEvent.click(screen.getByText('Declaração'))
-    await esperarRespostas()
-    await esperarRespostas()
+    await abrirDeclaracaoNumaAba()
     fireEvent.click(screen.getByText('Nova janela'))
     await esperarRespostas()
     expect(alerta).not.toHaveBeenCalled()
@@ -176,14 +181,7 @@ describe('the workspace with a stand-in core', () => {
 
   it('deleting a document with an open tab lets its editor save first, then closes the tab, then deletes', async () => {
     const n = nucleo()
-    render(<AreaDeTrabalho conectado={false} setErro={() => {}} />)
-    await esperarRespostas()
-    fireEvent.click(screen.getByLabelText('Mostrar documentos'))
-    fireEvent.click(screen.getByText('+ Documento'))
-    await esperarRespostas()
-    fireEvent.click(screen.getByText('Declaração'))
-    await esperarRespostas()
-    await esperarRespostas()
+    await abrirDeclaracaoNumaAba()
     const caminho = `${PASTA}/2024-05-02 Declaração.md`
     n.esquecer()
     fireEvent.click(screen.getByLabelText('Apagar Declaração'))
