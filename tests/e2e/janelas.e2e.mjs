@@ -687,7 +687,7 @@ describe('a question in an editor holds no other window', () => {
     await esperarPergunta(driver, PERGUNTA)
     await achar(driver, '🔒 Ruzud trancado', 'h1')
     await achar(driver, 'Ruzud escondido', 'span')
-    assert.equal(await existe(driver, VERSAO, 'button'), false)
+    assert.deepEqual(await textosVisiveis(driver, '[role="alertdialog"]'), [])
   })
 
   it('the idle time passes while a document window asks: the vault locks, the window closes, main shows the veil', async () => {
