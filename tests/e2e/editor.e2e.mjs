@@ -101,10 +101,10 @@ describe('the document editor in its window', () => {
     await pausa(2000)
     await app.driver.executeScript(CURSOR_NO_FIM)
     await digitar(' Segunda frase.')
-    await app.driver.executeScript('window.confirm = () => true')
     await (await achar(app.driver, 'Versões')).click()
     await achar(app.driver, 'Voltar para:', 'span')
     await app.driver.executeScript("document.querySelector('button.btn-secundario').click()")
+    await (await achar(app.driver, 'OK')).click()
     await esperar(async () => (await salvos()).at(-1) === original, 'the save of the restored text')
     await esperar(async () => /^Salvo às/.test(await status()), '"Salvo às"')
   }
@@ -207,12 +207,13 @@ describe('the document editor in its window', () => {
     assert.deepEqual(rotulos, Array.from({ length: 12 }, (_, i) => `2024:04:${String(15 - i).padStart(2, '0')} 10:30:00`))
 
     // Declining changes nothing; accepting replaces the text and saves it.
-    await app.driver.executeScript(`window.confirm = () => false; ${ACOMPANHAR_STATUS}`)
+    await app.driver.executeScript(ACOMPANHAR_STATUS)
     await (await achar(app.driver, '2024:04:10 10:30:00')).click()
+    await (await achar(app.driver, 'Cancelar')).click()
     await pausa(300)
     assert.deepEqual(await salvos(), [])
-    await app.driver.executeScript('window.confirm = () => true')
     await (await achar(app.driver, '2024:04:10 10:30:00')).click()
+    await (await achar(app.driver, 'OK')).click()
     await esperar(async () => (await salvos()).length === 1, 'the save of the restored text')
     await esperar(async () => /^Salvo às/.test(await status()), '"Salvo às"')
     assert.equal(fs.readFileSync(arquivo(relativo), 'utf8'), '# Laudo\n\nVersão do dia 10.\n')

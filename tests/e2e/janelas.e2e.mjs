@@ -27,6 +27,7 @@ import {
   iniciarPlataforma,
   janelasX,
   rotuloPorSha256sum,
+  textosVisiveis,
   vivo,
 } from './apoio.mjs'
 
@@ -530,26 +531,41 @@ describe('what was typed survives the vault changing under the editor, in a prot
   })
 })
 
-// Typed, then a button that asks with the page's own confirmation box pressed at once (an earlier
-// version chosen, or the highlights taken away with fields left), then the window closed by the
-// window manager while the box asks: the box holds the page's script, so that neither the
-// autosave nor the closing save can run while it is open (the host gives up after its wait).
+// Waits for the page's question whose text matches `pergunta`, shown in the current window.
+const esperarPergunta = (driver, pergunta) =>
+  esperar(
+    async () => (await textosVisiveis(driver, '[role="alertdialog"] p')).some((texto) => pergunta.test(texto)),
+    'the question ' + pergunta,
+  )
+
+// A vault in a new folder under build/ (named from `prefixo`): Bia's "Janela" and "Notas", each
+// with one earlier version, of 2024:04:01 10:30:00.
+function cofreDaBia(prefixo) {
+  const raiz = fs.mkdtempSync(path.join(BUILD, prefixo))
+  const cofre = path.join(raiz, 'Cofre')
+  const bia = 'Pacientes/Bia Lima (2024-05)'
+  fs.mkdirSync(path.join(cofre, bia), { recursive: true })
+  fs.mkdirSync(path.join(cofre, 'Encerrados'))
+  for (const nome of ['Janela', 'Notas']) {
+    const historico = path.join(cofre, '.historico', bia, `${nome}.md`)
+    fs.mkdirSync(historico, { recursive: true })
+    fs.writeFileSync(path.join(historico, '2024-04-01_10-30-00.md'), `# ${nome} de abril\n`)
+    fs.writeFileSync(path.join(cofre, bia, `${nome}.md`), `# ${nome} de hoje\n`)
+  }
+  return { raiz, cofre }
+}
+
+// Typed, then a button that asks a question pressed at once (an earlier version chosen, or the
+// highlights taken away with fields left), then the window closed by the window manager while the
+// question asks: the question must hold no script, or neither the autosave nor the closing save
+// could run while it is open (the host gives up after its wait).
 describe('a window closed while the page\'s confirmation box asks', () => {
   const BIA = 'Pacientes/Bia Lima (2024-05)'
   let app
   let raiz
   let cofre
   before(async () => {
-    raiz = fs.mkdtempSync(path.join(BUILD, 'e2e-caixa-'))
-    cofre = path.join(raiz, 'Cofre')
-    fs.mkdirSync(path.join(cofre, BIA), { recursive: true })
-    fs.mkdirSync(path.join(cofre, 'Encerrados'))
-    for (const nome of ['Janela', 'Notas']) {
-      const historico = path.join(cofre, '.historico', BIA, `${nome}.md`)
-      fs.mkdirSync(historico, { recursive: true })
-      fs.writeFileSync(path.join(historico, '2024-04-01_10-30-00.md'), `# ${nome} de abril\n`)
-      fs.writeFileSync(path.join(cofre, BIA, `${nome}.md`), `# ${nome} de hoje\n`)
-    }
+    ;({ raiz, cofre } = cofreDaBia('e2e-caixa-'))
     fs.writeFileSync(path.join(cofre, BIA, 'Declaração.md'), '# Declaração de hoje\n\nNome: ==\\[preencher: nome do paciente\\]==\n')
     app = await iniciarApp({ config: { pasta_cofre: cofre } })
   })
@@ -572,16 +588,9 @@ describe('a window closed while the page\'s confirmation box asks', () => {
   async function digitarEPerguntar(caixa, frase, inicio) {
     await caixa.preparar()
     await digitarNoEditor(app, frase, inicio)
-    // Clicked from a later task: the box must not hold the driver's own script.
+    // Clicked from a later task: a box that held the page's script must not hold the driver's own.
     await app.driver.executeScript('const botao = arguments[0]; setTimeout(() => botao.click())', await achar(app.driver, caixa.botao))
-    // Asking for the box's text leaves it open.
-    await esperar(async () => {
-      try {
-        return caixa.pergunta.test(await app.driver.switchTo().alert().getText())
-      } catch {
-        return false
-      }
-    }, 'the confirmation box')
+    await esperarPergunta(app.driver, caixa.pergunta)
   }
 
   // The sentence in the document or in one of its versions.
@@ -617,6 +626,120 @@ describe('a window closed while the page\'s confirmation box asks', () => {
     fecharComoGerenciador('main')
     await esperar(() => !vivo(app.pid), 'the program to end')
     assert.ok(guardada(relativo, 'Frase da aba antes da caixa.'), lerNoCofre(cofre, relativo))
+  })
+})
+
+// Ten minutes without input become `ms` in the page of the current window: the page's idle timers
+// are armed again, with the shorter time, at its next input.
+async function encurtarOcioso(driver, ms) {
+  await driver.executeScript(
+    `const [longo, curto] = arguments
+     const armar = window.setTimeout
+     window.setTimeout = (tarefa, espera, ...resto) => armar.call(window, tarefa, espera === longo ? curto : espera, ...resto)`,
+    10 * 60_000,
+    ms,
+  )
+}
+
+// A question asked in one editor holds no other window, nor the lock. In a protected vault: the
+// idle time passes while a tab asks, then while a document window asks (the idle timers of the
+// pages cut short); then a sentence typed in a tab just before a question in a document window,
+// and main closed by the window manager while it asks.
+describe('a question in an editor holds no other window', () => {
+  const SENHA = 'senha do cofre de teste'
+  const BIA = 'Pacientes/Bia Lima (2024-05)'
+  const VERSAO = '2024:04:01 10:30:00'
+  const PERGUNTA = /^Voltar o documento para a versão de 2024:04:01 10:30:00\? /
+  const OCIOSO_MS = 5000
+  let app
+  let raiz
+  let cofre
+  before(async () => {
+    ;({ raiz, cofre } = cofreDaBia('e2e-pergunta-'))
+    app = await iniciarApp({ config: { pasta_cofre: cofre } })
+    assert.equal(typeof (await app.invocar('proteger_com_senha', { senha: SENHA })).ok, 'string')
+    await app.driver.navigate().refresh()
+  })
+  after(async () => {
+    await app?.encerrar()
+    fs.rmSync(raiz, { recursive: true, force: true })
+  })
+
+  // The main page loaded afresh (its idle time counted anew), and the vault opened if locked.
+  async function abrirDeNovo() {
+    const { driver } = app
+    await driver.navigate().refresh()
+    const tela = await esperar(
+      () => driver.executeScript(`return document.querySelector('[placeholder="Senha do cofre"], [placeholder="Buscar paciente ou documento"]')`),
+      'the lock screen or the workspace',
+    )
+    if ((await tela.getAttribute('placeholder')) === 'Senha do cofre') await tela.sendKeys(SENHA, Key.ENTER)
+    await campo(driver, 'Buscar paciente ou documento')
+  }
+
+  // Opens Bia's document in its own window (the protected vault gave her folder a neutral name),
+  // shows its versions and answers the window's driver handle.
+  async function janelaComVersoes(documento) {
+    const pasta = (await app.invocar('pacientes_cofre')).ok.find((p) => p.nome === 'Bia Lima').caminho
+    const relativo = `${pasta}/${documento}.md`
+    assert.equal((await app.invocar('abrir_janela', { caminho: relativo })).ok, null)
+    await esperar(async () => (await janelasAbertas(app)) === 2, 'the document window')
+    await irPara(app.driver, new URLSearchParams({ doc: relativo }).toString())
+    await (await achar(app.driver, 'Versões')).click()
+    await achar(app.driver, 'Voltar para:', 'span')
+    return app.driver.getWindowHandle()
+  }
+
+  it('the idle time passes while a tab asks: the vault locks under the veil', async () => {
+    const { driver } = app
+    await abrirNaAba(app, 'Bia Lima', 'Notas')
+    await (await achar(driver, 'Versões')).click()
+    await encurtarOcioso(driver, OCIOSO_MS)
+    // The click is input: the idle time counts from it.
+    await (await achar(driver, VERSAO)).click()
+    await esperarPergunta(driver, PERGUNTA)
+    await achar(driver, '🔒 Ruzud trancado', 'h1')
+    await achar(driver, 'Ruzud escondido', 'span')
+    assert.deepEqual(await textosVisiveis(driver, '[role="alertdialog"]'), [])
+  })
+
+  it('the idle time passes while a document window asks: the vault locks, the window closes, main shows the veil', async () => {
+    const { driver } = app
+    await abrirDeNovo()
+    const principal = await driver.getWindowHandle()
+    const janela = await janelaComVersoes('Janela')
+    await driver.switchTo().window(principal)
+    await encurtarOcioso(driver, OCIOSO_MS)
+    await driver.actions().move({ x: 20, y: 300 }).move({ x: 30, y: 310 }).perform()
+    await driver.switchTo().window(janela)
+    await encurtarOcioso(driver, OCIOSO_MS)
+    await (await achar(driver, VERSAO)).click()
+    await esperarPergunta(driver, PERGUNTA)
+    await esperar(async () => (await janelasAbertas(app)) === 1, 'the document window to close')
+    await driver.switchTo().window(principal)
+    await achar(driver, '🔒 Ruzud trancado', 'h1')
+    await achar(driver, 'Ruzud escondido', 'span')
+  })
+
+  it('typed in a tab, a version clicked at once in a document window, main closed while it asks: the sentence is in the file', async () => {
+    const { driver } = app
+    const FRASE = 'Frase da aba antes da pergunta da janela.'
+    await abrirDeNovo()
+    const principal = await driver.getWindowHandle()
+    await abrirNaAba(app, 'Bia Lima', 'Notas')
+    const janela = await janelaComVersoes('Janela')
+    const versao = await achar(driver, VERSAO)
+    await driver.switchTo().window(principal)
+    await digitarNoEditor(app, FRASE, 'Notas de hoje')
+    await driver.switchTo().window(janela)
+    await driver.executeScript('const botao = arguments[0]; setTimeout(() => botao.click())', versao)
+    await esperarPergunta(driver, PERGUNTA)
+    fecharComoGerenciador('main')
+    await esperar(() => !vivo(app.pid), 'the program to end')
+    // The file is sealed: the password is taken away by the core's own router, then it is read.
+    const ambiente = { ...process.env, XDG_CONFIG_HOME: path.dirname(path.dirname(app.arquivoConfig)) }
+    execFileSync(path.join(BUILD, 'cofre-rotear'), ['remover_senha', JSON.stringify({ senha: SENHA })], { env: ambiente })
+    assert.ok(lerNoCofre(cofre, `${BIA}/Notas.md`).includes(FRASE), lerNoCofre(cofre, `${BIA}/Notas.md`))
   })
 })
 

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import type { Editor } from '@tiptap/core'
-import { act, cleanup, render, screen } from '@testing-library/react'
+import { act, cleanup, render, screen, within } from '@testing-library/react'
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import { adiado, instalarNucleoFalso } from '../teste/nucleoFalso'
 import { esperarRespostas } from '../teste/tela'
@@ -16,6 +16,13 @@ function abrir(texto = '# Relatório\n\nTexto.\n', mais: Record<string, (a: Reco
   const nucleo = instalarNucleoFalso({ ler_documento: () => texto, salvar_documento: () => null, trancar_agora: () => null, ...mais })
   const vista = render(<EditorDocumento caminho={CAMINHO} aoSalvar={() => {}} />)
   return { nucleo, vista }
+}
+const PERGUNTA_DA_VERSAO =
+  'Voltar o documento para a versão de 2024:05:01 10:00:00? O texto de agora fica guardado no histórico.'
+// Answers the page's question `pergunta` with the button `botao`.
+function responder(pergunta: string, botao: 'OK' | 'Cancelar') {
+  const caixa = screen.getByRole('alertdialog', { name: pergunta })
+  act(() => void within(caixa).getByRole('button', { name: botao }).click())
 }
 const salvos = (nucleo: ReturnType<typeof instalarNucleoFalso>) =>
   nucleo.enviados.filter((e) => e.comando === 'salvar_documento').map((e) => e.argumentos.conteudo)
@@ -94,8 +101,7 @@ describe('the editor', () => {
   })
 
   // Typed and not yet saved, then an earlier version chosen: the typed text is written, and its
-  // save answered, before the question is asked (the web view's box holds the page's script, and
-  // a window closed while it is open runs no save), and the restored text's save asks the core to
+  // save answered, before the question is asked, and the restored text's save asks the core to
   // keep it as a version. A first save that fails still asks, and leaves the text and the strip
   // as they were.
   it.each([
@@ -127,19 +133,16 @@ describe('the editor', () => {
     act(() => void editor().commands.insertContentAt(editor().state.doc.content.size - 1, ' Mais.'))
     act(() => void screen.getByText('Versões').click())
     await esperarRespostas()
-    const perguntas: string[][] = []
-    vi.stubGlobal('confirm', () => {
-      perguntas.push(nucleo.nomes())
-      return true
-    })
     nucleo.esquecer()
     act(() => void screen.getByText('2024:05:01 10:00:00').click())
     await esperarRespostas()
-    expect(perguntas, 'asked before the save was answered').toEqual([])
+    expect(screen.queryByRole('alertdialog'), 'asked before the save was answered').toBeNull()
     if (falha) primeiro.rejeitar('Sem espaço no disco.')
     else primeiro.resolver(null)
     await esperarRespostas()
-    expect(perguntas).toEqual([['salvar_documento']])
+    expect(nucleo.nomes()).toEqual(['salvar_documento'])
+    responder(PERGUNTA_DA_VERSAO, 'OK')
+    await esperarRespostas()
     expect(nucleo.enviados.map((e) => [e.comando, e.argumentos])).toEqual(depois)
     expect(editor().getText()).toBe(texto)
     expect(screen.queryByText('2024:05:01 10:00:00') !== null).toBe(falha)
@@ -158,8 +161,9 @@ describe('the editor', () => {
     await esperarRespostas()
     act(() => void screen.getByText('Versões').click())
     await esperarRespostas()
-    vi.stubGlobal('confirm', () => true)
     act(() => void screen.getByText('2024:05:01 10:00:00').click())
+    await esperarRespostas()
+    responder(PERGUNTA_DA_VERSAO, 'OK')
     await esperarRespostas()
     expect(screen.getByText('Não salvou: Sem espaço no disco.')).toBeTruthy()
     for (let i = 0; i < 2; i++) {

@@ -6,6 +6,7 @@ import type { Editor } from '@tiptap/core'
 import type { Transaction } from '@tiptap/pm/state'
 import { EditorContent, useEditor } from '@tiptap/react'
 import { useCallback, useEffect, useRef, useState } from 'react'
+import { usarPergunta } from '../comum/pergunta'
 import { comandos, textoDoErro } from '../ponte'
 import { salvarAntesDeTrancar } from '../trancar'
 import BarraFormatacao from './BarraFormatacao'
@@ -280,14 +281,23 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
     }
   }
 
+  // Every question of this editor: what was typed is written first, and its save answered (or the
+  // save under way), so that the text the question is about is the one on disk.
+  const { perguntar, caixa: caixaDaPergunta } = usarPergunta()
+  const perguntarComTextoSalvo = useCallback(
+    async (texto: string) => {
+      if (pendente.current) await salvarAgora()
+      else await emVoo.current
+      return perguntar(texto)
+    },
+    [perguntar, salvarAgora],
+  )
+
   // The text of now is first written, then kept as a version by the save of the restored text,
-  // however recent the newest version: the confirmation promises it. It is written before the
-  // question: the web view's box holds this page's script while it is open, so that neither the
-  // autosave nor the closing save could run, and a window closed meanwhile would lose it.
+  // however recent the newest version: the confirmation promises it.
   async function voltarParaVersao(versao: EntradaVersao) {
-    if (pendente.current) await salvarAgora()
-    else await emVoo.current
-    if (!window.confirm(`Voltar o documento para a versão de ${versao.quando}? O texto de agora fica guardado no histórico.`)) return
+    const pergunta = `Voltar o documento para a versão de ${versao.quando}? O texto de agora fica guardado no histórico.`
+    if (!(await perguntarComTextoSalvo(pergunta))) return
     // Not written (the save failed, or a key came meanwhile): the text stays, and so does the strip.
     if (pendente.current) return
     let texto: string
@@ -361,7 +371,8 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
           <code>{'{{hoje}}'}</code>, são preenchidos sozinhos ao criar um documento.
         </div>
       ) : (
-        <BarraPreencher editor={editor} caminho={caminho} aviso={aviso} aoConfirmar={salvarAgora} />
+        <BarraPreencher editor={editor} caminho={caminho} aviso={aviso} aoConfirmar={salvarAgora}
+          perguntar={perguntarComTextoSalvo} />
       )}
       {parado && (
         <div role="status" className="border-b border-tinta-200 bg-tinta-100 px-4 py-2 text-sm text-tinta-800">
@@ -394,6 +405,7 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
       <div ref={area} className="editor min-h-0 flex-1 overflow-y-auto">
         <EditorContent editor={editor} />
       </div>
+      {caixaDaPergunta}
     </div>
   )
 }
