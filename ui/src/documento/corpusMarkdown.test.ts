@@ -652,7 +652,31 @@ const FINS_TITULOS_E_ITENS: typeof EDITADOS = [
   },
 ]
 
-describe.each([...EDITADOS, ...QUEBRAS_E_LISTAS_DE_HTML, ...TITULOS_DE_DUAS_LINHAS, ...FINS_TITULOS_E_ITENS])('$nome', ({ texto, mudar, tocados }) => {
+// A definition repeated inside a quote or a list item, which the reader skips without a token:
+// once the container is typed into, the line is still written, and the first definition stays a
+// block of its own (in an item, not a line of the paragraph or sub-item before it).
+const DEFINICOES_EM_CONTEINERES: typeof EDITADOS = [
+  {
+    nome: 'a reference defined twice in a quote, the quote typed into',
+    texto: '> Ver [HC].\n>\n> [HC]: https://a.exemplo\n> [HC]: https://b.exemplo\n\nFim.\n',
+    mudar: digitarDepoisDe('Ver'),
+    tocados: ['Ver '],
+  },
+  {
+    nome: 'a reference defined twice in a list item, the item typed into',
+    texto: '- Ver [HC].\n\n  [HC]: https://a.exemplo "Hospital"\n  [hc]: https://b.exemplo\n- Retorno\n\nFim.\n',
+    mudar: digitarDepoisDe('Ver'),
+    tocados: ['Ver '],
+  },
+  {
+    nome: 'a reference defined twice after a sub-item, in a list in a quote, the sub-item typed into',
+    texto: '> - Plano\n>   - ver [HC]\n>\n>   [HC]: https://a.exemplo\n>\n>   [HC]: https://b.exemplo\n',
+    mudar: digitarDepoisDe('ver'),
+    tocados: ['Plano'],
+  },
+]
+
+describe.each([...EDITADOS, ...QUEBRAS_E_LISTAS_DE_HTML, ...TITULOS_DE_DUAS_LINHAS, ...FINS_TITULOS_E_ITENS, ...DEFINICOES_EM_CONTEINERES])('$nome', ({ texto, mudar, tocados }) => {
   const tocado = (bloco: string) => tocados.some((trecho) => bloco.includes(trecho))
 
   it('reads as a standard reader does, and after the edit saves every other block byte for byte, in the structure it shows', () => {
