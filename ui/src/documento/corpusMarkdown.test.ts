@@ -652,7 +652,31 @@ const FINS_TITULOS_E_ITENS: typeof EDITADOS = [
   },
 ]
 
-describe.each([...EDITADOS, ...QUEBRAS_E_LISTAS_DE_HTML, ...TITULOS_DE_DUAS_LINHAS, ...FINS_TITULOS_E_ITENS])('$nome', ({ texto, mudar, tocados }) => {
+// A definition repeated inside a quote or a list item, which the reader skips without a token:
+// once the container is typed into, the line is still written, and the first definition stays a
+// block of its own (in an item, not a line of the paragraph or sub-item before it).
+const DEFINICOES_EM_CONTEINERES: typeof EDITADOS = [
+  {
+    nome: 'a reference defined twice in a quote, the quote typed into',
+    texto: '> Ver [HC].\n>\n> [HC]: https://a.exemplo\n> [HC]: https://b.exemplo\n\nFim.\n',
+    mudar: digitarDepoisDe('Ver'),
+    tocados: ['Ver '],
+  },
+  {
+    nome: 'a reference defined twice in a list item, the item typed into',
+    texto: '- Ver [HC].\n\n  [HC]: https://a.exemplo "Hospital"\n  [hc]: https://b.exemplo\n- Retorno\n\nFim.\n',
+    mudar: digitarDepoisDe('Ver'),
+    tocados: ['Ver '],
+  },
+  {
+    nome: 'a reference defined twice after a sub-item, in a list in a quote, the sub-item typed into',
+    texto: '> - Plano\n>   - ver [HC]\n>\n>   [HC]: https://a.exemplo\n>\n>   [HC]: https://b.exemplo\n',
+    mudar: digitarDepoisDe('ver'),
+    tocados: ['Plano'],
+  },
+]
+
+describe.each([...EDITADOS, ...QUEBRAS_E_LISTAS_DE_HTML, ...TITULOS_DE_DUAS_LINHAS, ...FINS_TITULOS_E_ITENS, ...DEFINICOES_EM_CONTEINERES])('$nome', ({ texto, mudar, tocados }) => {
   const tocado = (bloco: string) => tocados.some((trecho) => bloco.includes(trecho))
 
   it('reads as a standard reader does, and after the edit saves every other block byte for byte, in the structure it shows', () => {
@@ -1009,6 +1033,50 @@ describe('a letterhead table with the vault\'s logo and the clinic\'s site', () 
     expect(linhas).not.toContain('![selo')
     expect(linhas).toContain('![nada][sem-definicao]')
     expect(markdownDoEditor(editor)).toBe(TABELA)
+  })
+
+  it('shows a reference link as an inline link is shown and prints its text, resolved as a standard reader resolves it, an image by reference in a link\'s text included', async () => {
+    const TABELA = [
+      '| [CAPS II][caps] | [Caps][] e [centro  DE atenção] | [nada][sem-definicao], [sem-definicao] e [CAPS][nada] |',
+      '| --- | --- | --- |',
+      '| [![selo][selo-caps]](https://caps.exemplo/selo "Selo") | [![Logo](anexos/logo.png)][caps] | [site](https://site.exemplo) e [o [CAPS]](https://caps.exemplo/b) |',
+      '',
+      '[caps]: https://caps.exemplo "CAPS"',
+      '[Centro de Atenção]: <https://centro.exemplo>',
+      '[CAPS]: https://outro.exemplo',
+      '[selo-caps]: anexos/selo%20caps.png',
+      '',
+      'Encaminhada ao CAPS.',
+      '',
+    ].join('\n')
+    porMarkdown(editor, TABELA)
+    const imagens = () => Array.from(editor.view.dom.querySelectorAll('pre.tabela-em-texto img.imagem-cofre'))
+    await vi.waitFor(() => expect(imagens().map((img) => img.getAttribute('src'))).toEqual(['blob:teste/1', 'blob:teste/2']))
+    const arquivoDe = (img: HTMLImageElement) => lidas[Number(img.getAttribute('src')!.slice('blob:teste/'.length)) - 1]
+    // On screen the links' syntax stands as a link's does, marked so that print leaves it out.
+    const naTela = Array.from(editor.view.dom.querySelectorAll('pre.tabela-em-texto .sintaxe-de-link'), (e) => e.textContent)
+    expect(naTela).toEqual(['[', '][caps]', '[', '][]', '[', ']', '[', '](https://caps.exemplo/selo "Selo")', '[', '][caps]', '[', '](https://site.exemplo)', '[', '[', ']', '](https://caps.exemplo/b)'])
+
+    // Printed: each cell's text as a standard reader reads the file, no address and no syntax of a
+    // link that names a definition, every reference to none as its text.
+    const pagina = paginaImpressa()
+    const pre = pagina.querySelector('pre.tabela-em-texto')!
+    for (const sintaxe of ['caps.exemplo', 'centro.exemplo', 'site.exemplo', '](', '][caps]', '][]', 'selo-caps']) expect(textoDoHtml(pagina)).not.toContain(sintaxe)
+    imagensComoArquivos(pre, arquivoDe)
+    const impressas = tabelasDe(lidoEmHtml(pre.textContent ?? ''))
+    const doArquivo = lidoEmHtml(TABELA)
+    imagensComoArquivos(doArquivo, (img) => `Pacientes/Ana/${decodeURI(img.getAttribute('src') ?? '')}`)
+    expect(impressas).toEqual(tabelasDe(doArquivo))
+    expect(impressas).toEqual([
+      [
+        ['CAPS II', 'Caps e centro  DE atenção', '[nada][sem-definicao], [sem-definicao] e [CAPS][nada]'],
+        ['imagem Pacientes/Ana/anexos/selo caps.png', 'imagem Pacientes/Ana/anexos/logo.png', 'site e o CAPS'],
+      ],
+    ])
+
+    // Typed into elsewhere, the file keeps every byte of the table and its definitions.
+    editor.view.dispatch(editor.state.tr.insertText(' hoje', depoisDe('Encaminhada ao CAPS')))
+    expect(markdownDoEditor(editor)).toBe(TABELA.replace('ao CAPS.', 'ao CAPS hoje.'))
   })
 
   // Backspace and Delete beside syntax that does not show take what shows there: an image (its

@@ -2,7 +2,8 @@
 // lowered, the tags themselves not shown; a "<br>" in a cell shown as a blank (a row stands on one
 // line), so that the words it parts never join; an image, inline or by reference to the
 // document's definitions, shown as it is in a paragraph, a vault image as the image and one from
-// outside the vault as its note; a link printed as its text, as a paragraph's link is. Only the
+// outside the vault as its note; a link, inline or by reference, printed as its text, as a
+// paragraph's link is; a reference to no definition is text, as a standard reader reads it. Only the
 // screen and the print change: the lines, tags, links and image syntax included, are the text
 // kept and written. Backspace and Delete beside what does not show take what the screen shows
 // there (`apagarNaTabela`).
@@ -19,15 +20,16 @@ import { fonteRelativa } from './imagens'
 const ALTURA = /(?<!\\)(<(sup|sub)(?:\s[^<>|\n]*)?>)([^|\n]*?)(<\/\2\s*>)/gi
 // An image's or a link's target: its address, with or without angle brackets, and its title.
 const ALVO = String.raw`\(\s*(?:<[^>\n]*>|[^\s()]*)(?:\s+"(?:\\.|[^"\\\n])*")?\s*\)`
-const IMAGEM_NO_TEXTO = String.raw`!\[(?:\\.|[^\]\\\n])*\]${ALVO}`
 const IMAGEM = /(?<!\\)!\[((?:\\.|[^\]\\\n])*)\]\(\s*(<[^>\n]*>|[^\s()]*)(?:\s+"(?:\\.|[^"\\\n])*")?\s*\)/g
-// A reference image, "![alt][rótulo]", "![rótulo][]" or "![rótulo]", its text and label as a
-// standard reader takes them: the text may hold brackets in pairs and code spans, the label none.
-const TEXTO_DA_REFERENCIA = String.raw`(?:\[(?:\\.|[^[\]\\\n])*\]|\\.|` + '`+(?!`)[^`\\n]*?`+(?!`)|``+(?=\\])' + String.raw`|[^[\]\\` + '`' + String.raw`\n])*?`
+// A link's text or a reference's, as a standard reader takes it: brackets in pairs (an image's
+// among them, inline or by reference) and code spans; a label holds no bracket.
+const TEXTO_DO_LINK = String.raw`(?:\[(?:\\.|[^[\]\\\n])*\]|\\.|` + '`+(?!`)[^`\\n]*?`+(?!`)|``+(?=\\])' + String.raw`|[^[\]\\` + '`' + String.raw`\n])*?`
 const ROTULO = String.raw`(?!\s*\])(?:\\.|[^[\]\\\n])+`
-const IMAGEM_REFERIDA = new RegExp(String.raw`(?<!\\)!\[(${TEXTO_DA_REFERENCIA})\]\[(${ROTULO})\]|(?<!\\)!\[(${ROTULO})\](?:\[\])?`, 'g')
-// A link's text may hold an image, whose brackets do not close the link.
-const LINK = new RegExp(String.raw`(?<![\\!])\[((?:${IMAGEM_NO_TEXTO}|\\.|[^\]\\\n])*)\]${ALVO}`, 'g')
+// A reference, "[texto][rótulo]", "[rótulo][]" or "[rótulo]": an image's after a "!".
+const REFERENCIA = String.raw`\[(${TEXTO_DO_LINK})\]\[(${ROTULO})\]|\[(${ROTULO})\](?:\[\])?`
+const IMAGEM_REFERIDA = new RegExp(String.raw`(?<!\\)!(?:${REFERENCIA})`, 'g')
+const LINK_REFERIDO = new RegExp(String.raw`(?<![\\!])(?:${REFERENCIA})`, 'g')
+const LINK = new RegExp(String.raw`(?<![\\!])\[(${TEXTO_DO_LINK})\]${ALVO}`, 'g')
 
 const QUEBRA = /(?<!\\)<br\s*\/?>/gi
 
@@ -67,6 +69,31 @@ function decorarImagem(de: number, ate: number, fonte: string, alt: string, past
   else decoracoes.push(desenho(de, ate, () => imagemNaPagina(fonte, alt, pasta()), `imagem\n${fonte}\n${alt}`))
 }
 
+interface Referencia {
+  de: number
+  ate: number
+  texto: string // the link's text, the image's alt text
+  alvo: string
+}
+
+// The references of a line that name a definition, found as a standard reader finds them: where
+// one names none, its first character is text and the reading goes on after it.
+function* referencias(texto: string, padrao: RegExp, definicoes: () => Definicoes): Generator<Referencia> {
+  padrao.lastIndex = 0
+  for (let achado = padrao.exec(texto); achado; achado = padrao.exec(texto)) {
+    const [inteiro, textoDoLink, rotulo, soRotulo] = achado
+    const alvo = alvoDaReferencia(definicoes(), rotulo ?? soRotulo)
+    if (alvo === undefined) padrao.lastIndex = achado.index + 1
+    else yield { de: achado.index, ate: achado.index + inteiro.length, texto: textoDoLink ?? soRotulo, alvo }
+  }
+}
+
+// A link's syntax around its text, from `de` to `ate`, its text ending at `fimDoTexto`: shown, and
+// left out of the print.
+function decorarLink(de: number, fimDoTexto: number, ate: number, decoracoes: Decoration[]): void {
+  decoracoes.push(soNaTela(de, de + 1), soNaTela(fimDoTexto, ate))
+}
+
 function decorarLinhas(texto: string, inicio: number, pasta: () => string, definicoes: () => Definicoes, decoracoes: Decoration[]): void {
   for (const achado of texto.matchAll(QUEBRA)) {
     const de = inicio + achado.index
@@ -85,18 +112,25 @@ function decorarLinhas(texto: string, inicio: number, pasta: () => string, defin
     const fonte = achado[2].replace(/^<(.*)>$/, '$1')
     decorarImagem(inicio + achado.index, inicio + achado.index + achado[0].length, fonte, semEscapes(achado[1]), pasta, decoracoes)
   }
-  for (const achado of texto.matchAll(IMAGEM_REFERIDA)) {
-    const [inteiro, alt, rotulo, soRotulo] = achado
-    const fim = achado.index + inteiro.length
-    // An image written inline is read as such first; a label the document does not define is text.
-    if (imagens.some(([de, ate]) => achado.index < ate && de < fim)) continue
-    const fonte = alvoDaReferencia(definicoes(), rotulo ?? soRotulo)
-    if (fonte !== undefined) decorarImagem(inicio + achado.index, inicio + fim, fonte, semEscapes(alt ?? soRotulo), pasta, decoracoes)
+  const emLinha = imagens.length
+  for (const { de, ate, texto: alt, alvo } of referencias(texto, IMAGEM_REFERIDA, definicoes)) {
+    // An image written inline is read as such first.
+    if (imagens.slice(0, emLinha).some(([outraDe, outraAte]) => de < outraAte && outraDe < ate)) continue
+    imagens.push([de, ate])
+    decorarImagem(inicio + de, inicio + ate, alvo, semEscapes(alt), pasta, decoracoes)
   }
+  // Each inline link's syntax around its text: a reference there is none of its own (the link is
+  // read first); one inside the link's text is, as an image there is.
+  const emVoltaDosLinks: [number, number][] = []
   for (const achado of texto.matchAll(LINK)) {
-    const de = inicio + achado.index
-    const fimDoTexto = de + 1 + achado[1].length
-    decoracoes.push(soNaTela(de, de + 1), soNaTela(fimDoTexto, de + achado[0].length))
+    const fimDoTexto = achado.index + 1 + achado[1].length
+    emVoltaDosLinks.push([achado.index, achado.index + 1], [fimDoTexto, achado.index + achado[0].length])
+    decorarLink(inicio + achado.index, inicio + fimDoTexto, inicio + achado.index + achado[0].length, decoracoes)
+  }
+  // Inside an image's syntax there is no link.
+  for (const { de, ate, texto: doLink } of referencias(texto, LINK_REFERIDO, definicoes)) {
+    if ([...imagens, ...emVoltaDosLinks].some(([outraDe, outraAte]) => outraDe <= de && de < outraAte)) continue
+    decorarLink(inicio + de, inicio + de + 1 + doLink.length, inicio + ate, decoracoes)
   }
 }
 
