@@ -171,9 +171,10 @@ describe('the workspace with a stand-in core', () => {
     vi.stubGlobal('alert', alerta)
     await abrirDeclaracaoNumaAba()
     fireEvent.click(screen.getByText('Nova janela'))
-    await esperarRespostas()
+    // The failure travels through the stand-in core's rejection and the question's own render.
+    const aviso = await screen.findByRole('alertdialog')
     expect(alerta).not.toHaveBeenCalled()
-    expect(screen.getByRole('alertdialog').textContent).toBe('Documento não encontrado.OK')
+    expect(aviso.textContent).toBe('Documento não encontrado.OK')
     fireEvent.click(screen.getByText('OK'))
     expect(screen.queryByRole('alertdialog')).toBeNull()
     expect(screen.getByTestId('editor')).toBeTruthy()
