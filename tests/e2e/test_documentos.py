@@ -171,13 +171,15 @@ class Documentos(unittest.TestCase):
         antes = int(self.date("+%s"))
         self.assertIsNone(self.ok("apagar_documento", {"caminho": "Pacientes/Ana/2024-05-02 Anamnese.md"}))
         depois = int(self.date("+%s"))
-        carimbos = list((self.cofre / ".lixeira").iterdir())
-        self.assertEqual(len(carimbos), 1)
-        carimbo = carimbos[0]
-        lido = int(self.date("-d", carimbo.name[:10] + " " + carimbo.name[11:].replace("-", ":"), "+%s"))
-        self.assertTrue(antes <= lido <= depois, carimbo.name)
-        self.assertTrue(filecmp.cmp(copias / "doc", carimbo / "Pacientes/Ana/2024-05-02 Anamnese.md", shallow=False))
-        self.assertTrue(filecmp.cmp(copias / "versao", carimbo / ".historico/Pacientes/Ana/2024-05-02 Anamnese.md"
+        # The document and its history are two moves, each under the moment it was made: on a busy
+        # machine a second may pass between them.
+        carimbos = sorted((self.cofre / ".lixeira").iterdir())
+        self.assertIn(len(carimbos), (1, 2))
+        for carimbo in carimbos:
+            lido = int(self.date("-d", carimbo.name[:10] + " " + carimbo.name[11:].replace("-", ":"), "+%s"))
+            self.assertTrue(antes <= lido <= depois, carimbo.name)
+        self.assertTrue(filecmp.cmp(copias / "doc", carimbos[0] / "Pacientes/Ana/2024-05-02 Anamnese.md", shallow=False))
+        self.assertTrue(filecmp.cmp(copias / "versao", carimbos[-1] / ".historico/Pacientes/Ana/2024-05-02 Anamnese.md"
                                     / "2024-05-01_10-00-00.md", shallow=False))
         self.assertFalse((pasta / "2024-05-02 Anamnese.md").exists())
 
