@@ -146,14 +146,10 @@ std::string parte_da_url(CURLU* url, CURLUPart parte, unsigned int opcoes) {
     return texto;
 }
 
-}  // namespace
-
-namespace {
-
 using UrlDoCurl = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
 
-// `url` parsed as libcurl parses a request's address (CURLOPT_URL); null when `enviar` would
-// refuse it unsent.
+// `url` parsed with the options libcurl itself parses CURLOPT_URL with, so that its parts are
+// where the request goes; null when `enviar` would refuse it unsent.
 UrlDoCurl ler_como_o_curl(const std::string& url) {
     UrlDoCurl lida(nullptr, curl_url_cleanup);
     if (!url_valida(url)) return lida;
@@ -296,8 +292,8 @@ RespostaRemota ClienteHttp::enviar(const PedidoHttp& pedido) {
         // Options of the server's connection only: a proxy's TLS connection has options of its
         // own (CURLOPT_PROXY_SSLCERT_BLOB...), left unset. libcurl reads the blobs where they
         // are, for as long as this client lives.
-        curl_blob certificados{
-            .data = certificados_pem_.data(), .len = certificados_pem_.size(), .flags = CURL_BLOB_NOCOPY};
+        curl_blob certificados{.data = certificados_pem_.data(), .len = certificados_pem_.size(),
+                               .flags = CURL_BLOB_NOCOPY};
         curl_blob chave{.data = chave_der_.data(), .len = chave_der_.size(), .flags = CURL_BLOB_NOCOPY};
         if (curl_easy_setopt(curl, CURLOPT_SSLCERTTYPE, "PEM") != CURLE_OK ||
             curl_easy_setopt(curl, CURLOPT_SSLCERT_BLOB, &certificados) != CURLE_OK ||
