@@ -99,22 +99,39 @@ bool Anfitriao::mostrar_principal() {
     if (encerrando_) return false;
     if (reabrir_principal_) return true;
     JanelaGtk* principal = achar(contexto_.identidade.janela.rotulo);
-    if (!principal) {
-        // The first start, or main gone while other windows still close: the program stays.
+    if (!principal && !iniciado_) {
+        // The first start.
         abrir_principal();
         return true;
     }
-    if (principal->salvando || principal->salvou) {
-        // Closing, its page saving: a new main once this one has gone, its last words written.
-        // Held meanwhile, so that the program does not end between the two.
-        reabrir_principal_ = true;
-        g_application_hold(G_APPLICATION(aplicacao_));
+    if (principal && !principal->salvando && !principal->salvou) {
+        // The user is looking for the program.
+        gtk_window_deiconify(principal->janela);
+        gtk_window_present(principal->janela);
         return true;
     }
-    // The user is looking for the program.
-    gtk_window_deiconify(principal->janela);
-    gtk_window_present(principal->janela);
+    // Closing: a new main once the closing windows have written their last words and gone. Held
+    // meanwhile, so that the program does not end between the two.
+    reabrir_principal_ = true;
+    g_application_hold(G_APPLICATION(aplicacao_));
+    reabrir_quando_fecharem();
     return true;
+}
+
+void Anfitriao::reabrir_quando_fecharem() {
+    if (!reabrir_principal_) return;
+    bool fechando = false;
+    for (const auto& janela : janelas_) {
+        const bool e_principal = janela->rotulo == contexto_.identidade.janela.rotulo;
+        if (!e_principal && !janela->rotulo.starts_with(PREFIXO_DOCUMENTO)) continue;
+        fechando = true;
+        if (!e_principal && !janela->salvando && !janela->salvou) gtk_window_close(janela->janela);
+    }
+    if (fechando) return;
+    reabrir_principal_ = false;
+    if (configuracao_.ao_reabrir_principal) configuracao_.ao_reabrir_principal();
+    abrir_principal();
+    g_application_release(G_APPLICATION(aplicacao_));
 }
 
 void Anfitriao::abrir_principal() {
@@ -183,16 +200,16 @@ Anfitriao::JanelaGtk& Anfitriao::exigir(std::string_view rotulo) const {
 }
 
 void Anfitriao::janela_destruida(JanelaGtk* janela) {
-    const bool era_principal = janela->rotulo == contexto_.identidade.janela.rotulo;
     std::erase_if(janelas_, [janela](const auto& guardada) { return guardada.get() == janela; });
-    if (era_principal && reabrir_principal_) {
-        // Once the destruction is over: the new window takes the old one's label.
-        principal::enviar([this] {
-            reabrir_principal_ = false;
-            abrir_principal();
-            g_application_release(G_APPLICATION(aplicacao_));
-        });
-    } else if (janelas_.empty() && !reabrir_principal_) {
+    if (reabrir_principal_) {
+        // Once this destruction is over: the new main may take the old one's label.
+        g_idle_add(
+            +[](gpointer dados) -> gboolean {
+                static_cast<Anfitriao*>(dados)->reabrir_quando_fecharem();
+                return G_SOURCE_REMOVE;
+            },
+            this);
+    } else if (janelas_.empty()) {
         // The application ends with its last window: from here a launch is told so, and runs on
         // its own once this process has gone.
         encerrando_ = true;

@@ -33,6 +33,9 @@ using ManipuladorDeEvento = std::function<void(std::string_view rotulo, EventoJa
 struct ConfiguracaoDoAnfitriao {
     ManipuladorDeEvento ao_evento;       // every window's close request and destruction
     std::function<void()> ao_iniciar;    // once, when the loop starts, after "main" is open
+    // Before the main window that a launch asked for while the program was closing opens, once
+    // the closing windows have gone: what a new start would find must hold (the vault locked).
+    std::function<void()> ao_reabrir_principal;
     Despachar despachar;                 // every command of every window
     Navegador* navegador = nullptr;      // where web links go; none: they go nowhere
     bool automacao = false;              // every view is created "controlled by automation"
@@ -80,11 +83,16 @@ private:
     // "activate": the first opens "main", then runs the set-up hook; a later one is another
     // launch, as mostrar_principal.
     void iniciar();
-    // The main window, asked for by the first activation or by another launch: opened when there
-    // is none (also when it has gone while other windows still close), brought forward when open,
-    // opened anew once it has gone when it is closing. False once the last window has gone: the
-    // program is ending and opens nothing more.
+    // The main window, asked for by the first activation or by another launch: opened at the
+    // first start, brought forward when open. When the program is closing (main closing, or gone
+    // while the document windows that close with it still save), the program is held and a new
+    // main opens once main and every document window have gone (reabrir_quando_fecharem). False
+    // once the last window has gone: the program is ending and opens nothing more.
     bool mostrar_principal();
+    // A launch waits for the closing windows: once none of main and the document windows is
+    // left, ao_reabrir_principal runs, the new main opens and the program is let go. A document
+    // window not closing yet is asked to, as a lock asks it.
+    void reabrir_quando_fecharem();
     void abrir_principal();
     void abrir_aqui(const DescricaoJanela& descricao);
     JanelaGtk* achar(std::string_view rotulo) const;
@@ -98,7 +106,7 @@ private:
     std::vector<std::unique_ptr<JanelaGtk>> janelas_;  // in opening order
     std::optional<AtendimentoDeAberturas> aberturas_;  // other launches of the session
     bool iniciado_ = false;
-    bool reabrir_principal_ = false;  // a launch came while main was closing; the app is held
+    bool reabrir_principal_ = false;  // a launch came while the program was closing; the app is held
     bool encerrando_ = false;         // the last window has gone
     std::uint64_t series_ = 0;
 };

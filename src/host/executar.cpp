@@ -1,6 +1,7 @@
 #include "host/executar.hpp"
 
 #include "avisos/avisos.hpp"
+#include "cofre/vez_da_senha.hpp"
 #include "comum/cliente_http.hpp"
 #include "comum/erro.hpp"
 #include "comum/linha.hpp"
@@ -66,6 +67,9 @@ public:
                 if (manipulador_ && janelas) manipulador_(*janelas, rotulo, evento);
             },
             .ao_iniciar = gancho_,
+            // The vault locks when the program is closed; a main window opened for a launch that
+            // came meanwhile finds it locked, as a new start would.
+            .ao_reabrir_principal = trancar_cofre,
             .despachar = [this, &contexto](Requisicao requisicao, bool propria) {
                 comandos_(contexto.acesso, std::move(requisicao), propria);
             },

@@ -4,7 +4,10 @@
 // window, and ends once the copy has answered that it will. A copy that is ending says so, or
 // goes without answering (its loop already over): the launch then waits for it to go and runs
 // as the one copy itself. Either way a launch ends with a main window on screen, also when it
-// comes while the program is closing. Without a session bus every launch runs on its own.
+// comes while the program is closing. A copy that stays without our method for as long as an
+// ending one is given (an older build, open across an upgrade) gets GApplication's own
+// activation instead, and the launch ends once that call is answered. Without a session bus
+// every launch runs on its own.
 
 #include <functional>
 #include <string>
@@ -15,8 +18,9 @@ typedef struct _GtkApplication GtkApplication;
 namespace quintara {
 
 // The application under `identificador`, registered as this session's one copy; or null when
-// the copy holding the id has taken this launch. Throws Erro when the bus fails otherwise, or
-// when that copy neither answers nor goes. Needs GTK initialised.
+// the copy holding the id has taken this launch. Throws Erro, saying what the copy answered,
+// when the bus fails otherwise, or when that copy neither takes the launch nor goes. Needs GTK
+// initialised.
 GtkApplication* tornar_se_a_copia(const std::string& identificador);
 
 // On the one copy: answers each later launch with `mostrar`, run on the main thread, which says

@@ -1,15 +1,18 @@
-// The document editor in a document window of the real program: autosave, Ctrl+S, versions and
-// their restore (which keeps the text it replaces, in a plain and a protected vault), pasted and
-// imported images, the window itself, and locking from the main window with text not yet saved. Saves are observed twice: the page's own requests (a wrapper around
-// its fetch) and the bytes on disk.
+// The document editor in a document window of the real program: autosave, Ctrl+S (an untouched
+// file of another tool's shape is not rewritten), versions and their restore (which keeps the text
+// it replaces, in a plain and a protected vault), pasted and imported images, the window itself,
+// and locking from the main window with text not yet saved. Saves are observed twice: the page's
+// own requests (a wrapper around its fetch) and the bytes on disk.
 
 import assert from 'node:assert/strict'
 import fs from 'node:fs'
 import os from 'node:os'
 import path from 'node:path'
 import { after, before, describe, it } from 'node:test'
-import { Key } from 'selenium-webdriver'
+import { Lexer } from 'marked'
+import { By, Key } from 'selenium-webdriver'
 import { achar, esperar, iniciarApp, janelasX, rotuloPorSha256sum } from './apoio.mjs'
+import { pngDeUmaCor } from './pixels.mjs'
 
 const PACIENTE = 'Pacientes/Ana Lima (2024-05)'
 // A 1 x 1 PNG.
@@ -98,10 +101,10 @@ describe('the document editor in its window', () => {
     await pausa(2000)
     await app.driver.executeScript(CURSOR_NO_FIM)
     await digitar(' Segunda frase.')
-    await app.driver.executeScript('window.confirm = () => true')
     await (await achar(app.driver, 'Versões')).click()
     await achar(app.driver, 'Voltar para:', 'span')
     await app.driver.executeScript("document.querySelector('button.btn-secundario').click()")
+    await (await achar(app.driver, 'OK')).click()
     await esperar(async () => (await salvos()).at(-1) === original, 'the save of the restored text')
     await esperar(async () => /^Salvo às/.test(await status()), '"Salvo às"')
   }
@@ -166,6 +169,26 @@ describe('the document editor in its window', () => {
     await fecharEsta()
   })
 
+  it('a file with CRLF line ends, no final line break and a lazy quote, saved with Ctrl+S without a change, is never rewritten', async () => {
+    const relativo = `${PACIENTE}/2024-05-03 Declaração.md`
+    const original = '# Declaração\r\n\r\n> > - Ver se fez a tarefa\r\n> >   de casa\r\ncontinuação preguiçosa.\r\n\r\nDeclaro para os devidos fins.'
+    fs.writeFileSync(arquivo(relativo), original)
+    const antes = fs.statSync(arquivo(relativo))
+    await abrir(relativo)
+    await app.driver.executeScript(ACOMPANHAR_STATUS)
+    await app.driver.actions().keyDown(Key.CONTROL).sendKeys('s').keyUp(Key.CONTROL).perform()
+    await esperar(
+      async () => (await app.driver.executeScript('return window.statusVistos')).includes('Salvando…') && /^Salvo às/.test(await status()),
+      'the Ctrl+S save answered',
+    )
+    assert.deepEqual(await salvos(), [original])
+    await fecharEsta()
+    assert.equal(fs.readFileSync(arquivo(relativo), 'utf8'), original)
+    const depois = fs.statSync(arquivo(relativo))
+    assert.deepEqual([depois.ino, depois.mtimeMs], [antes.ino, antes.mtimeMs], 'the file was not written')
+    assert.ok(!fs.existsSync(path.join(cofre, '.historico', relativo)), 'no version kept: nothing was replaced')
+  })
+
   it('lists twelve of fifteen versions, newest first, and restores one without "Alterações não salvas"', async () => {
     const relativo = `${PACIENTE}/2024-05-04 Laudo.md`
     fs.writeFileSync(arquivo(relativo), '# Laudo\n\nAtual.\n')
@@ -184,12 +207,13 @@ describe('the document editor in its window', () => {
     assert.deepEqual(rotulos, Array.from({ length: 12 }, (_, i) => `2024:04:${String(15 - i).padStart(2, '0')} 10:30:00`))
 
     // Declining changes nothing; accepting replaces the text and saves it.
-    await app.driver.executeScript(`window.confirm = () => false; ${ACOMPANHAR_STATUS}`)
+    await app.driver.executeScript(ACOMPANHAR_STATUS)
     await (await achar(app.driver, '2024:04:10 10:30:00')).click()
+    await (await achar(app.driver, 'Cancelar')).click()
     await pausa(300)
     assert.deepEqual(await salvos(), [])
-    await app.driver.executeScript('window.confirm = () => true')
     await (await achar(app.driver, '2024:04:10 10:30:00')).click()
+    await (await achar(app.driver, 'OK')).click()
     await esperar(async () => (await salvos()).length === 1, 'the save of the restored text')
     await esperar(async () => /^Salvo às/.test(await status()), '"Salvo às"')
     assert.equal(fs.readFileSync(arquivo(relativo), 'utf8'), '# Laudo\n\nVersão do dia 10.\n')
@@ -385,6 +409,46 @@ describe('the document editor in its window', () => {
       'the copy of another window pasted as its text',
     )
     assert.notEqual(await app.driver.getWindowHandle(), janela)
+    await fecharEsta()
+  })
+
+  it('in a letterhead table, a click right of the vault\'s logo and one Backspace take the logo only: the row keeps its text and link, and reads as a table', async () => {
+    const relativo = `${PACIENTE}/2024-05-12 Declaração.md`
+    const logo = '![Logo](anexos/logo.png)'
+    const original = [
+      `| ${logo} | Instituto do Vale · [site](https://institutodovale.exemplo) |`,
+      '| :---: | --- |',
+      '| CRP 04/1234 | Atendimento infantil |',
+      '',
+      '# Declaração',
+      '',
+      'Declaro que Ana compareceu.',
+      '',
+    ].join('\n')
+    fs.mkdirSync(arquivo(`${PACIENTE}/anexos`), { recursive: true })
+    fs.writeFileSync(arquivo(`${PACIENTE}/anexos/logo.png`), pngDeUmaCor(80, 40, [200, 30, 40]))
+    fs.writeFileSync(arquivo(relativo), original)
+    await abrir(relativo)
+    await esperar(
+      async () => app.driver.executeScript("const i = document.querySelector('.tiptap pre img.imagem-cofre'); return i?.complete && i.naturalWidth === 80"),
+      'the logo shown',
+    )
+    // A real click a few pixels right of the logo, then the key.
+    const imagem = await app.driver.findElement(By.css('.tiptap pre img.imagem-cofre'))
+    const { width } = await imagem.getRect()
+    await app.driver.actions().move({ origin: imagem, x: Math.ceil(width / 2) + 3, y: 0 }).click().perform()
+    await app.driver.actions().sendKeys(Key.BACK_SPACE).perform()
+    await esperar(() => fs.readFileSync(arquivo(relativo), 'utf8') !== original, 'the save')
+    const salvo = fs.readFileSync(arquivo(relativo), 'utf8')
+    assert.equal(salvo, original.replace(logo, ''))
+    // As a standard reader reads the file: the table whole, with its link.
+    const [tabela] = new Lexer({ gfm: true }).lex(salvo)
+    assert.equal(tabela.type, 'table', salvo)
+    assert.deepEqual(
+      [tabela.header.map((c) => c.text), ...tabela.rows.map((linha) => linha.map((c) => c.text))],
+      [['', 'Instituto do Vale · [site](https://institutodovale.exemplo)'], ['CRP 04/1234', 'Atendimento infantil']],
+    )
+    assert.equal(tabela.header[1].tokens.find((t) => t.type === 'link')?.href, 'https://institutodovale.exemplo')
     await fecharEsta()
   })
 

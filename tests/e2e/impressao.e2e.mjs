@@ -9,8 +9,8 @@ import fs from 'node:fs'
 import os from 'node:os'
 import path from 'node:path'
 import { after, before, describe, it } from 'node:test'
-import zlib from 'node:zlib'
 import { achar, esperar, iniciarApp, removerPasta } from './apoio.mjs'
+import { pngDeUmaCor } from './pixels.mjs'
 
 const PARAGRAFOS = 40
 
@@ -122,28 +122,6 @@ const CARTA_RESULTADOS = [
   '',
 ].join('\n')
 
-// A PNG of one colour, 8-bit RGB.
-function pngDeUmaCor(largura, altura, cor) {
-  const pedaco = (tipo, dados) => {
-    const tamanho = Buffer.alloc(4)
-    tamanho.writeUInt32BE(dados.length)
-    const corpo = Buffer.concat([Buffer.from(tipo, 'latin1'), dados])
-    const crc = Buffer.alloc(4)
-    crc.writeUInt32BE(zlib.crc32(corpo))
-    return Buffer.concat([tamanho, corpo, crc])
-  }
-  const cabecalho = Buffer.alloc(13)
-  cabecalho.writeUInt32BE(largura)
-  cabecalho.writeUInt32BE(altura, 4)
-  cabecalho.set([8, 2, 0, 0, 0], 8)
-  const linha = Buffer.concat([Buffer.from([0]), ...Array.from({ length: largura }, () => Buffer.from(cor))])
-  return Buffer.concat([
-    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
-    pedaco('IHDR', cabecalho),
-    pedaco('IDAT', zlib.deflateSync(Buffer.concat(Array.from({ length: altura }, () => linha)))),
-    pedaco('IEND', Buffer.alloc(0)),
-  ])
-}
 const COR_DO_LOGO = [200, 30, 40]
 
 // 20 mm side margins and an 18 mm top margin of an A4 page, in points.

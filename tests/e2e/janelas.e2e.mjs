@@ -9,9 +9,11 @@ import path from 'node:path'
 import { after, before, it } from 'node:test'
 import { Key } from 'selenium-webdriver'
 import {
+  APLICACAO,
   BUILD,
   EXECUTAVEL,
   MOSTRADO,
+  RAIZ,
   achar,
   campo,
   describe,
@@ -26,6 +28,7 @@ import {
   iniciarPlataforma,
   janelasX,
   rotuloPorSha256sum,
+  textosVisiveis,
   vivo,
 } from './apoio.mjs'
 
@@ -312,6 +315,21 @@ async function abrirNaAba(app, paciente, documento) {
   await achar(driver, `${documento} · ${paciente}`, '.dv-tab .dv-default-tab-content')
 }
 
+// The program on `cofre`, which it protects with `senha`; the page reloaded on the open vault.
+async function iniciarProtegido(cofre, senha) {
+  const app = await iniciarApp({ config: { pasta_cofre: cofre } })
+  assert.equal(typeof (await app.invocar('proteger_com_senha', { senha })).ok, 'string')
+  await app.driver.navigate().refresh()
+  return app
+}
+
+// Once the program has ended, the vault's files are sealed: the password is taken away by the
+// core's own router, with the program's settings, so that the files can be read.
+function tirarSenha(app, senha) {
+  const ambiente = { ...process.env, XDG_CONFIG_HOME: path.dirname(path.dirname(app.arquivoConfig)) }
+  execFileSync(path.join(BUILD, 'cofre-rotear'), ['remover_senha', JSON.stringify({ senha })], { env: ambiente })
+}
+
 // "Trocar pasta" in the settings, the picker answering `pasta`; waits for the setting.
 async function trocarPasta(app, pasta) {
   app.responder(pasta)
@@ -468,9 +486,7 @@ describe('what was typed survives the vault changing under the editor, in a prot
     fs.mkdirSync(path.join(cofre, 'Modelos', 'Meus modelos'), { recursive: true })
     fs.mkdirSync(vazia)
     fs.writeFileSync(path.join(cofre, 'Pacientes', 'Bia Lima (2024-05)', 'Notas.md'), '# Notas protegidas\n')
-    app = await iniciarApp({ config: { pasta_cofre: cofre } })
-    assert.equal(typeof (await app.invocar('proteger_com_senha', { senha: SENHA })).ok, 'string')
-    await app.driver.navigate().refresh()
+    app = await iniciarProtegido(cofre, SENHA)
   })
   after(async () => {
     await app?.encerrar()
@@ -511,33 +527,46 @@ describe('what was typed survives the vault changing under the editor, in a prot
     await new Promise((r) => setTimeout(r, 200))
     await app.driver.close()
     await esperar(() => !vivo(app.pid), 'the program to end')
-    // The file is sealed: the password is taken away by the core's own router, then it is read.
-    const ambiente = { ...process.env, XDG_CONFIG_HOME: path.dirname(path.dirname(app.arquivoConfig)) }
-    execFileSync(path.join(BUILD, 'cofre-rotear'), ['remover_senha', JSON.stringify({ senha: SENHA })], { env: ambiente })
+    tirarSenha(app, SENHA)
     assert.ok(lerNoCofre(cofre, 'Pacientes/Bia Lima (2024-05)/Notas.md').includes('Frase protegida antes de fechar.'))
   })
 })
 
-// Typed, then a button that asks with the page's own confirmation box pressed at once (an earlier
-// version chosen, or the highlights taken away with fields left), then the window closed by the
-// window manager while the box asks: the box holds the page's script, so that neither the
-// autosave nor the closing save can run while it is open (the host gives up after its wait).
+// Waits for the page's question whose text matches `pergunta`, shown in the current window.
+const esperarPergunta = (driver, pergunta) =>
+  esperar(
+    async () => (await textosVisiveis(driver, '[role="alertdialog"] p')).some((texto) => pergunta.test(texto)),
+    'the question ' + pergunta,
+  )
+
+// A vault in a new folder under build/ (named from `prefixo`): Bia's "Janela" and "Notas", each
+// with one earlier version, of 2024:04:01 10:30:00.
+function cofreDaBia(prefixo) {
+  const raiz = fs.mkdtempSync(path.join(BUILD, prefixo))
+  const cofre = path.join(raiz, 'Cofre')
+  const bia = 'Pacientes/Bia Lima (2024-05)'
+  fs.mkdirSync(path.join(cofre, bia), { recursive: true })
+  fs.mkdirSync(path.join(cofre, 'Encerrados'))
+  for (const nome of ['Janela', 'Notas']) {
+    const historico = path.join(cofre, '.historico', bia, `${nome}.md`)
+    fs.mkdirSync(historico, { recursive: true })
+    fs.writeFileSync(path.join(historico, '2024-04-01_10-30-00.md'), `# ${nome} de abril\n`)
+    fs.writeFileSync(path.join(cofre, bia, `${nome}.md`), `# ${nome} de hoje\n`)
+  }
+  return { raiz, cofre }
+}
+
+// Typed, then a button that asks a question pressed at once (an earlier version chosen, or the
+// highlights taken away with fields left), then the window closed by the window manager while the
+// question asks: the question must hold no script, or neither the autosave nor the closing save
+// could run while it is open (the host gives up after its wait).
 describe('a window closed while the page\'s confirmation box asks', () => {
   const BIA = 'Pacientes/Bia Lima (2024-05)'
   let app
   let raiz
   let cofre
   before(async () => {
-    raiz = fs.mkdtempSync(path.join(BUILD, 'e2e-caixa-'))
-    cofre = path.join(raiz, 'Cofre')
-    fs.mkdirSync(path.join(cofre, BIA), { recursive: true })
-    fs.mkdirSync(path.join(cofre, 'Encerrados'))
-    for (const nome of ['Janela', 'Notas']) {
-      const historico = path.join(cofre, '.historico', BIA, `${nome}.md`)
-      fs.mkdirSync(historico, { recursive: true })
-      fs.writeFileSync(path.join(historico, '2024-04-01_10-30-00.md'), `# ${nome} de abril\n`)
-      fs.writeFileSync(path.join(cofre, BIA, `${nome}.md`), `# ${nome} de hoje\n`)
-    }
+    ;({ raiz, cofre } = cofreDaBia('e2e-caixa-'))
     fs.writeFileSync(path.join(cofre, BIA, 'Declaração.md'), '# Declaração de hoje\n\nNome: ==\\[preencher: nome do paciente\\]==\n')
     app = await iniciarApp({ config: { pasta_cofre: cofre } })
   })
@@ -560,16 +589,9 @@ describe('a window closed while the page\'s confirmation box asks', () => {
   async function digitarEPerguntar(caixa, frase, inicio) {
     await caixa.preparar()
     await digitarNoEditor(app, frase, inicio)
-    // Clicked from a later task: the box must not hold the driver's own script.
+    // Clicked from a later task: a box that held the page's script must not hold the driver's own.
     await app.driver.executeScript('const botao = arguments[0]; setTimeout(() => botao.click())', await achar(app.driver, caixa.botao))
-    // Asking for the box's text leaves it open.
-    await esperar(async () => {
-      try {
-        return caixa.pergunta.test(await app.driver.switchTo().alert().getText())
-      } catch {
-        return false
-      }
-    }, 'the confirmation box')
+    await esperarPergunta(app.driver, caixa.pergunta)
   }
 
   // The sentence in the document or in one of its versions.
@@ -605,6 +627,120 @@ describe('a window closed while the page\'s confirmation box asks', () => {
     fecharComoGerenciador('main')
     await esperar(() => !vivo(app.pid), 'the program to end')
     assert.ok(guardada(relativo, 'Frase da aba antes da caixa.'), lerNoCofre(cofre, relativo))
+  })
+})
+
+// Ten minutes without input become `ms` in the page of the current window: the page's idle timers
+// are armed again, with the shorter time, at its next input.
+async function encurtarOcioso(driver, ms) {
+  await driver.executeScript(
+    `const [longo, curto] = arguments
+     const armar = window.setTimeout
+     window.setTimeout = (tarefa, espera, ...resto) => armar.call(window, tarefa, espera === longo ? curto : espera, ...resto)`,
+    10 * 60_000,
+    ms,
+  )
+}
+
+// A question asked in one editor holds no other window, nor the lock. In a protected vault: the
+// idle time passes while a tab asks, then while a document window asks (the idle timers of the
+// pages cut short); then a sentence typed in a tab just before a question in a document window,
+// and main closed by the window manager while it asks.
+describe('a question in an editor holds no other window', () => {
+  const SENHA = 'senha do cofre de teste'
+  const BIA = 'Pacientes/Bia Lima (2024-05)'
+  const VERSAO = '2024:04:01 10:30:00'
+  const PERGUNTA = /^Voltar o documento para a versão de 2024:04:01 10:30:00\? /
+  const OCIOSO_MS = 5000
+  let app
+  let raiz
+  let cofre
+  before(async () => {
+    ;({ raiz, cofre } = cofreDaBia('e2e-pergunta-'))
+    app = await iniciarApp({ config: { pasta_cofre: cofre } })
+    assert.equal(typeof (await app.invocar('proteger_com_senha', { senha: SENHA })).ok, 'string')
+    await app.driver.navigate().refresh()
+  })
+  after(async () => {
+    await app?.encerrar()
+    fs.rmSync(raiz, { recursive: true, force: true })
+  })
+
+  // The main page loaded afresh (its idle time counted anew), and the vault opened if locked.
+  async function abrirDeNovo() {
+    const { driver } = app
+    await driver.navigate().refresh()
+    const tela = await esperar(
+      () => driver.executeScript(`return document.querySelector('[placeholder="Senha do cofre"], [placeholder="Buscar paciente ou documento"]')`),
+      'the lock screen or the workspace',
+    )
+    if ((await tela.getAttribute('placeholder')) === 'Senha do cofre') await tela.sendKeys(SENHA, Key.ENTER)
+    await campo(driver, 'Buscar paciente ou documento')
+  }
+
+  // Opens Bia's document in its own window (the protected vault gave her folder a neutral name),
+  // shows its versions and answers the window's driver handle.
+  async function janelaComVersoes(documento) {
+    const pasta = (await app.invocar('pacientes_cofre')).ok.find((p) => p.nome === 'Bia Lima').caminho
+    const relativo = `${pasta}/${documento}.md`
+    assert.equal((await app.invocar('abrir_janela', { caminho: relativo })).ok, null)
+    await esperar(async () => (await janelasAbertas(app)) === 2, 'the document window')
+    await irPara(app.driver, new URLSearchParams({ doc: relativo }).toString())
+    await (await achar(app.driver, 'Versões')).click()
+    await achar(app.driver, 'Voltar para:', 'span')
+    return app.driver.getWindowHandle()
+  }
+
+  it('the idle time passes while a tab asks: the vault locks under the veil', async () => {
+    const { driver } = app
+    await abrirNaAba(app, 'Bia Lima', 'Notas')
+    await (await achar(driver, 'Versões')).click()
+    await encurtarOcioso(driver, OCIOSO_MS)
+    // The click is input: the idle time counts from it.
+    await (await achar(driver, VERSAO)).click()
+    await esperarPergunta(driver, PERGUNTA)
+    await achar(driver, '🔒 Ruzud trancado', 'h1')
+    await achar(driver, 'Ruzud escondido', 'span')
+    assert.deepEqual(await textosVisiveis(driver, '[role="alertdialog"]'), [])
+  })
+
+  it('the idle time passes while a document window asks: the vault locks, the window closes, main shows the veil', async () => {
+    const { driver } = app
+    await abrirDeNovo()
+    const principal = await driver.getWindowHandle()
+    const janela = await janelaComVersoes('Janela')
+    await driver.switchTo().window(principal)
+    await encurtarOcioso(driver, OCIOSO_MS)
+    await driver.actions().move({ x: 20, y: 300 }).move({ x: 30, y: 310 }).perform()
+    await driver.switchTo().window(janela)
+    await encurtarOcioso(driver, OCIOSO_MS)
+    await (await achar(driver, VERSAO)).click()
+    await esperarPergunta(driver, PERGUNTA)
+    await esperar(async () => (await janelasAbertas(app)) === 1, 'the document window to close')
+    await driver.switchTo().window(principal)
+    await achar(driver, '🔒 Ruzud trancado', 'h1')
+    await achar(driver, 'Ruzud escondido', 'span')
+  })
+
+  it('typed in a tab, a version clicked at once in a document window, main closed while it asks: the sentence is in the file', async () => {
+    const { driver } = app
+    const FRASE = 'Frase da aba antes da pergunta da janela.'
+    await abrirDeNovo()
+    const principal = await driver.getWindowHandle()
+    await abrirNaAba(app, 'Bia Lima', 'Notas')
+    const janela = await janelaComVersoes('Janela')
+    const versao = await achar(driver, VERSAO)
+    await driver.switchTo().window(principal)
+    await digitarNoEditor(app, FRASE, 'Notas de hoje')
+    await driver.switchTo().window(janela)
+    await driver.executeScript('const botao = arguments[0]; setTimeout(() => botao.click())', versao)
+    await esperarPergunta(driver, PERGUNTA)
+    fecharComoGerenciador('main')
+    await esperar(() => !vivo(app.pid), 'the program to end')
+    // The file is sealed: the password is taken away by the core's own router, then it is read.
+    const ambiente = { ...process.env, XDG_CONFIG_HOME: path.dirname(path.dirname(app.arquivoConfig)) }
+    execFileSync(path.join(BUILD, 'cofre-rotear'), ['remover_senha', JSON.stringify({ senha: SENHA })], { env: ambiente })
+    assert.ok(lerNoCofre(cofre, `${BIA}/Notas.md`).includes(FRASE), lerNoCofre(cofre, `${BIA}/Notas.md`))
   })
 })
 
@@ -674,5 +810,175 @@ describe('a launch while the program is closing', () => {
     }
     const esperados = achados.map((a) => ({ ...a, janela: true, lancada: a.lancada === 'o programa' ? a.lancada : 0, salvo: true }))
     assert.deepEqual(achados, esperados)
+  })
+})
+
+// Whether the process `pid` has a connection to the session bus.
+function noBarramento(pid) {
+  const perguntar = (...argumentos) =>
+    execFileSync('dbus-send', ['--session', '--print-reply', '--dest=org.freedesktop.DBus', '/org/freedesktop/DBus', ...argumentos], {
+      encoding: 'utf8',
+      stdio: ['ignore', 'pipe', 'ignore'],
+    })
+  const nomes = [...perguntar('org.freedesktop.DBus.ListNames').matchAll(/string "(:[^"]+)"/g)].map((m) => m[1])
+  return nomes.some((nome) => {
+    try {
+      return perguntar('org.freedesktop.DBus.GetConnectionUnixProcessID', `string:${nome}`).includes(`uint32 ${pid}\n`)
+    } catch {
+      return false // gone meanwhile
+    }
+  })
+}
+
+// A protected, open vault; the main window closed while a tab and a document window hold typed
+// sentences, each page answering the close slowly (main a second after its save, the document
+// window's save only after main has gone); a launch meanwhile. The key may go only once both
+// saves are written, and the new main must find the vault locked, as a new start does.
+describe('a launch while the program is closing, in a protected vault', () => {
+  const SENHA = 'senha do cofre que fecha'
+  const BIA = 'Pacientes/Bia Lima (2024-05)'
+  const MAIN_DEPOIS_DE_SALVAR_MS = 1000
+  const JANELA_ANTES_DE_SALVAR_MS = 1300
+  let app
+  let raiz
+  let cofre
+  before(async () => {
+    raiz = fs.mkdtempSync(path.join(BUILD, 'e2e-fechando-senha-'))
+    cofre = path.join(raiz, 'cofre')
+    fs.mkdirSync(path.join(cofre, BIA), { recursive: true })
+    fs.mkdirSync(path.join(cofre, 'Encerrados'))
+    fs.writeFileSync(path.join(cofre, BIA, 'Notas.md'), '# Notas\n')
+    fs.writeFileSync(path.join(cofre, BIA, 'Janela.md'), '# Janela\n')
+    app = await iniciarProtegido(cofre, SENHA)
+  })
+  after(async () => {
+    await app?.encerrar()
+    fs.rmSync(raiz, { recursive: true, force: true })
+  })
+
+  it('the new main window asks for the password, and both sentences typed before the close are in their files', async () => {
+    const { driver } = app
+    // Protecting gave the patient's folder a neutral name.
+    const [{ caminho: pastaNeutra }] = (await app.invocar('pacientes_cofre')).ok
+    const janela = `${pastaNeutra}/Janela.md`
+    await abrirNaAba(app, 'Bia Lima', 'Notas')
+    await digitarNoEditor(app, 'Frase da aba.', 'Notas')
+    await driver.executeScript(
+      `const [salvar, demora] = [window.cofreAntesDeFechar, arguments[0]]
+       window.cofreAntesDeFechar = async () => { await salvar(); await new Promise((r) => setTimeout(r, demora)) }`,
+      MAIN_DEPOIS_DE_SALVAR_MS,
+    )
+    assert.equal((await app.invocar('abrir_janela', { caminho: janela })).ok, null)
+    await esperar(async () => (await janelasAbertas(app)) === 2, 'the document window')
+    await irPara(driver, new URLSearchParams({ doc: janela }).toString())
+    await digitarNoEditor(app, 'Frase da janela.', 'Janela')
+    // The window's last words come as it closes, after main has gone: only its closing save holds them.
+    await driver.executeScript(
+      `const [salvar, demora] = [window.cofreAntesDeFechar, arguments[0]]
+       window.cofreAntesDeFechar = async () => {
+         await new Promise((r) => setTimeout(r, demora))
+         const editor = document.querySelector('.ProseMirror')
+         editor.focus()
+         getSelection().selectAllChildren(editor)
+         getSelection().collapseToEnd()
+         document.execCommand('insertText', false, ' Frase do fim da janela.')
+         await new Promise((r) => setTimeout(r))
+         await salvar()
+       }`,
+      JANELA_ANTES_DE_SALVAR_MS,
+    )
+
+    // The close and the launch both wait for the program, stopped, so that the launch reaches it
+    // while main is closing however slowly the launch starts: the launch asks the program as it
+    // registers, and is on the bus just before.
+    const antiga = idDaJanelaX('main')
+    let segunda
+    process.kill(app.pid, 'SIGSTOP')
+    try {
+      fecharComoGerenciador('main')
+      segunda = spawn(EXECUTAVEL, [], { env: app.ambiente, stdio: 'ignore' })
+      await esperar(() => noBarramento(segunda.pid), 'the launch on the session bus')
+    } finally {
+      process.kill(app.pid, 'SIGCONT')
+    }
+    const saida = new Promise((r) => segunda.once('exit', r))
+    try {
+      const nova = await esperar(() => {
+        const id = idDaJanelaX('main')
+        return id !== antiga && id
+      }, 'a new main window')
+      // The first program's: the launch came while it was closing, and handed over.
+      assert.equal(Number(execFileSync('xdotool', ['getwindowpid', nova], { encoding: 'utf8' })), app.pid)
+      assert.equal(await saida, 0)
+      await esperar(async () => (await driver.getAllWindowHandles()).length === 1, 'one window for the driver')
+      await driver.switchTo().window((await driver.getAllWindowHandles())[0])
+      await achar(driver, '🔒 Ruzud trancado', 'h1')
+      await campo(driver, 'Senha do cofre')
+      assert.deepEqual(janelasX().map((j) => j.rotulo), ['main'])
+    } finally {
+      // Were the launch running as the program itself, it would write into the first one's folders.
+      await encerrarPrograma(segunda.pid)
+    }
+
+    fecharComoGerenciador('main')
+    await esperar(() => !vivo(app.pid), 'the program to end')
+    tirarSenha(app, SENHA)
+    assert.ok(lerNoCofre(cofre, `${BIA}/Notas.md`).includes('Frase da aba.'), lerNoCofre(cofre, `${BIA}/Notas.md`))
+    assert.ok(lerNoCofre(cofre, `${BIA}/Janela.md`).includes('Frase da janela. Frase do fim da janela.'), lerNoCofre(cofre, `${BIA}/Janela.md`))
+  })
+})
+
+// Another build holding the application id: a stand-in with GApplication's own uniqueness
+// (tests/e2e/copia_de_outra_versao.py), as a build from before the launch's own method, still
+// open across an upgrade ("antiga"), or as one that says it is ending and never ends ("fechando").
+describe('a launch that meets another build of the program', () => {
+  let pasta
+  before(() => {
+    pasta = fs.mkdtempSync(path.join(BUILD, 'e2e-outra-versao-'))
+  })
+  after(() => fs.rmSync(pasta, { recursive: true, force: true }))
+
+  // Starts the stand-in, launches the program once it holds the id, and answers the launch's
+  // status and error stream with the stand-in's lines.
+  async function lancarCom(modo) {
+    const copia = spawn('/usr/bin/python3', [path.join(RAIZ, 'tests', 'e2e', 'copia_de_outra_versao.py'), APLICACAO.identificador, modo], {
+      stdio: ['ignore', 'pipe', 'inherit'],
+    })
+    let linhas = ''
+    copia.stdout.on('data', (d) => (linhas += d))
+    const fim = new Promise((r) => copia.once('close', r))
+    try {
+      await esperar(() => linhas.includes('pronta\n'), 'the stand-in holding the id')
+      const ambiente = { ...process.env, XDG_CONFIG_HOME: path.join(pasta, 'config'), XDG_DATA_HOME: path.join(pasta, 'dados'), NO_AT_BRIDGE: '1' }
+      const lancada = await new Promise((resolver) => {
+        const processo = spawn(EXECUTAVEL, [], { env: ambiente, stdio: ['ignore', 'ignore', 'pipe'] })
+        let erro = ''
+        processo.stderr.on('data', (d) => (erro += d))
+        // A launch that ran as the program itself would never end: it is stopped.
+        const prazo = setTimeout(() => processo.kill('SIGTERM'), 60000)
+        processo.once('close', (status) => {
+          clearTimeout(prazo)
+          resolver({ status, erro })
+        })
+      })
+      // Every line the stand-in wrote is read once its output has closed.
+      copia.kill('SIGTERM')
+      await fim
+      return { ...lancada, copia: linhas.split('\n').filter(Boolean) }
+    } finally {
+      copia.kill('SIGTERM')
+    }
+  }
+
+  it('an older build, which knows only the toolkit\'s activation, is activated, and the launch ends with status 0', async () => {
+    assert.deepEqual(await lancarCom('antiga'), { status: 0, erro: '', copia: ['pronta', 'ativada'] })
+  })
+
+  it('a build that says it is ending is waited for, never activated, and the launch says so', async () => {
+    assert.deepEqual(await lancarCom('fechando'), {
+      status: 101,
+      erro: 'erro ao iniciar o Ruzud: o Ruzud aberto nesta sessão está fechando e não terminou\n',
+      copia: ['pronta'],
+    })
   })
 })

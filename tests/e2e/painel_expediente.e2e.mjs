@@ -221,6 +221,19 @@ describe('working hours, blocks, rules, security and income tax in the panel win
     await esperarTexto('Expediente salvo.')
   })
 
+  it('working hours: the arrow keys step the session length by 5, up to 240', async () => {
+    await painel.ir('Expediente')
+    const duracao = await controle('Duração padrão da sessão (minutos)')
+    await digitar('Duração padrão da sessão (minutos)', '233')
+    const valores = []
+    for (const tecla of [Key.ARROW_UP, Key.ARROW_UP, Key.ARROW_UP, Key.ARROW_DOWN]) {
+      await duracao.sendKeys(tecla)
+      valores.push(await duracao.getAttribute('value'))
+    }
+    assert.deepEqual(valores, ['235', '240', '240', '235'])
+    await clicar('Desfazer')
+  })
+
   it('blocks: an end at 24:00 sends nothing and names the field; a changed end time discards the preview; the block is made with the new period', async () => {
     await painel.ir('Bloqueios')
     await esperarTexto('Viagem em família')
@@ -304,6 +317,34 @@ describe('working hours, blocks, rules, security and income tax in the panel win
     )
     assert.deepEqual(ativos, ['SELECT Profissional'])
     await fotografarDuas('regras-leitura')
+  })
+
+  it('rules: a minimum notice of "1,5" hours sends nothing and marks the field; 36 is sent as typed', async () => {
+    await painel.ir('Minhas regras', 'Regras de atendimento')
+    await escolher('Profissional', PROFISSIONAL)
+    await esperarTexto('Remarcação pelo WhatsApp')
+    await esperar(async () => !(await texto()).includes('Você pode ver estas regras'), 'the rules editable')
+    await painel.limparRegistro()
+    const campo = () => controle('Antecedência mínima (horas)')
+    await digitar('Antecedência mínima (horas)', '1,5')
+    await clicar('Salvar regras')
+    await esperarTexto('1,5 não é um número inteiro de 0 a 336.')
+    const marcas = await driver.executeScript(
+      'const c = arguments[0]; return [c.value, c.getAttribute("aria-invalid"), c.validity.valid, c.validationMessage]',
+      await campo(),
+    )
+    assert.deepEqual(marcas, ['1,5', 'true', false, 'Use um número inteiro de 0 a 336.'])
+    await fotografarDuas('regras-antecedencia-recusada')
+
+    // The save that follows is the first request of all: "1,5" sent nothing, neither 15 nor 1.
+    await digitar('Antecedência mínima (horas)', '36')
+    await clicar('Salvar regras')
+    await esperarTexto('Regras salvas.')
+    const escritas = (await pedidos()).filter((p) => p.metodo !== 'GET')
+    assert.deepEqual(
+      escritas.map((p) => [p.metodo, p.alvo, p.corpo.remarcacao_antecedencia_h]),
+      [['PUT', `/api/v1/profissionais/${PROFISSIONAL}/regras`, 36]],
+    )
   })
 
   it('income tax: the DARF due today is the next one; a month saved with amounts in both written forms; an expense', async () => {

@@ -418,6 +418,42 @@ describe('the patients and pending items screens of the panel window', () => {
     assert.deepEqual([guardado.cpf, guardado.telefone, guardado.financeiro_telefone], ['123.456.789-09', '+55 (85) 99876-5432', '85987650000'])
   })
 
+  it('a birth date half-typed while the record is being saved stays on screen, unsaved, and the next save sends it', async () => {
+    const caminho = `/api/v1/pacientes/${JOANA}`
+    const salvamentos = async () => (await escritas()).filter((p) => `${p.metodo} ${p.alvo}` === `PATCH ${caminho}`)
+    const cadastro = "[...document.querySelectorAll('section')].find((s) => s.querySelector('h2')?.textContent === 'Cadastro')"
+    const salvar = () => driver.executeScript(`[...${cadastro}.querySelectorAll('button')].find((b) => b.textContent === 'Salvar').click()`)
+    const nascimento = async () => driver.executeScript('return arguments[0].value', await controle('Data de nascimento', 'section'))
+    await painel.limparRegistro()
+    await driver.executeScript(`${cadastro}.querySelectorAll('button')[1].click()`)
+    await digitar('Estado ou país', 'PE', 'section')
+    await painel.plataforma.controlar('resposta', { caminho, metodo: 'PATCH', propria: true, segurar: true, vezes: 1 })
+    await salvar()
+    await esperar(async () => (await salvamentos()).length === 1, 'the save sent')
+    // Typed over the stored date as a user does, the selection replaced by the first digit: the
+    // field never reads empty on the way.
+    const campo = await controle('Data de nascimento', 'section')
+    await driver.executeScript('arguments[0].focus(); arguments[0].select()', campo)
+    await campo.sendKeys('0304')
+    await painel.plataforma.controlar('soltar', { caminho, metodo: 'PATCH' })
+    // The save took and the record reloaded after it: "Salvar" is no longer busy, or gone with
+    // the form.
+    await esperar(async () => (await pedidosFeitos()).some((p) => `${p.metodo} ${p.alvo}` === `GET ${caminho}`), 'the reload after the save')
+    await esperar(
+      () => driver.executeScript(`const b = [...${cadastro}.querySelectorAll('button')].find((b) => b.textContent === 'Salvar'); return !b || !b.disabled`),
+      'the save ended',
+    )
+    assert.equal((await painel.plataforma.controlar('fichas'))[JOANA].paciente.uf_pais, 'PE')
+    await painel.fotografar('paciente-nascimento-pela-metade')
+    assert.equal(await nascimento(), '03/04')
+    assert.equal((await salvamentos())[0].corpo.data_nascimento, '1990-04-02')
+
+    await digitar('Data de nascimento', '03041990', 'section')
+    await salvar()
+    await esperar(() => existe(driver, '03/04/1990', 'dd'), 'the birth date saved')
+    assert.deepEqual((await salvamentos()).map((p) => p.corpo.data_nascimento), ['1990-04-02', '1990-04-03'])
+  })
+
   it('saves the terms with a professional (not while a field is unreadable), adds another and puts the patient on the waiting list', async () => {
     await painel.limparRegistro()
     await driver.executeScript("document.querySelector('article button').click()")

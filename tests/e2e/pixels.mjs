@@ -1,5 +1,5 @@
 // The pixels of a WebDriver screenshot (a PNG of 8-bit RGB or RGBA, not interlaced), read with
-// node's own zlib, and the measures the tests take of a region of it.
+// node's own zlib, the measures the tests take of a region of it, and PNGs of one colour to show.
 
 import zlib from 'node:zlib'
 
@@ -88,4 +88,27 @@ export function medirRegiao(imagem, { x, y, largura, altura }) {
   const n = Math.max(1, (x1 - x0) * (y1 - y0))
   const media = soma / n
   return { cores: cores.size, desvio: Math.sqrt(Math.max(0, somaQuadrados / n - media * media)), bordas: pares ? bordas / pares : 0 }
+}
+
+// A PNG of one colour, 8-bit RGB.
+export function pngDeUmaCor(largura, altura, cor) {
+  const pedaco = (tipo, dados) => {
+    const tamanho = Buffer.alloc(4)
+    tamanho.writeUInt32BE(dados.length)
+    const corpo = Buffer.concat([Buffer.from(tipo, 'latin1'), dados])
+    const crc = Buffer.alloc(4)
+    crc.writeUInt32BE(zlib.crc32(corpo))
+    return Buffer.concat([tamanho, corpo, crc])
+  }
+  const cabecalho = Buffer.alloc(13)
+  cabecalho.writeUInt32BE(largura)
+  cabecalho.writeUInt32BE(altura, 4)
+  cabecalho.set([8, 2, 0, 0, 0], 8)
+  const linha = Buffer.concat([Buffer.from([0]), ...Array.from({ length: largura }, () => Buffer.from(cor))])
+  return Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    pedaco('IHDR', cabecalho),
+    pedaco('IDAT', zlib.deflateSync(Buffer.concat(Array.from({ length: altura }, () => linha)))),
+    pedaco('IEND', Buffer.alloc(0)),
+  ])
 }

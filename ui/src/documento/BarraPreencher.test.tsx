@@ -20,11 +20,14 @@ afterEach(() => {
   vi.restoreAllMocks()
 })
 
-function montar(markdown: string, { aviso, salvar = async () => {} }: { aviso?: string; salvar?: () => Promise<void> } = {}) {
+function montar(markdown: string, { aviso, resposta = false }: { aviso?: string; resposta?: boolean } = {}) {
   editor = criarEditor(markdown)
-  const aoConfirmar = vi.fn(salvar)
-  const tela = render(<BarraPreencher editor={editor} caminho={CAMINHO} aviso={aviso} aoConfirmar={aoConfirmar} />)
-  return { editor, aoConfirmar, tela }
+  const aoConfirmar = vi.fn(async () => {})
+  const perguntar = vi.fn(async (_texto: string) => resposta)
+  const tela = render(
+    <BarraPreencher editor={editor} caminho={CAMINHO} aviso={aviso} aoConfirmar={aoConfirmar} perguntar={perguntar} />,
+  )
+  return { editor, aoConfirmar, perguntar, tela }
 }
 
 const barra = () => document.querySelector('.bg-amber-50')
@@ -196,37 +199,27 @@ describe('BarraPreencher', () => {
     expect(aoConfirmar).not.toHaveBeenCalled()
   })
 
-  // The text is written, and its save answered, before the question: the web view's box holds the
-  // page's script, and a window closed while it is open runs no save.
-  it('"Conferi, tirar destaque" with markers left saves, then asks; declining changes nothing', async () => {
-    const pergunta = vi.spyOn(window, 'confirm').mockReturnValue(false)
-    let salvo = adiado<void>()
-    const { editor, aoConfirmar } = montar('==Ana== e ==\\[preencher: CPF do paciente\\]==', { salvar: () => salvo.promessa })
+  // The editor's question writes the text first (EditorDocumento's tests); here: what each
+  // answer does.
+  it.each([
+    { resposta: false, markdown: '==Ana== e ==\\[preencher: CPF do paciente\\]==', saves: 0 },
+    { resposta: true, markdown: 'Ana e \\[preencher: CPF do paciente\\]', saves: 1 },
+  ])('"Conferi, tirar destaque" with markers left asks first; answered $resposta', async ({ resposta, markdown, saves }) => {
+    const { editor, aoConfirmar, perguntar } = montar('==Ana== e ==\\[preencher: CPF do paciente\\]==', { resposta })
     fireEvent.click(botao('Conferi, tirar destaque')!)
     await esperarRespostas()
-    expect(aoConfirmar).toHaveBeenCalledTimes(1)
-    expect(pergunta, 'asked before the save was answered').not.toHaveBeenCalled()
-    salvo.resolver()
-    await esperarRespostas()
-    expect(pergunta).toHaveBeenCalledWith('Ainda há campos [preencher: ...]. Tirar o destaque mesmo assim?')
-    expect(contarCampos(editor.state.doc).destaques).toBe(2)
-    expect(aoConfirmar).toHaveBeenCalledTimes(1)
-
-    pergunta.mockReturnValue(true)
-    salvo = adiado<void>()
-    salvo.resolver()
-    fireEvent.click(botao('Conferi, tirar destaque')!)
-    await esperarRespostas()
-    expect(editor.getMarkdown()).toBe('Ana e \\[preencher: CPF do paciente\\]')
-    expect(editor.state.selection.from).toBe(1)
-    expect(aoConfirmar).toHaveBeenCalledTimes(3)
-    // Markers remain but there is nothing to say: no bar.
-    expect(barra()).toBeNull()
+    expect(perguntar.mock.calls).toEqual([['Ainda há campos [preencher: ...]. Tirar o destaque mesmo assim?']])
+    expect(editor.getMarkdown()).toBe(markdown)
+    expect(aoConfirmar).toHaveBeenCalledTimes(saves)
+    if (resposta) {
+      expect(editor.state.selection.from).toBe(1)
+      // Markers remain but there is nothing to say: no bar.
+      expect(barra()).toBeNull()
+    }
   })
 
   it('without markers it asks nothing; a note keeps the bar', async () => {
-    const pergunta = vi.spyOn(window, 'confirm')
-    const { editor, aoConfirmar } = montar('==Ana==', { aviso: 'Sem login no painel.' })
+    const { editor, aoConfirmar, perguntar: pergunta } = montar('==Ana==', { aviso: 'Sem login no painel.' })
     fireEvent.click(botao('Conferi, tirar destaque')!)
     await esperarRespostas()
     expect(pergunta).not.toHaveBeenCalled()

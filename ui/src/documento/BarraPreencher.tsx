@@ -2,6 +2,7 @@ import type { Editor } from '@tiptap/core'
 import { Selection } from '@tiptap/pm/state'
 import { useEditorState } from '@tiptap/react'
 import { useEffect, useRef, useState } from 'react'
+import type { Perguntar } from '../comum/pergunta'
 import { completarCampos, contarCampos, mesmaContagem } from './preencher'
 
 export interface PropsBarraPreencher {
@@ -9,13 +10,15 @@ export interface PropsBarraPreencher {
   caminho: string
   aviso?: string
   aoConfirmar: () => Promise<void>
+  // Asks the editor's question (its text written first); true for yes.
+  perguntar: Perguntar
 }
 
 const PERGUNTA_COM_CAMPOS = 'Ainda há campos [preencher: ...]. Tirar o destaque mesmo assim?'
 
 // The fill-in bar above the page: asks the user to check the highlighted fields, fetches the
 // platform's data again for the markers still left, and finally takes every highlight away.
-export default function BarraPreencher({ editor, caminho, aviso, aoConfirmar }: PropsBarraPreencher) {
+export default function BarraPreencher({ editor, caminho, aviso, aoConfirmar, perguntar }: PropsBarraPreencher) {
   // Counted after every transaction; the bar is drawn again only when a count changes.
   const { destaques, faltam } = useEditorState({
     editor,
@@ -48,12 +51,7 @@ export default function BarraPreencher({ editor, caminho, aviso, aoConfirmar }: 
   }
 
   async function tirarDestaque() {
-    if (faltam > 0) {
-      // The text is written before the question: the web view's box holds this page's script while
-      // it is open, so that no save could run, and a window closed meanwhile would lose it.
-      await aoConfirmar()
-      if (!window.confirm(PERGUNTA_COM_CAMPOS)) return
-    }
+    if (faltam > 0 && !(await perguntar(PERGUNTA_COM_CAMPOS))) return
     editor
       .chain()
       .focus()

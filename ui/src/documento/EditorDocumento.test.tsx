@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import type { Editor } from '@tiptap/core'
-import { act, cleanup, render, screen } from '@testing-library/react'
+import { act, cleanup, render, screen, within } from '@testing-library/react'
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import { adiado, instalarNucleoFalso } from '../teste/nucleoFalso'
 import { esperarRespostas } from '../teste/tela'
@@ -17,12 +17,20 @@ function abrir(texto = '# Relatório\n\nTexto.\n', mais: Record<string, (a: Reco
   const vista = render(<EditorDocumento caminho={CAMINHO} aoSalvar={() => {}} />)
   return { nucleo, vista }
 }
+const PERGUNTA_DA_VERSAO =
+  'Voltar o documento para a versão de 2024:05:01 10:00:00? O texto de agora fica guardado no histórico.'
+// Answers the page's question `pergunta` with the button `botao`.
+function responder(pergunta: string, botao: 'OK' | 'Cancelar') {
+  const caixa = screen.getByRole('alertdialog', { name: pergunta })
+  act(() => void within(caixa).getByRole('button', { name: botao }).click())
+}
 const salvos = (nucleo: ReturnType<typeof instalarNucleoFalso>) =>
   nucleo.enviados.filter((e) => e.comando === 'salvar_documento').map((e) => e.argumentos.conteudo)
 
 afterEach(() => {
   cleanup()
   vi.unstubAllGlobals()
+  vi.restoreAllMocks()
   encerrarCongelamento()
 })
 
@@ -93,8 +101,7 @@ describe('the editor', () => {
   })
 
   // Typed and not yet saved, then an earlier version chosen: the typed text is written, and its
-  // save answered, before the question is asked (the web view's box holds the page's script, and
-  // a window closed while it is open runs no save), and the restored text's save asks the core to
+  // save answered, before the question is asked, and the restored text's save asks the core to
   // keep it as a version. A first save that fails still asks, and leaves the text and the strip
   // as they were.
   it.each([
@@ -126,19 +133,16 @@ describe('the editor', () => {
     act(() => void editor().commands.insertContentAt(editor().state.doc.content.size - 1, ' Mais.'))
     act(() => void screen.getByText('Versões').click())
     await esperarRespostas()
-    const perguntas: string[][] = []
-    vi.stubGlobal('confirm', () => {
-      perguntas.push(nucleo.nomes())
-      return true
-    })
     nucleo.esquecer()
     act(() => void screen.getByText('2024:05:01 10:00:00').click())
     await esperarRespostas()
-    expect(perguntas, 'asked before the save was answered').toEqual([])
+    expect(screen.queryByRole('alertdialog'), 'asked before the save was answered').toBeNull()
     if (falha) primeiro.rejeitar('Sem espaço no disco.')
     else primeiro.resolver(null)
     await esperarRespostas()
-    expect(perguntas).toEqual([['salvar_documento']])
+    expect(nucleo.nomes()).toEqual(['salvar_documento'])
+    responder(PERGUNTA_DA_VERSAO, 'OK')
+    await esperarRespostas()
     expect(nucleo.enviados.map((e) => [e.comando, e.argumentos])).toEqual(depois)
     expect(editor().getText()).toBe(texto)
     expect(screen.queryByText('2024:05:01 10:00:00') !== null).toBe(falha)
@@ -157,8 +161,9 @@ describe('the editor', () => {
     await esperarRespostas()
     act(() => void screen.getByText('Versões').click())
     await esperarRespostas()
-    vi.stubGlobal('confirm', () => true)
     act(() => void screen.getByText('2024:05:01 10:00:00').click())
+    await esperarRespostas()
+    responder(PERGUNTA_DA_VERSAO, 'OK')
     await esperarRespostas()
     expect(screen.getByText('Não salvou: Sem espaço no disco.')).toBeTruthy()
     for (let i = 0; i < 2; i++) {
@@ -219,6 +224,29 @@ describe('the editor', () => {
     await esperarRespostas()
     expect(editor().isEditable).toBe(true)
     expect(screen.queryByRole('status')).toBeNull()
+  })
+
+  // Files written by other tools, in shapes the editor writes otherwise: while nothing was changed,
+  // each save (Ctrl+S, printing, "Nova janela") sends the text exactly as it was read, so the core
+  // rewrites nothing.
+  it.each([
+    { caso: 'CRLF line ends', texto: '# T\r\n\r\nLinha.\r\n' },
+    { caso: 'no final line break', texto: '# T\n\nLinha.' },
+    { caso: 'trailing blank lines', texto: '# T\n\nLinha.\n\n\n' },
+    { caso: 'a quote with a lazy continuation line', texto: '> > - Ver se fez a tarefa\n> >   de casa\ncontinuação preguiçosa.\n' },
+  ])('untouched, every save sends the text read byte for byte: $caso', async ({ texto }) => {
+    const nucleo = instalarNucleoFalso({ ler_documento: () => texto, salvar_documento: () => null })
+    vi.spyOn(window, 'print').mockImplementation(() => {})
+    const separar = vi.fn()
+    render(<EditorDocumento caminho={CAMINHO} aoSalvar={() => {}} aoSepararJanela={separar} />)
+    await esperarRespostas()
+    act(() => void window.dispatchEvent(new KeyboardEvent('keydown', { key: 's', ctrlKey: true })))
+    act(() => void screen.getByText('Imprimir / PDF').click())
+    act(() => void screen.getByText('Nova janela').click())
+    await esperarRespostas()
+    expect(window.print).toHaveBeenCalledTimes(1)
+    expect(separar).toHaveBeenCalledTimes(1)
+    expect(salvos(nucleo)).toEqual([texto, texto, texto])
   })
 
   it('a template: the banner, no "Imagem" and no "Salvar como modelo"', async () => {

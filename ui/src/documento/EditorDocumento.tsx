@@ -6,6 +6,7 @@ import type { Editor } from '@tiptap/core'
 import type { Transaction } from '@tiptap/pm/state'
 import { EditorContent, useEditor } from '@tiptap/react'
 import { useCallback, useEffect, useRef, useState } from 'react'
+import { usarPergunta } from '../comum/pergunta'
 import { comandos, textoDoErro } from '../ponte'
 import { salvarAntesDeTrancar } from '../trancar'
 import BarraFormatacao from './BarraFormatacao'
@@ -77,6 +78,7 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
   const carregando = useRef(true)
   const relogio = useRef<ReturnType<typeof setTimeout> | undefined>(undefined)
   const mudou = useRef(false) // changed at least once since the load: the closing save is due
+  const lido = useRef('') // the text as it was read
   const pendente = useRef(false) // a change not yet in any save that succeeded or is under way
   const desarmado = useRef(false) // `descarregar` has run: no closing save until the next change
   const emVoo = useRef<Promise<void>>(Promise.resolve())
@@ -96,7 +98,10 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
     if (selado.current || carregando.current || !editor || editor.isDestroyed) return
     clearTimeout(relogio.current)
     mostrar({ tipo: 'salvando' })
-    const conteudo = markdownDoEditor(editor)
+    // Never changed since it was read: the text read, byte for byte (its line ends, its last line
+    // break or blank lines, shapes the editor would write in its own form), so the core writes
+    // nothing.
+    const conteudo = mudou.current ? markdownDoEditor(editor) : lido.current
     pendente.current = false
     const { caminho: destino, aoSalvar: depois } = atual.current
     const guardarVersao = versaoDevida.current
@@ -200,7 +205,8 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
         if (!vivo.current || editor.isDestroyed) return
         // Steps of the opening, for the editor's benchmark.
         performance.mark('cofre:texto lido')
-        porMarkdown(editor, texto as string)
+        lido.current = texto as string
+        porMarkdown(editor, lido.current)
         performance.mark('cofre:texto no editor')
         setErroCarga(undefined)
         setStatus({ tipo: 'salvo', quando: new Date() })
@@ -275,14 +281,23 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
     }
   }
 
+  // Every question of this editor: what was typed is written first, and its save answered (or the
+  // save under way), so that the text the question is about is the one on disk.
+  const { perguntar, caixa: caixaDaPergunta } = usarPergunta()
+  const perguntarComTextoSalvo = useCallback(
+    async (texto: string) => {
+      if (pendente.current) await salvarAgora()
+      else await emVoo.current
+      return perguntar(texto)
+    },
+    [perguntar, salvarAgora],
+  )
+
   // The text of now is first written, then kept as a version by the save of the restored text,
-  // however recent the newest version: the confirmation promises it. It is written before the
-  // question: the web view's box holds this page's script while it is open, so that neither the
-  // autosave nor the closing save could run, and a window closed meanwhile would lose it.
+  // however recent the newest version: the confirmation promises it.
   async function voltarParaVersao(versao: EntradaVersao) {
-    if (pendente.current) await salvarAgora()
-    else await emVoo.current
-    if (!window.confirm(`Voltar o documento para a versão de ${versao.quando}? O texto de agora fica guardado no histórico.`)) return
+    const pergunta = `Voltar o documento para a versão de ${versao.quando}? O texto de agora fica guardado no histórico.`
+    if (!(await perguntarComTextoSalvo(pergunta))) return
     // Not written (the save failed, or a key came meanwhile): the text stays, and so does the strip.
     if (pendente.current) return
     let texto: string
@@ -356,7 +371,8 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
           <code>{'{{hoje}}'}</code>, são preenchidos sozinhos ao criar um documento.
         </div>
       ) : (
-        <BarraPreencher editor={editor} caminho={caminho} aviso={aviso} aoConfirmar={salvarAgora} />
+        <BarraPreencher editor={editor} caminho={caminho} aviso={aviso} aoConfirmar={salvarAgora}
+          perguntar={perguntarComTextoSalvo} />
       )}
       {parado && (
         <div role="status" className="border-b border-tinta-200 bg-tinta-100 px-4 py-2 text-sm text-tinta-800">
@@ -389,6 +405,7 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
       <div ref={area} className="editor min-h-0 flex-1 overflow-y-auto">
         <EditorContent editor={editor} />
       </div>
+      {caixaDaPergunta}
     </div>
   )
 }

@@ -598,7 +598,85 @@ const TITULOS_DE_DUAS_LINHAS: typeof EDITADOS = [
   },
 ]
 
-describe.each([...EDITADOS, ...QUEBRAS_E_LISTAS_DE_HTML, ...TITULOS_DE_DUAS_LINHAS])('$nome', ({ texto, mudar, tocados }) => {
+// Shapes other editors write that read back as something else once written in the editor's form:
+// a definition repeated after the last block, a heading's own final "#", an item whose text begins
+// on the line after its marker, and an item whose text was deleted.
+const digitarNoFimDe = (trecho: string, texto: string) => () =>
+  editor.view.dispatch(editor.state.tr.insertText(texto, depoisDe(trecho)))
+const apagarTexto = (trecho: string) => () => {
+  const fim = depoisDe(trecho)
+  editor.view.dispatch(editor.state.tr.delete(fim - trecho.length, fim))
+}
+const FINS_TITULOS_E_ITENS: typeof EDITADOS = [
+  {
+    nome: 'a reference defined twice at the end of the text, the paragraph typed into: the second definition kept',
+    texto: 'Ver [HC].\n\n[HC]: https://a.exemplo\n[HC]: https://b.exemplo\n',
+    mudar: digitarDepoisDe('Ver'),
+    tocados: ['Ver '],
+  },
+  {
+    nome: 'a heading ending in an escaped "#", typed into',
+    texto: '#### Medicação em uso \\#\n\nTexto.\n',
+    mudar: digitarDepoisDe('Medicação'),
+    tocados: ['Medicação'],
+  },
+  {
+    nome: 'a heading given a final " C #"',
+    texto: '## Nota\n\nTexto.\n',
+    mudar: digitarNoFimDe('Nota', ' C #'),
+    tocados: ['Nota'],
+  },
+  {
+    nome: 'an item whose text begins on the line after its marker, the next item typed into',
+    texto: '-\n  Item A\n- Item B\n',
+    mudar: digitarDepoisDe('Item B'),
+    tocados: ['Item'],
+  },
+  {
+    nome: 'a numbered item whose text begins on the line after its marker, typed into',
+    texto: 'Plano:\n\n1.\n   Item A\n2. Item B\n',
+    mudar: digitarDepoisDe('Item A'),
+    tocados: ['Item'],
+  },
+  {
+    nome: 'an item whose text is deleted',
+    texto: '- Item A\n- Item B\n\nFim.\n',
+    mudar: apagarTexto('Item A'),
+    tocados: ['Item'],
+  },
+  {
+    nome: 'an item holding a sub-list, its own text deleted',
+    texto: '- Item A\n  - sub\n- Item B\n\nFim.\n',
+    mudar: apagarTexto('Item A'),
+    tocados: ['Item'],
+  },
+]
+
+// A definition repeated inside a quote or a list item, which the reader skips without a token:
+// once the container is typed into, the line is still written, and the first definition stays a
+// block of its own (in an item, not a line of the paragraph or sub-item before it).
+const DEFINICOES_EM_CONTEINERES: typeof EDITADOS = [
+  {
+    nome: 'a reference defined twice in a quote, the quote typed into',
+    texto: '> Ver [HC].\n>\n> [HC]: https://a.exemplo\n> [HC]: https://b.exemplo\n\nFim.\n',
+    mudar: digitarDepoisDe('Ver'),
+    tocados: ['Ver '],
+  },
+  {
+    nome: 'a reference defined twice in a list item, the item typed into',
+    texto: '- Ver [HC].\n\n  [HC]: https://a.exemplo "Hospital"\n  [hc]: https://b.exemplo\n- Retorno\n\nFim.\n',
+    mudar: digitarDepoisDe('Ver'),
+    tocados: ['Ver '],
+  },
+  {
+    nome: 'a reference defined twice after a sub-item, in a list in a quote, the sub-item typed into',
+    texto: '> - Plano\n>   - ver [HC]\n>\n>   [HC]: https://a.exemplo\n>\n>   [HC]: https://b.exemplo\n',
+    mudar: digitarDepoisDe('ver'),
+    tocados: ['Plano'],
+  },
+]
+
+describe.each([...EDITADOS, ...QUEBRAS_E_LISTAS_DE_HTML, ...TITULOS_DE_DUAS_LINHAS, ...FINS_TITULOS_E_ITENS, ...DEFINICOES_EM_CONTEINERES])('$nome', ({ texto, mudar, tocados }) => {
   const tocado = (bloco: string) => tocados.some((trecho) => bloco.includes(trecho))
 
   it('reads as a standard reader does, and after the edit saves every other block byte for byte, in the structure it shows', () => {
@@ -918,6 +996,124 @@ describe('a letterhead table with the vault\'s logo and the clinic\'s site', () 
     // Drawn again after the edit, the logo is not read again.
     expect(imagem()?.getAttribute('src')).toBe('blob:teste/1')
     expect(lidas).toHaveLength(1)
+  })
+
+  it('shows and prints a reference image as the image its definition names, resolved as a standard reader resolves it', async () => {
+    const TABELA = [
+      '| [CAPS II][caps] | ![selo][selo-caps] |',
+      '| --- | --- |',
+      '| Rede | ![selo do caps] e ![nada][sem-definicao] |',
+      '',
+      '[caps]: https://caps.exemplo',
+      '[selo-caps]: anexos/selo%20caps.png',
+      '[Selo  do CAPS]: <anexos/selo%20caps.png>',
+      '[selo-caps]: anexos/outro.png',
+      '',
+      'Encaminhada ao CAPS.',
+      '',
+    ].join('\n')
+    porMarkdown(editor, TABELA)
+    // Each image as its text and the vault file it shows.
+    const desenhadas = (raiz: ParentNode) =>
+      Array.from(raiz.querySelectorAll('pre.tabela-em-texto img.imagem-cofre'), (img) => {
+        const n = Number(img.getAttribute('src')?.slice('blob:teste/'.length))
+        return [(img as HTMLImageElement).alt, lidas[n - 1]]
+      })
+    await vi.waitFor(() => expect(desenhadas(editor.view.dom).every(([, arquivo]) => arquivo !== undefined)).toBe(true))
+    const doArquivo = Array.from(lidoEmHtml(TABELA).querySelectorAll('table img'), (img) => [
+      img.getAttribute('alt'),
+      `Pacientes/Ana/${decodeURI(img.getAttribute('src') ?? '')}`,
+    ])
+    expect(doArquivo).toEqual([['selo', 'Pacientes/Ana/anexos/selo caps.png'], ['selo do caps', 'Pacientes/Ana/anexos/selo caps.png']])
+    expect(desenhadas(editor.view.dom)).toEqual(doArquivo)
+    const pagina = paginaImpressa()
+    expect(desenhadas(pagina)).toEqual(doArquivo)
+    // The label no definition names stays as its text, as the reader shows it.
+    const linhas = pagina.querySelector('pre.tabela-em-texto')!.textContent
+    expect(linhas).not.toContain('![selo')
+    expect(linhas).toContain('![nada][sem-definicao]')
+    expect(markdownDoEditor(editor)).toBe(TABELA)
+  })
+
+  it('shows a reference link as an inline link is shown and prints its text, resolved as a standard reader resolves it, an image by reference in a link\'s text included', async () => {
+    const TABELA = [
+      '| [CAPS II][caps] | [Caps][] e [centro  DE atenção] | [nada][sem-definicao], [sem-definicao] e [CAPS][nada] |',
+      '| --- | --- | --- |',
+      '| [![selo][selo-caps]](https://caps.exemplo/selo "Selo") | [![Logo](anexos/logo.png)][caps] | [site](https://site.exemplo) e [o [CAPS]](https://caps.exemplo/b) |',
+      '',
+      '[caps]: https://caps.exemplo "CAPS"',
+      '[Centro de Atenção]: <https://centro.exemplo>',
+      '[CAPS]: https://outro.exemplo',
+      '[selo-caps]: anexos/selo%20caps.png',
+      '',
+      'Encaminhada ao CAPS.',
+      '',
+    ].join('\n')
+    porMarkdown(editor, TABELA)
+    const imagens = () => Array.from(editor.view.dom.querySelectorAll('pre.tabela-em-texto img.imagem-cofre'))
+    await vi.waitFor(() => expect(imagens().map((img) => img.getAttribute('src'))).toEqual(['blob:teste/1', 'blob:teste/2']))
+    const arquivoDe = (img: HTMLImageElement) => lidas[Number(img.getAttribute('src')!.slice('blob:teste/'.length)) - 1]
+    // On screen the links' syntax stands as a link's does, marked so that print leaves it out.
+    const naTela = Array.from(editor.view.dom.querySelectorAll('pre.tabela-em-texto .sintaxe-de-link'), (e) => e.textContent)
+    expect(naTela).toEqual(['[', '][caps]', '[', '][]', '[', ']', '[', '](https://caps.exemplo/selo "Selo")', '[', '][caps]', '[', '](https://site.exemplo)', '[', '[', ']', '](https://caps.exemplo/b)'])
+
+    // Printed: each cell's text as a standard reader reads the file, no address and no syntax of a
+    // link that names a definition, every reference to none as its text.
+    const pagina = paginaImpressa()
+    const pre = pagina.querySelector('pre.tabela-em-texto')!
+    for (const sintaxe of ['caps.exemplo', 'centro.exemplo', 'site.exemplo', '](', '][caps]', '][]', 'selo-caps']) expect(textoDoHtml(pagina)).not.toContain(sintaxe)
+    imagensComoArquivos(pre, arquivoDe)
+    const impressas = tabelasDe(lidoEmHtml(pre.textContent ?? ''))
+    const doArquivo = lidoEmHtml(TABELA)
+    imagensComoArquivos(doArquivo, (img) => `Pacientes/Ana/${decodeURI(img.getAttribute('src') ?? '')}`)
+    expect(impressas).toEqual(tabelasDe(doArquivo))
+    expect(impressas).toEqual([
+      [
+        ['CAPS II', 'Caps e centro  DE atenção', '[nada][sem-definicao], [sem-definicao] e [CAPS][nada]'],
+        ['imagem Pacientes/Ana/anexos/selo caps.png', 'imagem Pacientes/Ana/anexos/logo.png', 'site e o CAPS'],
+      ],
+    ])
+
+    // Typed into elsewhere, the file keeps every byte of the table and its definitions.
+    editor.view.dispatch(editor.state.tr.insertText(' hoje', depoisDe('Encaminhada ao CAPS')))
+    expect(markdownDoEditor(editor)).toBe(TABELA.replace('ao CAPS.', 'ao CAPS hoje.'))
+  })
+
+  // Backspace and Delete beside syntax that does not show take what shows there: an image (its
+  // syntax whole), or one character; the line keeps every other byte.
+  const LOGO = '![Logo](anexos/logo.png)'
+  const SELO = '![Selo](anexos/selo.png)'
+  const SITE = 'Instituto do Vale · [site](https://institutodovale.exemplo "Site")'
+  const PRIMEIRA = `| ${LOGO} | ${SITE} |\n| :---: | --- |\n| CRP 04/1234 | Atendimento infantil |\n`
+  const SEGUNDA = `| ${SITE} | ${LOGO} |\n| --- | :---: |\n`
+  const UMA_COLUNA = `| ${LOGO} |\n| --- |\n| Instituto do Vale |\n`
+  const DUAS = `| ${LOGO}${SELO} | Texto |\n| --- | --- |\n`
+  const ALTURA = '| Leucócitos | 7,2 x 10<sup>3</sup>/µL |\n| --- | --- |\n'
+  const QUEBRA = '| Sertralina | 1 cp<br>pela manhã |\n| --- | --- |\n'
+  const REFERIDA = '| [CAPS II][caps] | ![selo][selo-caps] |\n| --- | --- |\n\n[selo-caps]: anexos/selo%20caps.png\n'
+  it.each([
+    ['right of the logo in the first cell', PRIMEIRA, '| ', 'Backspace', PRIMEIRA.replace(LOGO, '')],
+    ['inside the logo\'s hidden syntax', PRIMEIRA, '![Logo](anex', 'Backspace', PRIMEIRA.replace(LOGO, '')],
+    ['at the end of the logo\'s syntax', PRIMEIRA, LOGO, 'Backspace', PRIMEIRA.replace(LOGO, '')],
+    ['at the end of the logo\'s syntax, with Ctrl', PRIMEIRA, LOGO, 'Ctrl+Backspace', PRIMEIRA.replace(LOGO, '')],
+    ['right of the logo, Delete: the blank after it', PRIMEIRA, '| ', 'Delete', PRIMEIRA.replace(`${LOGO} |`, `${LOGO}|`)],
+    ['right of the logo in the second cell', SEGUNDA, LOGO, 'Backspace', SEGUNDA.replace(LOGO, '')],
+    ['right of the logo in a one-column table', UMA_COLUNA, '| ', 'Backspace', UMA_COLUNA.replace(LOGO, '')],
+    ['between two images, Delete: the second', DUAS, '| ', 'Delete', DUAS.replace(SELO, '')],
+    ['right of the second of two images', DUAS, LOGO, 'Backspace', DUAS.replace(SELO, '')],
+    ['after a superscript\'s closing tag: its last letter', ALTURA, '</sup>', 'Backspace', ALTURA.replace('<sup>3</sup>', '<sup></sup>')],
+    ['before a superscript\'s opening tag, Delete: its first letter', ALTURA, '10', 'Delete', ALTURA.replace('<sup>3', '<sup>')],
+    ['after a superscript\'s opening tag: the letter before it', ALTURA, '10<sup>', 'Backspace', ALTURA.replace('10<sup>', '1<sup>')],
+    ['right of a line break\'s blank: the break', QUEBRA, '1 cp', 'Backspace', QUEBRA.replace('<br>', '')],
+    ['right of a line break\'s blank, Delete: the letter after it', QUEBRA, '1 cp', 'Delete', QUEBRA.replace('<br>p', '<br>')],
+    ['right of a reference image', REFERIDA, '[CAPS II][caps] | ', 'Backspace', REFERIDA.replace('![selo][selo-caps]', '')],
+    ['after an emoji before a tag: the emoji whole', '| 👍🏽<sup>2</sup> |\n| --- |\n', '👍🏽<sup>', 'Backspace', '| <sup>2</sup> |\n| --- |\n'],
+  ])('%s', (_nome, texto, antes, tecla, depois) => {
+    porMarkdown(editor, texto)
+    editor.commands.setTextSelection(depoisDe(antes))
+    const [, ctrl, key] = /^(Ctrl\+)?(.*)$/.exec(tecla)!
+    editor.view.dom.dispatchEvent(new KeyboardEvent('keydown', { key, ctrlKey: ctrl !== undefined, bubbles: true, cancelable: true }))
+    expect(markdownDoEditor(editor)).toBe(depois)
   })
 })
 

@@ -6,7 +6,7 @@
 // top-level token with where its text stands in the text read, so that each block can be kept as
 // its source.
 
-import type { Lexer, Token } from 'marked'
+import type { Lexer, Token, Tokens } from 'marked'
 import { FICHA_HTML } from './htmlDeFora'
 import { juntarAlturas } from './sobrescritos'
 
@@ -15,7 +15,8 @@ export const INICIO_NO_TEXTO = Symbol('início no texto')
 // two tokens of different runs is not known to be only what the reader read as tokens.
 export const CORRIDA = Symbol('corrida')
 
-type Ficha = Token & { [INICIO_NO_TEXTO]?: number; [CORRIDA]?: number; tokens?: Ficha[]; items?: Ficha[] }
+type Ficha = Token & { [INICIO_NO_TEXTO]?: number; [CORRIDA]?: number; tokens?: Ficha[]; items?: Item[] }
+type Item = Tokens.ListItem & { tokens: Ficha[] }
 
 // Named character references other than the four that the editor's reader undoes itself, read as
 // the characters they stand for: "&copy;" is "©" in the editor, not a text of six characters.
@@ -61,6 +62,13 @@ function moverMarcador(item: Ficha): void {
   }
 }
 
+// A list item whose first line is blank ("-" alone, its text on the lines below): the blank line
+// is no part of the item's content. Read as a block of its own it would give the item an empty
+// first paragraph and leave its text outside any paragraph, shown and written as neither.
+function semLinhaEmBrancoNoInicio(item: Ficha): void {
+  while (item.tokens?.[0]?.type === 'space') item.tokens.shift()
+}
+
 // An HTML block of nothing but comments: the writer's notes.
 function soComentarios(html: string): boolean {
   return html.replace(/<!--[\s\S]*?-->/g, '').trim() === ''
@@ -82,7 +90,11 @@ function semFimDeLinhaAposQuebra(fichas: Ficha[]): void {
   }
 }
 
-function guardar(fichas: Ficha[]): void {
+// Whether a text between tokens is one the reader, knowing the document's references, reads as
+// nothing.
+type SemFichas = (trecho: string) => boolean
+
+function guardar(fichas: Ficha[], semFichas: SemFichas): void {
   juntarAlturas(fichas)
   semFimDeLinhaAposQuebra(fichas)
   fichas.forEach((ficha, i) => {
@@ -101,11 +113,14 @@ function guardar(fichas: Ficha[]): void {
     if (ficha.type === 'text' && !ficha.tokens) ficha.text = desfazerReferencias(ficha.text)
     if (ficha.type === 'list') {
       for (const item of ficha.items ?? []) {
+        semLinhaEmBrancoNoInicio(item)
         moverMarcador(item)
-        guardar(item.tokens ?? [])
+        item.tokens = comLinhasGuardadas(item.text, item.tokens, semFichas)
+        guardar(item.tokens, semFichas)
       }
     }
-    if (ficha.type !== 'table' && ficha.tokens) guardar(ficha.tokens)
+    if (ficha.type === 'blockquote') ficha.tokens = comLinhasGuardadas(ficha.text, ficha.tokens ?? [], semFichas)
+    if (ficha.type !== 'table' && ficha.tokens) guardar(ficha.tokens, semFichas)
   })
 }
 
@@ -117,35 +132,58 @@ function inicioDeLinha(texto: string, bruto: string, desde: number): number {
   return -1
 }
 
-// Places each top-level token in the text, from the text itself: a token's text is looked for
-// where the one before it ended. Lines the reader skipped without a token (a reference defined a
-// second time) become a held block of their own, so that they are shown, and written back, like
-// the first definition. A token found further on, past text that would give tokens, begins a new
-// run; one not found at all has no place.
-function situar(texto: string, fichas: Ficha[], semFichas: (trecho: string) => boolean): Ficha[] {
-  const situadas: Ficha[] = []
+interface Situada {
+  ficha: Ficha
+  inicio: number // where its text begins, -1 when it was not found
+  corrida: number
+}
+
+// Places each token of a text (the document's, or a quote's or a list item's content) in that
+// text, from the text itself: a token's text is looked for where the one before it ended. Lines
+// the reader skipped without a token (a reference defined a second time), between two tokens or
+// after the last, become a held block of their own, so that they are shown, and written back,
+// like the first definition. A token found further on, past text that would give tokens, begins a
+// new run; one not found at all has no place.
+function situar(texto: string, fichas: Ficha[], semFichas: SemFichas): Situada[] {
+  const situadas: Situada[] = []
   let cursor = 0
   let corrida = 0
+  const guardarLinhas = (ate: number) => {
+    const entre = texto.slice(cursor, ate)
+    if (entre.trim() === '') return
+    if (!semFichas(entre)) {
+      corrida++
+      return
+    }
+    situadas.push({ ficha: { type: 'blocoGuardado', raw: entre } as unknown as Ficha, inicio: cursor, corrida })
+  }
   for (const ficha of fichas) {
     const inicio = texto.startsWith(ficha.raw, cursor) ? cursor : inicioDeLinha(texto, ficha.raw, cursor)
     if (inicio < 0) {
       corrida++
-      situadas.push(ficha)
+      situadas.push({ ficha, inicio, corrida })
       continue
     }
-    const entre = texto.slice(cursor, inicio)
-    if (entre.trim() !== '') {
-      if (semFichas(entre)) {
-        const linhas = { type: 'blocoGuardado', raw: entre, [INICIO_NO_TEXTO]: cursor, [CORRIDA]: corrida }
-        situadas.push(linhas as unknown as Ficha)
-      } else corrida++
-    }
-    ficha[INICIO_NO_TEXTO] = inicio
-    ficha[CORRIDA] = corrida
-    situadas.push(ficha)
+    guardarLinhas(inicio)
+    situadas.push({ ficha, inicio, corrida })
     cursor = inicio + ficha.raw.length
   }
+  guardarLinhas(texto.length)
   return situadas
+}
+
+// A container's tokens with the lines its reading skipped kept among them; where they stand in
+// its content is of no use, the container being kept or written whole.
+function comLinhasGuardadas(texto: string, fichas: Ficha[], semFichas: SemFichas): Ficha[] {
+  return situar(texto, fichas, semFichas).map(({ ficha }) => ficha)
+}
+
+// The top-level tokens, each marked with where it stands in the text and its run.
+function situarNoDocumento(texto: string, fichas: Ficha[], semFichas: SemFichas): Ficha[] {
+  return situar(texto, fichas, semFichas).map(({ ficha, inicio, corrida }) => {
+    if (inicio >= 0) Object.assign(ficha, { [INICIO_NO_TEXTO]: inicio, [CORRIDA]: corrida })
+    return ficha
+  })
 }
 
 type ClasseDoLexer = typeof Lexer
@@ -154,14 +192,13 @@ export function lexerQueGuarda(Base: ClasseDoLexer): ClasseDoLexer {
   return class LexerQueGuarda extends Base {
     lex(texto: string) {
       const lidas = super.lex(texto)
-      // A text between tokens that the reader, knowing this text's references, reads as nothing.
-      const semFichas = (trecho: string) => {
+      const semFichas: SemFichas = (trecho) => {
         const leitor = new Base(this.options)
         leitor.tokens.links = Object.assign(Object.create(null), lidas.links)
         return leitor.blockTokens(trecho).every((ficha) => ficha.type === 'space')
       }
-      const fichas = situar(texto.replace(/\r\n?/g, '\n'), lidas as Ficha[], semFichas)
-      guardar(fichas)
+      const fichas = situarNoDocumento(texto.replace(/\r\n?/g, '\n'), lidas as Ficha[], semFichas)
+      guardar(fichas, semFichas)
       const lista = fichas as unknown as typeof lidas
       lista.links = lidas.links
       return lista

@@ -15,6 +15,7 @@ import { folha } from './folha'
 import { guardarFontes, lerComFontes } from './fonteDosBlocos'
 import { htmlDeFora } from './htmlDeFora'
 import { imagemDoCofre } from './imagemDoCofre'
+import { ItemDeLista } from './itemDeLista'
 import { lacunas } from './lacunas'
 import { markedAncorado } from './lexicoAncorado'
 import { lexerQueGuarda } from './lexicoQueGuarda'
@@ -67,6 +68,14 @@ const ParagrafoFiel = Paragraph.extend({
   },
 })
 
+// A run of "#" that ends a heading's line after a blank (or is all its text) is read as the
+// heading's closing sequence and dropped: when it is the text's own, its first "#" is escaped.
+const FECHO_DO_TITULO = /^(#{1,6}[ \t]+(?:.*[ \t])?)(#+[ \t]*)$/
+
+function semFechoAparente(linha: string): string {
+  return linha.replace(FECHO_DO_TITULO, '$1\\$2')
+}
+
 // A heading is one line of Markdown, or, at levels 1 and 2, lines over an underline. A line break
 // typed in it (Shift+Enter) is written as HTML's, which reads back as the same break of the same
 // heading: the library's two blanks and line end would end the heading there.
@@ -104,7 +113,7 @@ const TituloFiel = Heading.extend({
         return [...linhas.map(linhaFiel), nivel === 1 ? '===' : '---'].join('\n')
       }
     }
-    return this.parent?.({ ...node, content: linhasEmQuebras(node.content ?? []) }, h, ctx) ?? ''
+    return semFechoAparente(this.parent?.({ ...node, content: linhasEmQuebras(node.content ?? []) }, h, ctx) ?? '')
   },
 })
 
@@ -137,10 +146,12 @@ export function extensoesDoEditor(pastaAtual: () => string) {
       codeBlock: false,
       heading: false,
       hardBreak: false,
+      listItem: false,
     }),
     ParagrafoFiel,
     TituloFiel,
     QuebraFiel,
+    ItemDeLista,
     ListaNumerada,
     BlocoDeCodigo,
     Highlight,

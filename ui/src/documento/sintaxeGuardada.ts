@@ -70,7 +70,13 @@ export const BlocoGuardado = Node.create({
 
   markdownTokenName: 'blocoGuardado',
   parseMarkdown: (token, h) => h.createNode('blocoGuardado', { bruto: String(token.raw ?? '').replace(/\s+$/, '') }),
-  renderMarkdown: (node) => node.attrs?.bruto ?? '',
+  // In a list item the library puts only a line end between a block and the one before it, unless
+  // it is a paragraph: a definition there would read as that paragraph's (or sub-item's) next
+  // line. A blank line keeps it a block of its own, as a quote and the document keep theirs.
+  renderMarkdown: (node, _h, ctx) => {
+    const bruto: string = node.attrs?.bruto ?? ''
+    return ctx?.parentType === 'listItem' && ctx.index > 0 ? `\n${bruto}` : bruto
+  },
 })
 
 // The text of a link's source from its first "[" to the "]" that closes its text, when the link

@@ -4,6 +4,7 @@ import { DockviewReact, type DockviewApi, type IDockviewPanelProps } from 'dockv
 import { themeLight } from 'dockview'
 import './AreaDeAbas.css'
 import { Suspense, lazy, useContext } from 'react'
+import { usarPergunta } from '../comum/pergunta'
 import VisorImagem from '../documento/VisorImagem'
 import { comandos, textoDoErro } from '../ponte'
 import { DocumentoSalvo } from './documentoSalvo'
@@ -22,11 +23,12 @@ export interface ParametrosDocumento {
 
 function AbaDocumento({ params, api }: IDockviewPanelProps<ParametrosDocumento>) {
   const salvo = useContext(DocumentoSalvo)
+  const { avisar, caixa } = usarPergunta()
   const { caminho, tipo, aviso } = params
   const separar = () => {
     comandos.abrirJanela(caminho).then(
       () => api.close(),
-      (falha) => window.alert(textoDoErro(falha)),
+      (falha) => avisar(textoDoErro(falha)),
     )
   }
   if (tipo === 'imagem') return <VisorImagem caminho={caminho} />
@@ -34,12 +36,14 @@ function AbaDocumento({ params, api }: IDockviewPanelProps<ParametrosDocumento>)
     return (
       <Suspense fallback={<p className="p-8 text-sm text-tinta-500">Abrindo o PDF…</p>}>
         <Pdf caminho={caminho} aoSepararJanela={separar} />
+        {caixa}
       </Suspense>
     )
   }
   return (
     <Suspense fallback={null}>
       <EditorDocumento caminho={caminho} aviso={aviso} aoSalvar={() => salvo(caminho)} aoSepararJanela={separar} />
+      {caixa}
     </Suspense>
   )
 }

@@ -14,10 +14,15 @@ beforeAll(async () => {
 
 // The editor is another module's: here it only shows what the tab hands it.
 vi.mock('../documento/EditorDocumento', () => ({
-  default: ({ caminho, aviso }: { caminho: string; aviso?: string }) => (
-    <div data-testid="editor">
-      {caminho}|{aviso ?? 'sem aviso'}
-    </div>
+  default: ({ caminho, aviso, aoSepararJanela }: { caminho: string; aviso?: string; aoSepararJanela?: () => void }) => (
+    <>
+      <div data-testid="editor">
+        {caminho}|{aviso ?? 'sem aviso'}
+      </div>
+      <button type="button" onClick={aoSepararJanela}>
+        Nova janela
+      </button>
+    </>
   ),
 }))
 const descarregados: string[] = []
@@ -76,6 +81,18 @@ function nucleo(mais: Record<string, (a: Record<string, unknown>) => unknown> = 
     },
     ...mais,
   })
+}
+
+// The workspace shown, and a Declaração made from the template and opened in a tab.
+async function abrirDeclaracaoNumaAba() {
+  render(<AreaDeTrabalho conectado={false} setErro={() => {}} />)
+  await esperarRespostas()
+  fireEvent.click(screen.getByLabelText('Mostrar documentos'))
+  fireEvent.click(screen.getByText('+ Documento'))
+  await esperarRespostas()
+  fireEvent.click(screen.getByText('Declaração'))
+  await esperarRespostas()
+  await esperarRespostas()
 }
 
 describe('the workspace with a stand-in core', () => {
@@ -142,16 +159,30 @@ describe('the workspace with a stand-in core', () => {
     expect(document.body.textContent).not.toContain('⧉')
   })
 
+  // The web view's own alert box would hold the script of every window (their saves, the idle
+  // lock) while it is open: the failure is told in the page, and the tab stays.
+  it('"Nova janela" that fails tells the failure in the page, and the tab stays', async () => {
+    nucleo({
+      abrir_janela: () => {
+        throw 'Documento não encontrado.'
+      },
+    })
+    const alerta = vi.fn()
+    vi.stubGlobal('alert', alerta)
+    await abrirDeclaracaoNumaAba()
+    fireEvent.click(screen.getByText('Nova janela'))
+    // The failure travels through the stand-in core's rejection and the question's own render.
+    const aviso = await screen.findByRole('alertdialog')
+    expect(alerta).not.toHaveBeenCalled()
+    expect(aviso.textContent).toBe('Documento não encontrado.OK')
+    fireEvent.click(screen.getByText('OK'))
+    expect(screen.queryByRole('alertdialog')).toBeNull()
+    expect(screen.getByTestId('editor')).toBeTruthy()
+  })
+
   it('deleting a document with an open tab lets its editor save first, then closes the tab, then deletes', async () => {
     const n = nucleo()
-    render(<AreaDeTrabalho conectado={false} setErro={() => {}} />)
-    await esperarRespostas()
-    fireEvent.click(screen.getByLabelText('Mostrar documentos'))
-    fireEvent.click(screen.getByText('+ Documento'))
-    await esperarRespostas()
-    fireEvent.click(screen.getByText('Declaração'))
-    await esperarRespostas()
-    await esperarRespostas()
+    await abrirDeclaracaoNumaAba()
     const caminho = `${PASTA}/2024-05-02 Declaração.md`
     n.esquecer()
     fireEvent.click(screen.getByLabelText('Apagar Declaração'))

@@ -1,11 +1,12 @@
 // A platform for one screen test: replies by "METHOD /path" (the path after /api/v1, query
 // included), every request recorded with its JSON body; an unknown route is a 404; a route given
-// as a function may hold its reply back by returning a promise. The screen is
-// rendered inside a session of the given user.
+// as a function may hold its reply back by returning a promise. The rest of the API settings (where
+// a downloaded file goes) may be given beside it. The screen is rendered inside a session of the
+// given user.
 
 import { act, render } from '@testing-library/react'
 import type { ReactElement } from 'react'
-import { configurarApi } from '../painel/api/api'
+import { configurarApi, type ConfiguracaoApi } from '../painel/api/api'
 import { ContextoSessao, type Eu } from '../painel/sessao'
 
 export type Resposta = unknown | { status: number; corpo: unknown }
@@ -20,9 +21,10 @@ export interface PedidoFeito {
 const comStatus = (r: unknown): r is { status: number; corpo: unknown } =>
   r !== null && typeof r === 'object' && 'status' in r && 'corpo' in r
 
-export function instalarPlataforma(rotas: Record<string, Rota>) {
+export function instalarPlataforma(rotas: Record<string, Rota>, resto: Omit<ConfiguracaoApi, 'baseURL' | 'fetch'> = {}) {
   const pedidos: PedidoFeito[] = []
   configurarApi({
+    ...resto,
     baseURL: '',
     fetch: async (recurso, opcoes) => {
       const caminho = String(recurso).replace(/^\/api\/v1/, '')

@@ -10,7 +10,8 @@ export interface CamposAcompanhados<F> {
   mudar: (parte: Partial<F>) => void
   // Called once the platform took `enviados`: the next reply replaces those values, while a field
   // typed after they left stays the user's. Answers whether every field on screen is what was sent
-  // (nothing typed since), which a screen needs before it says "Salvo.".
+  // (nothing typed since, and no field showing text it cannot read yet), which a screen needs
+  // before it says "Salvo.".
   enviados: (enviados: F) => boolean
 }
 
@@ -27,7 +28,8 @@ const chavesDe = <F extends object>(registro: F) => Object.keys(registro) as (ke
 const mesmos = <F extends object>(a: F, b: F) =>
   chavesDe(a).length === chavesDe(b).length && chavesDe(a).every((chave) => Object.is(a[chave], b[chave]))
 
-export function usarCamposAcompanhados<F extends object>(recebido: F): CamposAcompanhados<F> {
+// `digitando`: whether a field of the form shows text it cannot read yet (its `Conferencia`).
+export function usarCamposAcompanhados<F extends object>(recebido: F, digitando?: () => boolean): CamposAcompanhados<F> {
   const [estado, setEstado] = useState<Estado<F>>(() => ({ recebido, base: recebido, campos: recebido }))
   // The fields as the user left them last, read when an answer arrives between two renders.
   const camposAtuais = useRef(estado.campos)
@@ -48,7 +50,7 @@ export function usarCamposAcompanhados<F extends object>(recebido: F): CamposAco
   }, [])
   const enviados = useCallback((registro: F) => {
     setEstado((e) => ({ ...e, base: registro }))
-    return mesmos(camposAtuais.current, registro)
-  }, [])
+    return mesmos(camposAtuais.current, registro) && !digitando?.()
+  }, [digitando])
   return { campos: atual.campos, mudar, enviados }
 }

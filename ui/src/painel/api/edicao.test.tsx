@@ -26,7 +26,7 @@ describe('usarEdicao: a save answered while the user goes on typing', () => {
     act(() => result.current.editar((r) => ({ ...r, duracao: '40' })))
     const enviado = result.current.atual!
     if (durante) act(() => result.current.editar(durante))
-    act(() => result.current.salvou(enviado))
+    act(() => result.current.salvou(() => enviado))
 
     expect(result.current.atual).toEqual(atual)
     expect(result.current.mudou).toBe(mudou)
@@ -40,12 +40,12 @@ describe('usarEdicao: a save answered while the user goes on typing', () => {
     act(() => result.current.editar((r) => ({ ...r, duracao: '40' })))
     const primeiro = result.current.atual!
     act(() => result.current.editar((r) => ({ ...r, nome: 'Ana Lima' })))
-    act(() => result.current.salvou(primeiro))
+    act(() => result.current.salvou(() => primeiro))
     rerender({ carregado: { duracao: '40', nome: 'Ana' } })
 
     const segundo = result.current.atual!
     expect(segundo).toEqual({ duracao: '40', nome: 'Ana Lima' })
-    act(() => result.current.salvou(segundo))
+    act(() => result.current.salvou(() => segundo))
     expect(result.current.mudou).toBe(false)
 
     act(() => result.current.editar((r) => ({ ...r, nome: 'Bia' })))

@@ -96,8 +96,9 @@ const novaForma = (tipo: TipoForma): Forma => ({
 export function ComoCobrar({ profissional }: { profissional: string }) {
   const caminho = rota`/profissionais/${profissional}/cobranca`
   const { dados, erro, recarregar } = usarDados<Configuracao>(caminho)
+  const conferencia = usarConferencia()
   // Every edit works on a copy of what was loaded (or saved), and clears the saved mark.
-  const { atual, mudou, salvo, editar, descartar, salvou } = usarEdicao(dados)
+  const { atual, mudou, salvo, editar, descartar, salvou } = usarEdicao(dados, conferencia.digitando)
   const salvar = usarAcao(async (c: Configuracao) => {
     await chamarApi(caminho, {
       metodo: 'PUT',
@@ -108,10 +109,9 @@ export function ComoCobrar({ profissional }: { profissional: string }) {
         formas: c.formas,
       },
     })
-    salvou(c)
+    salvou(() => c)
     await recarregar()
   })
-  const conferencia = usarConferencia()
 
   if (!atual && erro) return <ErroCarregar erro={erro} tentar={() => void recarregar()} />
   if (!atual) return <Carregando />
@@ -173,10 +173,11 @@ export function ComoCobrar({ profissional }: { profissional: string }) {
                   aoMudar={(valor) => editar((c) => ({ ...c, profissional: { ...c.profissional, valor_padrao_sessao: valor } }))}
                 />
               )}
-              {/* Emptied, the due days hold 0. */}
+              {/* Emptied, or holding no number at all, the due days hold 0. */}
               <CampoInteiro
                 rotulo="Vence quantos dias depois"
                 faixa={[0, 30]}
+                semAlgarismo={0}
                 ajuda={mensal ? 'Contando do 1º dia do mês seguinte.' : 'Contando do dia da sessão. 0 = no mesmo dia.'}
                 valor={politica.dias_vencimento}
                 aoMudar={(dias) => politicaCom({ dias_vencimento: dias ?? 0 })}

@@ -6,7 +6,7 @@ import {
   Aviso, Botao, Carregando, Dialogo, ErroCarregar, EstadoVazio, Etiqueta, Secao, Tabela, comoLista, dataOuTraco, formatarDinheiro,
 } from '../kit'
 import { Link } from '../navegacao'
-import { AvisoRecibos } from '../recibos/AvisoRecibos'
+import { AvisoRecibos, usarRecibosPendentes } from '../recibos/AvisoRecibos'
 import { DialogoReceitaSaude, type InicialReceitaSaude } from '../recibos/DialogoReceitaSaude'
 import { CartaoTotal } from './CartaoTotal'
 import { DialogoLembrar } from './DialogoLembrar'
@@ -27,15 +27,21 @@ export function caminhoDaLista(situacao: Situacao, profissional: string): string
 }
 
 export function ListaCobrancas({ situacao, profissional, oferecidos }: { situacao: Situacao; profissional: string; oferecidos: Oferecido[] }) {
-  const { dados, erro, carregando, recarregar } = usarDados<ListaDeCobrancas>(caminhoDaLista(situacao, profissional))
+  const { dados, erro, carregando, recarregar: recarregarLista } = usarDados<ListaDeCobrancas>(caminhoDaLista(situacao, profissional))
+  // The banner counts paid charges still without a receipt: a change to a charge or a receipt
+  // changes it as much as the list.
+  const recibos = usarRecibosPendentes(profissional || null)
+  const recarregar = async () => {
+    await Promise.all([recarregarLista(), recibos.recarregar()])
+  }
   // Each action of each charge is busy on its own ("<ação>-<id>"): one ending frees no other. The
   // ref answers a second click at once, before the disabled button is drawn.
   const emCurso = useRef(new Set<string>())
   const [ocupados, setOcupados] = useState<ReadonlySet<string>>(new Set())
   const ocupado = (chave: string) => ocupados.has(chave)
   const [sucesso, setSucesso] = useState<Sucesso | null>(null)
-  // The list reloads inside the action: answered after the user moved on (another filter, a
-  // dialog), it reloads what is shown now.
+  // The list and the banner reload inside the action: answered after the user moved on (another
+  // filter, a dialog), it reloads what is shown now.
   const acao = usarAcao(async (chamada: () => Promise<unknown>) => {
     await chamada()
     await recarregar()
@@ -105,7 +111,7 @@ export function ListaCobrancas({ situacao, profissional, oferecidos }: { situaca
           esse número estiver ligado; até lá, os lembretes ficam na fila e nada chega ao paciente.
         </Aviso>
       )}
-      <AvisoRecibos profissional={profissional || null} abrir={(mes, prof) => setReceita({ mes, profissional: prof })} />
+      <AvisoRecibos recibos={recibos} abrir={(mes, prof) => setReceita({ mes, profissional: prof })} />
       {acao.erro && <Aviso tipo="erro">{acao.erro}</Aviso>}
       {sucesso && (
         <Aviso tipo="sucesso">
@@ -134,7 +140,7 @@ export function ListaCobrancas({ situacao, profissional, oferecidos }: { situaca
           )
         }
       >
-        {erro && <ErroCarregar erro={erro} tentar={() => void recarregar()} className="mb-3" />}
+        {erro && <ErroCarregar erro={erro} tentar={() => void recarregarLista()} className="mb-3" />}
         {!dados && carregando ? (
           <Carregando />
         ) : !dados ? null : lista.length === 0 ? (
@@ -271,6 +277,7 @@ export function ListaCobrancas({ situacao, profissional, oferecidos }: { situaca
           setReceita(null)
           void recarregar()
         }}
+        aoMudar={() => void recarregar()}
       />
     </div>
   )

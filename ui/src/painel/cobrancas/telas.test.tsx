@@ -95,20 +95,30 @@ describe('the charge settings form', () => {
     const salvar = await screen.findByRole('button', { name: 'Salvar' })
     expect(salvar).toHaveProperty('disabled', true)
     fireEvent.change(screen.getByLabelText('Valor da sessão (R$)'), { target: { value: '' } })
-    fireEvent.change(screen.getByLabelText('Vence quantos dias depois'), { target: { value: 'abc' } })
+    const dias = screen.getByLabelText('Vence quantos dias depois') as HTMLInputElement
+    fireEvent.change(dias, { target: { value: 'abc' } })
     expect(salvar).toHaveProperty('disabled', false)
+    // Left, the field shows the number it holds.
+    fireEvent.blur(dias)
+    expect(dias.value).toBe('0')
     fireEvent.click(salvar)
     await screen.findByText('Configuração salva.')
     const salvo = enviados.find((e) => e.chave.startsWith('PUT'))!.corpo as { valor_padrao_sessao: unknown; politica: { dias_vencimento: unknown } }
     expect([salvo.valor_padrao_sessao, salvo.politica.dias_vencimento]).toEqual([null, 0])
   })
 
-  it('due days of 400 digits send nothing and say why under the field', async () => {
+  // Text with digits in it is a number typed: one the field cannot send as it reads is named, never
+  // sent as 0 nor as the digits left once the rest is dropped ("1,5" as 15).
+  it.each([
+    ['400 digits', '9'.repeat(400)],
+    ['a decimal comma', '1,5'],
+    ['a sign', '-5'],
+    ['days and hours', '1d12h'],
+  ])('due days of %s send nothing and say why under the field', async (_caso, digitos) => {
     rotas = { 'GET /profissionais/p1/cobranca': configuracao(), 'PUT /profissionais/p1/cobranca': {} }
     montar(<ComoCobrar profissional="p1" />)
     const salvar = await screen.findByRole('button', { name: 'Salvar' })
     const dias = screen.getByLabelText('Vence quantos dias depois') as HTMLInputElement
-    const digitos = '9'.repeat(400)
     fireEvent.change(screen.getByLabelText('Valor da sessão (R$)'), { target: { value: '200' } })
     fireEvent.change(dias, { target: { value: digitos } })
     fireEvent.click(salvar)

@@ -77,14 +77,14 @@ const camposIniciais = ({ inicial, profissionais }: Pick<PropsDialogoNovaConsult
 // was typed since (the rest back at its start) and says the consultation was marked. The patient
 // takes no typing meanwhile: the one being created cannot change any more here.
 export function DialogoNovaConsulta({ inicial, profissionais, aoFechar, aoSalvar }: PropsDialogoNovaConsulta) {
-  const form = usarFormulario(() => camposIniciais({ inicial, profissionais }))
+  const conferencia = usarConferencia()
+  const form = usarFormulario(() => camposIniciais({ inicial, profissionais }), conferencia)
   const { campos, mudar } = form
   const [falta, setFalta] = useState<string>()
   const [erroNovo, setErroNovo] = useState<{ nome?: string; telefone?: string }>({})
   const [recusa, setRecusa] = useState<Recusa>()
   const [marcada, setMarcada] = useState(false)
   const profissional = profissionais.find((p) => p.id === campos.profissional_id)
-  const conferencia = usarConferencia()
 
   const marcar = usarAcao(async (enviado: CamposConsulta, forcar: boolean): Promise<Resultado> => {
     let { paciente } = enviado
@@ -248,11 +248,8 @@ export function DialogoNovaConsulta({ inicial, profissionais, aoFechar, aoSalvar
                   { valor: 'online', texto: 'On-line' },
                 ]}
               />
-              {/* The text typed is kept, so that "90 min" or "1h30" is named rather than read as
-                  another length, and the platform's default is never booked in its place. */}
               <CampoInteiro
                 rotulo="Duração (min)"
-                textoLivre
                 faixa={[10, 240]}
                 placeholder={String(profissional?.duracao_padrao_min || DURACAO_SEM_PADRAO)}
                 valor={campos.duracao}

@@ -110,6 +110,30 @@ describe('DialogoNovaConsulta', () => {
     expect(screen.getByPlaceholderText('Digite o nome ou o telefone')).toBeTruthy()
   })
 
+  it('a date half-typed while "Marcar" is out stays on screen, the dialog open under the booking made', async () => {
+    let soltar!: () => void
+    const primeira = new Promise<void>((r) => (soltar = r))
+    const { api, aoSalvar, aoFechar } = abrir({
+      'POST /pacientes': { status: 201, corpo: { id: 'novo-1' } },
+      'POST /consultas': async () => (await primeira, { status: 201, corpo: { id: 'c9' } }),
+      'GET /horarios-livres': { corpo: [] },
+    })
+    fireEvent.click(screen.getByText('+ Cadastrar paciente novo'))
+    digitar('Nome do paciente', 'Carla Dias')
+    digitar('Telefone (WhatsApp)', '(85) 98888-7777')
+    fireEvent.click(botao('Marcar'))
+    await esperarRespostas()
+    digitar('Data', '18')
+    soltar()
+    await esperarRespostas()
+
+    expect(api.de('POST').map((c) => (c.corpo as { inicio?: string }).inicio)).toEqual([undefined, '2026-03-02T14:30'])
+    expect(aoSalvar).toHaveBeenCalledOnce()
+    expect(aoFechar).not.toHaveBeenCalled()
+    expect(campo('Data').value).toBe('18')
+    expect(document.body.textContent).toContain('Consulta marcada. O que você mudou enquanto ela era marcada não foi enviado.')
+  })
+
   // The duration is read from the text typed: what is not a whole number from 10 to 240 is named
   // and keeps the consultation from being booked with the platform's default.
   it.each([
@@ -120,6 +144,7 @@ describe('DialogoNovaConsulta', () => {
     ['9 is refused', '9', undefined, '9'],
     ['"90 min" is refused', '90 min', undefined, '90 min'],
     ['"1h30" is refused', '1h30', undefined, '1h30'],
+    ['"45,5" is refused', '45,5', undefined, '45,5'],
     ['"abc" is refused', 'abc', undefined, 'abc'],
     ['400 digits are refused', '9'.repeat(400), undefined, '9'.repeat(400)],
   ])('%s', async (_, texto, enviado, recusado) => {

@@ -10,6 +10,8 @@ let pedidos: { metodo: string; caminho: string; corpo: unknown }[]
 let respostaPagamento: { status: number; corpo: unknown }
 // When set, the payment's answer waits for it.
 let pagamentoSegurado: Promise<void> | null
+// When set, the batch's loads wait for it and answer what it gives: the batch, or a failure.
+let recargaSegurada: Promise<{ status: number; corpo: unknown }> | null
 
 const detalhe = {
   lote: { id: 'l1', convenio: 'Unimed', competencia: '2026-03', profissional: 'Ana Lima', enviado_em: '2026-04-01', protocolo: null, previsto_em: '2026-05-01', pago_em: null, valor_pago: null },
@@ -23,6 +25,7 @@ beforeEach(() => {
   pedidos = []
   respostaPagamento = { status: 200, corpo: {} }
   pagamentoSegurado = null
+  recargaSegurada = null
   configurarApi({
     baseURL: '',
     fetch: async (recurso, opcoes) => {
@@ -32,6 +35,10 @@ beforeEach(() => {
       if (metodo === 'PUT' && caminho.endsWith('/pagamento')) {
         await pagamentoSegurado
         return new Response(JSON.stringify(respostaPagamento.corpo), { status: respostaPagamento.status })
+      }
+      if (recargaSegurada) {
+        const { status, corpo } = await recargaSegurada
+        return new Response(JSON.stringify(corpo), { status })
       }
       return new Response(JSON.stringify(detalhe), { status: 200 })
     },
@@ -101,5 +108,28 @@ describe('DialogoLote payment', () => {
     fireEvent.click(screen.getByText('Salvar pagamento'))
     await esperarRespostas()
     expect(pedidos.find((p) => p.metodo === 'PUT')!.corpo).toMatchObject(enviado)
+  })
+
+  const pagoLote = { ...detalhe, lote: { ...detalhe.lote, pago_em: '2026-05-02', valor_pago: 1250 } }
+  it.each([
+    ['answers the paid batch', { status: 200, corpo: pagoLote }, 'Desfazer pagamento'],
+    ['fails', { status: 503, corpo: { mensagem: 'Servidor indisponível.' } }, 'Servidor indisponível.'],
+  ])('a second "Salvar pagamento" before the batch has reloaded sends nothing; the reload %s and the dialog is free again', async (_, recarga, mostrado) => {
+    let recarregar!: (resposta: { status: number; corpo: unknown }) => void
+    await abrirPagamento()
+    recargaSegurada = new Promise((r) => (recarregar = r))
+    fireEvent.click(screen.getByText('Salvar pagamento'))
+    await esperarRespostas()
+    const segundo = screen.queryByText('Salvar pagamento')
+    if (segundo) fireEvent.click(segundo)
+    await esperarRespostas()
+    expect(pedidos.filter((p) => p.metodo === 'PUT')).toHaveLength(1)
+
+    recarregar(recarga)
+    await esperarRespostas()
+    expect(texto()).toContain(mostrado)
+    expect(screen.queryByText('Salvar pagamento')).toBeNull()
+    expect(document.querySelector('dialog fieldset')!.matches(':disabled')).toBe(false)
+    expect(pedidos.filter((p) => p.metodo === 'PUT')).toHaveLength(1)
   })
 })

@@ -85,12 +85,17 @@ function Conteudo({ detalhe, caminho, recarregar, aoFechar, aoMudar }: PropsCont
   const pago = Boolean(lote.pago_em)
   const [envio, setEnvio] = useState({ enviado_em: hojeNoFuso(), protocolo: '' })
   const [pagamento, setPagamento] = useState<Pagamento | null>(null)
+  // Every step shares this one busy state, and a step that succeeds ends only once the batch has
+  // reloaded: until the dialog shows what the step made of the batch, none of the old state's steps
+  // can be taken again. A reload that fails ends the step too, its failure shown over the batch.
   const passo = usarAcao(async (metodo: string, alvo: string, corpo?: unknown) => {
     await chamarApi(alvo, { metodo, corpo })
     aoMudar()
+    // A deleted batch has nothing left to load: its dialog closes.
+    if (!(metodo === 'DELETE' && alvo === caminho)) await recarregar()
     return true
   })
-  const { ocupado, erro } = passo
+  const { executar, ocupado, erro } = passo
   const conferencia = usarConferencia()
   // The steps that send typed dates or amounts wait until every such field can be read.
   const conferido = () => {
@@ -98,15 +103,8 @@ function Conteudo({ detalhe, caminho, recarregar, aoFechar, aoMudar }: PropsCont
     return motivo === undefined
   }
 
-  // A step that succeeds reloads this batch; once this opening is gone it answers nothing.
-  const executar: Executar = async (metodo, alvo, corpo) => {
-    const feito = await passo.executar(metodo, alvo, corpo)
-    if (feito) await recarregar()
-    return feito
-  }
-
   const apagar = async () => {
-    if (await passo.executar('DELETE', caminho)) aoFechar()
+    if (await executar('DELETE', caminho)) aoFechar()
   }
 
   const salvarPagamento = async () => {

@@ -17,7 +17,7 @@ export function usarRegistroEditavel<T extends Registro = Registro>(caminho: str
   const salvar = usarAcao(async () => {
     if (!atual) return
     await chamarApi(caminho, { metodo: 'PUT', corpo: atual })
-    salvou(atual)
+    salvou(() => atual)
     await recarregar()
   })
 

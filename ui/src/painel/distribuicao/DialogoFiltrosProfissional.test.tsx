@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { esperarRespostas } from '../../teste/tela'
 import { configurarApi } from '../api/api'
 import { DialogoFiltrosProfissional } from './DialogoFiltrosProfissional'
-import type { ProfissionalDistribuicao } from './distribuicao'
+import { profissionalDeTeste } from './profissionalDeTeste'
 
 let corpos: unknown[]
 
@@ -14,19 +14,7 @@ beforeEach(() => {
 })
 afterEach(cleanup)
 
-const ana = (convenios_aceitos: string[]): ProfissionalDistribuicao => ({
-  id: 'p1',
-  nome: 'Ana Lima',
-  especialidade: null,
-  aceita_novos_pacientes: true,
-  novos_mes: 0,
-  limite_novos_mes: null,
-  idade_minima: null,
-  idade_maxima: null,
-  atende_menores: false,
-  atende_particular: true,
-  convenios_aceitos,
-})
+const ana = (convenios_aceitos: string[]) => profissionalDeTeste('p1', 'Ana Lima', { convenios_aceitos })
 
 describe('DialogoFiltrosProfissional', () => {
   it.each([

@@ -32,17 +32,20 @@ export function DialogoFiltrosProfissional({ profissional, convenios, aoFechar, 
 
 // The filters of one opening, for one professional: closing or opening another drops them.
 function Filtros({ profissional, convenios, aoFechar, aoSalvar }: PropsDialogoFiltrosProfissional & { profissional: ProfissionalDistribuicao }) {
-  const form = usarFormulario(() => ({
-    aceita: profissional.aceita_novos_pacientes,
-    limite: profissional.limite_novos_mes ?? null,
-    menores: profissional.atende_menores,
-    minima: profissional.idade_minima ?? null,
-    maxima: profissional.idade_maxima ?? null,
-    particular: profissional.atende_particular,
-    aceitos: profissional.convenios_aceitos ?? [],
-  }))
-  const { campos: f, mudar } = form
   const conferencia = usarConferencia()
+  const form = usarFormulario(
+    () => ({
+      aceita: profissional.aceita_novos_pacientes,
+      limite: profissional.limite_novos_mes ?? null,
+      menores: profissional.atende_menores,
+      minima: profissional.idade_minima ?? null,
+      maxima: profissional.idade_maxima ?? null,
+      particular: profissional.atende_particular,
+      aceitos: profissional.convenios_aceitos ?? [],
+    }),
+    conferencia,
+  )
+  const { campos: f, mudar } = form
   // A plan id the screen does not know (shown as "?" in the list) gets its own box, so that it
   // can be dropped: a platform that refuses unknown ids would refuse every later save.
   const [desconhecidos] = useState(() => f.aceitos.filter((id) => !convenios.some((c) => c.id === id)))
@@ -78,11 +81,11 @@ function Filtros({ profissional, convenios, aoFechar, aoSalvar }: PropsDialogoFi
         descricao="Desligado, o assistente não oferece este profissional a quem é novo. Os pacientes atuais continuam normalmente."
       />
       <Conferida de={conferencia}>
-        <CampoInteiro rotulo="Limite de pacientes novos por mês" ajuda="Vazio = sem limite." valor={f.limite} aoMudar={(limite) => mudar({ limite })} />
+        <CampoInteiro rotulo="Limite de pacientes novos por mês" soAlgarismos ajuda="Vazio = sem limite." valor={f.limite} aoMudar={(limite) => mudar({ limite })} />
         <Interruptor ligado={f.menores} aoMudar={(v) => mudar({ menores: v })} rotulo="Atende menores de 18 anos" />
         <div className="grid grid-cols-2 gap-3">
-          <CampoInteiro rotulo="Idade mínima" ajuda="Vazio = sem mínimo." valor={f.minima} aoMudar={(minima) => mudar({ minima })} />
-          <CampoInteiro rotulo="Idade máxima" ajuda="Vazio = sem máximo." valor={f.maxima} aoMudar={(maxima) => mudar({ maxima })} />
+          <CampoInteiro rotulo="Idade mínima" soAlgarismos ajuda="Vazio = sem mínimo." valor={f.minima} aoMudar={(minima) => mudar({ minima })} />
+          <CampoInteiro rotulo="Idade máxima" soAlgarismos ajuda="Vazio = sem máximo." valor={f.maxima} aoMudar={(maxima) => mudar({ maxima })} />
         </div>
       </Conferida>
       <Interruptor ligado={f.particular} aoMudar={(v) => mudar({ particular: v })} rotulo="Atende particular" />

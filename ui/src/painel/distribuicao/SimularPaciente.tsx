@@ -38,7 +38,7 @@ export function SimularPaciente({ convenios }: { convenios: ConvenioDistribuicao
     <Secao titulo="Simular um paciente novo">
       <form onSubmit={enviar} className="flex flex-wrap items-end gap-3">
         <Conferida de={conferencia}>
-          <CampoInteiro rotulo="Idade" className="w-24" valor={f.idade} aoMudar={(idade) => mudar({ idade })} />
+          <CampoInteiro rotulo="Idade" soAlgarismos className="w-24" valor={f.idade} aoMudar={(idade) => mudar({ idade })} />
         </Conferida>
         <CampoSelecao
           rotulo="Modalidade"

@@ -50,7 +50,7 @@ export function TelaDistribuicao() {
           profissionais={profissionais}
           convenios={convenios}
           recarregar={recarregar}
-          salvou={(id, filtros) => salvou({ ...dados, profissionais: profissionais.map((p) => (p.id === id ? { ...p, ...filtros } : p)) })}
+          salvou={(id, filtros) => salvou((d) => ({ ...d, profissionais: (d.profissionais ?? []).map((p) => (p.id === id ? { ...p, ...filtros } : p)) }))}
         />
         <SimularPaciente convenios={convenios} />
         <p className="text-xs text-tinta-500">

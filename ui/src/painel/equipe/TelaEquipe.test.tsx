@@ -296,6 +296,33 @@ describe('TelaEquipe', () => {
     expect(p.escritas().map((e) => e.caminho)).toEqual(['/equipe/u3/permissoes'])
   })
 
+  it('a late edit draws nothing older over permissions saved since: after a failed reload they reopen at the level saved', async () => {
+    let pessoas = PESSOAS
+    let fora = false
+    let soltar = () => {}
+    plataforma({
+      'GET /equipe': () => (fora ? { status: 503, corpo: { mensagem: 'Plataforma fora do ar.' } } : { pessoas, profissionais_sem_login: [] }),
+      'PATCH /equipe/u4': () => new Promise((r) => (soltar = () => r({}))),
+      'PUT /equipe/u3/permissoes': (corpo: unknown) => ((pessoas = pessoas.map((q) => (q.id === 'u3' ? { ...q, ...(corpo as Partial<Pessoa>) } : q))), {}),
+    })
+    await renderizarNaSessao(<TelaEquipe />)
+    await clicar('Editar', cartao('Beto Dias'))
+    digitar('Acesso', '0')
+    await clicar('Salvar', dialogo())
+    await clicar('Cancelar', dialogo())
+    await clicar('O que pode ver', cartao('Rita Souza'))
+    digitar('Todas as agendas da clínica', '3')
+    await clicar('Salvar', dialogo())
+    fora = true
+    soltar()
+    await chegar()
+
+    expect(document.body.textContent).toContain('Plataforma fora do ar.')
+    expect(selos('Beto Dias')).toEqual(['Recepção', 'sem acesso'])
+    await clicar('O que pode ver', cartao('Rita Souza'))
+    expect(campo<HTMLSelectElement>('Todas as agendas da clínica', dialogo()).value).toBe('3')
+  })
+
   // Each row: the dialog, how to change something in it, the field typed while its save is out, and
   // the bodies of the two saves.
   it.each([

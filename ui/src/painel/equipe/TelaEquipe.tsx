@@ -45,7 +45,7 @@ export function TelaEquipe() {
   // A dialog's save stands in the list and reloads it; the dialog closes itself, and only while it
   // is still open.
   const salvouPessoa = (id: string, enviado: Partial<Pessoa>) => {
-    if (dados) salvou({ ...dados, pessoas: dados.pessoas.map((p) => (p.id === id ? { ...p, ...enviado } : p)) })
+    salvou((d) => ({ ...d, pessoas: d.pessoas.map((p) => (p.id === id ? { ...p, ...enviado } : p)) }))
     void recarregar()
   }
 

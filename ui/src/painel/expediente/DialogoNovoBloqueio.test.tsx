@@ -56,4 +56,14 @@ describe('DialogoNovoBloqueio', () => {
     expect([rotulado<HTMLSelectElement>('Tipo').value, rotulado('Anotação interna').value]).toEqual(['feriado', 'Congresso'])
     expect(screen.getByText('Continuar', { selector: 'button' })).toBeTruthy()
   })
+
+  it('an end day half-typed while "Bloquear" is out stays as typed in the open dialog, under the block made', async () => {
+    const { aoFechar, aoSalvar, soltar } = await abrir()
+    fireEvent.change(rotulado('Até (dia)'), { target: { value: '2' } })
+    await soltar()
+
+    expect(aoSalvar.mock.calls).toEqual([['Bloqueio criado.']])
+    expect(aoFechar).not.toHaveBeenCalled()
+    expect(rotulado('Até (dia)').value).toBe('2')
+  })
 })

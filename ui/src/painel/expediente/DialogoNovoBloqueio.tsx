@@ -68,12 +68,12 @@ function Formulario({ aoFechar, aoSalvar }: Omit<PropsDialogoNovoBloqueio, 'aber
   const { eu } = usarSessao()
   const { dados: profissionais } = usarProfissionais()
   const agendas = useMemo(() => agendasDoBloqueio(profissionais, eu.acesso), [profissionais, eu.acesso])
-  const form = usarFormulario(inicio)
+  const conferencia = usarConferencia()
+  const form = usarFormulario(inicio, conferencia)
   const { deDia, deHora, ateDia, ateHora, tipo, anotacao, consultas } = form.campos
   const [previa, setPrevia] = useState<ConsultaNoPeriodo[] | null>(null)
   // The block made while the dialog stayed open with what was typed after it left.
   const [criado, setCriado] = useState<string | null>(null)
-  const conferencia = usarConferencia()
 
   const agendaDe = (c: Campos) => c.escolhida ?? agendas.padrao
   const agenda = agendaDe(form.campos)

@@ -86,13 +86,13 @@ function EditorExpediente({ profissional }: { profissional: string }) {
     () => dados && { duracao: dados.profissional?.duracao_padrao_min ?? 50, blocos: dados.blocos ?? [] },
     [dados],
   )
-  const { atual, mudou, salvo, editar: mudarEdicao, descartar, salvou } = usarEdicao(carregado)
-  const [origemDaCopia, setOrigemDaCopia] = useState('1')
   const conferencia = usarConferencia()
+  const { atual, mudou, salvo, editar: mudarEdicao, descartar, salvou } = usarEdicao(carregado, conferencia.digitando)
+  const [origemDaCopia, setOrigemDaCopia] = useState('1')
   const salvar = usarAcao(async (enviada: Edicao) => {
     // The length goes as typed, an empty field as 0.
     await chamarApi(caminho, { metodo: 'PUT', corpo: { duracao_padrao_min: enviada.duracao ?? 0, blocos: enviada.blocos } })
-    salvou(enviada)
+    salvou(() => enviada)
     await recarregar()
   })
 
@@ -110,7 +110,14 @@ function EditorExpediente({ profissional }: { profissional: string }) {
       {erro && <ErroCarregar erro={erro} tentar={() => void recarregar()} />}
       <Secao>
         <Conferida de={conferencia}>
-          <CampoInteiro className="max-w-xs" rotulo="Duração padrão da sessão (minutos)" valor={atual.duracao} aoMudar={(duracao) => editar({ duracao })} />
+          {/* Its arrows step within the usual lengths; what is typed is not checked against them. */}
+          <CampoInteiro
+            className="max-w-xs"
+            rotulo="Duração padrão da sessão (minutos)"
+            setas={{ de: 10, ate: 240, passo: 5 }}
+            valor={atual.duracao}
+            aoMudar={(duracao) => editar({ duracao })}
+          />
         </Conferida>
       </Secao>
       <Secao

@@ -19,25 +19,50 @@ const REGRAS = {
 }
 
 describe('TelaRegras', () => {
+  // A number typed in another form than whole digits is never sent as the digits left once the
+  // rest is dropped ("1,5" as 15): the field keeps it, marks itself and the form sends nothing.
+  const digitos = '9'.repeat(400)
   it.each([
-    ['Antecedência mínima (horas)', 'Máximo de remarcações por mês', 336],
-    ['Máximo de remarcações por mês', 'Antecedência mínima (horas)', 10],
-  ])('"%s" holding 400 digits sends nothing and says why under itself', async (rotulo, outro, maximo) => {
+    ['Antecedência mínima (horas)', '400 digits', digitos, 'Máximo de remarcações por mês', 336],
+    ['Máximo de remarcações por mês', '400 digits', digitos, 'Antecedência mínima (horas)', 10],
+    ['Antecedência mínima (horas)', '1,5', '1,5', 'Máximo de remarcações por mês', 336],
+    ['Antecedência mínima (horas)', '12.5', '12.5', 'Máximo de remarcações por mês', 336],
+    ['Antecedência mínima (horas)', '-5', '-5', 'Máximo de remarcações por mês', 336],
+    ['Antecedência mínima (horas)', '1h30', '1h30', 'Máximo de remarcações por mês', 336],
+  ])('"%s" holding %s sends nothing and says why under itself', async (rotulo, _caso, digitado, outro, maximo) => {
     const tela = await montarTela(<TelaRegras />, {
       'GET /profissionais': [{ id: 'p1', nome_exibicao: 'Dra. Helena', nivel: 3, duracao_padrao_min: 50, conselho: 'CRP' }],
       'GET /profissionais/p1/regras': { ...REGRAS, politica_remarcacao: 'livre', remarcacao_antecedencia_h: 24, remarcacao_limite_mes: 2 },
       'PUT /profissionais/p1/regras': {},
     })
-    const digitos = '9'.repeat(400)
+    // Another field changed, so that "Salvar regras" is offered.
     fireEvent.change(rotulado(outro), { target: { value: '1' } })
-    fireEvent.change(rotulado(rotulo), { target: { value: digitos } })
+    fireEvent.change(rotulado(rotulo), { target: { value: digitado } })
     fireEvent.click([...document.querySelectorAll('button')].find((b) => b.textContent === 'Salvar regras')!)
     await esperarPlataforma()
     fireEvent.blur(rotulado(rotulo))
 
     expect(tela.escritas()).toEqual([])
-    expect(rotulado(rotulo).validationMessage).toBe(`Use um número inteiro de 0 a ${maximo}.`)
-    expect(papel('alert').map((a) => a.textContent)).toEqual([`${digitos} não é um número inteiro de 0 a ${maximo}.`])
+    const campo = rotulado(rotulo)
+    expect([campo.value, campo.validationMessage, campo.getAttribute('aria-invalid')]).toEqual([digitado, `Use um número inteiro de 0 a ${maximo}.`, 'true'])
+    expect(papel('alert').map((a) => a.textContent)).toEqual([`${digitado} não é um número inteiro de 0 a ${maximo}.`])
+  })
+
+  it('the rescheduling counts step by one within their range with the arrow keys', async () => {
+    const tela = await montarTela(<TelaRegras />, {
+      'GET /profissionais': [{ id: 'p1', nome_exibicao: 'Dra. Helena', nivel: 3, duracao_padrao_min: 50, conselho: 'CRP' }],
+      'GET /profissionais/p1/regras': { ...REGRAS, politica_remarcacao: 'livre', remarcacao_antecedencia_h: 335, remarcacao_limite_mes: 1 },
+      'PUT /profissionais/p1/regras': {},
+    })
+    const horas = rotulado('Antecedência mínima (horas)')
+    const vezes = rotulado('Máximo de remarcações por mês')
+    for (let i = 0; i < 3; i++) fireEvent.keyDown(horas, { key: 'ArrowUp' })
+    for (let i = 0; i < 3; i++) fireEvent.keyDown(vezes, { key: 'ArrowDown' })
+    expect([horas.value, vezes.value]).toEqual(['336', '0'])
+    expect([horas.getAttribute('aria-valuemin'), horas.getAttribute('aria-valuemax'), vezes.getAttribute('aria-valuemax')]).toEqual(['0', '336', '10'])
+    fireEvent.click([...document.querySelectorAll('button')].find((b) => b.textContent === 'Salvar regras')!)
+    await esperarPlataforma()
+    expect(tela.escritas().map((e) => e.corpo)).toMatchObject([{ remarcacao_antecedencia_h: 336, remarcacao_limite_mes: 0 }])
   })
 
   it('a session price of more digits than a number holds is named and nothing is sent', async () => {

@@ -48,11 +48,11 @@ const opcoesDe = (rotulos: Record<string, string>) => Object.entries(rotulos).ma
 function EditorRegras({ profissional }: { profissional: ComConselho }) {
   const caminho = rota`/profissionais/${profissional.id}/regras`
   const { dados, erro, recarregar } = usarDados<Regras>(caminho)
-  const { atual: regras, mudou, salvo: salvas, editar, salvou } = usarEdicao(dados)
   const conferencia = usarConferencia()
+  const { atual: regras, mudou, salvo: salvas, editar, salvou } = usarEdicao(dados, conferencia.digitando)
   const salvar = usarAcao(async (enviadas: Regras) => {
     await chamarApi(caminho, { metodo: 'PUT', corpo: enviadas })
-    salvou(enviadas)
+    salvou(() => enviadas)
     await recarregar()
   })
 

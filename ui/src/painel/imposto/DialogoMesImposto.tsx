@@ -65,13 +65,16 @@ function Resumo({ m }: { m: MesImposto }) {
 // One opening's form. A save, or the DARF's mark, closes it, unless something was typed while its
 // request was out: then it stays open with it, unsaved, and the next save sends it.
 function Conteudo({ m, aoFechar, aoSalvar }: { m: MesImposto } & Omit<PropsDialogoMesImposto, 'mes'>) {
-  const { campos, mudar, enviados } = usarFormulario(() => ({
-    ajuste: mostrado(m.ajuste),
-    inss: mostrado(m.inss),
-    pensao: mostrado(m.pensao),
-    dependentes: mostrado(m.dependentes),
-  }))
   const conferencia = usarConferencia()
+  const { campos, mudar, enviados } = usarFormulario(
+    () => ({
+      ajuste: mostrado(m.ajuste),
+      inss: mostrado(m.inss),
+      pensao: mostrado(m.pensao),
+      dependentes: mostrado(m.dependentes),
+    }),
+    conferencia,
+  )
   const mesAtual = primeiroDiaDoMes(hojeNoFuso())
   const ano = m.mes.slice(0, 4)
 
@@ -124,7 +127,7 @@ function Conteudo({ m, aoFechar, aoSalvar }: { m: MesImposto } & Omit<PropsDialo
             aoMudar={(ajuste) => mudar({ ajuste })}
           />
           <CampoValor rotulo="INSS pago como autônomo" ajuda="Guia GPS/DARF do INSS deste mês." valor={campos.inss} aoMudar={(inss) => mudar({ inss })} />
-          <CampoInteiro rotulo="Dependentes" ajuda="R$ 189,59 por dependente." valor={campos.dependentes} aoMudar={(dependentes) => mudar({ dependentes })} />
+          <CampoInteiro rotulo="Dependentes" soAlgarismos ajuda="R$ 189,59 por dependente." valor={campos.dependentes} aoMudar={(dependentes) => mudar({ dependentes })} />
           <CampoValor
             rotulo="Pensão alimentícia paga"
             ajuda="Só a fixada por decisão judicial ou escritura."

@@ -17,6 +17,7 @@ describe('LivroCaixa', () => {
     ['a second expense typed meanwhile: both kept', '80', 'Internet de abril', ['80', 'Internet de abril']],
     ['only the value retyped: the description sent is emptied', '80', null, ['80', '']],
     ['only the description retyped: the value sent is emptied', null, 'Internet de abril', ['', 'Internet de abril']],
+    ['a value half-typed meanwhile: kept as typed, the description sent emptied', '12,', null, ['12,', '']],
   ])('an expense answered after typing went on, %s', async (_caso, valor, descricao, esperados) => {
     let soltar = () => {}
     const aoMudar = vi.fn()

@@ -45,14 +45,17 @@ export const categoriasDespesa: Record<string, string> = {
 const OPCOES = Object.entries(categoriasDespesa).map(([valor, texto]) => ({ valor, texto }))
 
 export function LivroCaixa({ despesas, ano, aoMudar }: { despesas: Despesa[]; ano: number; aoMudar: () => void }) {
-  const { campos, mudar, enviados } = usarFormulario(() => ({
-    data: hojeNoFuso(),
-    categoria: 'aluguel',
-    valor: null as number | null,
-    descricao: '',
-  }))
-  const { data, categoria, valor, descricao } = campos
   const conferencia = usarConferencia()
+  const { campos, mudar, enviados } = usarFormulario(
+    () => ({
+      data: hojeNoFuso(),
+      categoria: 'aluguel',
+      valor: null as number | null,
+      descricao: '',
+    }),
+    conferencia,
+  )
+  const { data, categoria, valor, descricao } = campos
 
   const lancar = usarAcao(async (enviado: typeof campos) => {
     await chamarApi('/carne-leao/despesas', { metodo: 'POST', corpo: enviado })

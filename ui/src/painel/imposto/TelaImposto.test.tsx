@@ -116,6 +116,25 @@ describe('TelaImposto, answers that come after the user moved on', () => {
     ])
     expect(dialogo()).toBeNull()
   })
+  it.each([
+    ['Ajuste de recebimentos', '-'],
+    ['Pensão alimentícia paga', '12,'],
+  ])('"%s" half-typed (%s) while the month is being saved keeps the dialog open with it', async (rotulo, texto) => {
+    let soltar = () => {}
+    instalarPlataforma({
+      'GET /carne-leao?ano=2026': ANO[2026],
+      'PUT /carne-leao/mes/2026-01-01': () => new Promise((r) => (soltar = () => r({}))),
+    })
+    await renderizarNaSessao(<TelaImposto />)
+    await clicar('Detalhes', linha('jan/2026'))
+    fireEvent.change(campo('Dependentes', dialogo()!), { target: { value: '2' } })
+    await clicar('Salvar', dialogo()!)
+    fireEvent.change(campo(rotulo, dialogo()!), { target: { value: texto } })
+    await act(async () => soltar())
+    await chegar()
+    expect(campo<HTMLInputElement>(rotulo, dialogo()!).value).toBe(texto)
+  })
+
   it('typing while "DARF pago hoje" is out keeps the dialog open with it, for the next save', async () => {
     const respostas: (() => void)[] = []
     const p = instalarPlataforma({

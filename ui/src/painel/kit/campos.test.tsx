@@ -239,13 +239,27 @@ describe('CampoInteiro', () => {
     ['one past the largest exact whole number', {}, '9007199254740993', '9007199254740993', '9007199254740993 é grande demais para enviar.'],
     ['the largest exact whole number', {}, '9007199254740991', '9007199254740991', 9007199254740991],
     ['an emptied field', {}, '', '', null],
-    ['letters, dropped as typed', {}, '3 filhos', '3', 3],
     ['a leading zero', {}, '007', '007', 7],
+    ['digits with blanks around', {}, ' 90 ', ' 90 ', 90],
+    // What is typed is kept: never the digits left once the rest is dropped.
+    ['a decimal comma', {}, '1,5', '1,5', '1,5 não é um número inteiro.'],
+    ['a decimal point', {}, '12.5', '12.5', '12.5 não é um número inteiro.'],
+    ['a sign', {}, '-5', '-5', '-5 não é um número inteiro.'],
+    ['hours and minutes', {}, '1h30', '1h30', '1h30 não é um número inteiro.'],
+    ["another script's digits", {}, '٣', '٣', '٣ não é um número inteiro.'],
+    ['letters', {}, 'dois', 'dois', 'dois não é um número inteiro.'],
     ['a range: its top', { faixa: [10, 240] as const }, '240', '240', 240],
     ['a range: one past it', { faixa: [10, 240] as const }, '241', '241', '241 não é um número inteiro de 10 a 240.'],
     ['a range: 400 digits', { faixa: [10, 240] as const }, muitos, muitos, `${muitos} não é um número inteiro de 10 a 240.`],
-    ['free text: a duration in hours and minutes', { faixa: [10, 240] as const, textoLivre: true }, '1h30', '1h30', '1h30 não é um número inteiro de 10 a 240.'],
-    ['free text: digits with blanks around', { faixa: [10, 240] as const, textoLivre: true }, ' 90 ', ' 90 ', 90],
+    ['a range: a decimal comma', { faixa: [0, 336] as const }, '1,5', '1,5', '1,5 não é um número inteiro de 0 a 336.'],
+    // Where a text with no number in it stands for one, only such a text does.
+    ['no digit standing for 0: letters', { faixa: [0, 30] as const, semAlgarismo: 0 }, 'abc', 'abc', 0],
+    ['no digit standing for 0: emptied', { faixa: [0, 30] as const, semAlgarismo: 0 }, '', '', 0],
+    ['no digit standing for 0: a decimal comma', { faixa: [0, 30] as const, semAlgarismo: 0 }, '1,5', '1,5', '1,5 não é um número inteiro de 0 a 30.'],
+    ["no digit standing for 0: another script's digit", { faixa: [0, 30] as const, semAlgarismo: 0 }, '٣', '٣', '٣ não é um número inteiro de 0 a 30.'],
+    // A field that takes digits only drops the rest as it is typed.
+    ['digits only: letters', { soAlgarismos: true }, '3 filhos', '3', 3],
+    ['digits only: a decimal comma', { soAlgarismos: true }, '1,5', '15', 15],
   ])('%s', (_caso, opcoes, digitado, mostrado, esperado) => {
     const { relatados, enviados, campo } = formulario(opcoes)
     fireEvent.change(campo, { target: { value: digitado } })
@@ -285,6 +299,30 @@ describe('CampoInteiro', () => {
     fireEvent.change(campo, { target: { value: '336' } })
     fireEvent.click(screen.getByText('Salvar regras'))
     expect([submetidos, campo.validationMessage]).toEqual([[336], ''])
+  })
+
+  // As a number input's arrows: the next step in the arrow's direction, within the steps.
+  it.each([
+    ['from empty, up', { faixa: [0, 10] as const }, '', 'ArrowUp', '0'],
+    ['from empty, down', { setas: { de: 10, ate: 240, passo: 5 } }, '', 'ArrowDown', '10'],
+    ['up by one', { faixa: [0, 10] as const }, '3', 'ArrowUp', '4'],
+    ['down at the bottom', { faixa: [0, 10] as const }, '0', 'ArrowDown', '0'],
+    ['up at the top', { faixa: [0, 10] as const }, '10', 'ArrowUp', '10'],
+    ['down from past the top', { faixa: [0, 10] as const }, '12', 'ArrowDown', '10'],
+    ['up from past the top stays', { faixa: [0, 10] as const }, '12', 'ArrowUp', '12'],
+    ['up between two steps', { setas: { de: 10, ate: 240, passo: 5 } }, '47', 'ArrowUp', '50'],
+    ['down between two steps', { setas: { de: 10, ate: 240, passo: 5 } }, '47', 'ArrowDown', '45'],
+    ['down to the last step under the top', { setas: { de: 10, ate: 242, passo: 5 } }, '300', 'ArrowDown', '240'],
+    ['a text that is no number stays', { faixa: [0, 10] as const }, '1,5', 'ArrowUp', '1,5'],
+    ['a field of digits only has no arrows', { soAlgarismos: true, faixa: [0, 10] as const }, '3', 'ArrowUp', '3'],
+  ])('arrow keys: %s', (_caso, opcoes: Partial<PropsCampoInteiro>, digitado, tecla, esperado) => {
+    const { relatados, campo } = formulario(opcoes)
+    fireEvent.change(campo, { target: { value: digitado } })
+    fireEvent.keyDown(campo, { key: tecla })
+    expect(campo.value).toBe(esperado)
+    // A step is reported as if typed.
+    if (esperado !== digitado) expect(relatados.at(-1)).toBe(Number(esperado))
+    expect(campo.getAttribute('role')).toBe(opcoes.soAlgarismos ? null : 'spinbutton')
   })
 
   it('shows a number given from outside, and the reason under itself once left', () => {

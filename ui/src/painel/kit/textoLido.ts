@@ -2,10 +2,11 @@
 // field keeps the text as typed, reports the value it reads as whenever it can be read, and
 // otherwise reports nothing, so that the last value stays in effect, and tells the form around it,
 // which then sends nothing and names the field. A value given from outside that differs from the
-// last one the field knows replaces the text.
+// last one the field knows replaces the text; an answer the form applies while the text cannot be
+// read gives none (the form asks the field to report its value again).
 
 import { useRef, useState } from 'react'
-import { usarCampoConferido } from './conferencia'
+import { usarCampoConferido, usarTextoGuardado } from './conferencia'
 
 export interface Leitura<V> {
   // The text as the field shows it after a keystroke (a mask, or only the digits).
@@ -18,7 +19,8 @@ export interface Leitura<V> {
 }
 
 export function usarTextoLido<V>(valor: V, aoMudar: (valor: V) => void, nome: string, leitura: Leitura<V>) {
-  const [texto, setTexto] = useState(() => leitura.mostrar(valor))
+  const guardado = usarTextoGuardado(nome, valor)
+  const [texto, setTexto] = useState(() => guardado ?? leitura.mostrar(valor))
   const [invalido, setInvalido] = useState(false)
   const [conhecido, setConhecido] = useState(valor)
   const campo = useRef<HTMLInputElement>(null)
@@ -30,9 +32,15 @@ export function usarTextoLido<V>(valor: V, aoMudar: (valor: V) => void, nome: st
     setInvalido(false)
   }
 
-  usarCampoConferido(porque === null ? null : { nome, texto, motivo: porque }, (focar) => {
-    setInvalido(true)
-    if (focar) campo.current?.focus()
+  usarCampoConferido({
+    nome,
+    ilegivel: porque === null ? null : { nome, texto, motivo: porque },
+    marcar: (focar) => {
+      setInvalido(true)
+      if (focar) campo.current?.focus()
+    },
+    valor: conhecido,
+    manter: () => aoMudar(conhecido),
   })
 
   const digitado = (bruto: string) => {

@@ -20,18 +20,21 @@ export function CartaoMensagem({
   proprio: boolean
   recarregar: () => Promise<void>
 }) {
+  const conferencia = usarConferencia()
   // Each reload of the list replaces what the user has not changed here.
-  const { campos, mudar: mudarCampos, enviados } = usarCamposAcompanhados({
-    texto: entrada.modelo_texto,
-    horas: entrada.antecedencia_h,
-    ligado: entrada.ligado,
-  })
+  const { campos, mudar: mudarCampos, enviados } = usarCamposAcompanhados(
+    {
+      texto: entrada.modelo_texto,
+      horas: entrada.antecedencia_h,
+      ligado: entrada.ligado,
+    },
+    conferencia.digitando,
+  )
   const { texto, horas, ligado } = campos
   const [salvo, setSalvo] = useState(false)
   const mudou = texto !== entrada.modelo_texto || horas !== entrada.antecedencia_h || ligado !== entrada.ligado
   const aprovado = entrada.aprovado_em !== null && texto === entrada.modelo_texto
   const pleno = profissional.nivel >= 3
-  const conferencia = usarConferencia()
 
   const salvar = usarAcao(async (enviado: typeof campos) => {
     await chamarApi(rota`/profissionais/${profissional.id}/mensagens`, {

@@ -166,11 +166,11 @@ describe('TelaMensagens', () => {
     expect(cartao('Boas-vindas').textContent).toContain('Salvo.')
   })
 
-  it('"Quantas horas antes" holding 400 digits sends nothing and says why under itself', async () => {
+  // Never the digits left once the rest is dropped ("1,5" as 15).
+  it.each([['400 digits', '9'.repeat(400)], ['a decimal comma', '1,5']])('"Quantas horas antes" holding %s sends nothing and says why under itself', async (_caso, digitos) => {
     const p = plataforma()
     await renderizarNaSessao(<TelaMensagens />)
     const horas = campo<HTMLInputElement>('Quantas horas antes', cartao('Lembrete da consulta'))
-    const digitos = '9'.repeat(400)
     fireEvent.change(horas, { target: { value: digitos } })
     fireEvent.change(texto('Lembrete da consulta'), { target: { value: 'Até {{quando}}.' } })
     fireEvent.click(botao('Lembrete da consulta')!)

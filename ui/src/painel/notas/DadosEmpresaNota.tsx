@@ -90,9 +90,10 @@ export function corpoDaConfig(f: FormularioEmpresa) {
 }
 
 export function DadosEmpresaNota({ config, aoSalvar }: { config?: ConfigNfse | null; aoSalvar: () => void | Promise<void> }) {
+  const conferencia = usarConferencia()
   // The tabs stay mounted, so the form outlives many reloads (an issue advances the DPS number):
   // each reload replaces what the user has not changed.
-  const { campos: form, mudar: mudarCampos, enviados } = usarCamposAcompanhados(formularioDe(config))
+  const { campos: form, mudar: mudarCampos, enviados } = usarCamposAcompanhados(formularioDe(config), conferencia.digitando)
   const [salvo, setSalvo] = useState(false)
   // The screen reloads after a save wherever the user is by then (a failed reload elsewhere on the
   // screen may have taken this form away).
@@ -102,7 +103,6 @@ export function DadosEmpresaNota({ config, aoSalvar }: { config?: ConfigNfse | n
     await aoSalvar()
     return nadaNovo
   })
-  const conferencia = usarConferencia()
 
   // Every text field and the selects "Regime" and "Ambiente" hide "Salvo." again.
   const mudar = (chave: keyof FormularioEmpresa, escondeSalvo = true) => (evento: ChangeEvent<HTMLInputElement | HTMLTextAreaElement | HTMLSelectElement>) => {

@@ -341,7 +341,12 @@ describe('DadosEmpresaNota', () => {
     expect(await enviado()).toMatchObject({ descricao: 'Psicoterapia nos dias {datas}.', proximo_ndps: '40' })
   })
 
-  it('a save answered while a field was being typed again keeps it, unsaved, without "Salvo."; the next save sends it', async () => {
+  // Each row: the field typed again while the save is out, its text then, the text that reads
+  // before the next save, and the key the two saves carry.
+  it.each([
+    ['typed again', 'Razão social', 'Clínica Aurora Ltda', null, 'razao_social', ['Clínica Aurora', 'Clínica Aurora Ltda']],
+    ['half-typed, as a date it cannot read yet', 'Entram na lista pagamentos a partir de', '01/0', '01/02/2026', 'desde', ['2026-01-01', '2026-02-01']],
+  ])('a save answered while a field was being %s keeps it, unsaved, without "Salvo."; the next save sends it', async (_caso, rotulo, durante, lido, chave, esperados) => {
     const soltar: (() => void)[] = []
     nucleo = instalarNucleoFalso({
       painel_http: ({ pedido }) => {
@@ -351,21 +356,23 @@ describe('DadosEmpresaNota', () => {
     })
     render(<DadosEmpresaNota config={CONFIG} aoSalvar={vi.fn()} />)
     const razao = () => screen.getByLabelText('Razão social') as HTMLInputElement
+    const campo = () => screen.getByLabelText(rotulo) as HTMLInputElement
     fireEvent.change(razao(), { target: { value: 'Clínica Aurora' } })
     fireEvent.click(botao('Salvar'))
     await esperarRespostas()
-    fireEvent.change(razao(), { target: { value: 'Clínica Aurora Ltda' } })
+    fireEvent.change(campo(), { target: { value: durante } })
     await act(async () => soltar.shift()!())
     await esperarRespostas()
-    expect(razao().value).toBe('Clínica Aurora Ltda')
+    expect(campo().value).toBe(durante)
     expect(screen.queryByText('Salvo.')).toBeNull()
 
+    if (lido) fireEvent.change(campo(), { target: { value: lido } })
     fireEvent.click(botao('Salvar'))
     await esperarRespostas()
     await act(async () => soltar.shift()!())
     await esperarRespostas()
-    const enviados = pedidos.filter((p) => p.metodo === 'PUT').map((p) => JSON.parse(texto(p.corpo)!).razao_social)
-    expect(enviados).toEqual(['Clínica Aurora', 'Clínica Aurora Ltda'])
+    const enviados = pedidos.filter((p) => p.metodo === 'PUT').map((p) => JSON.parse(texto(p.corpo)!)[chave])
+    expect(enviados).toEqual(esperados)
     expect(screen.getByText('Salvo.')).toBeTruthy()
   })
 

@@ -281,27 +281,37 @@ describe('DialogoListaEspera', () => {
     expect(enviados).toEqual([{ paciente_id: PACIENTE, profissional_id: 'p1', preferencia: 'terças à tarde' }])
   })
 
-  it('a preference typed while the entry was being added stays in the form, unsent, under the success, and the next "Adicionar" sends it', async () => {
+  it('takes no typing while "Adicionar" is out: one entry, then only the success and "Fechar"; a correction goes into a new opening', async () => {
     const enviados: unknown[] = []
     const soltar: (() => void)[] = []
     await montarTela(<ListaEsperaNaTela vinculos={[vinculo()]} />, {
       'POST /lista-espera': (corpo: unknown) => (enviados.push(corpo), new Promise((r) => soltar.push(() => r([201, { id: 'e1' }])))),
     })
-    fireEvent.change(screen.getByPlaceholderText('Ex.: terças à tarde'), { target: { value: 'terças à tarde' } })
+    const preferencia = () => screen.getByPlaceholderText('Ex.: terças à tarde') as HTMLInputElement
+    fireEvent.change(preferencia(), { target: { value: 'terças à tarde' } })
     fireEvent.click(screen.getByText('Adicionar', { selector: 'button' }))
     await esperarPlataforma()
-    fireEvent.change(screen.getByPlaceholderText('Ex.: terças à tarde'), { target: { value: 'quartas de manhã' } })
+    // The user tries to correct the preference: a field that is off takes nothing.
+    const desligados = [rotulado('Com quem'), preferencia()].map((c) => c.matches(':disabled'))
+    if (!preferencia().matches(':disabled')) fireEvent.change(preferencia(), { target: { value: 'quartas de manhã' } })
     await act(async () => soltar.shift()!())
     await esperarPlataforma()
+    // Whatever the screen offers next, the user presses "Adicionar" again if it is there.
+    const outra = screen.queryByText('Adicionar', { selector: 'button' })
+    if (outra) {
+      fireEvent.click(outra)
+      await esperarPlataforma()
+      await act(async () => soltar.shift()?.())
+      await esperarPlataforma()
+    }
 
+    expect(enviados).toEqual([{ paciente_id: PACIENTE, profissional_id: null, preferencia: 'terças à tarde' }])
+    expect(desligados).toEqual([true, true])
     expect(screen.getByText('Paciente na lista de espera. Aparece em Pedidos e alertas.')).toBeTruthy()
-    expect((screen.getByPlaceholderText('Ex.: terças à tarde') as HTMLInputElement).value).toBe('quartas de manhã')
-    fireEvent.click(screen.getByText('Adicionar', { selector: 'button' }))
-    await esperarPlataforma()
-    await act(async () => soltar.shift()!())
-    await esperarPlataforma()
-    expect(enviados.map((e) => (e as { preferencia: string }).preferencia)).toEqual(['terças à tarde', 'quartas de manhã'])
     expect(screen.queryByPlaceholderText('Ex.: terças à tarde')).toBeNull()
+    fireEvent.click(screen.getByText('Fechar', { selector: 'button' }))
+    fireEvent.click(screen.getByText('Pôr na lista de espera', { selector: 'button' }))
+    expect([preferencia().value, preferencia().matches(':disabled')]).toEqual(['', false])
   })
 
   it('closed and opened again before the answer: no success shows over the preference typed since', async () => {

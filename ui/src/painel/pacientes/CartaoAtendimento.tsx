@@ -10,7 +10,8 @@ import type { Termos, Vinculo } from './tipos'
 export interface PropsCartaoAtendimento {
   paciente: string
   vinculo: Vinculo
-  aoSalvar: () => void
+  // The terms the platform took: the screen shows them and reloads.
+  aoSalvar: (termos: Termos) => void
 }
 
 // PUT of the terms of one link; answers the fixed sessions that did not fit.
@@ -29,7 +30,7 @@ export function CartaoAtendimento({ paciente, vinculo, aoSalvar }: PropsCartaoAt
   // What follows a save wherever the card is: its conflicts and the patient's reload.
   const salvar = async (termos: Termos) => {
     setConflitos(await salvarTermos(paciente, vinculo.profissional_id, termos))
-    aoSalvar()
+    aoSalvar(termos)
   }
 
   return (
@@ -60,8 +61,8 @@ export function CartaoAtendimento({ paciente, vinculo, aoSalvar }: PropsCartaoAt
 // One editing of the terms: a save answered while it is open ends it only when nothing was
 // changed after the terms left; otherwise the form stays with what is unsaved.
 function EdicaoTermos({ inicio, salvar: operacao, aoFechar }: { inicio: Termos; salvar: (termos: Termos) => Promise<void>; aoFechar: () => void }) {
-  const form = usarFormulario(inicio)
   const conferencia = usarConferencia()
+  const form = usarFormulario(inicio, conferencia)
   const salvar = usarAcao(async (termos: Termos) => {
     await operacao(termos)
     return true

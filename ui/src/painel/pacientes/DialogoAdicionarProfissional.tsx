@@ -30,11 +30,11 @@ interface Campos {
 
 // One opening of the dialog: its fields and its request end when it closes.
 function Formulario({ aoFechar, paciente, profissionais, aoSalvar }: Omit<PropsDialogoAdicionarProfissional, 'aberto'>) {
-  const form = usarFormulario<Campos>(() => ({ profissional: profissionais[0]?.valor ?? '', termos: termosNovos() }))
+  const conferencia = usarConferencia()
+  const form = usarFormulario<Campos>(() => ({ profissional: profissionais[0]?.valor ?? '', termos: termosNovos() }), conferencia)
   // The professional a save linked while the terms on screen were changed: they stay open for that
   // link, which the professionals still free no longer include.
   const [ligado, setLigado] = useState<Opcao | null>(null)
-  const conferencia = usarConferencia()
   const opcoes = ligado && !profissionais.some((p) => p.valor === ligado.valor) ? [ligado, ...profissionais] : profissionais
   const profissional = opcoes.some((p) => p.valor === form.campos.profissional) ? form.campos.profissional : (opcoes[0]?.valor ?? '')
 

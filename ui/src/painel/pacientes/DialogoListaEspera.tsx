@@ -1,7 +1,7 @@
 import { useState } from 'react'
 import { chamarApi } from '../api/api'
 import { usarAcao } from '../api/ganchos'
-import { Aviso, Botao, CampoSelecao, CampoTexto, Dialogo, usarFormulario } from '../kit'
+import { Aviso, Botao, CampoSelecao, CampoTexto, Dialogo } from '../kit'
 import type { Vinculo } from './tipos'
 
 export interface PropsDialogoListaEspera {
@@ -23,12 +23,11 @@ const inicio = () => ({ profissional: '', preferencia: '' })
 const SUCESSO = 'Paciente na lista de espera. Aparece em Pedidos e alertas.'
 
 // One opening of the dialog: what it holds, and the answer to what it sent, end when it closes.
+// Nothing here takes typing while "Adicionar" is out, so the entry the platform took is all the form
+// held: its answer leaves only the success, and a correction goes into a new opening.
 function Formulario({ aoFechar, paciente, vinculos }: Omit<PropsDialogoListaEspera, 'aberto'>) {
-  const form = usarFormulario(inicio)
-  // Set once the platform took an entry; the form stays under the notice while it holds what was
-  // typed after that entry left.
+  const [campos, setCampos] = useState(inicio)
   const [adicionado, setAdicionado] = useState(false)
-  const [pronto, setPronto] = useState(false)
   const adicionar = usarAcao(async ({ profissional, preferencia }: ReturnType<typeof inicio>) => {
     await chamarApi('/lista-espera', {
       metodo: 'POST',
@@ -37,14 +36,11 @@ function Formulario({ aoFechar, paciente, vinculos }: Omit<PropsDialogoListaEspe
     return true
   })
   const enviar = async () => {
-    const enviados = form.campos
-    if (!(await adicionar.executar(enviados))) return
-    setAdicionado(true)
-    setPronto(form.enviados(enviados, inicio()) === null)
+    if (await adicionar.executar(campos)) setAdicionado(true)
   }
   const ativos = vinculos.filter((v) => v.status === 'ativo')
 
-  if (pronto) {
+  if (adicionado) {
     return (
       <div className="grid gap-3">
         <Aviso tipo="sucesso">{SUCESSO}</Aviso>
@@ -56,21 +52,22 @@ function Formulario({ aoFechar, paciente, vinculos }: Omit<PropsDialogoListaEspe
   }
   return (
     <div className="grid gap-3">
-      {adicionado && <Aviso tipo="sucesso">{SUCESSO}</Aviso>}
-      <CampoSelecao
-        rotulo="Com quem"
-        value={form.campos.profissional}
-        onChange={(e) => form.mudar({ profissional: e.target.value })}
-        opcoes={[{ valor: '', texto: 'Qualquer profissional' }, ...ativos.map((v) => ({ valor: v.profissional_id, texto: v.profissional }))]}
-      />
-      <CampoTexto
-        rotulo="Preferência de horário"
-        maxLength={120}
-        placeholder="Ex.: terças à tarde"
-        ajuda="Só horário e dia. Não escreva motivo da consulta."
-        value={form.campos.preferencia}
-        onChange={(e) => form.mudar({ preferencia: e.target.value })}
-      />
+      <fieldset disabled={adicionar.ocupado} className="grid gap-3">
+        <CampoSelecao
+          rotulo="Com quem"
+          value={campos.profissional}
+          onChange={(e) => setCampos({ ...campos, profissional: e.target.value })}
+          opcoes={[{ valor: '', texto: 'Qualquer profissional' }, ...ativos.map((v) => ({ valor: v.profissional_id, texto: v.profissional }))]}
+        />
+        <CampoTexto
+          rotulo="Preferência de horário"
+          maxLength={120}
+          placeholder="Ex.: terças à tarde"
+          ajuda="Só horário e dia. Não escreva motivo da consulta."
+          value={campos.preferencia}
+          onChange={(e) => setCampos({ ...campos, preferencia: e.target.value })}
+        />
+      </fieldset>
       {adicionar.erro && <Aviso tipo="erro">{adicionar.erro}</Aviso>}
       <div className="flex justify-end border-t border-tinta-100 pt-3">
         <Botao ocupado={adicionar.ocupado} onClick={() => void enviar()}>

@@ -27,7 +27,8 @@ export function DialogoNovoPaciente({ aberto, aoFechar, aoCriar, aoMudar }: Prop
 
 // One opening of the dialog: its fields and its request end when it closes.
 function Formulario({ aoFechar, aoCriar, aoMudar }: Omit<PropsDialogoNovoPaciente, 'aberto'>) {
-  const form = usarFormulario(formularioVazio)
+  const conferencia = usarConferencia()
+  const form = usarFormulario(formularioVazio, conferencia)
   const [escolhido, setEscolhido] = useState('')
   const { eu } = usarSessao()
   const { dados: profissionais } = usarProfissionais()
@@ -37,7 +38,6 @@ function Formulario({ aoFechar, aoCriar, aoMudar }: Omit<PropsDialogoNovoPacient
   // The one chosen, else the user's own, else the first the user may book for, else nobody.
   const profissional = escolhido || eu.acesso.profissional_id || nivel3[0]?.id || null
 
-  const conferencia = usarConferencia()
   const cadastrar = usarAcao(async (enviado: FormularioPaciente, profissional_id: string | null) => {
     const resposta = await chamarApi<{ id?: unknown } | null>('/pacientes', { metodo: 'POST', corpo: { ...enviado, profissional_id } })
     aoMudar()
@@ -51,13 +51,15 @@ function Formulario({ aoFechar, aoCriar, aoMudar }: Omit<PropsDialogoNovoPacient
     setSemFicha(false)
     const id = await cadastrar.executar(enviado, profissional)
     if (id === undefined) return
-    // What was typed while the patient was being created opens with the patient, still to be saved.
+    // What was typed while the patient was being created opens with the patient, still to be saved,
+    // a date still being typed as its text.
+    const textos = conferencia.textos()
     const digitados = form.enviados(enviado, formularioVazio())
     if (id === null) {
       setSemFicha(true)
       return
     }
-    if (digitados) guardarRascunho(id, digitados)
+    if (digitados) guardarRascunho(id, { campos: digitados, textos })
     aoCriar(id)
   }
 

@@ -121,7 +121,20 @@ describe('TelaPaciente', () => {
     ])
   })
 
-  it('a CPF typed while the record is being saved stays in the open form, unsaved, and goes with the next save', async () => {
+  // Each row: the field changed while the save is out, its text then, the text that reads before
+  // the next save (for one that cannot be read yet), and the key the two saves carry.
+  const cpf = () => document.getElementById((cadastro().getAllByText('CPF', { selector: 'label' })[0] as HTMLLabelElement).htmlFor) as HTMLInputElement
+  it.each([
+    { caso: 'a CPF typed', campo: cpf, durante: '529.982.247-25', lido: null, chave: 'cpf', enviados: ['123.456.789-09', '529.982.247-25'] },
+    {
+      caso: 'a birth date half-typed over the stored one',
+      campo: () => rotulado('Data de nascimento'),
+      durante: '03/04',
+      lido: '03/04/1990',
+      chave: 'data_nascimento',
+      enviados: ['1990-04-02', '1990-04-03'],
+    },
+  ])('$caso while the record is being saved stays in the open form, unsaved, and goes with the next save', async ({ campo, durante, lido, chave, enviados }) => {
     const soltar: (() => void)[] = []
     // The platform keeps what it took, so the reload after a save reads it back.
     plataforma[`PATCH /pacientes/${ID}`] = (corpo: unknown) =>
@@ -131,22 +144,47 @@ describe('TelaPaciente', () => {
     fireEvent.change(rotulado('Nome completo'), { target: { value: 'Joana M. Moreira' } })
     fireEvent.click(screen.getByText('Salvar', { selector: 'button' }))
     await esperarPlataforma()
-    const cpf = (cadastro().getAllByText('CPF', { selector: 'label' })[0] as HTMLLabelElement).htmlFor
-    fireEvent.change(document.getElementById(cpf)!, { target: { value: '529.982.247-25' } })
+    fireEvent.change(campo(), { target: { value: durante } })
     await act(async () => soltar.shift()!())
     await esperarPlataforma()
 
     expect(document.querySelector('h1')?.textContent).toBe('Joana M. Moreira')
-    expect([rotulado<HTMLInputElement>('Nome completo').value, (document.getElementById(cpf) as HTMLInputElement).value]).toEqual([
-      'Joana M. Moreira',
-      '529.982.247-25',
-    ])
+    expect([rotulado<HTMLInputElement>('Nome completo').value, campo().value]).toEqual(['Joana M. Moreira', durante])
+    if (lido) fireEvent.change(campo(), { target: { value: lido } })
     fireEvent.click(screen.getByText('Salvar', { selector: 'button' }))
     await esperarPlataforma()
     await act(async () => soltar.shift()!())
     await esperarPlataforma()
-    expect(escritas().map((e) => (e.corpo as Paciente).cpf)).toEqual(['123.456.789-09', '529.982.247-25'])
+    expect(escritas().map((e) => (e.corpo as Record<string, unknown>)[chave])).toEqual(enviados)
     expect(cadastro().getByText('Editar', { selector: 'button' })).toBeTruthy()
+  })
+
+  it('a late "Cadastro" save draws nothing older over the terms saved since: after a failed reload the card and its "Editar" hold 250', async () => {
+    ficha.vinculos = [vinculo({ valor_sessao: 180 })]
+    const soltar: (() => void)[] = []
+    plataforma[`PATCH /pacientes/${ID}`] = (corpo: unknown) =>
+      new Promise((r) => soltar.push(() => (Object.assign(ficha.paciente, corpo), r({}))))
+    plataforma[`PUT /pacientes/${ID}/vinculos/p1`] = (corpo: unknown) => (Object.assign(ficha.vinculos[0], corpo), { conflitos: [] })
+    await abrir()
+    const cartao = () => within(screen.getByText('Dra. Íris', { selector: 'h3' }).closest('article')!)
+    fireEvent.click(cadastro().getByText('Editar', { selector: 'button' }))
+    fireEvent.change(rotulado('Nome completo'), { target: { value: 'Joana M. Moreira' } })
+    fireEvent.click(cadastro().getByText('Salvar', { selector: 'button' }))
+    await esperarPlataforma()
+    fireEvent.click(cartao().getByText('Editar', { selector: 'button' }))
+    fireEvent.change(rotulado('Valor da sessão (R$)'), { target: { value: '250' } })
+    fireEvent.click(cartao().getByText('Salvar', { selector: 'button' }))
+    await esperarPlataforma()
+    expect(cartao().getByText(/por sessão/).textContent).toContain('R$ 250,00 por sessão')
+    plataforma[`GET /pacientes/${ID}`] = [503, { mensagem: 'Plataforma fora do ar.' }]
+    await act(async () => soltar.shift()!())
+    await esperarPlataforma()
+
+    expect(screen.getByText('Plataforma fora do ar.')).toBeTruthy()
+    expect(document.querySelector('h1')?.textContent).toBe('Joana M. Moreira')
+    expect(cartao().getByText(/por sessão/).textContent).toContain('R$ 250,00 por sessão')
+    fireEvent.click(cartao().getByText('Editar', { selector: 'button' }))
+    expect(rotulado('Valor da sessão (R$)').value).toBe('250')
   })
 
   it('keeps what was typed when the platform refuses the record', async () => {

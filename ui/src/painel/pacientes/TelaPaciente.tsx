@@ -30,7 +30,7 @@ import { exportarPaciente } from './exportar'
 import { formularioDe } from './FormPaciente'
 import { esquecerRascunho, rascunhoDe } from './rascunho'
 import { mascararCpf, textoIdade } from './textos'
-import type { Convenio, FichaPaciente, Paciente } from './tipos'
+import type { Convenio, FichaPaciente, Paciente, Termos } from './tipos'
 
 export const EXPLICACAO_FICHA =
   'O paciente (ou o responsável, se for menor) preenche nome, nascimento, CPF, estado, responsável e quem paga. Nada do atendimento. ' +
@@ -89,6 +89,14 @@ export function TelaPaciente({ id }: { id: string }) {
   const [adicionarAberto, setAdicionarAberto] = useState(false)
   const [esperaAberta, setEsperaAberta] = useState(false)
   const exportar = usarAcao(() => exportarPaciente(id))
+  // A card's saved terms stand in the record until a reload succeeds, and its next "Editar" starts there.
+  const termosSalvos = (profissional: string, termos: Termos) => {
+    salvou((f) => ({
+      ...f,
+      vinculos: Array.isArray(f.vinculos) ? f.vinculos.map((v) => (v.profissional_id === profissional ? { ...v, ...termos } : v)) : f.vinculos,
+    }))
+    void recarregar()
+  }
   const fecharEdicao = () => {
     setEditando(false)
     setRascunho(undefined)
@@ -150,7 +158,8 @@ export function TelaPaciente({ id }: { id: string }) {
           <EdicaoCadastro
             id={id}
             ficha={ficha}
-            inicio={{ ...formularioDe(paciente), ...rascunho }}
+            inicio={{ ...formularioDe(paciente), ...rascunho?.campos }}
+            textos={rascunho?.textos}
             convenios={listaDeConvenios}
             salvou={salvou}
             recarregar={recarregar}
@@ -182,7 +191,7 @@ export function TelaPaciente({ id }: { id: string }) {
         ) : (
           <div className="grid gap-3">
             {vinculos.map((v) => (
-              <CartaoAtendimento key={v.id} paciente={id} vinculo={v} aoSalvar={() => void recarregar()} />
+              <CartaoAtendimento key={v.id} paciente={id} vinculo={v} aoSalvar={(termos) => termosSalvos(v.profissional_id, termos)} />
             ))}
           </div>
         )}

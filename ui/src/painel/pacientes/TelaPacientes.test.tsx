@@ -195,6 +195,32 @@ describe('DialogoNovoPaciente', () => {
     expect(screen.getByText('Editar', { selector: 'button' })).toBeTruthy()
   })
 
+  it('a birth date half-typed while "Cadastrar" is out opens with the new patient as typed, in "Cadastro", and a save sends it once it reads', async () => {
+    const soltar: (() => void)[] = []
+    plataforma['POST /pacientes'] = segurar([201, { id: novo }], soltar)
+    plataforma['GET /financeiro/convenios'] = []
+    const criado: Partial<Paciente> = { nome: 'Ana Souza', telefone: '85999991111', data_nascimento: '1990-03-12', cpf: null, nao_receber_mensagens: false }
+    plataforma[`GET /pacientes/${novo}`] = () => ({ paciente: criado, vinculos: [], consultas: [] })
+    plataforma[`PATCH /pacientes/${novo}`] = (corpo: unknown) => (Object.assign(criado, corpo), {})
+    const tela = await montarTela(<Janela />, plataforma)
+    fireEvent.change(rotulado('Nome completo'), { target: { value: 'Ana Souza' } })
+    fireEvent.change(screen.getByPlaceholderText('(85) 99999-0000'), { target: { value: '85999991111' } })
+    fireEvent.change(rotulado('Data de nascimento'), { target: { value: '12/03/1990' } })
+    cadastrar()
+    await esperarPlataforma()
+    fireEvent.change(rotulado('Data de nascimento'), { target: { value: '12/0' } })
+    await act(async () => soltar.shift()!())
+    await esperarPlataforma()
+
+    expect(document.querySelector('h1')?.textContent).toBe('Ana Souza')
+    expect(rotulado('Data de nascimento').value).toBe('12/0')
+    fireEvent.change(rotulado('Data de nascimento'), { target: { value: '12/04/1990' } })
+    fireEvent.click(screen.getByText('Salvar', { selector: 'button' }))
+    await esperarPlataforma()
+    expect(tela.escritas().map((e) => (e.corpo as Paciente).data_nascimento)).toEqual(['1990-03-12', '1990-04-12'])
+    expect(screen.getByText('Editar', { selector: 'button' })).toBeTruthy()
+  })
+
   it('closed and opened again before the answer: the answer opens nothing, leaves the second patient typed, and the list reloads', async () => {
     const soltar: (() => void)[] = []
     plataforma['POST /pacientes'] = segurar([201, { id: novo }], soltar)

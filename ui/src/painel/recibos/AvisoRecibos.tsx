@@ -1,4 +1,4 @@
-import { usarDados } from '../api/ganchos'
+import { usarDados, type Dados } from '../api/ganchos'
 import { Aviso, Botao, formatarData, formatarDinheiro, hojeNoFuso } from '../kit'
 import { nomeDoMes } from '../cobrancas/textos'
 import { textoSemRecibo } from './textos'
@@ -17,9 +17,15 @@ export interface LinhaRecibos {
 // The rows of months already over: the current month's payments still have time.
 export const linhasPassadas = (linhas: LinhaRecibos[], hoje = hojeNoFuso()) => linhas.filter((l) => l.mes < hoje.slice(0, 7))
 
-export function AvisoRecibos({ profissional, abrir }: { profissional: string | null; abrir: (mes: string, profissional: string) => void }) {
-  const caminho = profissional ? `/cobrancas/recibos?${new URLSearchParams({ profissional })}` : '/cobrancas/recibos'
-  const { dados, erro, carregando } = usarDados<LinhaRecibos[]>(caminho)
+// The pending-receipt rows of the chosen professional (all offered ones without a choice). They are
+// loaded by the charges list that shows the banner: every receipt action and every change of a
+// charge reloads them with the list, wherever the dialog that made it is by then.
+export function usarRecibosPendentes(profissional: string | null): Dados<LinhaRecibos[]> {
+  return usarDados<LinhaRecibos[]>(profissional ? `/cobrancas/recibos?${new URLSearchParams({ profissional })}` : '/cobrancas/recibos')
+}
+
+export function AvisoRecibos({ recibos, abrir }: { recibos: Dados<LinhaRecibos[]>; abrir: (mes: string, profissional: string) => void }) {
+  const { dados, erro, carregando } = recibos
   if (carregando || erro || !Array.isArray(dados)) return null
   const linhas = linhasPassadas(dados)
   if (linhas.length === 0) return null

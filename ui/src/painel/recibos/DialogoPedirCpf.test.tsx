@@ -36,7 +36,7 @@ describe('Pedir CPF', () => {
     })
     render(
       <ProvedorNavegacao caminho="/cobrancas" ir={() => {}}>
-        <DialogoReceitaSaude aberto inicial={{ profissional: 'p1', mes: '2026-03' }} aoFechar={() => {}} oferecidos={[{ id: 'p1', nome_exibicao: 'Dra. Helena' }]} />
+        <DialogoReceitaSaude aberto inicial={{ profissional: 'p1', mes: '2026-03' }} aoFechar={() => {}} aoMudar={() => {}} oferecidos={[{ id: 'p1', nome_exibicao: 'Dra. Helena' }]} />
       </ProvedorNavegacao>,
     )
     await chegar()

@@ -2,8 +2,9 @@
 import { cleanup, fireEvent, render } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it } from 'vitest'
 import { adiado } from '../../teste/nucleoFalso'
-import { chegar, botao, campo, instalarPlataforma } from '../../teste/plataformaNaTela'
+import { chegar, botao, campo, instalarPlataforma, renderizarNaSessao } from '../../teste/plataformaNaTela'
 import { configurarApi } from '../api/api'
+import { ListaCobrancas } from '../cobrancas/ListaCobrancas'
 import { mesAntes } from '../cobrancas/textos'
 import { hojeNoFuso } from '../kit'
 import { ProvedorNavegacao } from '../navegacao'
@@ -61,7 +62,7 @@ describe('DialogoReceitaSaude', () => {
   ])('a download that ends after %s: the summary and the confirmation are of the month shown', async (_, outroMes, frase, confirma) => {
     render(
       <ProvedorNavegacao caminho="/cobrancas" ir={() => {}}>
-        <DialogoReceitaSaude aberto inicial={{ profissional: 'p1', mes: ANTERIOR }} aoFechar={() => {}} oferecidos={[{ id: 'p1', nome_exibicao: 'Dra. Helena' }]} />
+        <DialogoReceitaSaude aberto inicial={{ profissional: 'p1', mes: ANTERIOR }} aoFechar={() => {}} aoMudar={() => {}} oferecidos={[{ id: 'p1', nome_exibicao: 'Dra. Helena' }]} />
       </ProvedorNavegacao>,
     )
     await chegar()
@@ -105,7 +106,7 @@ describe('DialogoReceitaSaude confirmation', () => {
     })
     render(
       <ProvedorNavegacao caminho="/cobrancas" ir={() => {}}>
-        <DialogoReceitaSaude aberto inicial={{ profissional: 'p1', mes: ANTERIOR }} aoFechar={() => {}} oferecidos={[{ id: 'p1', nome_exibicao: 'Dra. Helena' }]} />
+        <DialogoReceitaSaude aberto inicial={{ profissional: 'p1', mes: ANTERIOR }} aoFechar={() => {}} aoMudar={() => {}} oferecidos={[{ id: 'p1', nome_exibicao: 'Dra. Helena' }]} />
       </ProvedorNavegacao>,
     )
     await chegar()
@@ -117,5 +118,84 @@ describe('DialogoReceitaSaude confirmation', () => {
     await chegar()
     expect(texto()).toContain('1 recibo no arquivo, somando')
     expect(document.querySelectorAll('[role=alert], [role=status]').length).toBe(0)
+  })
+})
+
+describe('the receipts banner on the paid charges list', () => {
+  const LISTA = 'GET /cobrancas?situacao=pagas&profissional=p1'
+  const AVISO = 'GET /cobrancas/recibos?profissional=p1'
+  const linha = { profissional_id: 'p1', profissional: 'Dra. Helena', mes: ANTERIOR, quantidade: 2, valor: 300, no_arquivo: 2, prazo: '2027-02-28', vencido: false }
+  const pagas = () =>
+    renderizarNaSessao(
+      <ProvedorNavegacao caminho="/cobrancas" ir={() => {}}>
+        <ListaCobrancas situacao="pagas" profissional="p1" oferecidos={[{ id: 'p1', nome_exibicao: 'Dra. Helena' }]} />
+      </ProvedorNavegacao>,
+    )
+  const IMPORTADO = { lidas: 2, casadas: [{ cobranca_id: 'c1', paciente: 'Alice', data: `${ANTERIOR}-02`, valor: 150, numero: 'R-1', ja_tinha: false }], sem_par: [], aplicado: false }
+
+  // Each row: the action, taken in the dialog opened from the banner, whose answer comes after the
+  // dialog was closed; its held request is the last write.
+  it.each([
+    ['Baixar arquivo', async () => fireEvent.click(botao('Baixar arquivo'))],
+    ['Já importei no Carnê-Leão', async () => fireEvent.click(botao('Já importei no Carnê-Leão'))],
+    [
+      'Guardar 1 recibo',
+      async () => {
+        // The test environment's files cannot be read as text: a stand-in that can.
+        const arquivo = { name: 'recibos.csv', text: async () => 'recibo;1' } as unknown as File
+        fireEvent.change(campo('Relação dos recibos emitidos'), { target: { files: [arquivo] } })
+        await chegar()
+        fireEvent.click(botao('Guardar 1 recibo'))
+      },
+    ],
+  ])('"%s" answered after the dialog was closed reloads the list and the banner', async (_, agir) => {
+    let linhas = [linha]
+    const resposta = adiado<unknown>()
+    const plataforma = instalarPlataforma(
+      {
+        [LISTA]: { totais: { aberto: 0, atrasado: 0, recebido_mes: 0 }, cobrancas: [] },
+        [AVISO]: () => linhas,
+        [`GET /cobrancas/receita-saude?profissional=p1&mes=${ANTERIOR}`]: { ...resumo(2, 300), ja_exportadas: 2 },
+        'POST /cobrancas/receita-saude': () => resposta.promessa,
+        'POST /cobrancas/recibos': () => resposta.promessa,
+        'POST /cobrancas/recibos/importar': (corpo: unknown) => ((corpo as { aplicar?: boolean }).aplicar ? resposta.promessa : IMPORTADO),
+      },
+      { salvarArquivo: async () => true },
+    )
+    await pagas()
+    expect(texto()).toContain('2 já no arquivo, falta confirmar')
+    fireEvent.click(botao('Resolver'))
+    await chegar()
+    await agir()
+    await chegar()
+    const cargas = () => [LISTA, AVISO].map((chave) => plataforma.pedidos.filter((p) => `${p.metodo} ${p.caminho}` === chave).length)
+    const antes = cargas()
+    fireEvent.click(botao('Fechar'))
+    await chegar()
+    // Closing reloads both.
+    expect(cargas()).toEqual([antes[0] + 1, antes[1] + 1])
+
+    linhas = []
+    resposta.resolver({ alteradas: 2, ...IMPORTADO, aplicado: true })
+    await chegar()
+    expect(cargas()).toEqual([antes[0] + 2, antes[1] + 2])
+    expect(texto()).not.toContain('já no arquivo')
+  })
+
+  it('"Desfazer" on a paid charge reloads the banner with the list', async () => {
+    let linhas = [linha]
+    const paga = { id: 'c1', paciente_id: 'pa', paciente: 'Alice', profissional_id: 'p1', profissional: 'Dra. Helena', competencia: null, sessoes: [`${ANTERIOR}-02`], valor: 150, pago_em: `${ANTERIOR}-02`, recibo_numero: 7 }
+    const plataforma = instalarPlataforma({
+      [LISTA]: { totais: { aberto: 0, atrasado: 0, recebido_mes: 0 }, cobrancas: [paga] },
+      [AVISO]: () => linhas,
+      'POST /cobrancas/c1/reabrir': () => ((linhas = []), {}),
+    })
+    await pagas()
+    expect(texto()).toContain('2 pagamentos sem recibo do Receita Saúde')
+    fireEvent.click(botao('Desfazer'))
+    await chegar()
+    expect(plataforma.escritas().map((p) => p.caminho)).toEqual(['/cobrancas/c1/reabrir'])
+    expect(texto()).toContain('Pagamento desfeito.')
+    expect(texto()).not.toContain('sem recibo do Receita Saúde')
   })
 })

@@ -29,6 +29,9 @@ interface Props {
   inicial: InicialReceitaSaude
   aoFechar: () => void
   oferecidos: Oferecido[]
+  // A download, a confirmation or stored receipt numbers changed what the charges list and its
+  // banner show: the owner reloads them, even when the dialog was closed before the answer.
+  aoMudar: () => void
 }
 
 // Thirteen months, today's first; a month chosen elsewhere that is not among them goes first.
@@ -42,7 +45,7 @@ export function DialogoReceitaSaude(props: Props) {
   return props.aberto ? <Conteudo {...props} /> : null
 }
 
-function Conteudo({ inicial, aoFechar, oferecidos }: Props) {
+function Conteudo({ inicial, aoFechar, oferecidos, aoMudar }: Props) {
   const [profissional, setProfissional] = useState(inicial.profissional ?? oferecidos[0]?.id ?? '')
   const [mes, setMes] = useState(inicial.mes ?? mesAntes(hojeNoFuso(), 1))
   const [baixado, setBaixado] = useState(false)
@@ -56,14 +59,23 @@ function Conteudo({ inicial, aoFechar, oferecidos }: Props) {
   mostrado.current = { caminho, recarregar }
   // The summary each action last ran for: its failure shows only while that summary is shown.
   const [pedidoDe, setPedidoDe] = useState<{ baixar?: string | null; confirmar?: string | null }>({})
+  // What follows every change, inside the action that made it: the summary shown now (nothing once
+  // the dialog is gone), and the owner's list and banner wherever the user is.
+  const mudou = () => {
+    void mostrado.current.recarregar()
+    aoMudar()
+  }
   // Each answers true once done: the failure stays in the action's `erro`.
   const baixar = usarAcao(async () => {
     await baixarArquivo('/cobrancas/receita-saude', { profissional, mes }, `receita-saude-${mes}.csv`)
+    mudou()
     return true
   })
-  const confirmar = usarAcao(() =>
-    chamarApi<{ alteradas: number }>('/cobrancas/recibos', { metodo: 'POST', corpo: { profissional, mes, emitidos: true } }),
-  )
+  const confirmar = usarAcao(async () => {
+    const resposta = await chamarApi<{ alteradas: number }>('/cobrancas/recibos', { metodo: 'POST', corpo: { profissional, mes, emitidos: true } })
+    mudou()
+    return resposta
+  })
 
   const meses = mesesDoArquivo(mes)
   const carregado = resumo !== undefined && !carregando && !erro
@@ -99,7 +111,6 @@ function Conteudo({ inicial, aoFechar, oferecidos }: Props) {
                 setBaixado(true)
                 setMensagem(null)
               }
-              void mostrado.current.recarregar()
             }}
           >
             Baixar arquivo
@@ -158,7 +169,6 @@ function Conteudo({ inicial, aoFechar, oferecidos }: Props) {
                       setMensagem(textoMarcados(Number(resposta.alteradas) || 0))
                       setBaixado(false)
                     }
-                    void mostrado.current.recarregar()
                   }}
                 >
                   Já importei no Carnê-Leão
@@ -190,7 +200,7 @@ function Conteudo({ inicial, aoFechar, oferecidos }: Props) {
         {mensagem && <Aviso tipo="sucesso">{mensagem}</Aviso>}
         {baixar.erro && pedidoDe.baixar === caminho && <Aviso tipo="erro">{baixar.erro}</Aviso>}
         {confirmar.erro && pedidoDe.confirmar === caminho && <Aviso tipo="erro">{confirmar.erro}</Aviso>}
-        {profissional && <ImportarRecibos key={profissional} profissional={profissional} aoGuardar={() => void mostrado.current.recarregar()} />}
+        {profissional && <ImportarRecibos key={profissional} profissional={profissional} aoGuardar={mudou} />}
         <details className="rounded-lg border border-tinta-200 px-3 py-2">
           <summary className="cursor-pointer font-medium">Como importar no Carnê-Leão</summary>
           <ol className="mt-2 list-decimal pl-5">

@@ -18,12 +18,16 @@ const SEM_PAR_MOSTRADOS = 10
 export function ImportarRecibos({ profissional, aoGuardar }: { profissional: string; aoGuardar: () => void }) {
   const [conteudo, setConteudo] = useState<string | null>(null)
   const [resultado, setResultado] = useState<Resultado | null>(null)
-  const importar = usarAcao((texto: string, aplicar: boolean) =>
-    chamarApi<Resultado>('/cobrancas/recibos/importar', {
+  // Stored numbers change what the screen shows: the callback runs inside the action, so it runs
+  // even when this section is gone before the answer.
+  const importar = usarAcao(async (texto: string, aplicar: boolean) => {
+    const resposta = await chamarApi<Resultado>('/cobrancas/recibos/importar', {
       metodo: 'POST',
       corpo: aplicar ? { profissional, conteudo: texto, aplicar: true } : { profissional, conteudo: texto },
-    }),
-  )
+    })
+    if (aplicar) aoGuardar()
+    return resposta
+  })
 
   async function escolher(arquivo: File | undefined) {
     if (!arquivo) return
@@ -37,9 +41,7 @@ export function ImportarRecibos({ profissional, aoGuardar }: { profissional: str
   async function guardar() {
     if (conteudo === null) return
     const guardado = await importar.executar(conteudo, true)
-    if (!guardado) return
-    setResultado(guardado)
-    aoGuardar()
+    if (guardado) setResultado(guardado)
   }
 
   const casadas = resultado?.casadas ?? []

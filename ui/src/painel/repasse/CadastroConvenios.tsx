@@ -4,10 +4,10 @@ import { usarAcao } from '../api/ganchos'
 import { Aviso, Secao } from '../kit/blocos'
 import { Botao } from '../kit/Botao'
 import { CampoTexto } from '../kit/campos'
-import { Conferida, usarConferencia } from '../kit/conferencia'
+import { Conferida } from '../kit/conferencia'
 import { CampoValor } from '../kit/EntradaValor'
 import { formatarDinheiro } from '../kit/formatos'
-import { usarFormulario, type Formulario } from '../kit/formulario'
+import { usarFormularioGuardado, type FormularioGuardado } from '../kit/formulario'
 import type { ConvenioCadastrado } from './regras'
 
 export interface CamposConvenio {
@@ -19,7 +19,7 @@ const convenioVazio = (): CamposConvenio => ({ nome: '', valor: null })
 
 // The fields of "Novo convênio", kept by the tab: it shows only "Carregando" while it reloads after
 // a change, and what was typed while a plan was being added must outlive that.
-export const usarFormConvenio = () => usarFormulario(convenioVazio)
+export const usarFormConvenio = () => usarFormularioGuardado(convenioVazio)
 
 export function CadastroConvenios({
   convenios,
@@ -28,10 +28,10 @@ export function CadastroConvenios({
 }: {
   convenios: ConvenioCadastrado[]
   recarregar: () => Promise<void>
-  formulario: Formulario<CamposConvenio>
+  formulario: FormularioGuardado<CamposConvenio>
 }) {
   const { nome, valor } = form.campos
-  const conferencia = usarConferencia()
+  const { conferencia } = form
   // Only the fields still holding what was sent empty: what was typed meanwhile is the next plan's.
   const adicionar = usarAcao(async (enviado: CamposConvenio) => {
     await chamarApi('/financeiro/convenios', { metodo: 'POST', corpo: { nome: enviado.nome, valor_pago_sessao: enviado.valor } })

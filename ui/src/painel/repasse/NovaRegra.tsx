@@ -4,11 +4,11 @@ import { usarAcao } from '../api/ganchos'
 import { Aviso } from '../kit/blocos'
 import { Botao } from '../kit/Botao'
 import { CampoSelecao } from '../kit/campos'
-import { Conferida, usarConferencia } from '../kit/conferencia'
+import { Conferida } from '../kit/conferencia'
 import { hojeNoFuso } from '../kit/datas'
 import { CampoData } from '../kit/EntradaData'
 import { CampoValor } from '../kit/EntradaValor'
-import { usarFormulario, type Formulario } from '../kit/formulario'
+import { usarFormularioGuardado, type FormularioGuardado } from '../kit/formulario'
 import type { Profissional } from '../kit/SeletorProfissional'
 import { ALUGUEL, tiposDeRegra, type ConvenioCadastrado } from './regras'
 
@@ -25,13 +25,13 @@ const inicial = (): CamposRegra => ({ profissional: '', tipo: 'percentual', valo
 
 // The fields of "Nova regra", kept by the tab: it shows only "Carregando" while it reloads after a
 // change, and what was typed while a rule was being saved must outlive that.
-export const usarFormRegra = () => usarFormulario(inicial)
+export const usarFormRegra = () => usarFormularioGuardado(inicial)
 
 interface PropsNovaRegra {
   profissionais: Profissional[]
   convenios: ConvenioCadastrado[]
   recarregar: () => Promise<void>
-  formulario: Formulario<CamposRegra>
+  formulario: FormularioGuardado<CamposRegra>
 }
 
 export function NovaRegra({ profissionais, convenios, recarregar, formulario }: PropsNovaRegra) {
@@ -39,7 +39,7 @@ export function NovaRegra({ profissionais, convenios, recarregar, formulario }: 
   const profissional = form.profissional || profissionais[0]?.id || ''
   const tipo = tiposDeRegra.find((t) => t.valor === form.tipo) ?? tiposDeRegra[0]
   const porConvenio = form.tipo !== ALUGUEL && convenios.length > 0
-  const conferencia = usarConferencia()
+  const { conferencia } = formulario
   // Only the fields still holding what was sent go back to their start: what was typed meanwhile
   // stays for the next rule.
   const salvar = usarAcao(async (enviado: CamposRegra, corpo: object) => {

@@ -57,6 +57,24 @@ describe('RepasseEConvenios: what is typed while a form is being saved', () => {
         { profissional_id: 'p1', convenio_id: 'cv1', tipo: 'percentual', valor: 20, vigencia_inicio: primeiroDoMes() },
       ],
     },
+    {
+      // The tab's reload takes the form away and back: a date still being typed comes back with it.
+      formulario: 'Nova regra, its start date half-typed,',
+      rota: 'POST /financeiro/regras',
+      preencher: () => (digitar('Profissional', 'p2'), digitar('Clínica fica com (%)', '12,5')),
+      enviar: 'Salvar regra',
+      durante: () => digitar('A partir de', '01/02'),
+      depois: () => {
+        expect(rotulado('A partir de').value).toBe('01/02')
+        expect(rotulado('Clínica fica com (%)').value).toBe('')
+        digitar('A partir de', '01/02/2027')
+        digitar('Clínica fica com (%)', '20')
+      },
+      corpos: [
+        { profissional_id: 'p2', convenio_id: null, tipo: 'percentual', valor: 12.5, vigencia_inicio: primeiroDoMes() },
+        { profissional_id: 'p1', convenio_id: null, tipo: 'percentual', valor: 20, vigencia_inicio: '2027-02-01' },
+      ],
+    },
   ])('$formulario keeps, unsaved, what was typed during its save', async ({ rota, preencher, enviar, durante, depois, corpos }) => {
     // The platform takes the first send late, and the tab's reload after it too.
     let primeira: ReturnType<typeof adiado<unknown>> | null = adiado<unknown>()

@@ -1,6 +1,6 @@
 import { usarDados } from '../api/ganchos'
 import { Carregando, ErroCarregar, Secao } from '../kit/blocos'
-import type { Formulario } from '../kit/formulario'
+import type { FormularioGuardado } from '../kit/formulario'
 import { usarProfissionais, type Profissional } from '../kit/SeletorProfissional'
 import { CadastroConvenios, usarFormConvenio } from './CadastroConvenios'
 import { ItemRegra } from './ItemRegra'
@@ -37,7 +37,7 @@ interface PropsRegrasRepasse {
   dados: RespostaRegras
   profissionais: Profissional[]
   recarregar: () => Promise<void>
-  formRegra: Formulario<CamposRegra>
+  formRegra: FormularioGuardado<CamposRegra>
 }
 
 function RegrasRepasse({ dados, profissionais, recarregar, formRegra }: PropsRegrasRepasse) {
