@@ -22,16 +22,22 @@ namespace {
 
 constexpr const char* TITULO_CONSULTA = "Consulta nova pelo WhatsApp";
 constexpr const char* TITULO_PENDENCIAS = "Pedidos e alertas";
-// The longest request a cursor may make, as the path and query handed to the platform client:
-// 8 KiB, what web servers commonly take in a request line. A longer `agora` would make every
-// later request one the platform cannot take (or that cannot be sent at all), and an empty one
-// would send an empty `desde`, which a platform refuses: either would silence the reminders
-// until restart.
-constexpr std::size_t MAIOR_PEDIDO = 8 * 1024;
+// The longest request line a cursor may make, as the platform's server reads it ("GET ", the
+// address's own path, "/api/v1", the news path, the encoded cursor, " HTTP/1.1" and CR LF):
+// 8 KiB, the buffer a common web server in front of the platform reads a request line into. A
+// longer `agora` would make every later request one the platform cannot take (or that cannot be
+// sent at all), and an empty one would send an empty `desde`, which a platform refuses: either
+// would silence the reminders until restart.
+constexpr std::size_t MAIOR_LINHA_DE_PEDIDO = 8 * 1024;
 constexpr std::string_view CAMINHO_NOVIDADES = "/app/novidades?desde=";
 
 std::string caminho_desde(const std::string& desde) {
     return std::string(CAMINHO_NOVIDADES) + codificar_para_url(desde);
+}
+
+bool cabe_no_pedido(const std::string& servidor, const std::string& desde) {
+    const auto linha = linha_de_pedido_do_painel(servidor, caminho_desde(desde));
+    return linha && linha->size() <= MAIOR_LINHA_DE_PEDIDO;
 }
 
 std::atomic<std::chrono::milliseconds::rep> intervalo_ms{120'000};
@@ -99,9 +105,8 @@ void mostrar_notificacao(const std::string& titulo, const std::string& corpo) {
 void proxima_passagem(std::shared_ptr<EstadoAvisos> estado) {
     try {
         if (const auto servidor = servidor_para_avisos()) {
-            passo_de_avisos(
-                *estado, std::chrono::system_clock::now(),
-                [&](const std::string& caminho) { return consultar_painel(*servidor, caminho); }, mostrar_notificacao);
+            passo_de_avisos(*estado, std::chrono::system_clock::now(), *servidor, consultar_painel,
+                            mostrar_notificacao);
         }
     } catch (...) {
         // Nothing a pass meets may end the loop.
@@ -127,11 +132,12 @@ std::string texto_da_consulta(const std::string& inicio, const std::string& prof
     return data_e_hora(inicio).value_or(inicio) + " \u00b7 " + profissional;
 }
 
-void passo_de_avisos(EstadoAvisos& estado, std::chrono::system_clock::time_point agora,
-                     const std::function<ResultadoPainel(const std::string& caminho)>& consultar,
-                     const std::function<void(const std::string& titulo, const std::string& corpo)>& mostrar) {
+void passo_de_avisos(
+    EstadoAvisos& estado, std::chrono::system_clock::time_point agora, const std::string& servidor,
+    const std::function<ResultadoPainel(const std::string& servidor, const std::string& caminho)>& consultar,
+    const std::function<void(const std::string& titulo, const std::string& corpo)>& mostrar) {
     const std::string desde = estado.cursor ? *estado.cursor : momento_utc(agora);
-    const ResultadoPainel resultado = consultar(caminho_desde(desde));
+    const ResultadoPainel resultado = consultar(servidor, caminho_desde(desde));
     if (!resultado.valor) return;
     const Json& novidades = *resultado.valor;
     const bool objeto = novidades.is_object();
@@ -143,7 +149,7 @@ void passo_de_avisos(EstadoAvisos& estado, std::chrono::system_clock::time_point
         // the platform report again, on every pass, what it has just reported: the next pass asks
         // from this one's own moment instead.
         if (!agora_lido.empty()) {
-            cursor = caminho_desde(agora_lido).size() <= MAIOR_PEDIDO ? agora_lido : momento_utc(agora);
+            cursor = cabe_no_pedido(servidor, agora_lido) ? agora_lido : momento_utc(agora);
         }
     }
     if (objeto && novidades.contains("consultas") && novidades["consultas"].is_array()) {

@@ -26,15 +26,18 @@ std::string momento_utc(std::chrono::system_clock::time_point momento);
 // is exactly "%Y-%m-%dT%H:%M", else `inicio` as received, then " · " and the professional.
 std::string texto_da_consulta(const std::string& inicio, const std::string& profissional);
 
-// One pass after the settings and the session were found in order: asks for the news since
-// the cursor (or `agora` when there is none), shows the notices through `mostrar` and moves
-// the state on: the reply's `agora` becomes the cursor when it is text whose request, the path
-// "/app/novidades?desde=" and the text encoded, is at most 8 KiB; a longer one gives way to
-// `agora`, the pass's own moment, and an empty one, or none, to the `desde` sent. A failed
-// request changes nothing and shows nothing.
-void passo_de_avisos(EstadoAvisos& estado, std::chrono::system_clock::time_point agora,
-                     const std::function<ResultadoPainel(const std::string& caminho)>& consultar,
-                     const std::function<void(const std::string& titulo, const std::string& corpo)>& mostrar);
+// One pass after the settings and the session were found in order: asks the platform at
+// `servidor`, through `consultar`, for the news since the cursor (or `agora` when there is none),
+// shows the notices through `mostrar` and moves the state on: the reply's `agora` becomes the
+// cursor when it is text whose request line, as the platform's server reads it in HTTP/1.1
+// ("GET ", the path of `servidor`'s address with "/api/v1", "/app/novidades?desde=" and the text
+// encoded, " HTTP/1.1", CR LF), is at most 8 KiB; a longer one gives way to `agora`, the pass's
+// own moment, and an empty one, or none, to the `desde` sent. A failed request changes nothing
+// and shows nothing.
+void passo_de_avisos(
+    EstadoAvisos& estado, std::chrono::system_clock::time_point agora, const std::string& servidor,
+    const std::function<ResultadoPainel(const std::string& servidor, const std::string& caminho)>& consultar,
+    const std::function<void(const std::string& titulo, const std::string& corpo)>& mostrar);
 
 // The time between passes: 120 s, unless automation set another.
 std::chrono::milliseconds intervalo_avisos();

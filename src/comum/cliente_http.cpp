@@ -146,20 +146,44 @@ std::string parte_da_url(CURLU* url, CURLUPart parte, unsigned int opcoes) {
     return texto;
 }
 
+using UrlDoCurl = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
+
+// `url` parsed with the options libcurl itself parses CURLOPT_URL with, so that its parts are
+// where the request goes; null when `enviar` would refuse it unsent.
+UrlDoCurl ler_como_o_curl(const std::string& url) {
+    UrlDoCurl lida(nullptr, curl_url_cleanup);
+    if (!url_valida(url)) return lida;
+    lida.reset(curl_url());
+    if (lida && curl_url_set(lida.get(), CURLUPART_URL, url.c_str(), CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME) !=
+                    CURLUE_OK) {
+        lida.reset();
+    }
+    return lida;
+}
+
 }  // namespace
 
 std::optional<DestinoHttp> destino_da_url(const std::string& url) {
-    if (!url_valida(url)) return std::nullopt;
-    const std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> lida(curl_url(), curl_url_cleanup);
+    const UrlDoCurl lida = ler_como_o_curl(url);
     if (!lida) return std::nullopt;
-    // The options libcurl itself parses CURLOPT_URL with, so that this is the host it connects to.
-    if (curl_url_set(lida.get(), CURLUPART_URL, url.c_str(), CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME) !=
-        CURLUE_OK) {
-        return std::nullopt;
-    }
     return DestinoHttp{.esquema = parte_da_url(lida.get(), CURLUPART_SCHEME, 0),
                        .host = parte_da_url(lida.get(), CURLUPART_HOST, 0),
                        .porta = parte_da_url(lida.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT)};
+}
+
+std::optional<std::string> linha_de_pedido(const std::string& metodo, const std::string& url) {
+    const UrlDoCurl lida = ler_como_o_curl(url);
+    if (!lida || !metodo_valido(metodo)) return std::nullopt;
+    // libcurl sends the path percent-encoded where it is not ASCII, and the query as written;
+    // a fragment never leaves.
+    std::string linha = metodo + " " + parte_da_url(lida.get(), CURLUPART_PATH, CURLU_URLENCODE);
+    char* consulta = nullptr;
+    if (curl_url_get(lida.get(), CURLUPART_QUERY, &consulta, 0) == CURLUE_OK && consulta) {
+        linha += "?";
+        linha += consulta;
+        curl_free(consulta);
+    }
+    return linha + " HTTP/1.1\r\n";
 }
 
 std::optional<std::string> RespostaRemota::cabecalho(std::string_view nome) const {

@@ -122,6 +122,11 @@ struct DestinoHttp {
 };
 std::optional<DestinoHttp> destino_da_url(const std::string& url);
 
+// The request line `enviar` writes for `metodo` and `url` in HTTP/1.1 to the server itself (a
+// proxy is sent the whole address instead): the method, the path and query libcurl reads in the
+// URL, "HTTP/1.1" and CR LF. nullopt when `enviar` would refuse them unsent.
+std::optional<std::string> linha_de_pedido(const std::string& metodo, const std::string& url);
+
 // True when `valor` may travel as a header value: no byte below 0x20 other than tab, no DEL.
 bool valor_de_cabecalho_valido(std::string_view valor);
 

@@ -29,7 +29,7 @@ std::string trocar_codigo(const std::string& servidor, const std::string& codigo
     corpo["codigo"] = codigo;
     corpo["verificador"] = verificador;
     const PedidoHttp pedido{.metodo = "POST",
-                            .url = servidor + "/api/v1/app/trocar",
+                            .url = url_do_painel(servidor, "/app/trocar"),
                             .cabecalhos = {{"content-type", "application/json"}},
                             .corpo = corpo.dump()};
     RespostaRemota resposta;
@@ -97,7 +97,7 @@ Resposta sair(const Argumentos&) {
         // The platform's answer changes nothing here: the token goes either way, and the reply's
         // body is not waited for.
         PedidoHttp pedido{.metodo = "POST",
-                          .url = servidor + "/api/v1/app/sair",
+                          .url = url_do_painel(servidor, "/app/sair"),
                           .cabecalhos = {},
                           .corpo = std::nullopt,
                           .dispensar_corpo = [](long) { return true; }};

@@ -8,6 +8,7 @@ namespace quintara {
 
 namespace {
 
+const char* const METODO_CONSULTA = "GET";
 const char* const SEM_CONEXAO = "Sem conexão com o painel. Os documentos continuam abrindo normalmente.";
 
 }  // namespace
@@ -45,6 +46,14 @@ std::optional<std::string> mensagem_do_painel(const Json& valor) {
     return membro->get<std::string>();
 }
 
+std::string url_do_painel(const std::string& servidor, const std::string& caminho) {
+    return servidor + "/api/v1" + caminho;
+}
+
+std::optional<std::string> linha_de_pedido_do_painel(const std::string& servidor, const std::string& caminho) {
+    return linha_de_pedido(METODO_CONSULTA, url_do_painel(servidor, caminho));
+}
+
 ResultadoPainel consultar_painel(const std::string& servidor, const std::string& caminho) {
     auto texto = consultar_painel_em_texto(servidor, caminho);
     if (auto* erro = std::get_if<ErroPainel>(&texto)) return {.valor = std::nullopt, .erro = std::move(*erro)};
@@ -56,8 +65,8 @@ std::variant<std::string, ErroPainel> consultar_painel_em_texto(const std::strin
     const std::optional<std::string> token = ler_token_sessao(servidor);
     if (!token) return ErroPainel::sem_sessao();
     // A refused session ends the call at the reply's head: its body is never read.
-    PedidoHttp pedido{.metodo = "GET",
-                      .url = servidor + "/api/v1" + caminho,
+    PedidoHttp pedido{.metodo = METODO_CONSULTA,
+                      .url = url_do_painel(servidor, caminho),
                       .cabecalhos = {},
                       .corpo = std::nullopt,
                       .dispensar_corpo = [](long status) { return status == 401; }};

@@ -41,7 +41,14 @@ ClienteHttp criar_cliente_http();
 // makes the request fail when it is sent.
 PedidoHttp& adicionar_autorizacao(PedidoHttp& pedido, const std::string& token);
 
-// Authenticated GET of `servidor` + "/api/v1" + `caminho`, with the token stored for `servidor`:
+// The address a platform call for `caminho` goes to: `servidor` + "/api/v1" + `caminho`.
+std::string url_do_painel(const std::string& servidor, const std::string& caminho);
+
+// The request line `consultar_painel` writes for `caminho` in HTTP/1.1, as the platform's server
+// reads it; nullopt when the request could not be sent at all.
+std::optional<std::string> linha_de_pedido_do_painel(const std::string& servidor, const std::string& caminho);
+
+// Authenticated GET of `url_do_painel(servidor, caminho)`, with the token stored for `servidor`:
 // no token sends nothing (no session); no reply is "Sem conexão com o painel. Os documentos
 // continuam abrindo normalmente."; a 401 deletes the token (no session); 2xx gives the body as
 // JSON (null when it is not JSON); any other status gives the reply's text "mensagem", else

@@ -59,7 +59,7 @@ Resposta salvar_ficha_paciente(const Argumentos& argumentos) {
     if (!token) return Falha{exigir_sessao(ErroPainel::sem_sessao())};
 
     PedidoHttp pedido{.metodo = "PATCH",
-                      .url = servidor + "/api/v1/pacientes/" + id,
+                      .url = url_do_painel(servidor, "/pacientes/" + id),
                       .cabecalhos = {},
                       .corpo = ordenar_chaves(argumentos.valor_json("dados")).dump()};
     adicionar_autorizacao(pedido, *token);

@@ -50,16 +50,20 @@ TEST(Avisos, ConsultationTextShowsWeekdayDateAndTimeOrTheTextAsReceived) {
     }
 }
 
+const std::string SERVIDOR = "http://127.0.0.2:9000";
+
 // A platform in memory: answers each pass from a list, records every path asked.
 struct Plataforma {
+    std::string servidor = SERVIDOR;
     std::vector<ResultadoPainel> respostas;
     std::vector<std::string> caminhos;
     std::vector<Notificacao> mostradas;
 
     void passo(EstadoAvisos& estado, std::chrono::system_clock::time_point agora = MOMENTO) {
         passo_de_avisos(
-            estado, agora,
-            [this](const std::string& caminho) {
+            estado, agora, servidor,
+            [this](const std::string& pedido_a, const std::string& caminho) {
+                EXPECT_EQ(pedido_a, servidor);
                 caminhos.push_back(caminho);
                 ResultadoPainel resposta = respostas.front();
                 respostas.erase(respostas.begin());
@@ -156,37 +160,53 @@ TEST(Avisos, TheCursorIsAgoraElseTheDesdeSentAndSurvivesFailures) {
     EXPECT_EQ(plataforma.mostradas, esperadas);
 }
 
-// The request an `agora` makes is "/app/novidades?desde=" (21 bytes) and the `agora` encoded:
-// 8,171 bytes of encoded text make it 8 KiB.
-TEST(Avisos, AnAgoraIsTheCursorWhileItsRequestIsAtMostEightKilobytes) {
-    std::string e_agudo;  // "é" is two bytes, six once encoded ("%C3%A9")
-    for (int i = 0; i < 1361; ++i) e_agudo += "é";
+// The request line an `agora` makes, as the platform's server reads it, is "GET ", the address's
+// own path, "/api/v1/app/novidades?desde=" (28 bytes), the `agora` encoded, " HTTP/1.1" and CR LF
+// (11 bytes): with an address without a path, 8,149 bytes of encoded text make it 8 KiB.
+TEST(Avisos, AnAgoraIsTheCursorWhileItsRequestLineIsAtMostEightKilobytes) {
+    const auto e_agudos = [](int quantos) {  // "é" is two bytes, six once encoded ("%C3%A9")
+        std::string texto;
+        for (int i = 0; i < quantos; ++i) texto += "é";
+        return texto;
+    };
     const std::string PASSO = "2026-12-12T07:03:37.123Z";  // the pass's own moment, MOMENTO + 2 min
     struct Caso {
+        std::string servidor;
         std::string agora;
         std::string cursor;
-        std::size_t pedido_seguinte;  // the size of the next pass's request
+        std::size_t pedido_seguinte;  // the size of the next pass's path
     };
     const Caso casos[] = {
-        {"", "anterior", 29},  // an empty one: the desde sent
-        {" ", " ", 22},
-        {std::string(1500, 'x'), std::string(1500, 'x'), 1521},
-        {std::string(8171, 'a'), std::string(8171, 'a'), 8192},
-        {e_agudo + "aaaaa", e_agudo + "aaaaa", 8192},
-        {std::string(8172, 'a'), PASSO, 49},
-        {e_agudo + "aaaaaa", PASSO, 49},
-        {std::string(100 * 1024, 'z'), PASSO, 49},
+        {SERVIDOR, "", "anterior", 29},  // an empty one: the desde sent
+        {SERVIDOR, " ", " ", 22},
+        {SERVIDOR, std::string(1500, 'x'), std::string(1500, 'x'), 1521},
+        {SERVIDOR, std::string(8149, 'a'), std::string(8149, 'a'), 8170},
+        {SERVIDOR, e_agudos(1358) + "a", e_agudos(1358) + "a", 8170},
+        {SERVIDOR, std::string(8150, 'a'), PASSO, 49},
+        {SERVIDOR, e_agudos(1358) + "aa", PASSO, 49},
+        {SERVIDOR + "/", std::string(8148, 'a'), std::string(8148, 'a'), 8169},
+        {SERVIDOR + "/", std::string(8149, 'a'), PASSO, 49},
+        {"https://painel.exemplo.com.br", std::string(8149, 'a'), std::string(8149, 'a'), 8170},
+        {"https://painel.exemplo.com.br", std::string(8150, 'a'), PASSO, 49},
+        // The address's own path moves the bound by its length.
+        {SERVIDOR + "/plataforma", std::string(8138, 'a'), std::string(8138, 'a'), 8159},
+        {SERVIDOR + "/plataforma", std::string(8139, 'a'), PASSO, 49},
+        {"https://painel.exemplo.com.br/clinica/sul/", std::string(8136, 'a'), std::string(8136, 'a'), 8157},
+        {"https://painel.exemplo.com.br/clinica/sul/", std::string(8137, 'a'), PASSO, 49},
+        {SERVIDOR, std::string(100 * 1024, 'z'), PASSO, 49},
     };
-    for (const auto& [agora, cursor, pedido_seguinte] : casos) {
+    for (const auto& [servidor, agora, cursor, pedido_seguinte] : casos) {
         Plataforma plataforma;
+        plataforma.servidor = servidor;
         plataforma.respostas = {{.valor = Json{{"agora", agora}, {"pendencias", 1}}, .erro = {}}, ok("{}")};
         EstadoAvisos estado{.cursor = "anterior", .contagem_anterior = 0};
         plataforma.passo(estado, MOMENTO + 2min);
         // Compared whole but not printed: a failure would show 100 KB.
-        EXPECT_TRUE(estado.cursor == cursor) << agora.size() << " bytes gave a cursor of " << estado.cursor->size();
+        EXPECT_TRUE(estado.cursor == cursor)
+            << servidor << ": " << agora.size() << " bytes gave a cursor of " << estado.cursor->size();
         EXPECT_EQ(estado.contagem_anterior, 1);  // the rest of the reply still counts
         plataforma.passo(estado, MOMENTO + 4min);
-        EXPECT_EQ(plataforma.caminhos.back().size(), pedido_seguinte) << agora.size() << " bytes";
+        EXPECT_EQ(plataforma.caminhos.back().size(), pedido_seguinte) << servidor << ": " << agora.size() << " bytes";
         if (cursor == PASSO) {
             EXPECT_EQ(plataforma.caminhos.back(), "/app/novidades?desde=2026-12-12T07%3A03%3A37.123Z");
         }

@@ -330,7 +330,9 @@ TEST(ClienteHttp, AProxysAnswerToConnectIsNeverTheServersReply) {
     };
     for (const Caso& caso : casos) {
         ProxyDeTunel proxy(caso.resposta);
-        PedidoHttp pedido{.metodo = "POST", .url = "https://painel.exemplo.test/api/v1/app/sair", .cabecalhos = {},
+        PedidoHttp pedido{.metodo = "POST",
+                          .url = "https://painel.exemplo.test/api/v1/app/sair",
+                          .cabecalhos = {},
                           .corpo = std::nullopt};
         if (caso.dispensa) pedido.dispensar_corpo = [](long) { return true; };
         EXPECT_THROW(cliente().enviar(pedido), FalhaDeEnvio) << caso.resposta;
@@ -344,6 +346,34 @@ TEST(ClienteHttp, AProxysAnswerToConnectIsNeverTheServersReply) {
             EXPECT_EQ(depois, "") << caso.resposta;
         }
     }
+}
+
+// The request line is read from what a server received, for addresses libcurl rewrites: no path,
+// dot segments, bytes beyond ASCII, a second "?", a fragment, an empty query.
+TEST(LinhaDePedido, IsTheLineTheServerReceives) {
+    const std::pair<std::string, std::string> casos[] = {
+        {"GET", ""},
+        {"GET", "/base/api/v1/app/novidades?desde=2026-12-12T07%3A01%3A37.123Z"},
+        {"GET", "/a/../b/./c"},
+        {"GET", "/\xc3\xa9/x?\xc3\xa9=%C3%A9+"},
+        {"GET", "/base//api?x=1/y?z"},
+        {"GET", "/b#frag/api/v1/app?desde=1"},
+        {"GET", "?q"},
+        {"GET", "/a?"},
+        {"DELETE", "/x/%2e%2e/y"},
+    };
+    for (const auto& [metodo, caminho] : casos) {
+        ServidorBruto servidor;
+        servidor.responder(OK_VAZIO);
+        const std::string url = servidor.url(caminho);
+        EXPECT_EQ(cliente().enviar({.metodo = metodo, .url = url, .cabecalhos = {}, .corpo = std::nullopt}).status,
+                  200);
+        const std::string bruto = servidor.pedido_recebido();
+        EXPECT_EQ(linha_de_pedido(metodo, url), bruto.substr(0, bruto.find("\r\n") + 2)) << caminho;
+    }
+    EXPECT_EQ(linha_de_pedido("GET", "http://127.0.0.2/a b"), std::nullopt);
+    EXPECT_EQ(linha_de_pedido("GET", "http://"), std::nullopt);
+    EXPECT_EQ(linha_de_pedido("G T", "http://127.0.0.2/"), std::nullopt);
 }
 
 TEST(DestinoDaUrl, TheHostLibcurlConnectsTo) {

@@ -10,6 +10,7 @@ import net from 'node:net'
 import os from 'node:os'
 import path from 'node:path'
 import readline from 'node:readline'
+import { describe as describeDoNode } from 'node:test'
 
 export const RAIZ = path.resolve(import.meta.dirname, '..', '..')
 export const BUILD = process.env.COFRE_BUILD ?? path.join(RAIZ, 'build')
@@ -18,6 +19,37 @@ export const APLICACAO = JSON.parse(fs.readFileSync(path.join(RAIZ, 'config', 'a
 
 // The bridge module of the built front end: tests call the very `invocar` the screens use.
 export const PONTE = '/assets/' + fs.readdirSync(path.join(RAIZ, 'ui', 'dist', 'assets')).find((n) => /^ponte-.*\.js$/.test(n))
+
+// A file split into one test entry per top-level suite (CMakeLists.txt, E2E_POR_SUITE) imports
+// `describe` from here: with COFRE_E2E_SUITE set, only the top-level suite of that name is
+// registered (with every suite inside it), so the others' hooks start nothing; unset, all are.
+// A name that matches no suite fails the run rather than pass with no test.
+const SUITE_ESCOLHIDA = process.env.COFRE_E2E_SUITE
+let suitesAbertas = 0
+let suiteEscolhidaAchada = false
+if (SUITE_ESCOLHIDA !== undefined) {
+  process.on('exit', () => {
+    if (suiteEscolhidaAchada) return
+    console.error(`no top-level suite named ${JSON.stringify(SUITE_ESCOLHIDA)} (COFRE_E2E_SUITE)`)
+    process.exitCode = 1
+  })
+}
+
+export function describe(nome, ...resto) {
+  if (SUITE_ESCOLHIDA !== undefined && suitesAbertas === 0) {
+    if (nome !== SUITE_ESCOLHIDA) return
+    suiteEscolhidaAchada = true
+  }
+  const corpo = resto.pop()
+  return describeDoNode(nome, ...resto, function (...argumentos) {
+    suitesAbertas++
+    try {
+      return corpo.apply(this, argumentos)
+    } finally {
+      suitesAbertas--
+    }
+  })
+}
 
 function portaLivre() {
   return new Promise((resolve, reject) => {

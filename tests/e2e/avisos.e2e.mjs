@@ -129,13 +129,18 @@ describe('reminders as desktop notifications', () => {
     await plataforma.controlar('registro/limpar', {})
     // After 'y' an empty `agora`, which as the next `desde` a platform refuses, then one of
     // 100 KB, which would make a request too long for the platform to take (this fake answers
-    // a request line over 64 KiB with 414, unlogged).
+    // a request line over 8 KiB with 414, unlogged, as a common web server does). Then the
+    // longest one whose request line fits ("GET /api/v1/app/novidades?desde=", it, " HTTP/1.1"
+    // and CR LF: 8,192 bytes), and one byte more.
     await plataforma.controlar('novidades', [
       { agora: 'x', pendencias: 1 },
       { agora: 'y', pendencias: 9 },
       { agora: '', pendencias: 9 },
       { agora: 'z'.repeat(100 * 1024), pendencias: 9 },
       { agora: 'w', pendencias: 9 },
+      { agora: 'a'.repeat(8149), pendencias: 9 },
+      { agora: 'b'.repeat(8150), pendencias: 9 },
+      { agora: 'v', pendencias: 9 },
     ])
     app = await iniciarApp({ config: { servidor: plataforma.origem, avisos: false }, ambiente: { COFRE_AUTOMACAO_AVISOS_S: '0.5' } })
     await dormir(2500)
@@ -151,17 +156,19 @@ describe('reminders as desktop notifications', () => {
     // Signed in again: the next pass asks, from the current moment, and gets a deep reply, which
     // counts as no JSON: no news, the cursor kept, the count 0. The passes after it go on: the
     // one after the empty `agora` asks again from the `desde` it had sent, the one after the long
-    // `agora` from the moment of the pass that got it.
+    // `agora` from the moment of the pass that got it; so after the one too long by one byte.
     await plataforma.controlar('resposta', { caminho: NOVIDADES, status: 200, corpo: FUNDO, tipo: 'application/json', vezes: 1 })
     guardarSessao(plataforma.origem, TOKEN)
-    await esperar(async () => (await plataforma.pedidos()).length >= 7, 'passes after signing in')
+    await esperar(async () => (await plataforma.pedidos()).length >= 10, 'passes after signing in')
     const desdes = (await plataforma.pedidos()).map((p) => p.desde)
     assert.match(desdes[0], UTC_CODIFICADO)
     assert.deepEqual(desdes.slice(1, 5), [desdes[0], 'x', 'y', 'y'])
-    assert.match(desdes[5], UTC_CODIFICADO)
-    assert.ok(Date.parse(decodeURIComponent(desdes[5])) > Date.parse(decodeURIComponent(desdes[0])), desdes[5])
-    assert.ok(Date.parse(decodeURIComponent(desdes[5])) <= Date.now(), desdes[5])
-    assert.equal(desdes[6], 'w')
+    for (const [i, antes] of [[5, 0], [8, 5]]) {
+      assert.match(desdes[i], UTC_CODIFICADO)
+      assert.ok(Date.parse(decodeURIComponent(desdes[i])) > Date.parse(decodeURIComponent(desdes[antes])), desdes[i])
+      assert.ok(Date.parse(decodeURIComponent(desdes[i])) <= Date.now(), desdes[i])
+    }
+    assert.deepEqual([desdes[6], desdes[7], desdes[9]], ['w', 'a'.repeat(8149), 'v'])
     await esperar(async () => notificacoes.recebidas().length >= inicio + 2, 'the pending notifications')
     assert.deepEqual(notificacoes.recebidas().slice(inicio).map(({ summary, body }) => ({ summary, body })), [
       { summary: 'Pedidos e alertas', body: '1 pendência(s) no painel' },

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict'
 import { execFileSync, spawn, spawnSync } from 'node:child_process'
 import fs from 'node:fs'
 import path from 'node:path'
-import { after, before, describe, it } from 'node:test'
+import { after, before, it } from 'node:test'
 import { Key } from 'selenium-webdriver'
 import {
   APLICACAO,
@@ -16,6 +16,7 @@ import {
   RAIZ,
   achar,
   campo,
+  describe,
   encerrarPrograma,
   esperar,
   esquecerSessoes,

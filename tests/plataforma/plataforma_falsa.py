@@ -12,6 +12,9 @@ the settings file), and serves until SIGTERM/SIGINT or until its standard input 
 killed test never leaves it behind (started with standard input on /dev/null it ends at once).
 From Python: `with PlataformaFalsa() as p: ... p.endereco ...`, or `iniciar()` and `parar()`.
 
+A request line over 8 KiB with its line end ("GET ", the target, " HTTP/1.1", CR LF) is answered
+414 and the connection closed, unlogged, as a common web server in front of a platform does.
+
 The platform's own routes: GET /app/conectar (signs in at once and sends the browser to the
 loopback callback), POST /api/v1/app/trocar, POST /api/v1/app/sair, GET /api/v1/eu; with a
 session, GET /api/v1/pacientes[?profissional=<id>][&busca=<text>], GET /api/v1/profissionais and
@@ -166,6 +169,9 @@ ROTAS_DO_PAINEL = {
 DESAFIO = re.compile(r"[A-Za-z0-9_-]{43}")
 PORTA = re.compile(r"[1-9][0-9]{0,4}")
 NUMERO = re.compile(r"[0-9]+")
+# The longest request line taken, its line end included: what a common web server in front of a
+# platform reads a request line into.
+MAIOR_LINHA_DE_PEDIDO = 8 * 1024
 
 
 def desafio_de(verificador):
@@ -695,6 +701,13 @@ class Atendente(http.server.BaseHTTPRequestHandler):
             super().finish()
         finally:
             self.server.conexoes_abertas(self.connection, abrir=False)
+
+    def parse_request(self):
+        if len(self.raw_requestline) > MAIOR_LINHA_DE_PEDIDO:
+            self.requestline, self.request_version, self.command = "", "", ""
+            self.send_error(414)  # closes the connection: the rest of the request is never read
+            return False
+        return super().parse_request()
 
     def log_message(self, formato, *args):
         pass  # quiet: the request log is the record

@@ -679,6 +679,23 @@ class Novidades(ComPlataforma):
         self.assertRegex(self.novidades("2000-01-01T00:00:00Z")[1]["agora"], r"Z$")
 
 
+class LinhaDePedido(ComPlataforma):
+    def primeira_linha(self, alvo):
+        with socket.create_connection((self.host, self.porta), timeout=30) as conexao:
+            conexao.sendall(f"GET {alvo} HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n".encode("ascii"))
+            recebido = b""
+            while parte := conexao.recv(65536):
+                recebido += parte
+        return recebido.split(b"\r\n")[0]
+
+    def test_uma_linha_de_mais_de_8_kib_e_414_sem_registro(self):
+        em_volta = len(b"GET /api/v1/x?a= HTTP/1.1\r\n")
+        no_limite = "/api/v1/x?a=" + "a" * (8192 - em_volta)
+        self.assertEqual(self.primeira_linha(no_limite), b"HTTP/1.1 404 Not Found")
+        self.assertEqual(self.primeira_linha(no_limite + "a"), b"HTTP/1.1 414 Request-URI Too Long")
+        self.assertEqual([p["alvo"] for p in self.controlar("registro")], [no_limite])
+
+
 class LinhaDeComando(unittest.TestCase):
     def iniciar(self):
         processo = subprocess.Popen([sys.executable, str(PASTA / "plataforma_falsa.py")],
