@@ -18,6 +18,8 @@ function usarMontado() {
 
 export interface Dados<T> {
   dados: T | undefined
+  // The path `dados` were loaded from (none before the first load answered).
+  de: string | undefined
   erro: ErroApi | undefined
   carregando: boolean
   recarregar: () => Promise<void>
@@ -30,6 +32,7 @@ export interface Dados<T> {
 // never the path it started on; once the screen is gone it does nothing.
 export function usarDados<T = unknown>(caminho: string | null): Dados<T> {
   const [dados, setDados] = useState<T>()
+  const [de, setDe] = useState<string>()
   const [erro, setErro] = useState<ErroApi>()
   const [carregando, setCarregando] = useState(caminho !== null)
   const atual = useRef<AbortController | null>(null)
@@ -48,6 +51,7 @@ export function usarDados<T = unknown>(caminho: string | null): Dados<T> {
       const resposta = await chamarApi<T>(alvo, { sinal: controle.signal })
       if (!controle.signal.aborted) {
         setDados(resposta)
+        setDe(alvo)
         setErro(undefined)
       }
     } catch (falha) {
@@ -70,7 +74,7 @@ export function usarDados<T = unknown>(caminho: string | null): Dados<T> {
     void recarregar()
   }, [caminho, recarregar])
 
-  return { dados, erro, carregando, recarregar }
+  return { dados, de, erro, carregando, recarregar }
 }
 
 export interface Acao<A extends unknown[], R> {

@@ -20,8 +20,12 @@ export const linhasPassadas = (linhas: LinhaRecibos[], hoje = hojeNoFuso()) => l
 // The pending-receipt rows of the chosen professional (all offered ones without a choice). They are
 // loaded by the charges list that shows the banner: every receipt action and every change of a
 // charge reloads them with the list, wherever the dialog that made it is by then.
+// The banner shows nothing while loading; a reload of the rows it shows keeps them until it
+// answers, so that it neither blinks nor moves the list under the pointer after every change.
 export function usarRecibosPendentes(profissional: string | null): Dados<LinhaRecibos[]> {
-  return usarDados<LinhaRecibos[]>(profissional ? `/cobrancas/recibos?${new URLSearchParams({ profissional })}` : '/cobrancas/recibos')
+  const caminho = profissional ? `/cobrancas/recibos?${new URLSearchParams({ profissional })}` : '/cobrancas/recibos'
+  const recibos = usarDados<LinhaRecibos[]>(caminho)
+  return { ...recibos, carregando: recibos.carregando && recibos.de !== caminho }
 }
 
 export function AvisoRecibos({ recibos, abrir }: { recibos: Dados<LinhaRecibos[]>; abrir: (mes: string, profissional: string) => void }) {

@@ -198,4 +198,23 @@ describe('the receipts banner on the paid charges list', () => {
     expect(texto()).toContain('Pagamento desfeito.')
     expect(texto()).not.toContain('sem recibo do Receita Saúde')
   })
+
+  it('a reload of the banner keeps its rows until it answers: nothing blinks or moves under the pointer', async () => {
+    const recarga = adiado<unknown>()
+    let cargas = 0
+    instalarPlataforma({
+      [LISTA]: { totais: { aberto: 0, atrasado: 0, recebido_mes: 0 }, cobrancas: [] },
+      [AVISO]: () => (++cargas === 1 ? [linha] : recarga.promessa),
+    })
+    await pagas()
+    fireEvent.click(botao('Resolver'))
+    await chegar()
+    fireEvent.click(botao('Fechar'))
+    await chegar()
+    expect(cargas).toBe(2)
+    expect(texto()).toContain('2 pagamentos sem recibo do Receita Saúde')
+    recarga.resolver([])
+    await chegar()
+    expect(texto()).not.toContain('sem recibo do Receita Saúde')
+  })
 })
