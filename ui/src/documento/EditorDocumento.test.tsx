@@ -148,6 +148,44 @@ describe('the editor', () => {
     expect(screen.queryByText('2024:05:01 10:00:00') !== null).toBe(falha)
   })
 
+  // The web view types at the page's selection: while the question asks, no editor of the window
+  // (the one that asked, the one beside it) takes an edit; "Cancelar" gives them back, and the
+  // caret to the editor that had it, where it was before the question.
+  it('while the version question asks no editor of the window is editable; "Cancelar" gives the caret back', async () => {
+    instalarNucleoFalso({
+      ler_documento: () => '# Relatório\n\nTexto.\n',
+      versoes: () => [{ id: 'v1.md', quando: '2024:05:01 10:00:00' }],
+    })
+    render(
+      <>
+        <EditorDocumento caminho={CAMINHO} aoSalvar={() => {}} />
+        <EditorDocumento caminho="Pacientes/Ana/Notas.md" aoSalvar={() => {}} />
+      </>,
+    )
+    await esperarRespostas()
+    const [este, vizinho] = [...document.querySelectorAll<HTMLElement & { editor: Editor }>('.tiptap')]
+    const editaveis = () => [este.getAttribute('contenteditable'), vizinho.getAttribute('contenteditable')]
+    act(() => {
+      este.editor.commands.setTextSelection(9)
+      este.editor.view.focus()
+    })
+    act(() => void within(este.closest('.flex-col') as HTMLElement).getByText('Versões').click())
+    await esperarRespostas()
+    act(() => void screen.getByText('2024:05:01 10:00:00').click())
+    await esperarRespostas()
+    screen.getByRole('alertdialog', { name: PERGUNTA_DA_VERSAO })
+    expect(editaveis()).toEqual(['false', 'false'])
+    expect([este.editor.isEditable, vizinho.editor.isEditable]).toEqual([false, false])
+    // The page's selection moved meanwhile (a click on the box's layer), and the view followed it.
+    act(() => void este.editor.commands.setTextSelection(2))
+    responder(PERGUNTA_DA_VERSAO, 'Cancelar')
+    await esperarRespostas()
+    expect(editaveis()).toEqual(['true', 'true'])
+    expect(document.activeElement).toBe(este)
+    expect(este.editor.state.selection.from).toBe(9)
+    expect(este.editor.getText()).toBe('Relatório\n\nTexto.')
+  })
+
   it('a restored version whose save failed still asks for the version in the next save, and only there', async () => {
     let falhas = 1
     const { nucleo } = abrir(undefined, {
