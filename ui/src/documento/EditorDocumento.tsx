@@ -327,7 +327,11 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
   async function voltarParaVersao(versao: EntradaVersao) {
     const pergunta = `Voltar o documento para a versão de ${versao.quando}? O texto de agora fica guardado no histórico.`
     if (!(await perguntarComTextoSalvo(pergunta))) return
-    // Not written (the save failed, or a key came meanwhile): the text stays, and so does the strip.
+    // What changed while it asked (an image whose upload ended), or what a failed save left, is
+    // written now; a save under way is waited for. When that save fails, the text and the strip
+    // stay, and the status says why.
+    if (pendente.current) await salvarAgora()
+    else await emVoo.current
     if (pendente.current) return
     let texto: string
     try {
