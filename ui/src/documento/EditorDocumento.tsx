@@ -268,13 +268,13 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
         preso.current = sim
         const ed = editorRef.current
         if (!ed || ed.isDestroyed) return
-        if (sim) cursorAntesDaCaixa.current = ed.state.selection
-        ajustarEdicao()
         const cursor = cursorAntesDaCaixa.current
-        if (sim || !cursor) return
-        cursorAntesDaCaixa.current = null
-        // Put back unless the text itself changed meanwhile.
-        if (cursor.$anchor.doc === ed.state.doc && !cursor.eq(ed.state.selection)) ed.view.dispatch(ed.state.tr.setSelection(cursor))
+        cursorAntesDaCaixa.current = sim ? ed.state.selection : null
+        ajustarEdicao()
+        // Put back, unless the text itself changed meanwhile.
+        if (!sim && cursor && cursor.$anchor.doc === ed.state.doc && !cursor.eq(ed.state.selection)) {
+          ed.view.dispatch(ed.state.tr.setSelection(cursor))
+        }
       },
       // The view puts its own selection back into the page as it takes the focus.
       focar: () => {
