@@ -73,31 +73,31 @@ describe('usarDados', () => {
   })
 })
 
-describe('usarDados and usarAcao together', () => {
-  // A screen whose action reloads through the `recarregar` it had when the action started.
-  function Tela({ caminho, operacao }: { caminho: string; operacao: () => Promise<void> }) {
-    const { dados, recarregar } = usarDados<{ nome: string }>(caminho)
-    const acao = usarAcao(async () => {
-      await operacao()
-      await recarregar()
-    })
-    return (
-      <>
-        <p>{dados?.nome ?? '-'}</p>
-        <button onClick={() => void acao.executar()}>agir</button>
-      </>
-    )
-  }
+// A list whose action reloads through the `recarregar` it had when the action started.
+function ListaComAcao({ caminho, operacao }: { caminho: string; operacao: () => Promise<void> }) {
+  const { dados, recarregar } = usarDados<{ nome: string }>(caminho)
+  const acao = usarAcao(async () => {
+    await operacao()
+    await recarregar()
+  })
+  return (
+    <>
+      <p>{dados?.nome ?? '-'}</p>
+      <button onClick={() => void acao.executar()}>agir</button>
+    </>
+  )
+}
 
+describe('usarDados and usarAcao together', () => {
   it.each([
     ['after the new path loaded', true],
     ['while the new path still loads', false],
   ])('an action started on one path and answered on another reloads the path shown now (%s)', async (_nome, bCarregado) => {
     const operacao = adiado<void>()
-    const { rerender } = render(<Tela caminho="/a" operacao={() => operacao.promessa} />)
+    const { rerender } = render(<ListaComAcao caminho="/a" operacao={() => operacao.promessa} />)
     await act(async () => pendentes[0].responder(200, { nome: 'A' }))
     await act(async () => screen.getByRole('button').click())
-    rerender(<Tela caminho="/b" operacao={() => operacao.promessa} />)
+    rerender(<ListaComAcao caminho="/b" operacao={() => operacao.promessa} />)
     if (bCarregado) await act(async () => pendentes[1].responder(200, { nome: 'B' }))
     await act(async () => operacao.resolver())
     await esperarRespostas()
@@ -124,21 +124,7 @@ describe('usarDados and usarAcao together', () => {
 
 describe('ProvedorTela: a change answered after the part that asked for it went away', () => {
   // A screen that stays while its tabs change: a total loaded by the screen itself and, under it,
-  // one tab at a time, each built afresh when shown, with its own list and an action that reloads
-  // the list it had when the action started.
-  function Aba({ caminho, operacao }: { caminho: string; operacao: () => Promise<void> }) {
-    const { dados, recarregar } = usarDados<{ nome: string }>(caminho)
-    const acao = usarAcao(async () => {
-      await operacao()
-      await recarregar()
-    })
-    return (
-      <>
-        <p>{dados?.nome ?? '-'}</p>
-        <button onClick={() => void acao.executar()}>agir</button>
-      </>
-    )
-  }
+  // one tab at a time, each built afresh when shown, with its own list and action.
   function Total() {
     const { dados } = usarDados<{ nome: string }>('/total')
     return <output>{dados?.nome ?? '-'}</output>
@@ -147,7 +133,7 @@ describe('ProvedorTela: a change answered after the part that asked for it went 
     return (
       <ProvedorTela>
         <Total />
-        {aba && <Aba key={aba} caminho={`/${aba}`} operacao={operacao} />}
+        {aba && <ListaComAcao key={aba} caminho={`/${aba}`} operacao={operacao} />}
       </ProvedorTela>
     )
   }

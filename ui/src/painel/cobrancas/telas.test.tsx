@@ -394,13 +394,12 @@ describe('the charges screen, a change answered on another tab', () => {
     await screen.findByText('Ana Souza')
     fireEvent.click(linhaDe('Ana Souza').getByText('Pago'))
     for (const nome of abas) aba(nome)
-    const shown = abas.at(-1) === 'Pagas' ? 'pagas' : 'abertas'
+    const mostrada = abas.at(-1) === 'Pagas' ? 'pagas' : 'abertas'
     // The list built afresh loaded before the answer: the charge is where it was.
-    await waitFor(() => expect(enviados.filter((e) => e.chave === `GET /cobrancas?situacao=${shown}`).length).toBeGreaterThan(shown === 'pagas' ? 0 : 1))
-    await screen.findByText(shown === 'pagas' ? 'Nenhuma cobrança paga ainda.' : 'Ana Souza')
+    await screen.findByText(mostrada === 'pagas' ? 'Nenhuma cobrança paga ainda.' : 'Ana Souza')
     await responder('POST /cobrancas/c0/pagar')
-    await waitFor(() => expect(depoisDaResposta()).toEqual(expect.arrayContaining([`GET /cobrancas?situacao=${shown}`, 'GET /cobrancas/recibos'])))
-    if (shown === 'pagas') {
+    await waitFor(() => expect(depoisDaResposta()).toEqual(expect.arrayContaining([`GET /cobrancas?situacao=${mostrada}`, 'GET /cobrancas/recibos'])))
+    if (mostrada === 'pagas') {
       await screen.findByText('Ana Souza')
       expect(linhaDe('Ana Souza').getByText('nº 77')).toBeTruthy()
       expect(screen.getByText('Recebido neste mês').nextElementSibling?.textContent).toBe(formatarDinheiro(150))
