@@ -6,7 +6,7 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest'
 import { adiado } from '../../teste/nucleoFalso'
 import { esperarPlataforma, euDeTeste, montarTela, rotulado, type Plataforma } from '../../teste/painel'
 import { hojeNoFuso } from '../kit'
-import { mes } from './exemplos'
+import { mes, profissional } from './exemplos'
 import { mesDe } from './meses'
 import { TelaFinanceiro } from './TelaFinanceiro'
 
@@ -109,5 +109,18 @@ describe('a change answered after its finance tab was left and shown again', () 
     expect(tela.pedidos.slice(antes).map((p) => `${p.metodo} ${p.caminho}`)).toContain('GET /financeiro/faturamento')
     expect(screen.getByText('enviado')).toBeTruthy()
     expect(screen.queryByText('montado, falta enviar')).toBeNull()
+  })
+  it('a settlement answered on "Faturamento de convênios", where the month is not loaded: the batches are loaded again after it', async () => {
+    plataforma[`GET /financeiro?mes=${MES}`] = mes({ mes: MES, pode_acertar: true, mes_fechado: true, profissionais: [profissional()] })
+    plataforma['GET /financeiro/faturamento'] = { responsavel: true, pendentes: [], lotes: [] }
+    plataforma['POST /financeiro/acerto'] = () => resposta.promessa
+    const tela = await montarTela(<TelaFinanceiro />, plataforma, RESPONSAVEL)
+    clicar('Marcar como feito')
+    await esperarPlataforma()
+    aba('Faturamento de convênios')
+    await esperarPlataforma()
+
+    await responder(tela.pedidos)
+    expect(tela.pedidos.slice(antes).map((p) => `${p.metodo} ${p.caminho}`)).toEqual(['GET /financeiro/faturamento'])
   })
 })
