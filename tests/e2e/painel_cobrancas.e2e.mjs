@@ -174,6 +174,8 @@ describe('the charges screen', () => {
 
   it('lists the open charges with their totals, and records a payment', async () => {
     await mostra('sessões de 05/03, 12/03 e 19/03')
+    // The banner's rows are a load of their own, which may answer after the list's.
+    await mostra('2 pagamentos sem recibo do Receita Saúde')
     const tela = await texto()
     for (const trecho of ['Em aberto (2)', 'R$ 650,00', 'R$ 450,00', 'atrasada', '1/3', 'último enviada', 'Dr. Caio', '2 pagamentos sem recibo do Receita Saúde']) {
       assert.ok(tela.includes(trecho), trecho)
