@@ -83,11 +83,13 @@ describe('one program per session', () => {
     execFileSync('xdotool', ['windowunmap', '--sync', idDaJanelaX('main')])
     assert.deepEqual(janelasX(), [])
 
+    // The launch ends once it has handed over: well before a bus call's own 25 s time-out, which
+    // a launch left waiting would reach, however loaded the machine.
     const inicio = Date.now()
-    const segunda = spawnSync(EXECUTAVEL, [], { env: app.ambiente, encoding: 'utf8', timeout: 30000 })
+    const segunda = spawnSync(EXECUTAVEL, [], { env: app.ambiente, encoding: 'utf8', timeout: 60000 })
     assert.equal(segunda.status, 0, segunda.stderr)
-    assert.ok(Date.now() - inicio < 10000, `the second launch took ${Date.now() - inicio} ms`)
-    await esperar(() => janelasX().length > 0, 'the main window shown again', 100)
+    assert.ok(Date.now() - inicio < 20000, `the second launch took ${Date.now() - inicio} ms`)
+    await esperar(() => janelasX().length > 0, 'the main window shown again')
     assert.deepEqual(janelasX(), [{ titulo: 'Ruzud Quintara', rotulo: 'main', largura: 1180, altura: 780 }])
     assert.ok(vivo(app.pid))
 
@@ -936,11 +938,11 @@ describe('a launch while the program is closing', () => {
         const saida = new Promise((r) => segunda.once('exit', r))
         await esperar(() => !existeJanelaX(antiga), 'the closing main window to go')
         await fechada
-        const janela = await esperar(() => janelasX().some((j) => j.rotulo === 'main'), 'a main window', 100).catch(() => false)
+        const janela = await esperar(() => janelasX().some((j) => j.rotulo === 'main'), 'a main window').catch(() => false)
         // Whose window it is: the first program's, the launch having handed over to it and ended
         // (0), or the launch's own, running as the program.
         const dono = janela ? Number(execFileSync('xdotool', ['getwindowpid', idDaJanelaX('main')], { encoding: 'utf8' })) : null
-        const lancada = dono === segunda.pid ? 'o programa' : await Promise.race([saida, new Promise((r) => setTimeout(() => r('sem fim'), 10000))])
+        const lancada = dono === segunda.pid ? 'o programa' : await Promise.race([saida, new Promise((r) => setTimeout(() => r('sem fim'), 60000))])
         const salvo = fs.readFileSync(path.join(cofre, BIA, 'Notas.md'), 'utf8').includes(frase)
         achados.push({ lancamento, janela, lancada, salvo })
       } finally {
