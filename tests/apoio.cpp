@@ -128,6 +128,10 @@ void JanelasFalsas::salvar(std::string_view rotulo) {
     if (achar(rotulo) && ao_salvar) ao_salvar(rotulo);
 }
 
+void JanelasFalsas::cancelar_impressao(std::string_view rotulo) {
+    impressoes_canceladas.emplace_back(rotulo);
+}
+
 void NotificacoesFalsas::mostrar(const std::string& titulo, const std::string& corpo) {
     mostradas.emplace_back(titulo, corpo);
 }

@@ -179,7 +179,7 @@ void Anfitriao::abrir_aqui(const DescricaoJanela& descricao) {
     g_signal_connect(janela, "destroy", G_CALLBACK(ao_destruir), registro);
     g_signal_connect(vista, "close", G_CALLBACK(ao_fechar_vista), registro);
     g_signal_connect(vista, "decide-policy", G_CALLBACK(ao_decidir), registro);
-    ligar_impressao(vista, configuracao_.impressao_automatica);
+    ligar_impressao(vista, configuracao_.impressao);
 
     const std::string endereco = std::string(ORIGEM_DO_APLICATIVO) + "/" + descricao.endereco;
     webkit_web_view_load_uri(vista, endereco.c_str());
@@ -263,6 +263,12 @@ void Anfitriao::salvar(std::string_view rotulo) {
     });
     // On the main thread the page's save could never run while this waited.
     if (aberta && !principal::nesta_linha()) pronto.wait();
+}
+
+void Anfitriao::cancelar_impressao(std::string_view rotulo) {
+    principal::executar([&] {
+        if (JanelaGtk* janela = achar(rotulo)) quintara::cancelar_impressao(janela->vista);
+    });
 }
 
 void Anfitriao::descartar(std::string_view rotulo) {

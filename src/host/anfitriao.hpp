@@ -4,6 +4,7 @@
 // one WebKitWebView. Only the main thread touches it, except through the Janelas interface,
 // whose calls it carries to the main thread.
 
+#include "host/impressao.hpp"
 #include "host/ponte.hpp"
 #include "host/uma_copia.hpp"
 #include "lib/aplicacao.hpp"
@@ -39,7 +40,7 @@ struct ConfiguracaoDoAnfitriao {
     Despachar despachar;                 // every command of every window
     Navegador* navegador = nullptr;      // where web links go; none: they go nowhere
     bool automacao = false;              // every view is created "controlled by automation"
-    std::optional<std::filesystem::path> impressao_automatica;  // prints go to this PDF, no dialog
+    ImpressaoDasPaginas impressao;       // where a page's print call goes
 };
 
 class Anfitriao final : public Janelas {
@@ -62,6 +63,7 @@ public:
     void fechar(std::string_view rotulo) override;
     void descartar(std::string_view rotulo) override;
     void salvar(std::string_view rotulo) override;
+    void cancelar_impressao(std::string_view rotulo) override;
 
     // Main thread only.
     GtkApplication* aplicacao() const { return aplicacao_; }

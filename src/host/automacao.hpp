@@ -2,6 +2,8 @@
 // What an automated test may answer in place of the user and of the system. Read from the
 // environment only when the program was started with --automacao; otherwise none of it exists.
 
+#include "host/impressao.hpp"
+
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -17,6 +19,9 @@ struct RespostasDeAutomacao {
     std::optional<std::chrono::milliseconds> intervalo_avisos;
     // COFRE_AUTOMACAO_IMPRESSAO: the PDF file every print writes to, without a dialog.
     std::optional<std::filesystem::path> impressao;
+    // COFRE_AUTOMACAO_DIALOGO_DE_IMPRESSAO=1: the print dialog as a person gets it, where WebKit
+    // ignores the print call of a page controlled by automation.
+    bool dialogo_de_impressao = false;
     // COFRE_AUTOMACAO_NFSE_BASE: a stand-in national NFS-e API's whole base address (scheme, host,
     // port, the path ending "/SefinNacional") in place of both real ones; COFRE_AUTOMACAO_NFSE_CA:
     // a PEM root trusted for it besides the system's. Server verification stays on.
@@ -25,5 +30,9 @@ struct RespostasDeAutomacao {
 };
 
 RespostasDeAutomacao respostas_de_automacao(bool automacao);
+
+// Where a page's print call goes: a person always gets the print dialog; an automated run, the
+// dialog when asked for, else the PDF file when one is named, else nowhere.
+ImpressaoDasPaginas impressao_das_paginas(bool automacao, const RespostasDeAutomacao& respostas);
 
 }  // namespace quintara

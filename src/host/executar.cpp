@@ -75,7 +75,7 @@ public:
             },
             .navegador = navegador_ ? &navegador_gtk : nullptr,
             .automacao = automacao,
-            .impressao_automatica = respostas.impressao,
+            .impressao = impressao_das_paginas(automacao, respostas),
         };
         Anfitriao anfitriao(contexto, std::move(configuracao), aplicacao);
         janelas = &anfitriao;

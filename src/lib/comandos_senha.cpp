@@ -53,9 +53,11 @@ Resposta remover_senha(const Argumentos& argumentos) {
     return Json(nullptr);
 }
 
-// The key is wiped only after the document windows have saved what was typed in them and closed.
+// The key is wiped only after the document windows have saved what was typed in them and closed
+// (a print dialog over one goes with it), and the main window's print dialog is cancelled.
 Resposta trancar_agora(const Argumentos&) {
     fechar_documentos_e_esperar();
+    cancelar_impressoes_do_cofre();
     trancar_cofre();
     return Json(nullptr);
 }

@@ -42,6 +42,10 @@ public:
     // or not open, returns at once. Never from the main thread, where the page's save itself
     // runs. The default is for hosts whose windows hold no text of their own.
     virtual void salvar(std::string_view rotulo) { (void)rotulo; }
+    // Closes the print dialog open over the window, if any, as its "Cancel" does: nothing is
+    // printed. A window without one, or not open, is left as it is. The default is for hosts
+    // without a print dialog.
+    virtual void cancelar_impressao(std::string_view rotulo) { (void)rotulo; }
 };
 
 }  // namespace quintara

@@ -70,4 +70,16 @@ void fechar_documentos_e_esperar() {
     }
 }
 
+void cancelar_impressoes_do_cofre() {
+    try {
+        Janelas* janelas = servicos().janelas;
+        if (!janelas) return;
+        for (const std::string& rotulo : janelas->rotulos()) {
+            const bool do_cofre = rotulo == ROTULO_PRINCIPAL || rotulo.starts_with(PREFIXO_DOCUMENTO);
+            if (do_cofre) janelas->cancelar_impressao(rotulo);
+        }
+    } catch (const std::exception&) {
+    }
+}
+
 }  // namespace quintara

@@ -33,6 +33,8 @@ const bool http_iniciado = (iniciar_http(), true);
 
 // A one-connection server that records the raw request and answers with raw bytes, for what a
 // full platform cannot be told to do (an interim head, a body cut short at a known point).
+// Its waits, and the client's deadline, are long enough for any loaded machine: every exchange
+// here must be answered, save the one that checks a deadline, which gives its own.
 // A listening socket on a free loopback port; the port is written to `porta`.
 int escutar_no_loopback(std::uint16_t& porta) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -64,7 +66,7 @@ public:
     void responder(std::string resposta) {
         linha_ = std::thread([this, resposta = std::move(resposta)] {
             pollfd espera{escuta_, POLLIN, 0};
-            if (poll(&espera, 1, 5000) != 1) return;
+            if (poll(&espera, 1, 60'000) != 1) return;
             const int conexao = accept(escuta_, nullptr, nullptr);
             ++conexoes_;
             std::string lido;
@@ -101,7 +103,7 @@ private:
     std::atomic<int> conexoes_{0};
 };
 
-ClienteHttp cliente(std::chrono::milliseconds tempo = std::chrono::seconds(5)) {
+ClienteHttp cliente(std::chrono::milliseconds tempo = std::chrono::seconds(60)) {
     return ClienteHttp(
         {.tempo_total = tempo, .agente_usuario = "Agente/1.0", .cabecalhos_padrao = {{"accept", "*/*"}}});
 }
@@ -294,7 +296,7 @@ private:
         std::uint16_t porta() const { return porta_; }
         int aceitar() const {
             pollfd espera{fd_, POLLIN, 0};
-            return poll(&espera, 1, 5000) == 1 ? accept(fd_, nullptr, nullptr) : -1;
+            return poll(&espera, 1, 60'000) == 1 ? accept(fd_, nullptr, nullptr) : -1;
         }
 
     private:

@@ -179,18 +179,20 @@ TEST_F(Retorno, AnswersEachRequestAndEndsOnTheCallback) {
     }
 }
 
+// The program's own deadlines while the tables are read, however slowly: the callback ends the wait.
 TEST_F(Retorno, ListensOnTheLoopbackAddressOnly) {
-    encurtar(300ms);
     std::uint16_t porta = 0;
     auto resultado = esperar(porta);
     EXPECT_EQ(nossos_enderecos_ouvindo(porta), std::vector<std::string>{"127.0.0.1"});
-    EXPECT_EQ(resultado.get(), "erro: O tempo para entrar acabou. Clique em Entrar de novo.");
+    EXPECT_EQ(corpo_de(pedir(porta, get("/retorno?estado=E1&codigo=OK"))), PRONTO);
+    EXPECT_EQ(resultado.get(), "OK");
     EXPECT_EQ(conectar(porta), -1);
 }
 
 TEST_F(Retorno, AStuckClientNeitherBlocksTheCallbackNorOutlivesItsDeadline) {
-    encurtar(2s, 200ms);
     {
+        // The program's own deadlines: the stuck client (ten seconds for its head) is still
+        // there when the callback comes, however slowly the machine runs.
         std::uint16_t porta = 0;
         auto resultado = esperar(porta);
         const int parado = conectar(porta);
@@ -200,7 +202,10 @@ TEST_F(Retorno, AStuckClientNeitherBlocksTheCallbackNorOutlivesItsDeadline) {
         close(parado);
     }
     {
-        // A stuck client is dropped at its own deadline; the attempt ends at its own.
+        // A stuck client is dropped at its own deadline; the attempt ends at its own, and its
+        // listener goes. Only here are the deadlines short; what must come before them is the
+        // listener's thread taking the connection and reading its five bytes.
+        encurtar(5s, 1s);
         std::uint16_t porta = 0;
         auto resultado = esperar(porta);
         const int parado = conectar(porta);
@@ -209,6 +214,7 @@ TEST_F(Retorno, AStuckClientNeitherBlocksTheCallbackNorOutlivesItsDeadline) {
         EXPECT_EQ(recv(parado, &lixo, 1, 0), 0);  // closed by the server, without an answer
         close(parado);
         EXPECT_EQ(resultado.get(), "erro: O tempo para entrar acabou. Clique em Entrar de novo.");
+        EXPECT_EQ(conectar(porta), -1);
     }
 }
 

@@ -87,12 +87,13 @@ export function filhosDe(pid) {
   return filhos
 }
 
-// Ends the program `pid` and waits, a while, until it and its web processes are gone: those go on
-// writing into the program's folders for a moment after the program itself.
+// Ends the program `pid` and waits, up to 30 s (a loaded machine's while), until it and its web
+// processes are gone: those go on writing into the program's folders for a moment after the
+// program itself, and the folders are removed next.
 export async function encerrarPrograma(pid) {
   const processos = [pid, ...filhosDe(pid)]
   if (vivo(pid)) process.kill(pid, 'SIGTERM')
-  await esperar(() => !processos.some(vivo), 'the program and its web processes to end', 100).catch(() => {})
+  await esperar(() => !processos.some(vivo), 'the program and its web processes to end', 300).catch(() => {})
 }
 
 // The fake platform as a child: it ends when its standard input closes. `controlar` posts a body

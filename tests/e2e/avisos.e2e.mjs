@@ -188,6 +188,7 @@ describe('reminders as desktop notifications', () => {
     await plataforma.controlar('novidades/consultas', [{ inicio: '2025-03-17T12:05', profissional: 'Psicóloga Um' }])
     const marcada = (await plataforma.pedidos()).length
     await esperar(async () => (await plataforma.pedidos()).length >= marcada + 6, 'six passes after the booking')
+    await esperar(async () => notificacoes.recebidas().length > inicio, "the booking's notification")
 
     await dormir(1000) // the last pass's notification, were there one
     assert.deepEqual(notificacoes.recebidas().slice(inicio).map(({ summary, body }) => ({ summary, body })), [

@@ -14,8 +14,9 @@ chmod 700 "$XDG_RUNTIME_DIR"
 # The throw-away keyring's password; it guards nothing but this test's own keyring.
 printf 'teste' | gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null 2>&1 &
 chaveiro=$!
-# Wait (at most 10 s) until the keyring owns the Secret Service name on the bus.
-for _ in $(seq 1 100); do
+# Wait (at most 60 s, for a loaded machine) until the keyring owns the Secret Service name on the
+# bus: a test that went on without it would fail at its first stored secret.
+for _ in $(seq 1 600); do
   dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
     org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q 'boolean true' && break
   sleep 0.1

@@ -18,12 +18,19 @@ const PACIENTE = 'Pacientes/Ana Lima (2024-05)'
 // A 1 x 1 PNG.
 const PNG = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==', 'base64')
 
-// Records every salvar_documento the page sends, with its text.
+// Records every salvar_documento the page sends, with its text and the moment it went, and every
+// key pressed in the page with its moment (performance.now(), one clock for both).
 const ESPIAR = `if (!window.salvos) {
     window.salvos = []
+    window.salvosEm = []
+    window.teclas = []
+    addEventListener('keydown', (e) => window.teclas.push({ tecla: e.key, em: performance.now() }), true)
     const original = window.fetch
     window.fetch = (url, init) => {
-      if (String(url).endsWith('/salvar_documento')) window.salvos.push(JSON.parse(init.body).conteudo)
+      if (String(url).endsWith('/salvar_documento')) {
+        window.salvos.push(JSON.parse(init.body).conteudo)
+        window.salvosEm.push(performance.now())
+      }
       return original(url, init)
     }
   }`
@@ -46,6 +53,13 @@ const CURSOR_NO_FIM = `const editavel = document.querySelector('.tiptap')
   getSelection().addRange(faixa)`
 
 const pausa = (ms) => new Promise((r) => setTimeout(r, ms))
+
+// Whether the editor holds the page's selection as its own (it takes it on the page's
+// selectionchange, which comes later).
+const SELECAO_TOMADA = `const vista = document.querySelector('.tiptap').editor.view
+  const s = getSelection()
+  const [a, b] = [vista.posAtDOM(s.anchorNode, s.anchorOffset), vista.posAtDOM(s.focusNode, s.focusOffset)]
+  return vista.state.selection.from === Math.min(a, b) && vista.state.selection.to === Math.max(a, b)`
 
 describe('the document editor in its window', () => {
   let app
@@ -139,32 +153,42 @@ describe('the document editor in its window', () => {
     fs.writeFileSync(arquivo(relativo), '# Relatório\n\nTexto com ==destaque==.\n')
     await abrir(relativo)
     await app.driver.executeScript(CURSOR_NO_FIM)
-    for (const pedaco of [' Mais', ' um *pouco*', ' & fim']) {
-      await digitar(pedaco)
-      await pausa(300)
-    }
-    assert.equal(await status(), 'Alterações não salvas')
-    assert.deepEqual(await salvos(), [], 'nothing is sent while typing goes on')
+    await app.driver.executeScript(ACOMPANHAR_STATUS)
+    // Three pieces 300 ms apart, as one sequence of the driver's keys; when keys and saves went is
+    // read in the page, so a loaded machine, slow to answer the test, changes nothing checked.
+    await app.driver.actions().sendKeys(' Mais').pause(300).sendKeys(' um *pouco*').pause(300).sendKeys(' & fim').perform()
     // "*pouco*" typed becomes italic text; "&" is written as a character reference.
     const esperado = '# Relatório\n\nTexto com ==destaque==. Mais um *pouco* &amp; fim\n'
-    await esperar(async () => (await salvos()).length > 0, 'the save')
-    await pausa(1500)
-    assert.deepEqual(await salvos(), [esperado])
+    await esperar(async () => (await salvos()).at(-1) === esperado, 'the save of the whole text')
+    await pausa(1500) // room for another save, which must not come
     assert.equal(fs.readFileSync(arquivo(relativo), 'utf8'), esperado)
     assert.match(await status(), /^Salvo às \d\d:\d\d$/)
+    // Nothing is sent while typing goes on, and a quiet second is saved once: every save went a
+    // second or more after the key before it, with a key since the save before. With keys less
+    // than a second apart, as here, that is the one save of the whole text.
+    const { teclas, salvosEm, statusVistos } = await app.driver.executeScript(
+      'return { teclas: window.teclas, salvosEm: window.salvosEm, statusVistos: window.statusVistos }',
+    )
+    for (const [i, em] of salvosEm.entries()) {
+      const ultima = teclas.filter((t) => t.em < em).at(-1)?.em ?? -Infinity
+      assert.ok(em - ultima >= 999, `save ${i + 1} went ${Math.round(em - ultima)} ms after a key`)
+      assert.ok(i === 0 || ultima > salvosEm[i - 1], `save ${i + 1} came with no key since the one before`)
+    }
+    const mudou = statusVistos.indexOf('Alterações não salvas')
+    assert.ok(mudou >= 0 && statusVistos.slice(mudou).some((t) => /^Salvo às/.test(t)), JSON.stringify(statusVistos))
 
     // Ctrl+S with nothing changed sends the same text at once; the file stays as it is.
     const inode = fs.statSync(arquivo(relativo)).ino
+    const autosalvos = salvosEm.length
     await app.driver.actions().keyDown(Key.CONTROL).sendKeys('s').keyUp(Key.CONTROL).perform()
-    await esperar(async () => (await salvos()).length === 2, 'the Ctrl+S save')
-    assert.deepEqual(await salvos(), [esperado, esperado])
+    await esperar(async () => (await salvos()).length === autosalvos + 1, 'the Ctrl+S save')
+    assert.deepEqual((await salvos()).slice(autosalvos - 1), [esperado, esperado])
     assert.equal(fs.statSync(arquivo(relativo)).ino, inode, 'an unchanged text is not written')
 
     // Ctrl+S right after typing saves at once, before the second has passed.
-    await digitar('!')
-    await app.driver.actions().keyDown(Key.CONTROL).sendKeys('s').keyUp(Key.CONTROL).perform()
+    await app.driver.actions().sendKeys('!').keyDown(Key.CONTROL).sendKeys('s').keyUp(Key.CONTROL).perform()
     const comExclamacao = esperado.replace(/\n$/, '!\n')
-    assert.equal((await salvos())[2], comExclamacao)
+    assert.equal((await salvos())[autosalvos + 1], comExclamacao)
     await esperar(() => fs.readFileSync(arquivo(relativo), 'utf8') === comExclamacao, 'the file')
     await fecharEsta()
   })
@@ -371,7 +395,7 @@ describe('the document editor in its window', () => {
       faixa.selectNodeContents(editavel.querySelector(':scope > p'))
       getSelection().removeAllRanges()
       getSelection().addRange(faixa)`)
-    await pausa(200)
+    await esperar(() => app.driver.executeScript(SELECAO_TOMADA), 'the editor to take the selection')
     const copia = await app.driver.executeScript(`const dados = new DataTransfer()
       const evento = new Event('copy', { bubbles: true, cancelable: true })
       Object.defineProperty(evento, 'clipboardData', { value: dados })
@@ -381,7 +405,7 @@ describe('the document editor in its window', () => {
     // At the end of the text, once the editor has taken the new selection from the page.
     const colar = async (html) => {
       await app.driver.executeScript(CURSOR_NO_FIM)
-      await pausa(200)
+      await esperar(() => app.driver.executeScript(SELECAO_TOMADA), 'the editor to take the selection')
       await app.driver.executeScript(
         `const dados = new DataTransfer()
         dados.setData('text/html', arguments[0])

@@ -102,17 +102,18 @@ describe('the workspace on a generated vault', () => {
   it('a late reply for an earlier text does not replace the newer hits', async () => {
     const { driver } = app
     await digitarNaBusca(driver, '')
-    // The page's own fetch holds back the reply for "declaracao" by two seconds, and notes when
-    // that request went out and when its reply was read.
+    // The page's own fetch holds back the reply for "declaracao" until the test lets it go, once
+    // the newer hits are shown, and notes when that request went out and when its reply was read.
     await driver.executeScript(`
       if (!window.__buscaLenta) {
         const lenta = (window.__buscaLenta = { enviada: false, lida: false })
+        const solta = new Promise((r) => (lenta.soltar = r))
         const original = window.fetch
         window.fetch = async (url, init) => {
           const resposta = await original(url, init)
           if (!String(url).endsWith('/buscar') || JSON.parse(init.body).termo !== 'declaracao') return resposta
           lenta.enviada = true
-          await new Promise((r) => setTimeout(r, 2000))
+          await solta
           const texto = resposta.text.bind(resposta)
           resposta.text = () => texto().finally(() => (lenta.lida = true))
           return resposta
@@ -122,6 +123,7 @@ describe('the workspace on a generated vault', () => {
     await esperar(() => driver.executeScript('return window.__buscaLenta.enviada'), 'the search for "declaracao" sent')
     await digitarNaBusca(driver, 'primeira escuta')
     await esperar(async () => (await textosVisiveis(driver, 'mark')).includes('Primeira'), 'the newer hits')
+    await driver.executeScript('window.__buscaLenta.soltar()')
     await esperar(() => driver.executeScript('return window.__buscaLenta.lida'), 'the late reply read')
     // Two frames later whatever the late reply changed is on screen.
     await driver.executeAsyncScript('const pronto = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(pronto))')

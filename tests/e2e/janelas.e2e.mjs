@@ -83,11 +83,13 @@ describe('one program per session', () => {
     execFileSync('xdotool', ['windowunmap', '--sync', idDaJanelaX('main')])
     assert.deepEqual(janelasX(), [])
 
+    // The launch ends once it has handed over: well before a bus call's own 25 s time-out, which
+    // a launch left waiting would reach, however loaded the machine.
     const inicio = Date.now()
-    const segunda = spawnSync(EXECUTAVEL, [], { env: app.ambiente, encoding: 'utf8', timeout: 30000 })
+    const segunda = spawnSync(EXECUTAVEL, [], { env: app.ambiente, encoding: 'utf8', timeout: 60000 })
     assert.equal(segunda.status, 0, segunda.stderr)
-    assert.ok(Date.now() - inicio < 10000, `the second launch took ${Date.now() - inicio} ms`)
-    await esperar(() => janelasX().length > 0, 'the main window shown again', 100)
+    assert.ok(Date.now() - inicio < 20000, `the second launch took ${Date.now() - inicio} ms`)
+    await esperar(() => janelasX().length > 0, 'the main window shown again')
     assert.deepEqual(janelasX(), [{ titulo: 'Ruzud Quintara', rotulo: 'main', largura: 1180, altura: 780 }])
     assert.ok(vivo(app.pid))
 
@@ -744,6 +746,147 @@ describe('a question in an editor holds no other window', () => {
   })
 })
 
+// The print dialogs on screen: the program's shown windows that the toolkit made dialogs, each by
+// the label of the window it stands over (WM_TRANSIENT_FOR).
+function dialogosDeImpressao() {
+  const propriedade = (id, nome) => {
+    try {
+      return execFileSync('xprop', ['-id', id, nome], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] })
+    } catch {
+      return '' // gone meanwhile
+    }
+  }
+  let ids
+  try {
+    ids = execFileSync('xdotool', ['search', '--onlyvisible', '--classname', '^cofre-quintara$'], { encoding: 'utf8' }).trim().split('\n')
+  } catch {
+    return [] // no window shown
+  }
+  return ids
+    .filter((id) => propriedade(id, '_NET_WM_WINDOW_TYPE').includes('_NET_WM_WINDOW_TYPE_DIALOG'))
+    .map((id) => {
+      const sobre = propriedade(id, 'WM_TRANSIENT_FOR').match(/# (0x[0-9a-f]+)/)?.[1]
+      return (sobre && propriedade(sobre, 'WM_WINDOW_ROLE').match(/= "(.*)"/)?.[1]) ?? null
+    })
+}
+
+// The print dialog is the one a person gets (COFRE_AUTOMACAO_DIALOGO_DE_IMPRESSAO), and it holds
+// no window's script: in a protected vault, a sentence typed in a tab of main while a document
+// window's dialog is open, then one typed in a document window while main's is open, each reach
+// their file while the dialog stays; at the idle time (the page's own timer cut short) the vault
+// locks and no dialog is left; and main closed by the window manager while its dialog is open
+// closes, with the document window's last words saved.
+describe('the print dialog holds no window', () => {
+  const SENHA = 'senha do cofre de teste'
+  const BIA = 'Pacientes/Bia Lima (2024-05)'
+  const OCIOSO_MS = 3000
+  let app
+  let raiz
+  let cofre
+  let principal // the main window's driver handle
+  before(async () => {
+    ;({ raiz, cofre } = cofreDaBia('e2e-impressao-'))
+    app = await iniciarApp({ config: { pasta_cofre: cofre }, ambiente: { COFRE_AUTOMACAO_DIALOGO_DE_IMPRESSAO: '1' } })
+    principal = await app.driver.getWindowHandle()
+    assert.equal(typeof (await app.invocar('proteger_com_senha', { senha: SENHA })).ok, 'string')
+    await app.driver.navigate().refresh()
+  })
+  after(async () => {
+    await app?.encerrar()
+    fs.rmSync(raiz, { recursive: true, force: true })
+  })
+
+  // The protected vault gave Bia's folder a neutral name: the path of her document `nome`.
+  const caminhoDe = async (nome) => `${(await app.invocar('pacientes_cofre')).ok.find((p) => p.nome === 'Bia Lima').caminho}/${nome}.md`
+
+  // The main window, on the open vault, with Notas in a tab, and Janela in its own window, which
+  // the driver is left in; answers that window's driver handle.
+  async function notasNaAbaEJanela() {
+    const { driver } = app
+    await driver.switchTo().window(principal)
+    await driver.navigate().refresh()
+    const tela = await esperar(
+      () => driver.executeScript(`return document.querySelector('[placeholder="Senha do cofre"], [placeholder="Buscar paciente ou documento"]')`),
+      'the lock screen or the workspace',
+    )
+    if ((await tela.getAttribute('placeholder')) === 'Senha do cofre') await tela.sendKeys(SENHA, Key.ENTER)
+    await abrirNaAba(app, 'Bia Lima', 'Notas')
+    const janela = await caminhoDe('Janela')
+    assert.equal((await app.invocar('abrir_janela', { caminho: janela })).ok, null)
+    await esperar(async () => (await janelasAbertas(app)) === 2, 'the document window')
+    await irPara(driver, new URLSearchParams({ doc: janela }).toString())
+    await achar(driver, 'Imprimir / PDF')
+    return driver.getWindowHandle()
+  }
+
+  // "Imprimir / PDF" in the current window, which the print dialog then stands over.
+  async function imprimir(rotulo) {
+    await (await achar(app.driver, 'Imprimir / PDF')).click()
+    await esperar(() => dialogosDeImpressao().includes(rotulo), 'the print dialog over ' + rotulo)
+  }
+
+  // What the program reads in the vault's file `caminho` holds `frase`.
+  const noArquivo = async (caminho, frase) => (await app.invocar('ler_documento', { caminho })).ok?.includes(frase)
+
+  // The idle time of the main window cut short from now, and waited for: the vault locked, the
+  // document window closed (a dialog over it with it), and no print dialog left.
+  async function ocioso() {
+    const { driver } = app
+    await driver.switchTo().window(principal)
+    await encurtarOcioso(driver, OCIOSO_MS)
+    // Input the page counts, sent from its script: the idle timer armed again, shorter.
+    await driver.executeScript("window.dispatchEvent(new MouseEvent('mousemove'))")
+    await achar(driver, '🔒 Ruzud trancado', 'h1')
+    await achar(driver, 'Ruzud escondido', 'span')
+    await esperar(async () => (await janelasAbertas(app)) === 1, 'the document window to close')
+    await esperar(() => dialogosDeImpressao().length === 0, 'no print dialog left')
+  }
+
+  it("a document window's print dialog open, a sentence typed in a tab reaches its file; at the idle time the vault locks, the window and its dialog go", async () => {
+    const { driver } = app
+    const FRASE = 'Frase da aba com a janela imprimindo.'
+    await notasNaAbaEJanela()
+    const rotulo = rotuloPorSha256sum(await caminhoDe('Janela'))
+    await imprimir(rotulo)
+    await driver.switchTo().window(principal)
+    await digitarNoEditor(app, FRASE, 'Notas de hoje')
+    const notas = await caminhoDe('Notas')
+    await esperar(() => noArquivo(notas, FRASE), 'the sentence in the file')
+    assert.deepEqual(dialogosDeImpressao(), [rotulo], 'the dialog still open')
+    await ocioso()
+  })
+
+  it("main's print dialog open, a sentence typed in a document window reaches its file; at the idle time the vault locks and the dialog is cancelled", async () => {
+    const { driver } = app
+    const FRASE = 'Frase da janela com a aba imprimindo.'
+    const documento = await notasNaAbaEJanela()
+    await driver.switchTo().window(principal)
+    await imprimir('main')
+    await driver.switchTo().window(documento)
+    await digitarNoEditor(app, FRASE, 'Janela de hoje')
+    const janela = await caminhoDe('Janela')
+    await esperar(() => noArquivo(janela, FRASE), 'the sentence in the file')
+    assert.deepEqual(dialogosDeImpressao(), ['main'], 'the dialog still open')
+    await ocioso()
+    // The dialog gone, the page takes keys again: the password opens the vault.
+    await (await campo(driver, 'Senha do cofre')).sendKeys(SENHA, Key.ENTER)
+    await campo(driver, 'Buscar paciente ou documento')
+  })
+
+  it("main's print dialog open, main closed by the window manager: it closes, and the sentence typed in a document window just before is in the file", async () => {
+    const FRASE = 'Frase da janela antes de fechar a principal.'
+    const documento = await notasNaAbaEJanela()
+    await app.driver.switchTo().window(principal)
+    await imprimir('main')
+    await app.driver.switchTo().window(documento)
+    await digitarNoEditor(app, FRASE, 'Janela de hoje')
+    fecharComoGerenciador('main')
+    await esperar(() => !vivo(app.pid), 'the program to end')
+    tirarSenha(app, SENHA)
+    assert.ok(lerNoCofre(cofre, `${BIA}/Janela.md`).includes(FRASE), lerNoCofre(cofre, `${BIA}/Janela.md`))
+  })
+})
+
 // Real input from the virtual display's X server (xdotool): the web view edits at the page's
 // selection only for keys that come as the user's, and leaves it in the text after a click there.
 const xdotool = (...argumentos) => execFileSync('xdotool', argumentos.map(String), { encoding: 'utf8' })
@@ -1060,11 +1203,11 @@ describe('a launch while the program is closing', () => {
         const saida = new Promise((r) => segunda.once('exit', r))
         await esperar(() => !existeJanelaX(antiga), 'the closing main window to go')
         await fechada
-        const janela = await esperar(() => janelasX().some((j) => j.rotulo === 'main'), 'a main window', 100).catch(() => false)
+        const janela = await esperar(() => janelasX().some((j) => j.rotulo === 'main'), 'a main window').catch(() => false)
         // Whose window it is: the first program's, the launch having handed over to it and ended
         // (0), or the launch's own, running as the program.
         const dono = janela ? Number(execFileSync('xdotool', ['getwindowpid', idDaJanelaX('main')], { encoding: 'utf8' })) : null
-        const lancada = dono === segunda.pid ? 'o programa' : await Promise.race([saida, new Promise((r) => setTimeout(() => r('sem fim'), 10000))])
+        const lancada = dono === segunda.pid ? 'o programa' : await Promise.race([saida, new Promise((r) => setTimeout(() => r('sem fim'), 60000))])
         const salvo = fs.readFileSync(path.join(cofre, BIA, 'Notas.md'), 'utf8').includes(frase)
         achados.push({ lancamento, janela, lancada, salvo })
       } finally {

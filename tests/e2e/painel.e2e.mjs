@@ -187,11 +187,18 @@ describe('the panel window', () => {
     for (const comando of ['estado', 'ler_documento']) {
       assert.deepEqual(await app.invocar(comando, { caminho: 'Pacientes/A/a.md' }), { erro: `Command ${comando} not allowed by ACL`, tipo: 'string' })
     }
+    // A navigation refused never loads: the driver's wait for it is cut short here, and given back
+    // after, for the reloads of the tests that follow, which must load.
+    const { pageLoad } = await driver.manage().getTimeouts()
     await driver.manage().setTimeouts({ pageLoad: 3000 })
-    for (const alvo of [`${plataforma.origem}/api/v1/eu`, 'https://exemplo.com/', 'data:text/html,<h1>fora</h1>']) {
-      await driver.get(alvo).catch(() => {})
-      assert.equal(await driver.getCurrentUrl(), 'app://localhost/index.html?painel=1', alvo)
-      assert.equal(await driver.executeScript('return window.__marca'), 1, alvo)
+    try {
+      for (const alvo of [`${plataforma.origem}/api/v1/eu`, 'https://exemplo.com/', 'data:text/html,<h1>fora</h1>']) {
+        await driver.get(alvo).catch(() => {})
+        assert.equal(await driver.getCurrentUrl(), 'app://localhost/index.html?painel=1', alvo)
+        assert.equal(await driver.executeScript('return window.__marca'), 1, alvo)
+      }
+    } finally {
+      await driver.manage().setTimeouts({ pageLoad })
     }
   })
 

@@ -123,6 +123,18 @@ describe('the panel agenda', () => {
     const borda = await driver.executeScript('return window.outerHeight - window.innerHeight')
     const mover = ({ x, y }) => execFileSync('xdotool', ['mousemove', String(Math.round(janela.x + x)), String(Math.round(janela.y + borda + y))])
     const pausa = () => new Promise((r) => setTimeout(r, 50))
+    // Where the page last saw the drag pass (its dragover events, in the page's coordinates).
+    await driver.executeScript(
+      `window.arrastoVisto = null
+       if (!window.ouveArrasto) {
+         window.ouveArrasto = true
+         addEventListener('dragover', (e) => (window.arrastoVisto = { x: e.clientX, y: e.clientY }), true)
+       }`,
+    )
+    const vistoEm = async (ponto) => {
+      const visto = await driver.executeScript('return window.arrastoVisto')
+      return visto !== null && Math.abs(visto.x - ponto.x) < 1 && Math.abs(visto.y - ponto.y) < 1
+    }
     mover(de)
     await pausa()
     execFileSync('xdotool', ['mousedown', '1'])
@@ -131,13 +143,17 @@ describe('the panel agenda', () => {
       await pausa()
     }
     // The drop lands where the web view last saw the pointer: on a loaded machine it may still be
-    // behind, so the pointer rests on the target a while (a pixel's wiggle keeps motion coming).
-    for (let vez = 0; vez < 4; vez++) {
-      mover({ x: para.x + (vez % 2), y: para.y })
-      await new Promise((r) => setTimeout(r, 250))
-    }
+    // behind, so the pointer rests on the target until the page has seen the drag there (a
+    // pixel's wiggle keeps motion coming), and the button is let go only then.
+    let vez = 0
+    await esperar(async () => {
+      const ponto = { x: para.x + (vez++ % 2), y: para.y }
+      mover(ponto)
+      await pausa()
+      return vistoEm(ponto)
+    }, 'the drag seen over the target')
     mover(para)
-    await new Promise((r) => setTimeout(r, 250))
+    await esperar(() => vistoEm(para), 'the drag seen on the target')
     execFileSync('xdotool', ['mouseup', '1'])
   }
   // Screenshots of the same state wide and narrow.

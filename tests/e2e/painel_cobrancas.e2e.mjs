@@ -174,6 +174,8 @@ describe('the charges screen', () => {
 
   it('lists the open charges with their totals, and records a payment', async () => {
     await mostra('sessões de 05/03, 12/03 e 19/03')
+    // The banner's rows are a load of their own, which may answer after the list's.
+    await mostra('2 pagamentos sem recibo do Receita Saúde')
     const tela = await texto()
     for (const trecho of ['Em aberto (2)', 'R$ 650,00', 'R$ 450,00', 'atrasada', '1/3', 'último enviada', 'Dr. Caio', '2 pagamentos sem recibo do Receita Saúde']) {
       assert.ok(tela.includes(trecho), trecho)
@@ -264,6 +266,35 @@ describe('the charges screen', () => {
     await clicar('Pagas', '[role=tab]')
     await clicar('Em aberto', '[role=tab]')
     await esperar(async () => !(await texto()).includes('sessão de 07/03'), 'the list as it was')
+  })
+
+  it('a payment answered after the user moved to "Pagas" loads that tab again once the answer is in', async () => {
+    const { cobrancas } = await painel.plataforma.controlar('cobrancas')
+    await painel.plataforma.controlar('cobrancas', { cobrancas: [...cobrancas, cobranca('c-9', { paciente: 'Elisa Prates', sessoes: ['2026-03-09'], vencimento: '2026-04-09' })] })
+    // The platform takes the payment, and answers it, only when the test lets it go.
+    await painel.plataforma.controlar('resposta', { caminho: '/api/v1/cobrancas/c-9/pagar', metodo: 'POST', propria: true, segurar: true, vezes: 1 })
+    await clicar('Pagas', '[role=tab]')
+    await clicar('Em aberto', '[role=tab]')
+    await mostra('Elisa Prates')
+    const alvos = async () => (await pedidos()).map((p) => `${p.metodo} ${p.alvo}`)
+    const listaPagas = 'GET /api/v1/cobrancas?situacao=pagas'
+
+    await painel.limparRegistro()
+    await (await driver.executeScript("return [...document.querySelectorAll('tr')].find((tr) => tr.textContent.includes('Elisa Prates')).querySelector('button')")).click()
+    await esperar(async () => (await alvos()).includes('POST /api/v1/cobrancas/c-9/pagar'), 'the payment sent')
+    await clicar('Pagas', '[role=tab]')
+    await esperar(async () => (await alvos()).includes(listaPagas), 'the paid charges asked for')
+    await mostra('nº 77')
+    assert.ok(!(await texto()).includes('Elisa Prates'))
+
+    const antes = (await alvos()).length
+    await painel.plataforma.controlar('soltar', { caminho: '/api/v1/cobrancas/c-9/pagar', metodo: 'POST' })
+    await mostra('Elisa Prates')
+    assert.ok((await alvos()).slice(antes).includes(listaPagas), 'the paid charges asked for again after the answer')
+
+    await painel.plataforma.controlar('cobrancas', { cobrancas })
+    await clicar('Em aberto', '[role=tab]')
+    await esperar(async () => !(await texto()).includes('Elisa Prates'), 'the list as it was')
   })
 
   it("downloads the month's receipt file only without problems, confirms it, and imports the issued receipts in two steps", async () => {

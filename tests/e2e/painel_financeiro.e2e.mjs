@@ -247,7 +247,9 @@ describe('the finance screen', () => {
     await (await driver.findElement({ css: 'button[aria-label="Próximo mês"]' })).click()
     await achar(driver, 'inclui aluguel R$\u00a0300,00', 'div')
     await painel.plataforma.controlar('soltar', { caminho: '/api/v1/financeiro/acerto', metodo: 'POST' })
-    // Time for the late answer to land and for anything it would load.
+    // The late answer's reload, then time for anything more it would load.
+    const cargas = async () => (await painel.pedidos()).filter((p) => p.alvo.startsWith('/api/v1/financeiro?')).length
+    await esperar(async () => (await cargas()) >= 2, 'the reload after the late answer')
     await new Promise((r) => setTimeout(r, 1500))
     assert.equal(await barra(), nomeDoMes(MES))
     assert.ok(await existe(driver, 'inclui aluguel R$\u00a0300,00', 'div'), "this month's figures")

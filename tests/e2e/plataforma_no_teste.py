@@ -24,7 +24,7 @@ def controlar(servidor, caminho, corpo=None):
     dados = None if corpo is None else json.dumps(corpo).encode()
     pedido = urllib.request.Request(servidor + "/__controle/" + caminho, data=dados,
                                     headers={"Content-Type": "application/json"})
-    with _SEM_PROXY.open(pedido, timeout=10) as resposta:
+    with _SEM_PROXY.open(pedido, timeout=30) as resposta:
         return json.loads(resposta.read())
 
 

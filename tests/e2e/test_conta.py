@@ -28,6 +28,10 @@ SEM_CONEXAO = "Sem conexão com o painel. Os documentos continuam abrindo normal
 PRONTO = "<h2 style='font-family:sans-serif'>Pronto! Pode voltar para o Ruzud Quintara e fechar esta aba.</h2>"
 INVALIDO = "<h2 style='font-family:sans-serif'>Pedido inválido. Volte ao app e clique em Entrar de novo.</h2>"
 SEM_PROXY = urllib.request.build_opener(urllib.request.ProxyHandler({}))
+# The sign-in's shortened deadline, for the one case that waits for it to end: what must happen
+# before it (the stand-in browser started, the test connected) took up to 2.8 s with 24 busy
+# loops beside it on eight cores (load 22 to 30).
+PRAZO_ENTRAR_MS = 15000
 
 
 def compacto(valor):
@@ -247,10 +251,10 @@ class Conta(unittest.TestCase):
                 base = f"http://127.0.0.1:{aberto['porta']}"
                 for caminho in ("/", "/RETORNO", "/retorno/", "/favicon.ico"):
                     with self.assertRaises(urllib.error.HTTPError) as erro:
-                        SEM_PROXY.open(f"{base}{caminho}?estado={aberto['estado']}&codigo=C", timeout=10)
+                        SEM_PROXY.open(f"{base}{caminho}?estado={aberto['estado']}&codigo=C", timeout=30)
                     self.assertEqual((erro.exception.code, erro.exception.read()), (404, b""))
                 alvo = consulta.format(estado=urllib.parse.quote(aberto["estado"]))
-                with SEM_PROXY.open(f"{base}/retorno?{alvo}", timeout=10) as resposta:
+                with SEM_PROXY.open(f"{base}/retorno?{alvo}", timeout=30) as resposta:
                     self.assertEqual(resposta.read().decode(), pagina)
                 saida, erro = processo.communicate(timeout=60)
                 self.assertEqual((processo.returncode, erro.strip(), saida), (1, frase, ""))
@@ -258,10 +262,10 @@ class Conta(unittest.TestCase):
                 self.assertEqual(self.escutando(aberto["porta"]), [])
 
     def test_a_stuck_client_does_not_hold_the_sign_in_and_the_deadline_ends_it(self):
-        self.ambiente.update(COFRE_ROTEAR_PRAZO_ENTRAR="3000", COFRE_ROTEAR_PRAZO_LEITURA="500",
-                             NAVEGADOR_FALSO_MODO="anotar")
+        self.ambiente["NAVEGADOR_FALSO_MODO"] = "anotar"
         # A local client connects first and never finishes its request; the real callback still
-        # goes through.
+        # goes through. The program's own deadlines: the stuck client (ten seconds to send its
+        # head) is still connected when the callback comes, and the sign-in waits for that.
         processo = self.iniciar_rotear("entrar")
         aberto = self.endereco_aberto()
         porta = int(dict(urllib.parse.parse_qsl(urllib.parse.urlsplit(aberto).query))["porta"])
@@ -275,6 +279,9 @@ class Conta(unittest.TestCase):
         subprocess.run(["secret-tool", "clear", "service", SERVICO], check=True)
 
         # Nobody comes back: the shortened deadline gives its sentence, even with a stuck client.
+        # Only this half shortens the deadlines; the stuck client still connects before the
+        # sign-in's (PRAZO_ENTRAR_MS).
+        self.ambiente.update(COFRE_ROTEAR_PRAZO_ENTRAR=str(PRAZO_ENTRAR_MS), COFRE_ROTEAR_PRAZO_LEITURA="500")
         self.registro_navegador.unlink()
         processo = self.iniciar_rotear("entrar")
         aberto = self.endereco_aberto()

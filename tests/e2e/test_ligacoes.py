@@ -7,17 +7,23 @@ single-path read must agree on the documents; protecting must seal every one of 
 independent walk here finds them (following links) and python3-nacl opens them; opening and
 removing the password must give the same documents back. Run with /usr/bin/python3; COFRE_BUILD
 names the build folder.
+
+Each layout derives five keys with the program's own settings (Argon2id, 64 MiB, three passes):
+two when protecting (the password and the recovery code), one here to open what was sealed, one
+when opening and one when removing the password. What each command sees is asked of one process,
+so the opened vault is opened once, as the program opens it once for all its windows.
 """
 import collections
 import json
 import os
 import pathlib
+import subprocess
 import sys
 import tempfile
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from test_formato_cofre import ARQUIVO_DE_SENHA, MAGICA, abrir, desembrulhar, rotear_linhas  # noqa: E402
+from test_formato_cofre import ARQUIVO_DE_SENHA, MAGICA, ROTEAR, abrir, desembrulhar, rotear_linhas  # noqa: E402
 
 SENHA = "senha das ligações 2024"
 DOCUMENTO = (".md", ".pdf", ".png", ".jpg", ".jpeg", ".webp", ".gif")
@@ -141,20 +147,50 @@ class Ligacoes(unittest.TestCase):
             self.assertIn("ok", resposta, resposta)
         return [resposta["ok"] for resposta in respostas]
 
-    def vistos(self, abrir_antes=()):
-        """What each command sees, as texts read back by the single-path read: the listing (the
-        patient folders' documents and their sessions' items), the search, and the counts."""
-        previos = list(abrir_antes)
-        pacientes = self.ok(self.rotear(*previos, ("pacientes_cofre", {})))[-1]
-        pedidos = []
-        for p in pacientes:
-            pedidos += [("documentos", {"pasta": p["caminho"]}), ("sessoes", {"pasta": p["caminho"]})]
-        respostas = self.ok(self.rotear(*previos, *pedidos, ("buscar", {"termo": "alvo"})))[len(previos):]
-        listados = [d["caminho"] for lista in respostas[0:-1:2] for d in lista]
-        listados += [i["caminho"] for lista in respostas[1:-1:2] for s in lista for i in s["itens"]]
-        achados = [h["caminho"] for h in respostas[-1]]
-        leituras = self.ok(self.rotear(*previos, *[("ler_documento", {"caminho": c}) for c in listados + achados]))
-        leituras = leituras[len(previos):]
+    def processo(self):
+        """One cofre-rotear --linhas process: pedir(*requests) sends them and answers their replies."""
+        processo = subprocess.Popen([str(ROTEAR), "--linhas"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                    stderr=subprocess.PIPE, env=self.ambiente)
+
+        def pedir(*pedidos):
+            respostas = []
+            for comando, argumentos in pedidos:
+                processo.stdin.write((json.dumps({"comando": comando, "args": argumentos}) + "\n").encode())
+                processo.stdin.flush()
+                linha = processo.stdout.readline()
+                self.assertTrue(linha, f"cofre-rotear ended at {comando} (exit {processo.poll()})")
+                respostas.append(json.loads(linha))
+            return respostas
+
+        return processo, pedir
+
+    def vistos(self, senha=None):
+        """What each command sees in one process (which first opens the vault with `senha` when
+        given), as texts read back by the single-path read: the listing (the patient folders'
+        documents and their sessions' items), the search, and the counts."""
+        processo, pedir = self.processo()
+        try:
+            if senha is not None:
+                self.assertEqual(pedir(("abrir_cofre", {"senha": senha})), [{"ok": None}])
+            [pacientes] = self.ok(pedir(("pacientes_cofre", {})))
+            pedidos = []
+            for p in pacientes:
+                pedidos += [("documentos", {"pasta": p["caminho"]}), ("sessoes", {"pasta": p["caminho"]})]
+            respostas = self.ok(pedir(*pedidos, ("buscar", {"termo": "alvo"})))
+            listados = [d["caminho"] for lista in respostas[0:-1:2] for d in lista]
+            listados += [i["caminho"] for lista in respostas[1:-1:2] for s in lista for i in s["itens"]]
+            achados = [h["caminho"] for h in respostas[-1]]
+            leituras = self.ok(pedir(*[("ler_documento", {"caminho": c}) for c in listados + achados]))
+        except BaseException:
+            processo.kill()
+            raise
+        finally:
+            processo.stdin.close()
+            erro = processo.stderr.read()
+            codigo = processo.wait(timeout=120)
+            processo.stdout.close()
+            processo.stderr.close()
+        self.assertEqual(codigo, 0, erro.decode("utf-8", "replace"))
         return {
             "listagem": collections.Counter(leituras[:len(listados)]),
             "busca": collections.Counter(leituras[len(listados):]),
@@ -189,7 +225,7 @@ class Ligacoes(unittest.TestCase):
                 self.assertEqual((self.cofre / "LEIA-ME.md").read_text(encoding="utf-8"), "leia-me")
 
                 # Another process starts locked; opening with the password shows the same documents.
-                self.conferir(esperados, self.vistos([("abrir_cofre", {"senha": SENHA})]), "opened")
+                self.conferir(esperados, self.vistos(SENHA), "opened")
 
                 self.assertEqual(self.rotear(("remover_senha", {"senha": SENHA})), [{"ok": None}])
                 depois = arquivos_alcancados(self.cofre)

@@ -60,7 +60,9 @@ class ModelosPeloRoteador(unittest.TestCase):
         self.cofre = pathlib.Path(self.pasta.name, "Cofre")
         for parte in ("Pacientes", "Encerrados", "Modelos/Meus modelos"):
             (self.cofre / parte).mkdir(parents=True)
-        self.ambiente = dict(os.environ, XDG_CONFIG_HOME=self.pasta.name, COFRE_ROTEAR_PRAZO_PEDIDO="3000")
+        # The program's own request deadline: every request here must be answered, and none
+        # waits for a deadline to end (a platform that does not answer closes at once).
+        self.ambiente = dict(os.environ, XDG_CONFIG_HOME=self.pasta.name)
         self.plataforma = PlataformaFalsa().iniciar()
         self.addCleanup(self.plataforma.parar)
         self.servidor = self.plataforma.endereco

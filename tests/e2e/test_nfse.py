@@ -102,7 +102,7 @@ class Nfse(unittest.TestCase):
         dados_ = None if corpo is None else json.dumps(corpo).encode()
         pedido = urllib.request.Request(self.nacional.controle + rota, data=dados_,
                                         headers={"Content-Type": "application/json"})
-        with SEM_PROXY.open(pedido, timeout=10) as resposta:
+        with SEM_PROXY.open(pedido, timeout=30) as resposta:
             return json.loads(resposta.read())
 
     def relatos(self):

@@ -57,7 +57,9 @@ class DadosDoPainel(unittest.TestCase):
     def setUp(self):
         self.pasta = tempfile.TemporaryDirectory()
         self.addCleanup(self.pasta.cleanup)
-        self.ambiente = dict(os.environ, XDG_CONFIG_HOME=self.pasta.name, COFRE_ROTEAR_PRAZO_PEDIDO="3000")
+        # The program's own request deadline: every request here must be answered, and none
+        # waits for a deadline to end (a platform that does not answer closes at once).
+        self.ambiente = dict(os.environ, XDG_CONFIG_HOME=self.pasta.name)
         self.plataforma = PlataformaFalsa().iniciar()
         self.addCleanup(self.plataforma.parar)
         self.servidor = self.plataforma.endereco

@@ -117,7 +117,7 @@ class ComNacional(unittest.TestCase):
         dados = None if corpo is None else json.dumps(corpo).encode()
         pedido = urllib.request.Request(self.nacional.controle + rota, data=dados,
                                         headers={"Content-Type": "application/json"})
-        with _SEM_PROXY.open(pedido, timeout=10) as resposta:
+        with _SEM_PROXY.open(pedido, timeout=30) as resposta:
             return json.loads(resposta.read())
 
 

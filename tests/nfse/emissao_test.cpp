@@ -173,7 +173,6 @@ TEST_F(Emissao, AFailedReportIsRetriedWithoutASecondNote) {
 }
 
 TEST_F(Emissao, EveryNationalRefusalOrSilenceIsReportedAsNotIssued) {
-    trocar_prazos(Prazos{.pedido_nacional = std::chrono::milliseconds(1500)});
     struct Caso {
         std::string nome;
         Json resposta;  // queued on POST /nfse
@@ -196,8 +195,12 @@ TEST_F(Emissao, EveryNationalRefusalOrSilenceIsReportedAsNotIssued) {
         resposta["metodo"] = "POST";
         nacional.controlar("/resposta", resposta);
         com_dados(teste::dados_de_nota(NOTA, std::to_string(100 + i)));
+        // The program's own deadline for the answers that must come; a short one only where the
+        // silence is the case (a look-up it cuts short is dropped, and the DPS still goes).
+        trocar_prazos(caso.erro == DEMOROU ? Prazos{.pedido_nacional = std::chrono::milliseconds(1500)} : Prazos{});
         EXPECT_EQ(emitir(), Json({{"ok", false}, {"chave_acesso", nullptr}, {"numero", nullptr}, {"erro", caso.erro}}))
             << caso.nome;
+        trocar_prazos(Prazos{});
         EXPECT_EQ(resultados()[i]["corpo"], Json({{"erro", caso.erro}, {"ok", false}})) << caso.nome;
     }
 }

@@ -712,8 +712,11 @@ class LinhaDeComando(unittest.TestCase):
         conexao.request("GET", "/api/v1/eu")
         self.assertEqual(conexao.getresponse().status, 401)
         conexao.close()
-        with self.assertRaises(ConnectionRefusedError):
-            socket.create_connection(("127.0.0.1", porta), timeout=30)
+        # Read off the fake's own listening sockets: a connection to 127.0.0.1 at its port could
+        # reach another test's listener that the system gave the same number there.
+        escutas = subprocess.run(["ss", "-Hltnp"], capture_output=True, text=True, check=True).stdout
+        dele = [linha.split()[3] for linha in escutas.splitlines() if f"pid={processo.pid}," in linha]
+        self.assertEqual(dele, [f"127.0.0.2:{porta}"])
         processo.stdin.close()
         self.assertEqual(processo.wait(30), 0)
 

@@ -3,6 +3,7 @@
 
 import type { ReactNode } from 'react'
 import { ErroApi } from './api/api'
+import { ProvedorTela } from './api/ganchos'
 import { ErroCarregar } from './kit'
 import { TelaAgenda } from './agenda/TelaAgenda'
 import { TelaPacientes } from './pacientes/TelaPacientes'
@@ -43,22 +44,20 @@ const TELAS: Record<string, Tela> = {
   '/seguranca': () => <TelaSeguranca />,
 }
 
-const telaAgenda = () => <TelaAgenda />
-const telaPaciente = (id: string) => <TelaPaciente key={id} id={id} />
-const telaComprovante = (id: string) => <TelaComprovante key={id} id={id} />
-
 const PACIENTE = /^\/pacientes\/([0-9a-f-]{36})$/
 const COMPROVANTE = /^\/comprovante\/([^/]+)$/
 
 export const ENDERECO_INVALIDO = 'Este endereço do painel não é válido.'
 
-export function RotasPainel({ caminho }: { caminho: string }) {
+// The screen a path shows, with the key that tells one screen from another: a patient's record
+// and a payment receipt are a screen each, every path without a screen of its own is the agenda.
+function telaDe(caminho: string): [string, ReactNode] {
   const corte = caminho.indexOf('?')
   const trilha = corte < 0 ? caminho : caminho.slice(0, corte)
   const consulta = new URLSearchParams(corte < 0 ? '' : caminho.slice(corte + 1))
 
   const paciente = PACIENTE.exec(trilha)
-  if (paciente) return telaPaciente(paciente[1])
+  if (paciente) return [`paciente ${paciente[1]}`, <TelaPaciente id={paciente[1]} />]
   const comprovante = COMPROVANTE.exec(trilha)
   if (comprovante) {
     // A malformed escape would throw while rendering and leave the window blank.
@@ -66,10 +65,17 @@ export function RotasPainel({ caminho }: { caminho: string }) {
     try {
       id = decodeURIComponent(comprovante[1])
     } catch {
-      return <ErroCarregar erro={new ErroApi(0, 'erro', ENDERECO_INVALIDO)} />
+      return ['endereco invalido', <ErroCarregar erro={new ErroApi(0, 'erro', ENDERECO_INVALIDO)} />]
     }
-    return telaComprovante(id)
+    return [`comprovante ${id}`, <TelaComprovante id={id} />]
   }
   const tela = TELAS[trilha]
-  return tela ? tela(consulta) : telaAgenda()
+  return tela ? [trilha, tela(consulta)] : ['agenda', <TelaAgenda />]
+}
+
+// Each screen holds its own place for what it shows (`ProvedorTela`), built afresh with it: the
+// tabs and dialogs of a screen come and go under it, and nothing of a screen left acts after it.
+export function RotasPainel({ caminho }: { caminho: string }) {
+  const [chave, tela] = telaDe(caminho)
+  return <ProvedorTela key={chave}>{tela}</ProvedorTela>
 }

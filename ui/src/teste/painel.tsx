@@ -1,9 +1,11 @@
-// A panel screen on its own for a test: the signed-in user, the in-window navigation and a
-// platform that answers each "METHOD /path" (the path after /api/v1, query included) from a table;
-// a function in the table may hold its answer back by returning a promise.
+// A panel screen on its own for a test, in its place as the router shows it (`ProvedorTela`): the
+// signed-in user, the in-window navigation and a platform that answers each "METHOD /path" (the
+// path after /api/v1, query included) from a table; a function in the table may hold its answer
+// back by returning a promise.
 import { act, render } from '@testing-library/react'
 import type { ReactNode } from 'react'
 import { configurarApi } from '../painel/api/api'
+import { ProvedorTela } from '../painel/api/ganchos'
 import { ProvedorNavegacao } from '../painel/navegacao'
 import { ContextoSessao, type Eu } from '../painel/sessao'
 
@@ -49,7 +51,7 @@ export async function montarTela(tela: ReactNode, plataforma: Plataforma, eu = e
   const resultado = render(
     <ContextoSessao.Provider value={{ eu, recarregar: async () => {} }}>
       <ProvedorNavegacao caminho="/" ir={(c) => idas.push(c)}>
-        {tela}
+        <ProvedorTela>{tela}</ProvedorTela>
       </ProvedorNavegacao>
     </ContextoSessao.Provider>,
   )

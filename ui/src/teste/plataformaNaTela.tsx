@@ -2,11 +2,12 @@
 // included), every request recorded with its JSON body; an unknown route is a 404; a route given
 // as a function may hold its reply back by returning a promise. The rest of the API settings (where
 // a downloaded file goes) may be given beside it. The screen is rendered inside a session of the
-// given user.
+// given user, in its place as the router shows it (`ProvedorTela`).
 
 import { act, render } from '@testing-library/react'
 import type { ReactElement } from 'react'
 import { configurarApi, type ConfiguracaoApi } from '../painel/api/api'
+import { ProvedorTela } from '../painel/api/ganchos'
 import { ContextoSessao, type Eu } from '../painel/sessao'
 
 export type Resposta = unknown | { status: number; corpo: unknown }
@@ -56,7 +57,11 @@ export function usuarioDeTeste(papel: Eu['acesso']['papel'] = 'responsavel', pro
 
 // Renders the screen in a session and lets the first loads arrive.
 export async function renderizarNaSessao(tela: ReactElement, eu: Eu = usuarioDeTeste()) {
-  const resultado = render(<ContextoSessao.Provider value={{ eu, recarregar: async () => {} }}>{tela}</ContextoSessao.Provider>)
+  const resultado = render(
+    <ContextoSessao.Provider value={{ eu, recarregar: async () => {} }}>
+      <ProvedorTela>{tela}</ProvedorTela>
+    </ContextoSessao.Provider>,
+  )
   await chegar()
   return resultado
 }

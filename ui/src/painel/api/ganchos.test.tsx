@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest'
 import { adiado } from '../../teste/nucleoFalso'
 import { esperarRespostas } from '../../teste/tela'
 import { configurarApi, ErroApi } from './api'
-import { usarAcao, usarDados } from './ganchos'
+import { ProvedorTela, usarAcao, usarDados } from './ganchos'
 
 // A transport whose replies the test settles, one per request, by path.
 let pendentes: { caminho: string; sinal?: AbortSignal; responder: (status: number, corpo: unknown) => void }[]
@@ -73,31 +73,31 @@ describe('usarDados', () => {
   })
 })
 
-describe('usarDados and usarAcao together', () => {
-  // A screen whose action reloads through the `recarregar` it had when the action started.
-  function Tela({ caminho, operacao }: { caminho: string; operacao: () => Promise<void> }) {
-    const { dados, recarregar } = usarDados<{ nome: string }>(caminho)
-    const acao = usarAcao(async () => {
-      await operacao()
-      await recarregar()
-    })
-    return (
-      <>
-        <p>{dados?.nome ?? '-'}</p>
-        <button onClick={() => void acao.executar()}>agir</button>
-      </>
-    )
-  }
+// A list whose action reloads through the `recarregar` it had when the action started.
+function ListaComAcao({ caminho, operacao }: { caminho: string; operacao: () => Promise<void> }) {
+  const { dados, recarregar } = usarDados<{ nome: string }>(caminho)
+  const acao = usarAcao(async () => {
+    await operacao()
+    await recarregar()
+  })
+  return (
+    <>
+      <p>{dados?.nome ?? '-'}</p>
+      <button onClick={() => void acao.executar()}>agir</button>
+    </>
+  )
+}
 
+describe('usarDados and usarAcao together', () => {
   it.each([
     ['after the new path loaded', true],
     ['while the new path still loads', false],
   ])('an action started on one path and answered on another reloads the path shown now (%s)', async (_nome, bCarregado) => {
     const operacao = adiado<void>()
-    const { rerender } = render(<Tela caminho="/a" operacao={() => operacao.promessa} />)
+    const { rerender } = render(<ListaComAcao caminho="/a" operacao={() => operacao.promessa} />)
     await act(async () => pendentes[0].responder(200, { nome: 'A' }))
     await act(async () => screen.getByRole('button').click())
-    rerender(<Tela caminho="/b" operacao={() => operacao.promessa} />)
+    rerender(<ListaComAcao caminho="/b" operacao={() => operacao.promessa} />)
     if (bCarregado) await act(async () => pendentes[1].responder(200, { nome: 'B' }))
     await act(async () => operacao.resolver())
     await esperarRespostas()
@@ -119,6 +119,118 @@ describe('usarDados and usarAcao together', () => {
     unmount()
     await act(async () => void recarregar())
     expect(pendentes.map((p) => p.caminho)).toEqual(['/api/v1/a'])
+  })
+})
+
+describe('ProvedorTela: a change answered after the part that asked for it went away', () => {
+  // A screen that stays while its tabs change: a total loaded by the screen itself and, under it,
+  // one tab at a time, each built afresh when shown, with its own list and action.
+  function Total() {
+    const { dados } = usarDados<{ nome: string }>('/total')
+    return <output>{dados?.nome ?? '-'}</output>
+  }
+  function Tela({ aba, operacao }: { aba: string | null; operacao: () => Promise<void> }) {
+    return (
+      <ProvedorTela>
+        <Total />
+        {aba && <ListaComAcao key={aba} caminho={`/${aba}`} operacao={operacao} />}
+      </ProvedorTela>
+    )
+  }
+  const caminhos = () => pendentes.map((p) => p.caminho.replace('/api/v1', ''))
+  const responder = async (i: number, nome: string) => {
+    await act(async () => pendentes[i].responder(200, { nome }))
+    await esperarRespostas()
+  }
+
+  it.each([
+    ['after the new tab loaded', true],
+    ['while the new tab still loads', false],
+  ])('reloads every load the screen shows when the answer comes (%s)', async (_nome, bCarregado) => {
+    const operacao = adiado<void>()
+    const { rerender } = render(<Tela aba="a" operacao={() => operacao.promessa} />)
+    await responder(0, 'total')
+    await responder(1, 'A')
+    await act(async () => screen.getByRole('button').click())
+    rerender(<Tela aba="b" operacao={() => operacao.promessa} />)
+    if (bCarregado) await responder(2, 'B')
+    expect(caminhos()).toEqual(['/total', '/a', '/b'])
+    await act(async () => operacao.resolver())
+    await esperarRespostas()
+    // Both loads of what is shown now, each once; nothing of the tab that went away.
+    expect(caminhos().slice(3).sort()).toEqual(['/b', '/total'])
+    if (!bCarregado) expect(pendentes[2].sinal?.aborted).toBe(true)
+    await responder(3, pendentes[3].caminho.endsWith('/b') ? 'B de novo' : 'total de novo')
+    await responder(4, pendentes[4].caminho.endsWith('/b') ? 'B de novo' : 'total de novo')
+    expect([screen.getByRole('paragraph').textContent, screen.getByRole('status').textContent]).toEqual(['B de novo', 'total de novo'])
+  })
+
+  it('a tab left and shown again before the answer is loaded again after it', async () => {
+    const operacao = adiado<void>()
+    const { rerender } = render(<Tela aba="a" operacao={() => operacao.promessa} />)
+    await act(async () => screen.getByRole('button').click())
+    rerender(<Tela aba="b" operacao={() => operacao.promessa} />)
+    rerender(<Tela aba="a" operacao={() => operacao.promessa} />)
+    await act(async () => operacao.resolver())
+    await esperarRespostas()
+    expect(caminhos()).toEqual(['/total', '/a', '/b', '/a', '/total', '/a'])
+  })
+
+  it('a reload asked by a load that shows nothing now reloads what the screen shows', async () => {
+    let recarregar: () => Promise<void> = async () => {}
+    function Mes({ caminho }: { caminho: string | null }) {
+      recarregar = usarDados(caminho).recarregar
+      return null
+    }
+    const { rerender } = render(
+      <ProvedorTela>
+        <Total />
+        <Mes caminho="/mes" />
+      </ProvedorTela>,
+    )
+    rerender(
+      <ProvedorTela>
+        <Total />
+        <Mes caminho={null} />
+      </ProvedorTela>,
+    )
+    await esperarRespostas()
+    await act(async () => void recarregar())
+    expect(caminhos()).toEqual(['/total', '/mes', '/total'])
+  })
+
+  it("the change's own reloads, and its reloads of parts gone, load each part once", async () => {
+    const recarregar: Record<string, () => Promise<void>> = {}
+    function Parte({ caminho }: { caminho: string }) {
+      recarregar[caminho] = usarDados(caminho).recarregar
+      return null
+    }
+    const { rerender } = render(
+      <ProvedorTela>
+        <Parte caminho="/lista" />
+        <Parte caminho="/dialogo" />
+      </ProvedorTela>,
+    )
+    rerender(
+      <ProvedorTela>
+        <Parte caminho="/lista" />
+      </ProvedorTela>,
+    )
+    await esperarRespostas()
+    // What a change does once its answer is in: the dialog's reload (gone) and the list's, both ways round.
+    await act(async () => void Promise.all([recarregar['/dialogo'](), recarregar['/lista']()]))
+    await act(async () => void Promise.all([recarregar['/lista'](), recarregar['/dialogo'](), recarregar['/dialogo']()]))
+    expect(caminhos()).toEqual(['/lista', '/dialogo', '/lista', '/lista'])
+  })
+
+  it('once the screen is gone, a late answer reloads nothing', async () => {
+    const operacao = adiado<void>()
+    const { unmount } = render(<Tela aba="a" operacao={() => operacao.promessa} />)
+    await act(async () => screen.getByRole('button').click())
+    unmount()
+    await act(async () => operacao.resolver())
+    await esperarRespostas()
+    expect(caminhos()).toEqual(['/total', '/a'])
   })
 })
 

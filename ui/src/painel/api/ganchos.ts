@@ -1,6 +1,7 @@
-// The two hooks every screen uses: one loads what the screen shows, the other runs its actions.
+// The two hooks every screen uses: one loads what the screen shows, the other runs its actions;
+// and the screen's own place (`ProvedorTela`), where every load of what it shows counts itself.
 
-import { useCallback, useEffect, useRef, useState } from 'react'
+import { createContext, createElement, useCallback, useContext, useEffect, useRef, useState, type ReactNode } from 'react'
 import { textoDoErro } from '../../ponte'
 import { chamarApi, ErroApi } from './api'
 
@@ -16,6 +17,60 @@ function usarMontado() {
   return montado
 }
 
+// The turn of the script thread a load started in: the loads a change starts once its answer is
+// in (its own reloads) start in the turn the answer came in, so they are newer than the answer.
+let turno: object | null = null
+function turnoAtual(): object {
+  if (turno === null) {
+    const este = {}
+    turno = este
+    queueMicrotask(() => {
+      if (turno === este) turno = null
+    })
+  }
+  return turno
+}
+
+// One load of what a screen shows: how to load it again, and the turn its last load started in.
+interface Carga {
+  carregar: () => Promise<void>
+  turno: () => object | null
+}
+
+// What a screen shows, load by load: those of its parts now on screen (a tab, a list, a dialog).
+// A reload that a change asks of a part gone meanwhile (its tab left, its dialog closed, its list
+// built afresh) or showing nothing now reloads instead every load here: the screen then shows
+// what the change made, whichever tab or filter the user moved to before the answer. The loads
+// started in the turn the answer came in (the change's own reloads) already show it and are not
+// asked again, and the reloads asked in one turn are one.
+interface Tela {
+  cargas: Set<Carga>
+  pedidos: Map<object, Promise<void>>
+}
+
+function recarregarTela(tela: Tela): Promise<void> {
+  const vez = turnoAtual()
+  let pedido = tela.pedidos.get(vez)
+  if (!pedido) {
+    pedido = Promise.resolve().then(async () => {
+      tela.pedidos.delete(vez)
+      await Promise.all([...tela.cargas].filter((c) => c.turno() !== vez).map((c) => c.carregar()))
+    })
+    tela.pedidos.set(vez, pedido)
+  }
+  return pedido
+}
+
+const ContextoTela = createContext<Tela | null>(null)
+
+// Held by each screen while it is shown (the router gives one to every screen, keyed by the
+// screen): its tabs and dialogs come and go under it, and it ends with the screen, so nothing of a
+// screen left from the menu reloads anything.
+export function ProvedorTela({ children }: { children?: ReactNode }) {
+  const [tela] = useState<Tela>(() => ({ cargas: new Set(), pedidos: new Map() }))
+  return createElement(ContextoTela.Provider, { value: tela }, children)
+}
+
 export interface Dados<T> {
   dados: T | undefined
   // The path `dados` were loaded from (none before the first load answered).
@@ -29,7 +84,8 @@ export interface Dados<T> {
 // older one whose reply arrives late is dropped. The data shown last stays while another path
 // loads and after a failed load. `recarregar` loads the path as it is when it runs, so an action
 // answered after the screen moved on (another month, week or filter) reloads what is shown now,
-// never the path it started on; once the screen is gone it does nothing.
+// never the path it started on. Asked once this part is gone, or while it shows nothing, it
+// reloads what its screen shows now (`ProvedorTela`); once the screen is gone it does nothing.
 export function usarDados<T = unknown>(caminho: string | null): Dados<T> {
   const [dados, setDados] = useState<T>()
   const [de, setDe] = useState<string>()
@@ -39,10 +95,13 @@ export function usarDados<T = unknown>(caminho: string | null): Dados<T> {
   const mostrado = useRef(caminho)
   mostrado.current = caminho
   const montado = usarMontado()
+  const tela = useContext(ContextoTela)
+  const turnoDaCarga = useRef<object | null>(null)
 
-  const recarregar = useCallback(async () => {
+  const carregar = useCallback(async () => {
     const alvo = mostrado.current
     if (alvo === null || !montado.current) return
+    turnoDaCarga.current = turnoAtual()
     atual.current?.abort()
     const controle = new AbortController()
     atual.current = controle
@@ -63,7 +122,19 @@ export function usarDados<T = unknown>(caminho: string | null): Dados<T> {
     }
   }, [])
 
+  const recarregar = useCallback(
+    () => (tela && (!montado.current || mostrado.current === null) ? recarregarTela(tela) : carregar()),
+    [tela, carregar],
+  )
+
   useEffect(() => () => atual.current?.abort(), [])
+
+  useEffect(() => {
+    if (!tela) return
+    const carga: Carga = { carregar, turno: () => turnoDaCarga.current }
+    tela.cargas.add(carga)
+    return () => void tela.cargas.delete(carga)
+  }, [tela, carregar])
 
   useEffect(() => {
     // A path that became null has nothing to wait for: the aborted load would never say so.
@@ -71,8 +142,8 @@ export function usarDados<T = unknown>(caminho: string | null): Dados<T> {
       atual.current?.abort()
       setCarregando(false)
     }
-    void recarregar()
-  }, [caminho, recarregar])
+    void carregar()
+  }, [caminho, carregar])
 
   return { dados, de, erro, carregando, recarregar }
 }

@@ -41,7 +41,7 @@ export function ListaCobrancas({ situacao, profissional, oferecidos }: { situaca
   const ocupado = (chave: string) => ocupados.has(chave)
   const [sucesso, setSucesso] = useState<Sucesso | null>(null)
   // The list and the banner reload inside the action: answered after the user moved on (another
-  // filter, a dialog), it reloads what is shown now.
+  // filter, a dialog, another tab, where this list is gone), it reloads what is shown now.
   const acao = usarAcao(async (chamada: () => Promise<unknown>) => {
     await chamada()
     await recarregar()

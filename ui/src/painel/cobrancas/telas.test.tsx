@@ -3,6 +3,8 @@ import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testi
 import type { ReactNode } from 'react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { configurarApi } from '../api/api'
+import { ProvedorTela } from '../api/ganchos'
+import { formatarDinheiro, hojeNoFuso } from '../kit'
 import { ProvedorNavegacao } from '../navegacao'
 import { ContextoSessao, type Eu } from '../sessao'
 import { sairParaAutorizacao } from './autorizacao'
@@ -11,6 +13,7 @@ import { ConfigurarCobranca } from './ConfigurarCobranca'
 import { DialogoLembrar } from './DialogoLembrar'
 import { ListaCobrancas } from './ListaCobrancas'
 import { TelaCobrancas } from './TelaCobrancas'
+import { mesAntes } from './textos'
 import type { Cobranca } from './tipos'
 
 // Leaving the window for the provider's page is what the card's answer does; here it is recorded.
@@ -49,7 +52,7 @@ const montar = (filho: ReactNode) =>
   render(
     <ContextoSessao.Provider value={{ eu: EU, recarregar: async () => {} }}>
       <ProvedorNavegacao caminho="/cobrancas" ir={() => {}}>
-        {filho}
+        <ProvedorTela>{filho}</ProvedorTela>
       </ProvedorNavegacao>
     </ContextoSessao.Provider>,
   )
@@ -335,3 +338,133 @@ describe('the charges screen', () => {
     await waitFor(() => expect(enviados.some((e) => e.chave === 'GET /profissionais/p1/cobranca')).toBe(true))
   })
 })
+
+// A change answered after the user moved to another tab: the tab shown then is loaded again once
+// the answer is in, and so is the banner over it.
+describe('the charges screen, a change answered on another tab', () => {
+  const MES = mesAntes(hojeNoFuso(), 2)
+  const aba = (nome: string) => fireEvent.click(screen.getByRole('tab', { name: nome }))
+  const linhaDe = (nome: string) => within(screen.getByText(nome).closest('tr')!)
+  // What the platform holds: one open charge of Ana's, then what each change made of it.
+  let cobrancas: { id: string; paciente: string; situacao: string; pago_em?: string; recibo_numero?: string }[]
+  let envios: unknown[]
+  let recibos: unknown[]
+  // Answers held until the test lets them go, by "METHOD /path".
+  let soltar: Record<string, () => void>
+  const segurar = (chave: string, depois: () => void, resposta: unknown = {}) => () =>
+    new Promise((resolver) => (soltar[chave] = () => (depois(), resolver(resposta))))
+  const lista = (situacao: string) => () => {
+    const desta = cobrancas.filter((c) => c.situacao === situacao)
+    const pagas = cobrancas.filter((c) => c.situacao === 'paga')
+    return {
+      totais: { aberto: 150 * (cobrancas.length - pagas.length), atrasado: 0, recebido_mes: 150 * pagas.length },
+      cobrancas: desta.map((c) => ({ ...c, paciente_id: `pac-${c.id}`, profissional_id: 'p1', profissional: 'Dra. Helena', competencia: null, sessoes: ['2026-03-05'], valor: 150 })),
+    }
+  }
+  // The requests since the first of those held was let go.
+  let antes = 0
+  const depoisDaResposta = () => enviados.slice(antes).map((e) => e.chave)
+  const responder = async (chave: string) => {
+    antes = enviados.length
+    await act(async () => soltar[chave]())
+  }
+
+  beforeEach(() => {
+    cobrancas = [{ id: 'c0', paciente: 'Ana Souza', situacao: 'aberta' }]
+    envios = []
+    recibos = []
+    soltar = {}
+    rotas = {
+      'GET /profissionais': [{ id: 'p1', nome_exibicao: 'Dra. Helena', nivel: 3, duracao_padrao_min: 50 }],
+      'GET /cobrancas?situacao=abertas': lista('aberta'),
+      'GET /cobrancas?situacao=pagas': lista('paga'),
+      'GET /cobrancas/recibos': () => recibos,
+      'GET /envios': () => envios,
+      'GET /mercado-pago/contas': { disponivel: true, contas: [] },
+      'GET /profissionais/p1/cobranca': configuracao(),
+      'POST /cobrancas/c0/pagar': segurar('POST /cobrancas/c0/pagar', () => Object.assign(cobrancas[0], { situacao: 'paga', pago_em: '2026-03-20', recibo_numero: '77' })),
+    }
+  })
+
+  it.each([
+    ['"Pagas"', ['Pagas']],
+    ['"Pagas" and back to "Em aberto"', ['Pagas', 'Em aberto']],
+  ])('"Pago" answered after a change to %s: the tab shown is loaded again after the answer', async (_caso, abas) => {
+    montar(<TelaCobrancas />)
+    await screen.findByText('Ana Souza')
+    fireEvent.click(linhaDe('Ana Souza').getByText('Pago'))
+    for (const nome of abas) aba(nome)
+    const mostrada = abas.at(-1) === 'Pagas' ? 'pagas' : 'abertas'
+    // The list built afresh loaded before the answer: the charge is where it was.
+    await screen.findByText(mostrada === 'pagas' ? 'Nenhuma cobrança paga ainda.' : 'Ana Souza')
+    await responder('POST /cobrancas/c0/pagar')
+    await waitFor(() => expect(depoisDaResposta()).toEqual(expect.arrayContaining([`GET /cobrancas?situacao=${mostrada}`, 'GET /cobrancas/recibos'])))
+    if (mostrada === 'pagas') {
+      await screen.findByText('Ana Souza')
+      expect(linhaDe('Ana Souza').getByText('nº 77')).toBeTruthy()
+      expect(screen.getByText('Recebido neste mês').nextElementSibling?.textContent).toBe(formatarDinheiro(150))
+    } else {
+      await screen.findByText('Nada em aberto.')
+    }
+  })
+
+  it('"Lembrar" → "Pôr na fila" answered after a change to "Lembretes": the reminder is listed', async () => {
+    rotas['GET /cobrancas/c0/lembrete'] = { destino: 'paciente', nome: 'Ana Souza', telefone: '85 99999-0000', pode: true, motivo: null, texto: 'Olá, Ana', pix: null }
+    rotas['POST /cobrancas/c0/lembrete'] = segurar('POST /cobrancas/c0/lembrete', () =>
+      envios.push({ id: 'e1', criado_em: '2026-03-21T09:15:00', paciente_id: 'pac-c0', paciente: 'Ana Souza', destino: 'paciente', telefone: '85999990000', valor: 150, origem: 'manual', passo: null, status: 'pendente', erro: null }),
+    )
+    montar(<TelaCobrancas />)
+    await screen.findByText('Ana Souza')
+    fireEvent.click(linhaDe('Ana Souza').getByText('Lembrar'))
+    await screen.findByText('Olá, Ana')
+    fireEvent.click(screen.getByRole('button', { name: 'Pôr na fila' }))
+    fireEvent.click(screen.getByRole('button', { name: 'Cancelar' }))
+    aba('Lembretes')
+    await screen.findByText('Nenhum lembrete ainda.')
+    await responder('POST /cobrancas/c0/lembrete')
+    await screen.findByText('Lembrar agora')
+    expect(depoisDaResposta()).toContain('GET /envios')
+    expect(linhaDe('Lembrar agora').getByText('Ana Souza')).toBeTruthy()
+    expect(screen.queryByText('Nenhum lembrete ainda.')).toBeNull()
+  })
+
+  it('"Já importei no Carnê-Leão" answered after the dialog closed and the tab changed: the banner and the new tab\'s list are loaded again after it', async () => {
+    const linhaDoMes = (no_arquivo: number, quantidade: number) => ({ profissional_id: 'p1', profissional: 'Dra. Helena', mes: MES, quantidade, valor: 150 * quantidade, no_arquivo, prazo: '2027-02-28', vencido: false })
+    recibos = [linhaDoMes(1, 2)]
+    rotas[`GET /cobrancas/receita-saude?profissional=p1&mes=${MES}`] = { problemas: [], prontas: [{ id: 'x' }], total: 150, ja_exportadas: 1, ja_emitidas: 0, prazo: '2027-02-28', pendentes: [] }
+    rotas['POST /cobrancas/recibos'] = segurar('POST /cobrancas/recibos', () => (recibos = [linhaDoMes(0, 1)]), { alteradas: 1 })
+    montar(<TelaCobrancas />)
+    await screen.findByText('2 pagamentos sem recibo do Receita Saúde')
+    expect(screen.getByText(/1 já no arquivo, falta confirmar/)).toBeTruthy()
+    fireEvent.click(screen.getByRole('button', { name: 'Resolver' }))
+    fireEvent.click(await screen.findByRole('button', { name: 'Já importei no Carnê-Leão' }))
+    fireEvent.click(document.querySelector('dialog [aria-label="Fechar"]')!)
+    aba('Pagas')
+    await screen.findByText('Nenhuma cobrança paga ainda.')
+    await waitFor(() => expect(screen.queryByText('2 pagamentos sem recibo do Receita Saúde')).toBeTruthy())
+    await responder('POST /cobrancas/recibos')
+    await screen.findByText('1 pagamento sem recibo do Receita Saúde')
+    expect(screen.queryByText(/falta confirmar/)).toBeNull()
+    expect(depoisDaResposta()).toEqual(expect.arrayContaining(['GET /cobrancas/recibos', 'GET /cobrancas?situacao=pagas']))
+  })
+
+  it('the charge settings typed meanwhile stay as typed when such a reload lands on "Configurar"', async () => {
+    montar(<TelaCobrancas />)
+    await screen.findByText('Ana Souza')
+    fireEvent.click(linhaDe('Ana Souza').getByText('Pago'))
+    aba('Configurar')
+    const valor = (await screen.findByLabelText('Valor da sessão (R$)')) as HTMLInputElement
+    const dias = screen.getByLabelText('Vence quantos dias depois') as HTMLInputElement
+    fireEvent.change(valor, { target: { value: '200' } })
+    // Half-typed: a number not yet whole.
+    fireEvent.change(dias, { target: { value: '1,' } })
+    await responder('POST /cobrancas/c0/pagar')
+    await waitFor(() => expect(depoisDaResposta()).toContain('GET /profissionais/p1/cobranca'))
+    await act(async () => {})
+    expect([valor.value, dias.value]).toEqual(['200', '1,'])
+    expect(screen.getByLabelText('Valor da sessão (R$)')).toBe(valor)
+    expect(screen.getByRole('button', { name: 'Salvar' })).toHaveProperty('disabled', false)
+    expect(screen.queryByText('Configuração salva.')).toBeNull()
+  })
+})
+

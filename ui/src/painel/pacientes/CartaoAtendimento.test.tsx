@@ -116,28 +116,53 @@ describe('CartaoAtendimento', () => {
     expect(rotulado<HTMLInputElement>('Valor da sessão (R$)').value).toBe('150.5')
   })
 
-  it('a price typed while the terms were being saved stays in the open form, unsaved, and goes with the next save', async () => {
-    const enviados: unknown[] = []
+  // Each row: the terms loaded, a field changed before the save, the field changed while it is
+  // out (a text a field cannot read yet is typing too), its text made whole before the next save,
+  // and what each save sends in it.
+  it.each([
+    {
+      caso: 'a price typed',
+      mudar: { valor_sessao: 180 } as Partial<Vinculo>,
+      antes: '200',
+      campo: 'Valor da sessão (R$)',
+      durante: '220',
+      lido: null,
+      enviados: [200, 220],
+      chave: 'valor_sessao' as const,
+    },
+    {
+      caso: 'a fixed session\'s time half-typed',
+      mudar: { recorrente_frequencia: 'semanal', recorrente_dia_semana: 2, recorrente_hora: '14:00', recorrente_desde: '2026-01-06' } as Partial<Vinculo>,
+      antes: '200',
+      campo: 'Hora',
+      durante: '15:3',
+      lido: '15:30',
+      enviados: ['14:00', '15:30'],
+      chave: 'recorrente_hora' as const,
+    },
+  ])('$caso while the terms were being saved stays in the open form, unsaved, and goes with the next save', async ({ mudar, antes, campo, durante, lido, enviados, chave }) => {
+    const corpos: Vinculo[] = []
     const respostas: (() => void)[] = []
     const salvo = vi.fn()
-    await montarTela(<CartaoAtendimento paciente={PACIENTE} vinculo={vinculo({ valor_sessao: 180 })} aoSalvar={salvo} />, {
-      [PUT]: (corpo: unknown) => (enviados.push(corpo), new Promise((r) => respostas.push(() => r({ conflitos: [] })))),
+    await montarTela(<CartaoAtendimento paciente={PACIENTE} vinculo={vinculo(mudar)} aoSalvar={salvo} />, {
+      [PUT]: (corpo: unknown) => (corpos.push(corpo as Vinculo), new Promise((r) => respostas.push(() => r({ conflitos: [] })))),
     })
     fireEvent.click(screen.getByText('Editar', { selector: 'button' }))
-    escolher('Valor da sessão (R$)', '200')
+    escolher('Valor da sessão (R$)', antes)
     fireEvent.click(screen.getByText('Salvar', { selector: 'button' }))
     await esperarPlataforma()
-    escolher('Valor da sessão (R$)', '220')
+    escolher(campo, durante)
     await act(async () => respostas.shift()!())
     await esperarPlataforma()
 
     expect(salvo).toHaveBeenCalledTimes(1)
-    expect(rotulado('Valor da sessão (R$)').value).toBe('220')
+    expect(rotulado(campo).value).toBe(durante)
+    if (lido) escolher(campo, lido)
     fireEvent.click(screen.getByText('Salvar', { selector: 'button' }))
     await esperarPlataforma()
     await act(async () => respostas.shift()!())
     await esperarPlataforma()
-    expect(enviados.map((t) => (t as Vinculo).valor_sessao)).toEqual([200, 220])
+    expect(corpos.map((t) => t[chave])).toEqual(enviados)
     expect(screen.queryByText('Salvar', { selector: 'button' })).toBeNull()
   })
 
@@ -166,7 +191,10 @@ describe('DialogoAdicionarProfissional', () => {
     expect([fechar.mock.calls.length, salvo.mock.calls.length]).toEqual([1, 1])
   })
 
-  it('terms typed while the link was being saved stay open for that professional, unsaved, and go with the next save', async () => {
+  it.each([
+    { caso: 'terms typed', durante: '220', lido: null, segundo: 220 },
+    { caso: 'a price half-typed', durante: '22,', lido: '22,5', segundo: 22.5 },
+  ])('$caso while the link was being saved stay open for that professional, unsaved, and go with the next save', async ({ durante, lido, segundo }) => {
     const enviados: { caminho: string; valor: unknown }[] = []
     const respostas: (() => void)[] = []
     const fechar = vi.fn()
@@ -195,19 +223,20 @@ describe('DialogoAdicionarProfissional', () => {
     escolher('Valor da sessão (R$)', '200')
     fireEvent.submit(document.querySelector('dialog form')!)
     await esperarPlataforma()
-    escolher('Valor da sessão (R$)', '220')
+    escolher('Valor da sessão (R$)', durante)
     await act(async () => respostas.shift()!())
     await esperarPlataforma()
 
     expect(fechar).not.toHaveBeenCalled()
-    expect([rotulado<HTMLSelectElement>('Profissional').value, rotulado('Valor da sessão (R$)').value]).toEqual(['p1', '220'])
+    expect([rotulado<HTMLSelectElement>('Profissional').value, rotulado('Valor da sessão (R$)').value]).toEqual(['p1', durante])
+    if (lido) escolher('Valor da sessão (R$)', lido)
     fireEvent.submit(document.querySelector('dialog form')!)
     await esperarPlataforma()
     await act(async () => respostas.shift()!())
     await esperarPlataforma()
     expect(enviados).toEqual([
       { caminho: 'p1', valor: 200 },
-      { caminho: 'p1', valor: 220 },
+      { caminho: 'p1', valor: segundo },
     ])
     expect(fechar).toHaveBeenCalledTimes(1)
     fireEvent.click(screen.getByText('Adicionar profissional', { selector: 'button' }))

@@ -159,6 +159,23 @@ describe('TelaPaciente', () => {
     expect(cadastro().getByText('Editar', { selector: 'button' })).toBeTruthy()
   })
 
+  it('after a terms save whose reload fails: the error, the saved terms on the card, and its "Editar" starts from them', async () => {
+    ficha.vinculos = [vinculo({ valor_sessao: 180 })]
+    plataforma[`PUT /pacientes/${ID}/vinculos/p1`] = (corpo: unknown) => (Object.assign(ficha.vinculos[0], corpo), { conflitos: [] })
+    await abrir()
+    plataforma[`GET /pacientes/${ID}`] = [503, { mensagem: 'Plataforma fora do ar.' }]
+    const cartao = () => within(screen.getByText('Dra. Íris', { selector: 'h3' }).closest('article')!)
+    fireEvent.click(cartao().getByText('Editar', { selector: 'button' }))
+    fireEvent.change(rotulado('Valor da sessão (R$)'), { target: { value: '250' } })
+    fireEvent.click(cartao().getByText('Salvar', { selector: 'button' }))
+    await esperarPlataforma()
+
+    expect(screen.getByText('Plataforma fora do ar.')).toBeTruthy()
+    expect(cartao().getByText(/por sessão/).textContent).toContain('R$ 250,00 por sessão')
+    fireEvent.click(cartao().getByText('Editar', { selector: 'button' }))
+    expect(rotulado('Valor da sessão (R$)').value).toBe('250')
+  })
+
   it('a late "Cadastro" save draws nothing older over the terms saved since: after a failed reload the card and its "Editar" hold 250', async () => {
     ficha.vinculos = [vinculo({ valor_sessao: 180 })]
     const soltar: (() => void)[] = []

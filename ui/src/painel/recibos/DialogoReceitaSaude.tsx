@@ -59,8 +59,8 @@ function Conteudo({ inicial, aoFechar, oferecidos, aoMudar }: Props) {
   mostrado.current = { caminho, recarregar }
   // The summary each action last ran for: its failure shows only while that summary is shown.
   const [pedidoDe, setPedidoDe] = useState<{ baixar?: string | null; confirmar?: string | null }>({})
-  // What follows every change, inside the action that made it: the summary shown now (nothing once
-  // the dialog is gone), and the owner's list and banner wherever the user is.
+  // What follows every change, inside the action that made it: the summary shown now (once the
+  // dialog is gone, what its screen shows), and the owner's list and banner wherever the user is.
   const mudou = () => {
     void mostrado.current.recarregar()
     aoMudar()

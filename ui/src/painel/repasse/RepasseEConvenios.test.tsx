@@ -41,6 +41,24 @@ describe('RepasseEConvenios: what is typed while a form is being saved', () => {
       ],
     },
     {
+      // The tab's reload takes the form away and back: an amount still being typed comes back with it.
+      formulario: 'Novo convênio, its amount half-typed,',
+      rota: 'POST /financeiro/convenios',
+      preencher: () => digitar('Novo convênio', 'Amil'),
+      enviar: 'Adicionar',
+      durante: () => digitar('Paga por sessão (R$)', '150,'),
+      depois: () => {
+        expect(rotulado('Novo convênio').value).toBe('')
+        expect(rotulado('Paga por sessão (R$)').value).toBe('150,')
+        digitar('Paga por sessão (R$)', '150,5')
+        digitar('Novo convênio', 'Bradesco')
+      },
+      corpos: [
+        { nome: 'Amil', valor_pago_sessao: null },
+        { nome: 'Bradesco', valor_pago_sessao: 150.5 },
+      ],
+    },
+    {
       formulario: 'Nova regra',
       rota: 'POST /financeiro/regras',
       preencher: () => (digitar('Profissional', 'p2'), digitar('Clínica fica com (%)', '12,5')),
