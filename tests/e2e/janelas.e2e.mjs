@@ -887,6 +887,271 @@ describe('the print dialog holds no window', () => {
   })
 })
 
+// Real input from the virtual display's X server (xdotool): the web view edits at the page's
+// selection only for keys that come as the user's, and leaves it in the text after a click there.
+const xdotool = (...argumentos) => execFileSync('xdotool', argumentos.map(String), { encoding: 'utf8' })
+
+// A box drawn over the page (the editor's questions, the tab's notice) while the caret is in an
+// editor's text: letters, BackSpace, Delete, a paste and an undo typed then with real keys reach no
+// editor of the window (the one that asked, a tab beside it); the text on screen, the file and its
+// history stay as they were until the box is answered. "OK" does what the box says; after
+// "Cancelar" (or a notice's "OK") the next key lands where the caret was.
+describe('a box over the page takes no key into the text behind it', () => {
+  const BIA = 'Pacientes/Bia Lima (2024-05)'
+  const VERSAO = '2024:04:01 10:30:00'
+  const PERGUNTA_DA_VERSAO = /^Voltar o documento para a versão de 2024:04:01 10:30:00\? /
+  const PERGUNTA_DO_DESTAQUE = /^Ainda há campos \[preencher: \.\.\.\]\./
+  // How long an autosave (one second after a change) is given to show itself in the file.
+  const SALVARIA_MS = 2500
+  let app
+  let raiz
+  let cofre
+  before(async () => {
+    ;({ raiz, cofre } = cofreDaBia('e2e-caixa-teclas-'))
+    fs.writeFileSync(path.join(cofre, BIA, 'Janela.md'), '# Janela de hoje\n\nTexto da janela.\n')
+    fs.writeFileSync(path.join(cofre, BIA, 'Notas.md'), '# Notas de hoje\n\nTexto das notas.\n')
+    fs.writeFileSync(path.join(cofre, BIA, 'Carta.md'), '# Carta de hoje\n\nTexto da carta.\n')
+    fs.writeFileSync(path.join(cofre, BIA, 'Declaração.md'), '# Declaração de hoje\n\nNome: ==\\[preencher: nome do paciente\\]==\n')
+    app = await iniciarApp({ config: { pasta_cofre: cofre } })
+  })
+  after(async () => {
+    await app?.encerrar()
+    fs.rmSync(raiz, { recursive: true, force: true })
+  })
+
+  const arquivo = (nome) => path.join(cofre, BIA, `${nome}.md`)
+  const ler = (nome) => fs.readFileSync(arquivo(nome), 'utf8')
+  // The document's earlier versions, each with its text, by file name.
+  const historico = (nome) => {
+    const pasta = path.join(cofre, '.historico', BIA, `${nome}.md`)
+    if (!fs.existsSync(pasta)) return {}
+    return Object.fromEntries(fs.readdirSync(pasta).sort().map((v) => [v, fs.readFileSync(path.join(pasta, v), 'utf8')]))
+  }
+  // What every editor of the current window shows.
+  const naTela = () => app.driver.executeScript(`return [...document.querySelectorAll('.ProseMirror')].map((e) => e.innerHTML)`)
+
+  // Where the shown text holding `trecho` starts or ends ('inicio', 'fim'), in the current window.
+  const pontoDoTexto = (trecho, lado) =>
+    esperar(
+      () =>
+        app.driver.executeScript(
+          `${MOSTRADO}
+           const [trecho, lado] = arguments
+           const bloco = [...document.querySelectorAll('.ProseMirror > *')].find((e) => mostrado(e) && e.textContent.includes(trecho))
+           if (!bloco) return null
+           const intervalo = document.createRange()
+           intervalo.selectNodeContents(bloco)
+           const linhas = intervalo.getClientRects()
+           const linha = lado === 'fim' ? linhas[linhas.length - 1] : linhas[0]
+           const x = lado === 'fim' ? Math.min(linha.right + 4, bloco.getBoundingClientRect().right - 2) : linha.left + 1
+           return { x, y: linha.top + linha.height / 2 }`,
+          trecho,
+          lado,
+        ),
+      'the text ' + trecho,
+    )
+  // A real click at `ponto` of the page in the X window labelled `rotulo`.
+  function clicarReal(rotulo, ponto) {
+    const [, x, y] = xdotool('getwindowgeometry', idDaJanelaX(rotulo)).match(/Position: (-?\d+),(-?\d+)/).map(Number)
+    xdotool('mousemove', Math.round(x + ponto.x), Math.round(y + ponto.y))
+    xdotool('click', 1)
+  }
+  // A real click at the end of the text holding `trecho`: the caret stands in that block.
+  async function clicarNoFimDe(rotulo, trecho) {
+    clicarReal(rotulo, await pontoDoTexto(trecho, 'fim'))
+    await esperar(
+      () =>
+        app.driver.executeScript(
+          `const no = getSelection().focusNode
+           const elemento = no?.nodeType === Node.ELEMENT_NODE ? no : no?.parentElement
+           return elemento?.closest('.ProseMirror > *')?.textContent.includes(arguments[0])`,
+          trecho,
+        ),
+      'the caret in ' + trecho,
+    )
+  }
+
+  // The button `texto` of the editor showing `trecho` (a window or a tab may show two).
+  const botaoDoEditor = (trecho, texto) =>
+    esperar(
+      () =>
+        app.driver.executeScript(
+          `${MOSTRADO}
+           const editor = [...document.querySelectorAll('.editor')].find((e) => mostrado(e) && e.textContent.includes(arguments[0]))
+           return [...(editor?.parentElement.querySelectorAll('button') ?? [])].find((b) => mostrado(b) && b.textContent.trim() === arguments[1])`,
+          trecho,
+          texto,
+        ),
+      `${texto} of the editor with ${trecho}`,
+    )
+
+  // With the box open: letters, BackSpace, Delete, a paste (of the line copied before) and an undo;
+  // then a click behind the box, at the start of the text holding `atras` in the X window `rotulo`,
+  // and the same keys again; then time for an autosave. Nothing of it may show on screen, in the
+  // files `nomes` or in their history.
+  async function teclarComACaixaAberta(nomes, rotulo, atras) {
+    const antes = { tela: await naTela(), arquivos: nomes.map(ler), historicos: nomes.map(historico) }
+    const teclar = () => {
+      xdotool('type', '--delay', 40, 'abcdef')
+      xdotool('key', '--delay', 40, 'BackSpace', 'BackSpace', 'Delete', 'ctrl+v', 'ctrl+z')
+    }
+    teclar()
+    clicarReal(rotulo, await pontoDoTexto(atras, 'inicio'))
+    teclar()
+    await new Promise((r) => setTimeout(r, SALVARIA_MS))
+    assert.deepEqual(await naTela(), antes.tela)
+    assert.deepEqual(nomes.map(ler), antes.arquivos)
+    assert.deepEqual(nomes.map(historico), antes.historicos)
+    assert.equal(await existe(app.driver, 'Alterações não salvas', 'span'), false)
+  }
+
+  // The strip of versions hidden after a restore (the text moves up as it goes).
+  const semFaixaDeVersoes = () => esperar(async () => !(await existe(app.driver, 'Voltar para:', 'span')), 'the strip of versions to go')
+  const responder = async (botao) => (await achar(app.driver, botao, '[role="alertdialog"] button')).click()
+  const semCaixa = () => esperar(async () => (await textosVisiveis(app.driver, '[role="alertdialog"]')).length === 0, 'the box to go')
+
+  // Copies the line the caret is on with real keys (for the paste typed at the box), leaving the
+  // caret at its end.
+  const copiarALinha = () => xdotool('key', '--delay', 40, 'shift+Home', 'ctrl+c', 'End')
+
+  // Opens the document's own window and goes there; answers its X label.
+  async function abrirAJanela(nome) {
+    const relativo = `${BIA}/${nome}.md`
+    assert.equal((await app.invocar('abrir_janela', { caminho: relativo })).ok, null)
+    await esperar(async () => (await janelasAbertas(app)) === 2, 'the document window')
+    await irPara(app.driver, new URLSearchParams({ doc: relativo }).toString())
+    return rotuloPorSha256sum(relativo)
+  }
+  async function fecharAJanela(rotulo, principal) {
+    fecharComoGerenciador(rotulo)
+    await esperar(() => idDaJanelaX(rotulo) === undefined, 'the window to close')
+    await app.driver.switchTo().window(principal)
+  }
+
+  it('the version question in a document window: "OK" brings the version back, the text of before in the history; after "Cancelar" a key lands at the caret', async () => {
+    const { driver } = app
+    const principal = await driver.getWindowHandle()
+    const rotulo = await abrirAJanela('Janela')
+    await clicarNoFimDe(rotulo, 'Texto da janela.')
+    xdotool('type', '--delay', 40, ' Antes.')
+    copiarALinha()
+    await (await achar(driver, 'Versões')).click()
+    await (await achar(driver, VERSAO)).click()
+    await esperarPergunta(driver, PERGUNTA_DA_VERSAO)
+    assert.equal(ler('Janela'), '# Janela de hoje\n\nTexto da janela. Antes.\n')
+    await teclarComACaixaAberta(['Janela'], rotulo, 'Texto da janela.')
+    await responder('OK')
+    await semCaixa()
+    await esperar(() => ler('Janela') === '# Janela de abril\n', 'the version in the file')
+    await semFaixaDeVersoes()
+    assert.ok(Object.values(historico('Janela')).includes('# Janela de hoje\n\nTexto da janela. Antes.\n'), JSON.stringify(historico('Janela')))
+
+    await clicarNoFimDe(rotulo, 'Janela de abril')
+    await (await achar(driver, 'Versões')).click()
+    await (await achar(driver, VERSAO)).click()
+    await esperarPergunta(driver, PERGUNTA_DA_VERSAO)
+    await teclarComACaixaAberta(['Janela'], rotulo, 'Janela de abril')
+    await responder('Cancelar')
+    await semCaixa()
+    xdotool('type', '--delay', 40, 'Z')
+    await esperar(() => ler('Janela') === '# Janela de abrilZ\n', 'the key at the caret, saved')
+    await fecharAJanela(rotulo, principal)
+  })
+
+  it('"Conferi, tirar destaque" with fields left, in a document window: after "Cancelar" a key lands at the caret; "OK" takes the highlights away', async () => {
+    const { driver } = app
+    const principal = await driver.getWindowHandle()
+    const rotulo = await abrirAJanela('Declaração')
+    await clicarNoFimDe(rotulo, 'Declaração de hoje')
+    copiarALinha()
+    await (await achar(driver, 'Conferi, tirar destaque')).click()
+    await esperarPergunta(driver, PERGUNTA_DO_DESTAQUE)
+    await teclarComACaixaAberta(['Declaração'], rotulo, 'Nome:')
+    await responder('Cancelar')
+    await semCaixa()
+    xdotool('type', '--delay', 40, 'Z')
+    const comZ = '# Declaração de hojeZ\n\nNome: ==\\[preencher: nome do paciente\\]==\n'
+    await esperar(() => ler('Declaração') === comZ, 'the key at the caret, saved')
+
+    await (await achar(driver, 'Conferi, tirar destaque')).click()
+    await esperarPergunta(driver, PERGUNTA_DO_DESTAQUE)
+    await teclarComACaixaAberta(['Declaração'], rotulo, 'Nome:')
+    await responder('OK')
+    await semCaixa()
+    await esperar(() => ler('Declaração') === comZ.replaceAll('==', ''), 'the highlight taken away')
+    await fecharAJanela(rotulo, principal)
+  })
+
+  // Notas in a tab, Carta in a tab beside it, both shown (unless they are already).
+  async function abrirLadoALado() {
+    const { driver } = app
+    const mostrados = () => driver.executeScript(`${MOSTRADO}; return [...document.querySelectorAll('.tiptap')].filter(mostrado).length === 2`)
+    if (await mostrados()) return
+    await (await achar(driver, 'Bia Lima', 'span')).click()
+    await driver.executeScript(`document.querySelector('[aria-label="Mostrar documentos"]')?.click()`)
+    const linha = (nome) => `[title="${nome} (clique duplo para renomear)"]`
+    await (await esperar(() => driver.executeScript(`return document.querySelector(arguments[0])`, linha('Notas.md')), 'the row of Notas')).click()
+    await achar(driver, 'Notas · Bia Lima', '.dv-tab .dv-default-tab-content')
+    await driver.executeScript(`document.querySelector(arguments[0]).parentElement.querySelector('[title^="Abrir ao lado"]').click()`, linha('Carta.md'))
+    await esperar(mostrados, 'the two documents side by side')
+  }
+
+  it('the version question in a tab, a second tab\'s editor beside it: neither changes; "OK" brings the version back; after "Cancelar" a key lands at the caret, in the tab beside', async () => {
+    const { driver } = app
+    await abrirLadoALado()
+    await clicarNoFimDe('main', 'Texto das notas.')
+    xdotool('type', '--delay', 40, ' Antes.')
+    copiarALinha()
+    await (await botaoDoEditor('Texto das notas.', 'Versões')).click()
+    await (await achar(driver, VERSAO)).click()
+    await esperarPergunta(driver, PERGUNTA_DA_VERSAO)
+    assert.equal(ler('Notas'), '# Notas de hoje\n\nTexto das notas. Antes.\n')
+    await teclarComACaixaAberta(['Notas', 'Carta'], 'main', 'Texto da carta.')
+    await responder('OK')
+    await semCaixa()
+    await esperar(() => ler('Notas') === '# Notas de abril\n', 'the version in the file')
+    await semFaixaDeVersoes()
+    assert.ok(Object.values(historico('Notas')).includes('# Notas de hoje\n\nTexto das notas. Antes.\n'), JSON.stringify(historico('Notas')))
+    assert.equal(ler('Carta'), '# Carta de hoje\n\nTexto da carta.\n')
+
+    // The caret in the tab beside, the question in the other.
+    await clicarNoFimDe('main', 'Texto da carta.')
+    await (await botaoDoEditor('Notas de abril', 'Versões')).click()
+    await (await achar(driver, VERSAO)).click()
+    await esperarPergunta(driver, PERGUNTA_DA_VERSAO)
+    await teclarComACaixaAberta(['Notas', 'Carta'], 'main', 'Texto da carta.')
+    await responder('Cancelar')
+    await semCaixa()
+    xdotool('type', '--delay', 40, 'Z')
+    await esperar(() => ler('Carta') === '# Carta de hoje\n\nTexto da carta.Z\n', 'the key at the caret, saved')
+    assert.equal(ler('Notas'), '# Notas de abril\n')
+  })
+
+  it('the notice of a failed "Nova janela" in a tab: keys typed at it change nothing; after its "OK" a key lands at the caret', async () => {
+    const { driver } = app
+    // The core refuses to open the window (as for a document that is gone meanwhile): the page's
+    // call of that one command is answered with the refusal.
+    await driver.executeScript(
+      `const buscar = window.fetch
+       window.fetch = (endereco, ...resto) =>
+         String(endereco).endsWith('/abrir_janela')
+           ? Promise.resolve(new Response('Documento não encontrado.', { status: 400, headers: { 'Content-Type': 'text/plain; charset=utf-8' } }))
+           : buscar(endereco, ...resto)`,
+    )
+    await abrirLadoALado()
+    const antes = ler('Carta')
+    await clicarNoFimDe('main', 'Texto da carta.')
+    copiarALinha()
+    await (await botaoDoEditor('Texto da carta.', 'Nova janela')).click()
+    await esperar(async () => (await textosVisiveis(driver, '[role="alertdialog"] p')).includes('Documento não encontrado.'), 'the notice')
+    await teclarComACaixaAberta(['Carta', 'Notas'], 'main', 'Notas de')
+    await responder('OK')
+    await semCaixa()
+    xdotool('type', '--delay', 40, 'Y')
+    await esperar(() => ler('Carta') === antes.replace(/\n$/, 'Y\n'), 'the key at the caret, saved')
+  })
+})
+
 // Whether the X window `id` still exists, mapped or not.
 function existeJanelaX(id) {
   try {

@@ -20,8 +20,10 @@ function arquivos(pasta) {
 }
 const cifrados = (pasta) => arquivos(pasta).filter((a) => fs.readFileSync(a).subarray(0, MAGICA.length).equals(MAGICA))
 
+// The red lines of the page: the lock screen's, and the dialog's, which is drawn over the whole
+// window, outside the root.
 const linhaDeErro = (driver) =>
-  driver.executeScript("return [...document.querySelectorAll('#raiz .text-red-700')].map((e) => e.textContent).join('|')")
+  driver.executeScript("return [...document.querySelectorAll('.text-red-700')].map((e) => e.textContent).join('|')")
 const dialogo = (driver) =>
   driver.executeScript("return document.querySelector('[role=dialog] h2')?.textContent ?? null")
 // What has the keyboard's focus: a button's text, a field's placeholder or "caixa" for a tick box,

@@ -1,4 +1,5 @@
 import { useRef, type ReactNode } from 'react'
+import { createPortal } from 'react-dom'
 import { usarFocoPreso } from './comum/focoPreso'
 
 interface Props {
@@ -28,10 +29,12 @@ export default function CaixaModal({ titulo, children, fechar }: Props) {
 
 // The darkened layer and the white box of a modal, without a title row: `rotulo` names the box
 // for assistive technology; `papel` "alertdialog" for a question or notice that asks for an answer.
+// The layer is drawn over the whole window, wherever the component that shows it stands (a tab
+// lays out its content in a box of its own, which a fixed layer inside it would only cover).
 export function Moldura({ rotulo, papel = 'dialog', children }: { rotulo: string; papel?: 'dialog' | 'alertdialog'; children: ReactNode }) {
   const caixa = useRef<HTMLDivElement>(null)
   usarFocoPreso(caixa)
-  return (
+  return createPortal(
     <div className="fixed inset-0 z-50 flex items-center justify-center bg-tinta-900/40 p-4">
       <div
         ref={caixa}
@@ -43,6 +46,7 @@ export function Moldura({ rotulo, papel = 'dialog', children }: { rotulo: string
       >
         {children}
       </div>
-    </div>
+    </div>,
+    document.body,
   )
 }

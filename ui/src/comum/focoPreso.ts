@@ -1,9 +1,11 @@
 // Keeps the keyboard inside a modal dialog while it is shown. Tab from the dialog's last control
 // goes to its first and Shift+Tab from the first to the last; Tab with the focus nowhere (after a
 // click on the darkened layer) enters the dialog, and focus given to anything behind it goes back
-// to the dialog's control that had it last.
+// to the dialog's control that had it last. No editor of the window takes an edit meanwhile
+// (`usarPaginaPresa`).
 
 import { useEffect, type RefObject } from 'react'
+import { usarPaginaPresa } from './paginaPresa'
 
 const CONTROLES = 'a[href], button, input, select, textarea, [tabindex], [contenteditable="true"]'
 
@@ -24,6 +26,7 @@ const ehTab = (evento: KeyboardEvent) => evento.key === 'Tab' || evento.code ===
 // `caixa`: the dialog's box, focusable itself (tabIndex -1) so that it can hold the focus when it
 // has no control to offer. When the dialog opens with the focus outside it, the box takes it.
 export function usarFocoPreso(caixa: RefObject<HTMLElement | null>): void {
+  usarPaginaPresa()
   useEffect(() => {
     abertos.push(caixa)
     const noTopo = () => abertos[abertos.length - 1] === caixa

@@ -1,4 +1,5 @@
 import { useRef, useState, type FormEvent } from 'react'
+import { createPortal } from 'react-dom'
 import { usarFocoPreso } from '../comum/focoPreso'
 import { comandos, textoDoErro } from '../ponte'
 
@@ -47,7 +48,8 @@ export default function DialogoSalvarModelo({ tituloInicial, texto, fechar }: Pr
     }
   }
 
-  return (
+  // Over the whole window, also from an editor in a tab (see `Moldura`).
+  return createPortal(
     <div
       className="fixed inset-0 z-50 bg-tinta-900/30"
       onMouseDown={(evento) => {
@@ -104,6 +106,7 @@ export default function DialogoSalvarModelo({ tituloInicial, texto, fechar }: Pr
           </>
         )}
       </form>
-    </div>
+    </div>,
+    document.body,
   )
 }

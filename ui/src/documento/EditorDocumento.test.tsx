@@ -102,32 +102,29 @@ describe('the editor', () => {
 
   // Typed and not yet saved, then an earlier version chosen: the typed text is written, and its
   // save answered, before the question is asked, and the restored text's save asks the core to
-  // keep it as a version. A first save that fails still asks, and leaves the text and the strip
-  // as they were.
+  // keep it as a version. A first save that fails still asks; "OK" then writes the text again and
+  // goes on, or, when that save fails too, leaves the text and the strip as they were and says why.
+  const ESCRITO = ['salvar_documento', { caminho: CAMINHO, conteudo: '# Relatório\n\nTexto. Mais.\n' }]
+  const VOLTOU = [
+    ['ler_versao', { caminho: CAMINHO, id: 'v1.md' }],
+    ['salvar_documento', { caminho: CAMINHO, conteudo: '# Relatório\n\nAntigo.\n', guardarVersao: true }],
+  ]
   it.each([
-    {
-      caso: 'the first save succeeds',
-      falha: false,
-      depois: [
-        ['salvar_documento', { caminho: CAMINHO, conteudo: '# Relatório\n\nTexto. Mais.\n' }],
-        ['ler_versao', { caminho: CAMINHO, id: 'v1.md' }],
-        ['salvar_documento', { caminho: CAMINHO, conteudo: '# Relatório\n\nAntigo.\n', guardarVersao: true }],
-      ],
-      texto: 'Relatório\n\nAntigo.',
-    },
-    {
-      caso: 'the first save fails',
-      falha: true,
-      depois: [['salvar_documento', { caminho: CAMINHO, conteudo: '# Relatório\n\nTexto. Mais.\n' }]],
-      texto: 'Relatório\n\nTexto. Mais.',
-    },
-  ])('returning to a version writes the typed text first: $caso', async ({ falha, depois, texto }) => {
+    { caso: 'the first save succeeds', falhas: 0, depois: [ESCRITO, ...VOLTOU], texto: 'Relatório\n\nAntigo.' },
+    { caso: 'the first save fails, the one at "OK" succeeds', falhas: 1, depois: [ESCRITO, ESCRITO, ...VOLTOU], texto: 'Relatório\n\nAntigo.' },
+    { caso: 'the first save fails, and the one at "OK" too', falhas: 2, depois: [ESCRITO, ESCRITO], texto: 'Relatório\n\nTexto. Mais.' },
+  ])('returning to a version writes the typed text first: $caso', async ({ falhas, depois, texto }) => {
     const primeiro = adiado()
     let saves = 0
     const { nucleo } = abrir(undefined, {
       versoes: () => [{ id: 'v1.md', quando: '2024:05:01 10:00:00' }],
       ler_versao: () => '# Relatório\n\nAntigo.\n',
-      salvar_documento: () => (saves++ === 0 ? primeiro.promessa : null),
+      salvar_documento: () => {
+        saves++
+        if (saves === 1) return primeiro.promessa
+        if (saves === 2 && falhas === 2) throw 'Sem espaço no disco.'
+        return null
+      },
     })
     await esperarRespostas()
     act(() => void editor().commands.insertContentAt(editor().state.doc.content.size - 1, ' Mais.'))
@@ -137,7 +134,7 @@ describe('the editor', () => {
     act(() => void screen.getByText('2024:05:01 10:00:00').click())
     await esperarRespostas()
     expect(screen.queryByRole('alertdialog'), 'asked before the save was answered').toBeNull()
-    if (falha) primeiro.rejeitar('Sem espaço no disco.')
+    if (falhas > 0) primeiro.rejeitar('Sem espaço no disco.')
     else primeiro.resolver(null)
     await esperarRespostas()
     expect(nucleo.nomes()).toEqual(['salvar_documento'])
@@ -145,7 +142,71 @@ describe('the editor', () => {
     await esperarRespostas()
     expect(nucleo.enviados.map((e) => [e.comando, e.argumentos])).toEqual(depois)
     expect(editor().getText()).toBe(texto)
-    expect(screen.queryByText('2024:05:01 10:00:00') !== null).toBe(falha)
+    expect(screen.queryByText('2024:05:01 10:00:00') !== null).toBe(falhas === 2)
+    expect(screen.queryByText('Não salvou: Sem espaço no disco.') !== null).toBe(falhas === 2)
+  })
+
+  // A change that comes while the question asks (an image whose upload ends then) is written when
+  // "OK" is pressed, and the restore goes on: "OK" never does nothing.
+  it('a change made while the version question asks is written at "OK", and the version comes back', async () => {
+    const { nucleo } = abrir(undefined, {
+      versoes: () => [{ id: 'v1.md', quando: '2024:05:01 10:00:00' }],
+      ler_versao: () => '# Relatório\n\nAntigo.\n',
+    })
+    await esperarRespostas()
+    act(() => void screen.getByText('Versões').click())
+    await esperarRespostas()
+    nucleo.esquecer()
+    act(() => void screen.getByText('2024:05:01 10:00:00').click())
+    await esperarRespostas()
+    screen.getByRole('alertdialog', { name: PERGUNTA_DA_VERSAO })
+    act(() => void editor().commands.insertContentAt(editor().state.doc.content.size - 1, ' Durante.'))
+    responder(PERGUNTA_DA_VERSAO, 'OK')
+    await esperarRespostas()
+    expect(nucleo.enviados.map((e) => [e.comando, e.argumentos])).toEqual([
+      ['salvar_documento', { caminho: CAMINHO, conteudo: '# Relatório\n\nTexto. Durante.\n' }],
+      ...VOLTOU,
+    ])
+    expect(editor().getText()).toBe('Relatório\n\nAntigo.')
+    expect(screen.queryByText('2024:05:01 10:00:00')).toBeNull()
+  })
+
+  // The web view types at the page's selection: while the question asks, no editor of the window
+  // (the one that asked, the one beside it) takes an edit; "Cancelar" gives them back, and the
+  // caret to the editor that had it, where it was before the question.
+  it('while the version question asks no editor of the window is editable; "Cancelar" gives the caret back', async () => {
+    instalarNucleoFalso({
+      ler_documento: () => '# Relatório\n\nTexto.\n',
+      versoes: () => [{ id: 'v1.md', quando: '2024:05:01 10:00:00' }],
+    })
+    render(
+      <>
+        <EditorDocumento caminho={CAMINHO} aoSalvar={() => {}} />
+        <EditorDocumento caminho="Pacientes/Ana/Notas.md" aoSalvar={() => {}} />
+      </>,
+    )
+    await esperarRespostas()
+    const [este, vizinho] = [...document.querySelectorAll<HTMLElement & { editor: Editor }>('.tiptap')]
+    const editaveis = () => [este.getAttribute('contenteditable'), vizinho.getAttribute('contenteditable')]
+    act(() => {
+      este.editor.commands.setTextSelection(9)
+      este.editor.view.focus()
+    })
+    act(() => void within(este.closest('.flex-col') as HTMLElement).getByText('Versões').click())
+    await esperarRespostas()
+    act(() => void screen.getByText('2024:05:01 10:00:00').click())
+    await esperarRespostas()
+    screen.getByRole('alertdialog', { name: PERGUNTA_DA_VERSAO })
+    expect(editaveis()).toEqual(['false', 'false'])
+    expect([este.editor.isEditable, vizinho.editor.isEditable]).toEqual([false, false])
+    // The page's selection moved meanwhile (a click on the box's layer), and the view followed it.
+    act(() => void este.editor.commands.setTextSelection(2))
+    responder(PERGUNTA_DA_VERSAO, 'Cancelar')
+    await esperarRespostas()
+    expect(editaveis()).toEqual(['true', 'true'])
+    expect(document.activeElement).toBe(este)
+    expect(este.editor.state.selection.from).toBe(9)
+    expect(este.editor.getText()).toBe('Relatório\n\nTexto.')
   })
 
   it('a restored version whose save failed still asks for the version in the next save, and only there', async () => {

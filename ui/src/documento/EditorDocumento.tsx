@@ -3,9 +3,10 @@
 // moving to a window of its own, after a version is restored, and once more when it closes.
 
 import type { Editor } from '@tiptap/core'
-import type { Transaction } from '@tiptap/pm/state'
+import type { Selection, Transaction } from '@tiptap/pm/state'
 import { EditorContent, useEditor } from '@tiptap/react'
 import { useCallback, useEffect, useRef, useState } from 'react'
+import { registrarEditavel } from '../comum/paginaPresa'
 import { usarPergunta } from '../comum/pergunta'
 import { comandos, textoDoErro } from '../ponte'
 import { salvarAntesDeTrancar } from '../trancar'
@@ -86,11 +87,18 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
   // version, however recent the newest one.
   const versaoDevida = useRef(false)
   const congelado = useRef(false) // the vault folder is being switched: no edits
+  const preso = useRef(false) // a box is open over the window's page: no edits
+  const cursorAntesDaCaixa = useRef<Selection | null>(null)
   const selado = useRef(false) // frozen, and what was pending is written: no save is sent any more
   const vezDoCongelamento = useRef(0)
   const editorRef = useRef<Editor | null>(null)
   const mostrar = useCallback((novo: StatusSalvar) => {
     if (vivo.current) setStatus(novo)
+  }, [])
+  // The text takes the user's edits unless the folder is being switched or a box is open.
+  const ajustarEdicao = useCallback(() => {
+    const ed = editorRef.current
+    if (ed && !ed.isDestroyed) ed.setEditable(!congelado.current && !preso.current)
   }, [])
 
   const salvarAgora = useCallback(async (): Promise<void> => {
@@ -231,29 +239,49 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
   const congelarEste = useCallback(async () => {
     const vez = ++vezDoCongelamento.current
     congelado.current = true
-    const ed = editorRef.current
-    if (ed && !ed.isDestroyed) ed.setEditable(false)
+    ajustarEdicao()
     if (vivo.current) setParado(true)
     await descarregarEste()
     if (vez === vezDoCongelamento.current) selado.current = true
-  }, [descarregarEste])
+  }, [descarregarEste, ajustarEdicao])
   const descongelarEste = useCallback(() => {
     ++vezDoCongelamento.current
     congelado.current = false
     selado.current = false
-    const ed = editorRef.current
-    if (ed && !ed.isDestroyed) ed.setEditable(true)
+    ajustarEdicao()
     if (vivo.current) setParado(false)
-  }, [])
+  }, [ajustarEdicao])
   useEffect(() => {
-    if (editor && !editor.isDestroyed && congelado.current) editor.setEditable(false)
-  }, [editor])
+    if (congelado.current || preso.current) ajustarEdicao()
+  }, [editor, ajustarEdicao])
 
   useEffect(() => {
     vivo.current = true
     const soltarCongelamento = registrarCongelavel({ congelar: congelarEste, descongelar: descongelarEste })
     const soltarRegistro = registrarEditor(caminho, descarregarEste)
     const soltarTranca = salvarAntesDeTrancar(descarregarEste)
+    const soltarEdicao = registrarEditavel({
+      elemento: () => area.current,
+      // The caret is kept while a box is open: the page's selection may move meanwhile (a click on
+      // the box's layer), and the view follows it even when it takes no edits.
+      prender: (sim) => {
+        preso.current = sim
+        const ed = editorRef.current
+        if (!ed || ed.isDestroyed) return
+        const cursor = cursorAntesDaCaixa.current
+        cursorAntesDaCaixa.current = sim ? ed.state.selection : null
+        ajustarEdicao()
+        // Put back, unless the text itself changed meanwhile.
+        if (!sim && cursor && cursor.$anchor.doc === ed.state.doc && !cursor.eq(ed.state.selection)) {
+          ed.view.dispatch(ed.state.tr.setSelection(cursor))
+        }
+      },
+      // The view puts its own selection back into the page as it takes the focus.
+      focar: () => {
+        const ed = editorRef.current
+        if (ed && !ed.isDestroyed && ed.isInitialized) ed.view.focus()
+      },
+    })
     const teclas = (evento: KeyboardEvent) => {
       if (!(evento.ctrlKey || evento.metaKey) || evento.key.toLowerCase() !== 's') return
       evento.preventDefault()
@@ -265,12 +293,13 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
       soltarCongelamento()
       soltarRegistro()
       soltarTranca()
+      soltarEdicao()
       vivo.current = false
       clearTimeout(relogio.current)
       // The closing save, with the text of this moment; its outcome has no place to be shown.
       if (mudou.current && !desarmado.current) void salvarAgora()
     }
-  }, [caminho, descarregarEste, salvarAgora, congelarEste, descongelarEste])
+  }, [caminho, descarregarEste, salvarAgora, congelarEste, descongelarEste, ajustarEdicao])
 
   async function alternarVersoes() {
     if (versoes) return setVersoes(null)
@@ -298,7 +327,11 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
   async function voltarParaVersao(versao: EntradaVersao) {
     const pergunta = `Voltar o documento para a versão de ${versao.quando}? O texto de agora fica guardado no histórico.`
     if (!(await perguntarComTextoSalvo(pergunta))) return
-    // Not written (the save failed, or a key came meanwhile): the text stays, and so does the strip.
+    // What changed while it asked (an image whose upload ended), or what a failed save left, is
+    // written now; a save under way is waited for. When that save fails, the text and the strip
+    // stay, and the status says why.
+    if (pendente.current) await salvarAgora()
+    else await emVoo.current
     if (pendente.current) return
     let texto: string
     try {

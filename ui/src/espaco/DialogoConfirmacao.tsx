@@ -1,6 +1,7 @@
 // Asks the user to confirm one action and runs it; the dialog closes after the action, whether
 // it succeeded or not.
 import { useRef, useState } from 'react'
+import { usarFocoPreso } from '../comum/focoPreso'
 import { textoDoErro } from '../ponte'
 
 export interface Confirmacao {
@@ -20,6 +21,8 @@ export default function DialogoConfirmacao({ titulo, texto, botao, acao, leve, f
   const [ocupado, setOcupado] = useState(false)
   // A second click before React has drawn the busy state must not run the action twice.
   const rodando = useRef(false)
+  const caixa = useRef<HTMLDivElement>(null)
+  usarFocoPreso(caixa)
   const executar = async () => {
     if (rodando.current) return
     rodando.current = true
@@ -39,9 +42,12 @@ export default function DialogoConfirmacao({ titulo, texto, botao, acao, leve, f
       }}
     >
       <div
+        ref={caixa}
         role="dialog"
+        aria-modal="true"
         aria-label={titulo}
-        className="w-full max-w-md rounded-2xl bg-white p-5 text-sm shadow-xl"
+        tabIndex={-1}
+        className="w-full max-w-md rounded-2xl bg-white p-5 text-sm shadow-xl outline-none"
         onClick={(e) => e.stopPropagation()}
       >
         <h2 className="text-base font-semibold">{titulo}</h2>

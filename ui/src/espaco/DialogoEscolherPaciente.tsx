@@ -1,6 +1,7 @@
 // Picks a patient of the platform by name: to create a patient folder, or to link (or unlink) an
 // existing one. The choice goes back to the workspace, which sends the command.
 import { useEffect, useRef, useState } from 'react'
+import { usarFocoPreso } from '../comum/focoPreso'
 import { normalizarBusca } from '../comum/nomes'
 import { comandos, textoDoErro } from '../ponte'
 import type { PacientePainel } from './tipos'
@@ -22,6 +23,8 @@ export default function DialogoEscolherPaciente(props: Props) {
   const [erro, setErro] = useState<string>()
   const [busca, setBusca] = useState(buscaInicial)
   const aberto = useRef(true)
+  const caixa = useRef<HTMLDivElement>(null)
+  usarFocoPreso(caixa)
   useEffect(() => {
     aberto.current = true
     return () => {
@@ -47,9 +50,12 @@ export default function DialogoEscolherPaciente(props: Props) {
   return (
     <div className="fixed inset-0 z-40 bg-tinta-900/30" onClick={fechar}>
       <div
+        ref={caixa}
         role="dialog"
+        aria-modal="true"
+        tabIndex={-1}
         aria-label={titulo}
-        className="mx-auto mt-20 w-[30rem] max-w-[calc(100%-2rem)] rounded-2xl bg-white p-5 text-sm shadow-xl"
+        className="mx-auto mt-20 w-[30rem] max-w-[calc(100%-2rem)] rounded-2xl bg-white p-5 text-sm shadow-xl outline-none"
         onClick={(e) => e.stopPropagation()}
       >
         <h2 className="text-base font-semibold">{titulo}</h2>

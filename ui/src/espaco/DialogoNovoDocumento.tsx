@@ -1,6 +1,7 @@
 // "Novo documento": the maker's templates, the user's own, a blank document, and the making of
 // templates. The choice goes back to the workspace, which creates the document.
 import { useEffect, useRef, useState } from 'react'
+import { usarFocoPreso } from '../comum/focoPreso'
 import { comandos, textoDoErro } from '../ponte'
 import type { Modelo } from './tipos'
 
@@ -19,6 +20,8 @@ export default function DialogoNovoDocumento({ fechar, escolher, editar, setErro
   const [modelos, setModelos] = useState<Modelo[]>()
   const [nomeNovo, setNomeNovo] = useState<string>()
   const aberto = useRef(true)
+  const caixa = useRef<HTMLDivElement>(null)
+  usarFocoPreso(caixa)
   useEffect(() => {
     aberto.current = true
     comandos.modelos().then(
@@ -86,9 +89,12 @@ export default function DialogoNovoDocumento({ fechar, escolher, editar, setErro
   return (
     <div className="fixed inset-0 z-40 bg-tinta-900/30" onClick={fechar}>
       <div
+        ref={caixa}
         role="dialog"
+        aria-modal="true"
+        tabIndex={-1}
         aria-label="Novo documento"
-        className="mx-auto mt-16 flex max-h-[80%] w-[36rem] max-w-[calc(100%-2rem)] flex-col rounded-2xl bg-white p-5 text-sm shadow-xl"
+        className="mx-auto mt-16 flex max-h-[80%] w-[36rem] max-w-[calc(100%-2rem)] flex-col rounded-2xl bg-white p-5 text-sm shadow-xl outline-none"
         onClick={(e) => e.stopPropagation()}
       >
         <h2 className="text-base font-semibold">Novo documento</h2>
