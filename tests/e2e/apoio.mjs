@@ -193,23 +193,29 @@ export function janelasX() {
   return janelas
 }
 
-// The X id of the program's window labelled `rotulo`, mapped or not; undefined when there is none.
-export function idDaJanelaX(rotulo) {
-  let ids
+// One X property of a window, as xprop prints it; empty when the window has gone meanwhile.
+export function propriedadeX(id, nome) {
   try {
-    ids = execFileSync('xdotool', ['search', '--classname', '^cofre-quintara$'], { encoding: 'utf8' }).trim().split('\n')
+    return execFileSync('xprop', ['-id', id, nome], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] })
   } catch {
-    return undefined // xdotool found no window
+    return ''
   }
-  // A window listed may be gone by the time it is asked for its role: it is not the one.
-  const papel = (id) => {
-    try {
-      return execFileSync('xprop', ['-id', id, 'WM_WINDOW_ROLE'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] })
-    } catch {
-      return ''
-    }
+}
+
+// The X ids of the program's windows (with `mostradas`, only those shown); none when there are none.
+export function idsDasJanelasX({ mostradas = false } = {}) {
+  const busca = ['search', ...(mostradas ? ['--onlyvisible'] : []), '--classname', '^cofre-quintara$']
+  try {
+    return execFileSync('xdotool', busca, { encoding: 'utf8' }).trim().split('\n')
+  } catch {
+    return [] // xdotool found no window
   }
-  return ids.find((id) => papel(id).includes(`= "${rotulo}"`))
+}
+
+// The X id of the program's window labelled `rotulo`, mapped or not; undefined when there is none.
+// A window listed may be gone by the time it is asked for its role: it is not the one.
+export function idDaJanelaX(rotulo) {
+  return idsDasJanelasX().find((id) => propriedadeX(id, 'WM_WINDOW_ROLE').includes(`= "${rotulo}"`))
 }
 
 // Closes the window labelled `rotulo` as a window manager does on its close button: the driver

@@ -24,9 +24,11 @@ import {
   fecharComoGerenciador,
   guardarSessao,
   idDaJanelaX,
+  idsDasJanelasX,
   iniciarApp,
   iniciarPlataforma,
   janelasX,
+  propriedadeX,
   rotuloPorSha256sum,
   textosVisiveis,
   vivo,
@@ -749,24 +751,11 @@ describe('a question in an editor holds no other window', () => {
 // The print dialogs on screen: the program's shown windows that the toolkit made dialogs, each by
 // the label of the window it stands over (WM_TRANSIENT_FOR).
 function dialogosDeImpressao() {
-  const propriedade = (id, nome) => {
-    try {
-      return execFileSync('xprop', ['-id', id, nome], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] })
-    } catch {
-      return '' // gone meanwhile
-    }
-  }
-  let ids
-  try {
-    ids = execFileSync('xdotool', ['search', '--onlyvisible', '--classname', '^cofre-quintara$'], { encoding: 'utf8' }).trim().split('\n')
-  } catch {
-    return [] // no window shown
-  }
-  return ids
-    .filter((id) => propriedade(id, '_NET_WM_WINDOW_TYPE').includes('_NET_WM_WINDOW_TYPE_DIALOG'))
+  return idsDasJanelasX({ mostradas: true })
+    .filter((id) => propriedadeX(id, '_NET_WM_WINDOW_TYPE').includes('_NET_WM_WINDOW_TYPE_DIALOG'))
     .map((id) => {
-      const sobre = propriedade(id, 'WM_TRANSIENT_FOR').match(/# (0x[0-9a-f]+)/)?.[1]
-      return (sobre && propriedade(sobre, 'WM_WINDOW_ROLE').match(/= "(.*)"/)?.[1]) ?? null
+      const sobre = propriedadeX(id, 'WM_TRANSIENT_FOR').match(/# (0x[0-9a-f]+)/)?.[1]
+      return (sobre && propriedadeX(sobre, 'WM_WINDOW_ROLE').match(/= "(.*)"/)?.[1]) ?? null
     })
 }
 
