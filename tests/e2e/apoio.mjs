@@ -388,6 +388,42 @@ export async function existe(driver, texto, seletor = '*') {
   return (await driver.executeScript(CONTAR, seletor, texto)) > 0
 }
 
+// The idle veil brought up in the current window without waiting ten minutes: for one arming of
+// the page's idle timer, by an input sent from its script, ten minutes are 50 ms. The veil stays
+// until the next input.
+export async function esconderPorOcioso(driver) {
+  await driver.executeScript(
+    `const original = window.setTimeout
+     window.setTimeout = (f, ms, ...resto) => original(f, ms === 600000 ? 50 : ms, ...resto)
+     try { window.dispatchEvent(new MouseEvent('mousemove')) } finally { window.setTimeout = original }`,
+  )
+  await achar(driver, 'Ruzud escondido', 'span')
+}
+
+// The automation PDF `pdf` a print writes, waited for until it is whole: what poppler's pdfinfo
+// reads in it.
+export const pdfInteiro = (pdf) =>
+  esperar(() => {
+    try {
+      return execFileSync('pdfinfo', [pdf], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] })
+    } catch {
+      return null
+    }
+  }, 'a complete PDF')
+
+// Starts a print of the current window with `imprimir` and answers whether the idle veil was up as
+// the print began ("beforeprint", when the engine lays the page out for it).
+export async function veuAoImprimir(driver, imprimir) {
+  await driver.executeScript(
+    `window.addEventListener('beforeprint', () => {
+       const veu = [...document.querySelectorAll('[popover]')].find((e) => e.textContent.includes('Ruzud escondido'))
+       window.veuAoImprimir = veu?.matches(':popover-open') ? 'em cima' : 'embaixo'
+     }, { once: true })`,
+  )
+  await imprimir()
+  return (await esperar(() => driver.executeScript('return window.veuAoImprimir'), 'the print to begin')) === 'em cima'
+}
+
 // The field with this placeholder, waited for.
 export async function campo(driver, placeholder) {
   return esperar(

@@ -9,7 +9,7 @@ import fs from 'node:fs'
 import os from 'node:os'
 import path from 'node:path'
 import { after, before, describe, it } from 'node:test'
-import { achar, esperar, iniciarApp, removerPasta } from './apoio.mjs'
+import { achar, esconderPorOcioso, esperar, iniciarApp, pdfInteiro, removerPasta, veuAoImprimir } from './apoio.mjs'
 import { pngDeUmaCor } from './pixels.mjs'
 
 const PARAGRAFOS = 40
@@ -141,13 +141,7 @@ function lerPpm(arquivo) {
 // What the next print writes: waited for, read with poppler's tools (its text, each page's words
 // with their boxes in points, each page's pixels at 60 dpi), then removed for the print after it.
 async function lerImpressao(pdf, pasta) {
-  const info = await esperar(() => {
-    try {
-      return execFileSync('pdfinfo', [pdf], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] })
-    } catch {
-      return null
-    }
-  }, 'a complete PDF')
+  const info = await pdfInteiro(pdf)
   const texto = execFileSync('pdftotext', [pdf, '-'], { encoding: 'utf8' }).replace(/\s+/g, ' ')
   const paginas = execFileSync('pdftotext', ['-bbox', pdf, '-'], { encoding: 'utf8' })
     .split('<page ')
@@ -191,16 +185,15 @@ function manchasForaDoTexto({ largura, altura, pixels }, palavras) {
 }
 
 // Clicks the "Imprimir / PDF" of the tab holding the editing area `editor`, not that of a document
-// open beside it: the nearest one among the editor's ancestors.
-const imprimirDaAba = async (driver, editor) =>
-  (
-    await driver.executeScript(
-      `let e = arguments[0]
-       while (![...e.querySelectorAll('button')].some((b) => b.textContent.trim() === 'Imprimir / PDF')) e = e.parentElement
-       return [...e.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Imprimir / PDF')`,
-      editor,
-    )
-  ).click()
+// open beside it: the nearest one among the editor's ancestors. The page's own click, which is no
+// input to its idle timer and reaches the button under the idle veil too.
+const imprimirDaAba = (driver, editor) =>
+  driver.executeScript(
+    `let e = arguments[0]
+     while (![...e.querySelectorAll('button')].some((b) => b.textContent.trim() === 'Imprimir / PDF')) e = e.parentElement
+     ;[...e.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Imprimir / PDF').click()`,
+    editor,
+  )
 
 // The texts of a window besides its letter's editing area `editor`, shown or in a hidden tab, that
 // the letter does not hold (the formatting buttons' single letters occur in any text).
@@ -600,5 +593,17 @@ describe('printing to the automation PDF', () => {
     for (const trecho of [`](${LOGO})`, EMAIL, AGENDA, LEGENDA, '4,0 a 11,0 x 10<sup>3</sup>/µL', '7,2 x 10<sup>3</sup>/µL']) {
       assert.ok(salvo.includes(trecho), `the file holds ${JSON.stringify(trecho)}: ${salvo}`)
     }
+  })
+
+  // The print dialog holds no script of the page, so the idle veil may come up while it is open
+  // (in a vault without a password it is all the idle time does): the print is still the sheet.
+  it('prints a tab\'s document, not the idle veil, when the veil is up', async () => {
+    const { driver } = app
+    const { editor } = await abaDo('Relatório.md', 'Evolução do acompanhamento.')
+    await esconderPorOcioso(driver)
+    assert.ok(await veuAoImprimir(driver, () => imprimirDaAba(driver, editor)), 'the veil up as the print began')
+    const { texto } = await lerImpressao(pdf, pasta)
+    for (const trecho of ['escondido', 'sem uso']) assert.ok(!texto.includes(trecho), `the PDF holds ${JSON.stringify(trecho)}: ${texto}`)
+    for (const trecho of ['RELATÓRIO', 'Evolução do acompanhamento.']) assert.ok(texto.includes(trecho), `the PDF holds ${JSON.stringify(trecho)}: ${texto}`)
   })
 })

@@ -10,8 +10,8 @@ import fs from 'node:fs'
 import os from 'node:os'
 import path from 'node:path'
 import { after, before, describe, it } from 'node:test'
-import { Key } from 'selenium-webdriver'
-import { achar, esperar, existe } from './apoio.mjs'
+import { Key, Origin } from 'selenium-webdriver'
+import { achar, esconderPorOcioso, esperar, existe, pdfInteiro, veuAoImprimir } from './apoio.mjs'
 import { PROFISSIONAL, abrirPainel } from './painel_apoio.mjs'
 
 const OUTRA = '9b2e4c71-3f0a-4d8e-b6a5-1c7d2e8f9a30'
@@ -129,6 +129,16 @@ const SEMEADURA = {
   contas: { disponivel: true, contas: [] },
 }
 
+// What the printed receipt of the seeded payment says.
+const COMPROVANTE_IMPRESSO = [
+  'Comprovante de pagamento',
+  'nº 77',
+  'Recebi de Marta Souza, CPF 123.456.789-01, a importância de R$ 1.150,50 (mil cento e cinquenta reais e cinquenta centavos), referente a atendimentos em 05/03/2026, 12/03/2026 de Ana Souza.',
+  'Pagamento recebido em 12/03/2026.',
+  'Helena Prado CRP 11/12345 CNPJ 12.345.678/0001-99 Clínica Aurora · Rua das Flores, 10 12 de março de 2026',
+  'Não substitui o recibo do Receita Saúde',
+]
+
 describe('the charges screen', () => {
   let painel
   let driver
@@ -148,6 +158,14 @@ describe('the charges screen', () => {
   // Screenshots at 1280 px as the tests go; the 760 px ones are taken together at the end, the
   // window resized once.
   const fotos = (nome) => painel.fotografar(`cobrancas-${nome}`)
+  // The text of the print the page has just asked for, once its PDF is whole; the file is then
+  // removed for the print after it.
+  async function textoImpresso() {
+    await pdfInteiro(pdf)
+    const texto = execFileSync('pdftotext', [pdf, '-'], { encoding: 'utf8' }).replace(/\s+/g, ' ')
+    fs.rmSync(pdf)
+    return texto
+  }
 
   before(async () => {
     pasta = fs.mkdtempSync(path.join(os.tmpdir(), 'cofre-cobrancas-'))
@@ -372,24 +390,8 @@ describe('the charges screen', () => {
     assert.ok((await pedidos()).some((p) => p.alvo === '/api/v1/cobrancas/rec%2F2026%207/comprovante'))
     await fotos('comprovante')
     await clicar('Imprimir ou salvar em PDF')
-    await esperar(() => {
-      try {
-        return execFileSync('pdfinfo', [pdf], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] })
-      } catch {
-        return null
-      }
-    }, 'a complete PDF')
-    const impresso = execFileSync('pdftotext', [pdf, '-'], { encoding: 'utf8' }).replace(/\s+/g, ' ')
-    for (const trecho of [
-      'Comprovante de pagamento',
-      'nº 77',
-      'Recebi de Marta Souza, CPF 123.456.789-01, a importância de R$ 1.150,50 (mil cento e cinquenta reais e cinquenta centavos), referente a atendimentos em 05/03/2026, 12/03/2026 de Ana Souza.',
-      'Pagamento recebido em 12/03/2026.',
-      'Helena Prado CRP 11/12345 CNPJ 12.345.678/0001-99 Clínica Aurora · Rua das Flores, 10 12 de março de 2026',
-      'Não substitui o recibo do Receita Saúde',
-    ]) {
-      assert.ok(impresso.includes(trecho), `the PDF holds ${JSON.stringify(trecho)}: ${impresso}`)
-    }
+    const impresso = await textoImpresso()
+    for (const trecho of COMPROVANTE_IMPRESSO) assert.ok(impresso.includes(trecho), `the PDF holds ${JSON.stringify(trecho)}: ${impresso}`)
     for (const trecho of ['Imprimir ou salvar em PDF', 'Voltar às cobranças']) assert.ok(!impresso.includes(trecho), trecho)
 
     // A receipt the platform no longer knows shows the load failure, with a retry.
@@ -401,6 +403,30 @@ describe('the charges screen', () => {
     await achar(driver, 'Tentar de novo')
     await clicar('← Voltar às cobranças')
     await mostra('Em aberto (')
+  })
+
+  // The print dialog holds no script of the page, so the idle veil may come up while it is open:
+  // the print is still the receipt alone. The print is started by a script's click, which is no
+  // input to the idle timer.
+  it('prints the receipt, not the idle veil, when the veil is up', async () => {
+    await painel.plataforma.controlar('cobrancas', { comprovantes: SEMEADURA.comprovantes })
+    await clicar('Pagas', '[role=tab]')
+    await clicar('nº 77', 'a')
+    await mostra('Pagamento recebido em 12/03/2026.')
+    const imprimir = await achar(driver, 'Imprimir ou salvar em PDF')
+    await esconderPorOcioso(driver)
+    try {
+      assert.ok(await veuAoImprimir(driver, () => driver.executeScript('arguments[0].click()', imprimir)), 'the veil up as the print began')
+      const impresso = await textoImpresso()
+      for (const trecho of ['escondido', 'sem uso']) assert.ok(!impresso.includes(trecho), `the PDF holds ${JSON.stringify(trecho)}: ${impresso}`)
+      for (const trecho of COMPROVANTE_IMPRESSO) assert.ok(impresso.includes(trecho), `the PDF holds ${JSON.stringify(trecho)}: ${impresso}`)
+    } finally {
+      // Back to the charges, as the next test expects, whatever failed.
+      await driver.actions().move({ origin: Origin.POINTER, x: 7, y: 3 }).perform()
+      await esperar(async () => !(await existe(driver, 'Ruzud escondido', 'span')), 'the veil gone')
+      await clicar('← Voltar às cobranças')
+      await mostra('Em aberto (')
+    }
   })
 
   it('saves the charge settings whole and opens the payment account page only over https, in the system browser', async () => {

@@ -9,7 +9,7 @@ import fs from 'node:fs'
 import path from 'node:path'
 import { after, before, describe, it } from 'node:test'
 import { Key, Origin } from 'selenium-webdriver'
-import { achar, BUILD, esperar, existe } from './apoio.mjs'
+import { achar, BUILD, esconderPorOcioso, esperar, existe } from './apoio.mjs'
 import { abrirPainel, PROFISSIONAL } from './painel_apoio.mjs'
 import { lerPng, medirRegiao } from './pixels.mjs'
 
@@ -233,17 +233,11 @@ describe('the patients and pending items screens of the panel window', () => {
       assert.ok(regioes.length > 0, seletor)
       return regioes.map((r) => medirRegiao(imagem, r))
     }
-    // Ten minutes of no input, made short: the next wait the idle timer starts lasts 50 ms. The
-    // veil stays until the pointer moves.
+    // The veil, brought up without the ten minutes, stays until the pointer moves.
     async function esconder(nome, seletor) {
       const abertas = await medir(`${nome}-antes`, seletor)
       assert.ok(abertas.every((m) => m.bordas > 0.01), `readable before: ${JSON.stringify(abertas)}`)
-      await driver.executeScript(
-        `const original = window.setTimeout
-         window.setTimeout = (f, ms, ...resto) => original(f, ms === 600000 ? 50 : ms, ...resto)
-         try { window.dispatchEvent(new MouseEvent('mousemove')) } finally { window.setTimeout = original }`,
-      )
-      await achar(driver, 'Ruzud escondido', 'span')
+      await esconderPorOcioso(driver)
       const veladas = await medir(nome, seletor)
       assert.ok(veladas.every((m) => m.cores === 1 && m.bordas === 0), `nothing readable under the veil: ${JSON.stringify(veladas)}`)
       await driver.actions().move({ origin: Origin.POINTER, x: 7, y: 3 }).perform()

@@ -30,7 +30,9 @@ export function usarOcioso(minutos: number): boolean {
 // Hides the window's content: opaque, since names and amounts stay readable through a veil one
 // can see through. It shows in the page's top layer, where a modal dialog left open would
 // otherwise stay above any veil of the page. A click on it is itself input, which ends the idle
-// state; keys still reach the element that has the focus.
+// state; keys still reach the element that has the focus. It never prints: a print dialog holds
+// no script of the page, so the veil may come up behind one, and the print is what the page
+// prints without it, in every window.
 export function CofreEscondido() {
   const veu = useRef<HTMLButtonElement>(null)
   useLayoutEffect(() => {
@@ -42,7 +44,7 @@ export function CofreEscondido() {
       ref={veu}
       type="button"
       popover="manual"
-      className="fixed inset-0 z-50 m-0 flex h-full max-h-none w-full max-w-none flex-col items-center justify-center gap-2 border-0 bg-tinta-900 p-0 text-white"
+      className="fixed inset-0 z-50 m-0 flex h-full max-h-none w-full max-w-none flex-col items-center justify-center gap-2 border-0 bg-tinta-900 p-0 text-white print:hidden"
     >
       <span className="text-lg font-semibold">Ruzud escondido</span>
       <span className="text-sm text-tinta-300">
