@@ -763,8 +763,8 @@ function dialogosDeImpressao() {
 // no window's script: in a protected vault, a sentence typed in a tab of main while a document
 // window's dialog is open, then one typed in a document window while main's is open, each reach
 // their file while the dialog stays; at the idle time (the page's own timer cut short) the vault
-// locks and no dialog is left; and main closed by the window manager while its dialog is open
-// closes, with the document window's last words saved.
+// locks and no dialog is left, and main's page then takes real keys again; and main closed by the
+// window manager while its dialog is open closes, with the document window's last words saved.
 describe('the print dialog holds no window', () => {
   const SENHA = 'senha do cofre de teste'
   const BIA = 'Pacientes/Bia Lima (2024-05)'
@@ -857,8 +857,15 @@ describe('the print dialog holds no window', () => {
     await esperar(() => noArquivo(janela, FRASE), 'the sentence in the file')
     assert.deepEqual(dialogosDeImpressao(), ['main'], 'the dialog still open')
     await ocioso()
-    // The dialog gone, the page takes keys again: the password opens the vault.
-    await (await campo(driver, 'Senha do cofre')).sendKeys(SENHA, Key.ENTER)
+    // The page loaded again, with its own idle time: cut short, it would run out while the key
+    // derivation of the password below takes its time on a loaded machine, and lock again.
+    await driver.navigate().refresh()
+    await esperar(() => driver.executeScript("return document.activeElement?.placeholder === 'Senha do cofre'"), 'the password field focused')
+    // The dialog gone, the page takes keys again: real keys from the X server (the driver's would
+    // reach a view the toolkit still held insensitive), and the password opens the vault.
+    xdotool('windowfocus', '--sync', idDaJanelaX('main'))
+    xdotool('type', '--delay', 40, SENHA)
+    xdotool('key', 'Return')
     await campo(driver, 'Buscar paciente ou documento')
   })
 
