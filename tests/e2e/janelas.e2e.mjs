@@ -712,14 +712,15 @@ describe('a question in an editor holds no other window', () => {
     const { driver } = app
     await abrirDeNovo()
     const principal = await driver.getWindowHandle()
-    const janela = await janelaComVersoes('Janela')
-    await driver.switchTo().window(principal)
-    await encurtarOcioso(driver, OCIOSO_MS)
-    await driver.actions().move({ x: 20, y: 300 }).move({ x: 30, y: 310 }).perform()
-    await driver.switchTo().window(janela)
+    await janelaComVersoes('Janela')
     await encurtarOcioso(driver, OCIOSO_MS)
     await (await achar(driver, VERSAO)).click()
     await esperarPergunta(driver, PERGUNTA)
+    // Main's idle time is cut only now, with the question up however long that took: the lock
+    // comes while the document window asks.
+    await driver.switchTo().window(principal)
+    await encurtarOcioso(driver, OCIOSO_MS)
+    await driver.actions().move({ x: 20, y: 300 }).move({ x: 30, y: 310 }).perform()
     await esperar(async () => (await janelasAbertas(app)) === 1, 'the document window to close')
     await driver.switchTo().window(principal)
     await achar(driver, '🔒 Ruzud trancado', 'h1')
