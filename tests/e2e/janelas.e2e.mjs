@@ -320,8 +320,9 @@ async function abrirNaAba(app, paciente, documento) {
 }
 
 // The program on `cofre`, which it protects with `senha`; the page reloaded on the open vault.
-async function iniciarProtegido(cofre, senha) {
-  const app = await iniciarApp({ config: { pasta_cofre: cofre } })
+// `ambiente`: more of the program's environment.
+async function iniciarProtegido(cofre, senha, ambiente = {}) {
+  const app = await iniciarApp({ config: { pasta_cofre: cofre }, ambiente })
   assert.equal(typeof (await app.invocar('proteger_com_senha', { senha })).ok, 'string')
   await app.driver.navigate().refresh()
   return app
@@ -1230,13 +1231,16 @@ function noBarramento(pid) {
 
 // A protected, open vault; the main window closed while a tab and a document window hold typed
 // sentences, each page answering the close slowly (main a second after its save, the document
-// window's save only after main has gone); a launch meanwhile. The key may go only once both
-// saves are written, and the new main must find the vault locked, as a new start does.
+// window's last words written only once main's window has gone); a launch meanwhile. The key may
+// go only once both saves are written, and the new main must find the vault locked, as a new
+// start does.
 describe('a launch while the program is closing, in a protected vault', () => {
   const SENHA = 'senha do cofre que fecha'
   const BIA = 'Pacientes/Bia Lima (2024-05)'
   const MAIN_DEPOIS_DE_SALVAR_MS = 1000
-  const JANELA_ANTES_DE_SALVAR_MS = 1300
+  // The document window's page holds its closing save until the test has seen main go, however
+  // long a loaded machine takes: the closing windows wait for their pages this long, not 2 s.
+  const SALVAR_AO_FECHAR_S = '120'
   let app
   let raiz
   let cofre
@@ -1247,14 +1251,14 @@ describe('a launch while the program is closing, in a protected vault', () => {
     fs.mkdirSync(path.join(cofre, 'Encerrados'))
     fs.writeFileSync(path.join(cofre, BIA, 'Notas.md'), '# Notas\n')
     fs.writeFileSync(path.join(cofre, BIA, 'Janela.md'), '# Janela\n')
-    app = await iniciarProtegido(cofre, SENHA)
+    app = await iniciarProtegido(cofre, SENHA, { COFRE_AUTOMACAO_SALVAR_AO_FECHAR_S: SALVAR_AO_FECHAR_S })
   })
   after(async () => {
     await app?.encerrar()
     fs.rmSync(raiz, { recursive: true, force: true })
   })
 
-  it('the new main window asks for the password, and both sentences typed before the close are in their files', async () => {
+  it("the document window's last words come after main has gone; the new main window asks for the password, and both sentences typed before the close are in their files", async () => {
     const { driver } = app
     // Protecting gave the patient's folder a neutral name.
     const [{ caminho: pastaNeutra }] = (await app.invocar('pacientes_cofre')).ok
@@ -1270,11 +1274,13 @@ describe('a launch while the program is closing, in a protected vault', () => {
     await esperar(async () => (await janelasAbertas(app)) === 2, 'the document window')
     await irPara(driver, new URLSearchParams({ doc: janela }).toString())
     await digitarNoEditor(app, 'Frase da janela.', 'Janela')
-    // The window's last words come as it closes, after main has gone: only its closing save holds them.
+    // The window's last words come as it closes, once main has gone (`window.mainFoi`, called by
+    // the test): only its closing save holds them.
+    const rotuloDaJanela = rotuloPorSha256sum(janela)
     await driver.executeScript(
-      `const [salvar, demora] = [window.cofreAntesDeFechar, arguments[0]]
+      `const salvar = window.cofreAntesDeFechar
        window.cofreAntesDeFechar = async () => {
-         await new Promise((r) => setTimeout(r, demora))
+         await new Promise((r) => (window.mainFoi = r))
          const editor = document.querySelector('.ProseMirror')
          editor.focus()
          getSelection().selectAllChildren(editor)
@@ -1283,7 +1289,6 @@ describe('a launch while the program is closing, in a protected vault', () => {
          await new Promise((r) => setTimeout(r))
          await salvar()
        }`,
-      JANELA_ANTES_DE_SALVAR_MS,
     )
 
     // The close and the launch both wait for the program, stopped, so that the launch reaches it
@@ -1301,6 +1306,12 @@ describe('a launch while the program is closing, in a protected vault', () => {
     }
     const saida = new Promise((r) => segunda.once('exit', r))
     try {
+      await esperar(() => !existeJanelaX(antiga), "main's window to go")
+      // Main has gone; the document window is still there, its page asked to save and not yet
+      // answered (the host closes the window once it has): now come its last words.
+      assert.ok(idDaJanelaX(rotuloDaJanela), 'the document window, still open')
+      assert.equal(await driver.executeScript('const seguir = window.mainFoi; seguir?.(); return Boolean(seguir)'), true, 'its page, asked to save')
+      await esperar(() => !idDaJanelaX(rotuloDaJanela), 'the document window to go, once its page has saved')
       const nova = await esperar(() => {
         const id = idDaJanelaX('main')
         return id !== antiga && id
