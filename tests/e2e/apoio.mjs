@@ -13,7 +13,7 @@ import readline from 'node:readline'
 import { describe as describeDoNode } from 'node:test'
 import { esperar } from './esperar.mjs'
 
-export { esperar }
+export { PRAZO_DA_ESPERA_MS, esperar } from './esperar.mjs'
 
 export const RAIZ = path.resolve(import.meta.dirname, '..', '..')
 export const BUILD = process.env.COFRE_BUILD ?? path.join(RAIZ, 'build')

@@ -13,6 +13,7 @@ import {
   BUILD,
   EXECUTAVEL,
   MOSTRADO,
+  PRAZO_DA_ESPERA_MS,
   RAIZ,
   achar,
   campo,
@@ -1198,7 +1199,8 @@ describe('a launch while the program is closing', () => {
         // Whose window it is: the first program's, the launch having handed over to it and ended
         // (0), or the launch's own, running as the program.
         const dono = janela ? Number(execFileSync('xdotool', ['getwindowpid', idDaJanelaX('main')], { encoding: 'utf8' })) : null
-        const lancada = dono === segunda.pid ? 'o programa' : await Promise.race([saida, new Promise((r) => setTimeout(() => r('sem fim'), 60000))])
+        const lancada =
+          dono === segunda.pid ? 'o programa' : await Promise.race([saida, new Promise((r) => setTimeout(() => r('sem fim'), PRAZO_DA_ESPERA_MS).unref())])
         const salvo = fs.readFileSync(path.join(cofre, BIA, 'Notas.md'), 'utf8').includes(frase)
         achados.push({ lancamento, janela, lancada, salvo })
       } finally {
@@ -1364,7 +1366,7 @@ describe('a launch that meets another build of the program', () => {
         let erro = ''
         processo.stderr.on('data', (d) => (erro += d))
         // A launch that ran as the program itself would never end: it is stopped.
-        const prazo = setTimeout(() => processo.kill('SIGTERM'), 60000)
+        const prazo = setTimeout(() => processo.kill('SIGTERM'), PRAZO_DA_ESPERA_MS)
         processo.once('close', (status) => {
           clearTimeout(prazo)
           resolver({ status, erro })
