@@ -701,10 +701,12 @@ describe('a question in an editor holds no other window', () => {
     const { driver } = app
     await abrirNaAba(app, 'Bia Lima', 'Notas')
     await (await achar(driver, 'Versões')).click()
-    await encurtarOcioso(driver, OCIOSO_MS)
-    // The click is input: the idle time counts from it.
     await (await achar(driver, VERSAO)).click()
     await esperarPergunta(driver, PERGUNTA)
+    // The idle time is cut only now, with the question up however long that took; the pointer's
+    // move is input, and the idle time counts from it.
+    await encurtarOcioso(driver, OCIOSO_MS)
+    await driver.actions().move({ x: 20, y: 300 }).move({ x: 30, y: 310 }).perform()
     await achar(driver, '🔒 Ruzud trancado', 'h1')
     await achar(driver, 'Ruzud escondido', 'span')
     assert.deepEqual(await textosVisiveis(driver, '[role="alertdialog"]'), [])
