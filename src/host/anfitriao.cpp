@@ -258,7 +258,7 @@ void Anfitriao::salvar(std::string_view rotulo) {
     const bool aberta = principal::executar([&] {
         JanelaGtk* janela = achar(rotulo);
         if (!janela) return false;
-        salvar_antes_de_fechar(janela->vista, [salvo] { salvo->set_value(); });
+        salvar_antes_de_fechar(janela->vista, configuracao_.prazo_do_salvar_ao_fechar, [salvo] { salvo->set_value(); });
         return true;
     });
     // On the main thread the page's save could never run while this waited.
@@ -290,7 +290,8 @@ namespace {
 
 gboolean ao_pedir_fechar(GtkWidget*, GdkEvent*, gpointer dados) {
     auto* janela = static_cast<Anfitriao::JanelaGtk*>(dados);
-    const auto& ao_evento = janela->anfitriao->configuracao().ao_evento;
+    const ConfiguracaoDoAnfitriao& configuracao = janela->anfitriao->configuracao();
+    const auto& ao_evento = configuracao.ao_evento;
     const bool e_principal = janela->rotulo == ROTULO_PRINCIPAL;
     // A document window, and the main window with its tabs, close only after their page saved
     // (or gave up): the last words typed would otherwise be lost.
@@ -299,12 +300,13 @@ gboolean ao_pedir_fechar(GtkWidget*, GdkEvent*, gpointer dados) {
             janela->salvando = true;
             // The other windows are asked at once, not after main's own save.
             if (e_principal && ao_evento) ao_evento(janela->rotulo, EventoJanela::pedido_de_fechar);
-            salvar_antes_de_fechar(janela->vista, [anfitriao = janela->anfitriao, serie = janela->serie] {
+            auto fechar = [anfitriao = janela->anfitriao, serie = janela->serie] {
                 if (Anfitriao::JanelaGtk* ainda = anfitriao->achar_serie(serie)) {
                     ainda->salvou = true;
                     gtk_window_close(ainda->janela);
                 }
-            });
+            };
+            salvar_antes_de_fechar(janela->vista, configuracao.prazo_do_salvar_ao_fechar, std::move(fechar));
         }
         return TRUE;  // closed once the page has saved
     }

@@ -4,6 +4,7 @@
 // one WebKitWebView. Only the main thread touches it, except through the Janelas interface,
 // whose calls it carries to the main thread.
 
+#include "host/fechar_documento.hpp"
 #include "host/impressao.hpp"
 #include "host/ponte.hpp"
 #include "host/uma_copia.hpp"
@@ -11,6 +12,7 @@
 #include "lib/eventos.hpp"
 #include "sistema/janelas.hpp"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -41,6 +43,8 @@ struct ConfiguracaoDoAnfitriao {
     Navegador* navegador = nullptr;      // where web links go; none: they go nowhere
     bool automacao = false;              // every view is created "controlled by automation"
     ImpressaoDasPaginas impressao;       // where a page's print call goes
+    // How long a window waits for its page's save before it closes, or before the core goes on.
+    std::chrono::milliseconds prazo_do_salvar_ao_fechar = PRAZO_DO_SALVAR_AO_FECHAR;
 };
 
 class Anfitriao final : public Janelas {

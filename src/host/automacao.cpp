@@ -5,6 +5,20 @@
 
 namespace quintara {
 
+namespace {
+
+// The variable `nome` as a positive number of seconds under a day; none when unset or not one.
+std::optional<std::chrono::milliseconds> segundos(const char* nome) {
+    const char* texto = std::getenv(nome);
+    if (!texto) return std::nullopt;
+    char* fim = nullptr;
+    const double valor = std::strtod(texto, &fim);
+    if (fim == texto || *fim != '\0' || !(valor > 0 && valor < 86400)) return std::nullopt;
+    return std::chrono::milliseconds(static_cast<long long>(valor * 1000));
+}
+
+}  // namespace
+
 RespostasDeAutomacao respostas_de_automacao(bool automacao) {
     RespostasDeAutomacao respostas;
     if (!automacao) return respostas;
@@ -14,13 +28,8 @@ RespostasDeAutomacao respostas_de_automacao(bool automacao) {
         respostas.dialogo_de_impressao = std::string_view(dialogo) == "1";
     }
     if (const char* disco = std::getenv("COFRE_AUTOMACAO_DISCO")) respostas.disco = disco;
-    if (const char* segundos = std::getenv("COFRE_AUTOMACAO_AVISOS_S")) {
-        char* fim = nullptr;
-        const double valor = std::strtod(segundos, &fim);
-        if (fim != segundos && *fim == '\0' && valor > 0 && valor < 86400) {
-            respostas.intervalo_avisos = std::chrono::milliseconds(static_cast<long long>(valor * 1000));
-        }
-    }
+    respostas.intervalo_avisos = segundos("COFRE_AUTOMACAO_AVISOS_S");
+    respostas.prazo_do_salvar_ao_fechar = segundos("COFRE_AUTOMACAO_SALVAR_AO_FECHAR_S");
     if (const char* base = std::getenv("COFRE_AUTOMACAO_NFSE_BASE"); base && *base) respostas.base_nfse = base;
     if (const char* raiz = std::getenv("COFRE_AUTOMACAO_NFSE_CA"); raiz && *raiz) respostas.raiz_nfse = raiz;
     return respostas;

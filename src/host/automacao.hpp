@@ -17,6 +17,10 @@ struct RespostasDeAutomacao {
     // COFRE_AUTOMACAO_AVISOS_S: seconds between reminder passes (a positive number), so that a
     // test sees several passes.
     std::optional<std::chrono::milliseconds> intervalo_avisos;
+    // COFRE_AUTOMACAO_SALVAR_AO_FECHAR_S: seconds a closing window waits for its page to save (a
+    // positive number), in place of PRAZO_DO_SALVAR_AO_FECHAR, so that a test can hold a page's
+    // closing save until another window has gone, however slow the machine.
+    std::optional<std::chrono::milliseconds> prazo_do_salvar_ao_fechar;
     // COFRE_AUTOMACAO_IMPRESSAO: the PDF file every print writes to, without a dialog.
     std::optional<std::filesystem::path> impressao;
     // COFRE_AUTOMACAO_DIALOGO_DE_IMPRESSAO=1: the print dialog as a person gets it, where WebKit

@@ -9,6 +9,7 @@
 #include "host/automacao.hpp"
 #include "host/dialogos_automacao.hpp"
 #include "host/dialogos_gtk.hpp"
+#include "host/fechar_documento.hpp"
 #include "host/icone.hpp"
 #include "host/navegador_gtk.hpp"
 #include "host/notificacoes_gtk.hpp"
@@ -76,6 +77,7 @@ public:
             .navegador = navegador_ ? &navegador_gtk : nullptr,
             .automacao = automacao,
             .impressao = impressao_das_paginas(automacao, respostas),
+            .prazo_do_salvar_ao_fechar = respostas.prazo_do_salvar_ao_fechar.value_or(PRAZO_DO_SALVAR_AO_FECHAR),
         };
         Anfitriao anfitriao(contexto, std::move(configuracao), aplicacao);
         janelas = &anfitriao;

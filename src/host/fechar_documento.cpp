@@ -25,7 +25,7 @@ constexpr char SALVAR[] = "const salvar = window.cofreAntesDeFechar; if (salvar)
 
 }  // namespace
 
-void salvar_antes_de_fechar(WebKitWebView* vista, std::function<void()> fechar) {
+void salvar_antes_de_fechar(WebKitWebView* vista, std::chrono::milliseconds prazo, std::function<void()> fechar) {
     auto fechamento = std::make_shared<Fechamento>(Fechamento{.fechar = std::move(fechar)});
     webkit_web_view_call_async_javascript_function(
         vista, SALVAR, -1, nullptr, nullptr, nullptr, nullptr,
@@ -40,7 +40,7 @@ void salvar_antes_de_fechar(WebKitWebView* vista, std::function<void()> fechar) 
         },
         new std::shared_ptr<Fechamento>(fechamento));
     g_timeout_add_full(
-        G_PRIORITY_DEFAULT, static_cast<guint>(PRAZO_DO_SALVAR_AO_FECHAR.count()),
+        G_PRIORITY_DEFAULT, static_cast<guint>(prazo.count()),
         +[](gpointer dados) -> gboolean {
             (*static_cast<std::shared_ptr<Fechamento>*>(dados))->concluir();
             return G_SOURCE_REMOVE;

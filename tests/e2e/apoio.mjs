@@ -11,6 +11,9 @@ import os from 'node:os'
 import path from 'node:path'
 import readline from 'node:readline'
 import { describe as describeDoNode } from 'node:test'
+import { esperar } from './esperar.mjs'
+
+export { PRAZO_DA_ESPERA_MS, esperar } from './esperar.mjs'
 
 export const RAIZ = path.resolve(import.meta.dirname, '..', '..')
 export const BUILD = process.env.COFRE_BUILD ?? path.join(RAIZ, 'build')
@@ -62,15 +65,6 @@ function portaLivre() {
   })
 }
 
-export async function esperar(condicao, descricao, tentativas = 600) {
-  for (let i = 0; i < tentativas; i++) {
-    const valor = await condicao()
-    if (valor) return valor
-    await new Promise((r) => setTimeout(r, 100))
-  }
-  throw new Error('gave up waiting for ' + descricao)
-}
-
 // The processes whose parent is `pid`.
 export function filhosDe(pid) {
   const filhos = []
@@ -93,7 +87,7 @@ export function filhosDe(pid) {
 export async function encerrarPrograma(pid) {
   const processos = [pid, ...filhosDe(pid)]
   if (vivo(pid)) process.kill(pid, 'SIGTERM')
-  await esperar(() => !processos.some(vivo), 'the program and its web processes to end', 300).catch(() => {})
+  await esperar(() => !processos.some(vivo), 'the program and its web processes to end', 30_000).catch(() => {})
 }
 
 // The fake platform as a child: it ends when its standard input closes. `controlar` posts a body

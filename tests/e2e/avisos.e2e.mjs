@@ -69,7 +69,11 @@ describe('reminders as desktop notifications', () => {
     await plataforma.controlar('sessao', { token: TOKEN })
     guardarSessao(plataforma.origem, TOKEN)
     // The first pass, at start, fails with a deep reply; each first attempt asks from its own moment.
+    // After the two passes that bring 3 and then 5, the next one fails: queued now, in that
+    // order, so that no step of the test has to come between two passes.
     await plataforma.controlar('resposta', { caminho: NOVIDADES, status: 500, corpo: FUNDO, tipo: 'application/json', vezes: 1 })
+    await plataforma.controlar('resposta', { caminho: NOVIDADES, propria: true, vezes: 2 })
+    await plataforma.controlar('resposta', { caminho: NOVIDADES, status: 503, corpo: 'fora', vezes: 1 })
     await plataforma.controlar('novidades', [
       { agora: 'c1', pendencias: 3 },
       {
@@ -87,9 +91,6 @@ describe('reminders as desktop notifications', () => {
     const antes = Date.now()
     app = await iniciarApp({ config: { servidor: plataforma.origem }, ambiente: { COFRE_AUTOMACAO_AVISOS_S: '1.5' } })
 
-    // After the pass that brought 5, the next one fails.
-    await esperar(async () => (await plataforma.pedidos()).length >= 3, 'three passes')
-    await plataforma.controlar('resposta', { caminho: NOVIDADES, status: 503, corpo: 'fora', vezes: 1 })
     await esperar(async () => (await plataforma.pedidos()).length >= 8, 'eight passes')
     const depois = Date.now()
 

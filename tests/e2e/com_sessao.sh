@@ -16,9 +16,11 @@ printf 'teste' | gnome-keyring-daemon --foreground --unlock --components=secrets
 chaveiro=$!
 # Wait (at most 60 s, for a loaded machine) until the keyring owns the Secret Service name on the
 # bus: a test that went on without it would fail at its first stored secret.
-for _ in $(seq 1 600); do
-  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q 'boolean true' && break
+# By time, not by attempts: on a loaded machine each question to the bus takes a while itself.
+fim=$((SECONDS + 60))
+until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q 'boolean true'; do
+  ((SECONDS < fim)) || break
   sleep 0.1
 done
 "$@"

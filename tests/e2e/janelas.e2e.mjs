@@ -13,6 +13,7 @@ import {
   BUILD,
   EXECUTAVEL,
   MOSTRADO,
+  PRAZO_DA_ESPERA_MS,
   RAIZ,
   achar,
   campo,
@@ -320,8 +321,9 @@ async function abrirNaAba(app, paciente, documento) {
 }
 
 // The program on `cofre`, which it protects with `senha`; the page reloaded on the open vault.
-async function iniciarProtegido(cofre, senha) {
-  const app = await iniciarApp({ config: { pasta_cofre: cofre } })
+// `ambiente`: more of the program's environment.
+async function iniciarProtegido(cofre, senha, ambiente = {}) {
+  const app = await iniciarApp({ config: { pasta_cofre: cofre }, ambiente })
   assert.equal(typeof (await app.invocar('proteger_com_senha', { senha })).ok, 'string')
   await app.driver.navigate().refresh()
   return app
@@ -699,10 +701,12 @@ describe('a question in an editor holds no other window', () => {
     const { driver } = app
     await abrirNaAba(app, 'Bia Lima', 'Notas')
     await (await achar(driver, 'Versões')).click()
-    await encurtarOcioso(driver, OCIOSO_MS)
-    // The click is input: the idle time counts from it.
     await (await achar(driver, VERSAO)).click()
     await esperarPergunta(driver, PERGUNTA)
+    // The idle time is cut only now, with the question up however long that took; the pointer's
+    // move is input, and the idle time counts from it.
+    await encurtarOcioso(driver, OCIOSO_MS)
+    await driver.actions().move({ x: 20, y: 300 }).move({ x: 30, y: 310 }).perform()
     await achar(driver, '🔒 Ruzud trancado', 'h1')
     await achar(driver, 'Ruzud escondido', 'span')
     assert.deepEqual(await textosVisiveis(driver, '[role="alertdialog"]'), [])
@@ -712,14 +716,15 @@ describe('a question in an editor holds no other window', () => {
     const { driver } = app
     await abrirDeNovo()
     const principal = await driver.getWindowHandle()
-    const janela = await janelaComVersoes('Janela')
-    await driver.switchTo().window(principal)
-    await encurtarOcioso(driver, OCIOSO_MS)
-    await driver.actions().move({ x: 20, y: 300 }).move({ x: 30, y: 310 }).perform()
-    await driver.switchTo().window(janela)
+    await janelaComVersoes('Janela')
     await encurtarOcioso(driver, OCIOSO_MS)
     await (await achar(driver, VERSAO)).click()
     await esperarPergunta(driver, PERGUNTA)
+    // Main's idle time is cut only now, with the question up however long that took: the lock
+    // comes while the document window asks.
+    await driver.switchTo().window(principal)
+    await encurtarOcioso(driver, OCIOSO_MS)
+    await driver.actions().move({ x: 20, y: 300 }).move({ x: 30, y: 310 }).perform()
     await esperar(async () => (await janelasAbertas(app)) === 1, 'the document window to close')
     await driver.switchTo().window(principal)
     await achar(driver, '🔒 Ruzud trancado', 'h1')
@@ -1203,7 +1208,8 @@ describe('a launch while the program is closing', () => {
         // Whose window it is: the first program's, the launch having handed over to it and ended
         // (0), or the launch's own, running as the program.
         const dono = janela ? Number(execFileSync('xdotool', ['getwindowpid', idDaJanelaX('main')], { encoding: 'utf8' })) : null
-        const lancada = dono === segunda.pid ? 'o programa' : await Promise.race([saida, new Promise((r) => setTimeout(() => r('sem fim'), 60000))])
+        const lancada =
+          dono === segunda.pid ? 'o programa' : await Promise.race([saida, new Promise((r) => setTimeout(() => r('sem fim'), PRAZO_DA_ESPERA_MS).unref())])
         const salvo = fs.readFileSync(path.join(cofre, BIA, 'Notas.md'), 'utf8').includes(frase)
         achados.push({ lancamento, janela, lancada, salvo })
       } finally {
@@ -1236,13 +1242,16 @@ function noBarramento(pid) {
 
 // A protected, open vault; the main window closed while a tab and a document window hold typed
 // sentences, each page answering the close slowly (main a second after its save, the document
-// window's save only after main has gone); a launch meanwhile. The key may go only once both
-// saves are written, and the new main must find the vault locked, as a new start does.
+// window's last words written only once main's window has gone); a launch meanwhile. The key may
+// go only once both saves are written, and the new main must find the vault locked, as a new
+// start does.
 describe('a launch while the program is closing, in a protected vault', () => {
   const SENHA = 'senha do cofre que fecha'
   const BIA = 'Pacientes/Bia Lima (2024-05)'
   const MAIN_DEPOIS_DE_SALVAR_MS = 1000
-  const JANELA_ANTES_DE_SALVAR_MS = 1300
+  // The document window's page holds its closing save until the test has seen main go, however
+  // long a loaded machine takes: the closing windows wait for their pages this long, not 2 s.
+  const SALVAR_AO_FECHAR_S = '120'
   let app
   let raiz
   let cofre
@@ -1253,14 +1262,14 @@ describe('a launch while the program is closing, in a protected vault', () => {
     fs.mkdirSync(path.join(cofre, 'Encerrados'))
     fs.writeFileSync(path.join(cofre, BIA, 'Notas.md'), '# Notas\n')
     fs.writeFileSync(path.join(cofre, BIA, 'Janela.md'), '# Janela\n')
-    app = await iniciarProtegido(cofre, SENHA)
+    app = await iniciarProtegido(cofre, SENHA, { COFRE_AUTOMACAO_SALVAR_AO_FECHAR_S: SALVAR_AO_FECHAR_S })
   })
   after(async () => {
     await app?.encerrar()
     fs.rmSync(raiz, { recursive: true, force: true })
   })
 
-  it('the new main window asks for the password, and both sentences typed before the close are in their files', async () => {
+  it("the document window's last words come after main has gone; the new main window asks for the password, and both sentences typed before the close are in their files", async () => {
     const { driver } = app
     // Protecting gave the patient's folder a neutral name.
     const [{ caminho: pastaNeutra }] = (await app.invocar('pacientes_cofre')).ok
@@ -1276,11 +1285,13 @@ describe('a launch while the program is closing, in a protected vault', () => {
     await esperar(async () => (await janelasAbertas(app)) === 2, 'the document window')
     await irPara(driver, new URLSearchParams({ doc: janela }).toString())
     await digitarNoEditor(app, 'Frase da janela.', 'Janela')
-    // The window's last words come as it closes, after main has gone: only its closing save holds them.
+    // The window's last words come as it closes, once main has gone (`window.mainFoi`, called by
+    // the test): only its closing save holds them.
+    const rotuloDaJanela = rotuloPorSha256sum(janela)
     await driver.executeScript(
-      `const [salvar, demora] = [window.cofreAntesDeFechar, arguments[0]]
+      `const salvar = window.cofreAntesDeFechar
        window.cofreAntesDeFechar = async () => {
-         await new Promise((r) => setTimeout(r, demora))
+         await new Promise((r) => (window.mainFoi = r))
          const editor = document.querySelector('.ProseMirror')
          editor.focus()
          getSelection().selectAllChildren(editor)
@@ -1289,7 +1300,6 @@ describe('a launch while the program is closing, in a protected vault', () => {
          await new Promise((r) => setTimeout(r))
          await salvar()
        }`,
-      JANELA_ANTES_DE_SALVAR_MS,
     )
 
     // The close and the launch both wait for the program, stopped, so that the launch reaches it
@@ -1307,6 +1317,12 @@ describe('a launch while the program is closing, in a protected vault', () => {
     }
     const saida = new Promise((r) => segunda.once('exit', r))
     try {
+      await esperar(() => !existeJanelaX(antiga), "main's window to go")
+      // Main has gone; the document window is still there, its page asked to save and not yet
+      // answered (the host closes the window once it has): now come its last words.
+      assert.ok(idDaJanelaX(rotuloDaJanela), 'the document window, still open')
+      assert.equal(await driver.executeScript('const seguir = window.mainFoi; seguir?.(); return Boolean(seguir)'), true, 'its page, asked to save')
+      await esperar(() => !idDaJanelaX(rotuloDaJanela), 'the document window to go, once its page has saved')
       const nova = await esperar(() => {
         const id = idDaJanelaX('main')
         return id !== antiga && id
@@ -1359,7 +1375,7 @@ describe('a launch that meets another build of the program', () => {
         let erro = ''
         processo.stderr.on('data', (d) => (erro += d))
         // A launch that ran as the program itself would never end: it is stopped.
-        const prazo = setTimeout(() => processo.kill('SIGTERM'), 60000)
+        const prazo = setTimeout(() => processo.kill('SIGTERM'), PRAZO_DA_ESPERA_MS)
         processo.once('close', (status) => {
           clearTimeout(prazo)
           resolver({ status, erro })

@@ -157,19 +157,31 @@ TEST(RespostasDeAutomacao, ExistOnlyUnderTheAutomationFlag) {
     EXPECT_FALSE(respostas_de_automacao(true).disco);
 }
 
-TEST(RespostasDeAutomacao, TheRemindersIntervalIsAPositiveNumberOfSecondsUnderTheFlagOnly) {
+// The reminders' interval and the closing save's deadline: each its own variable.
+TEST(RespostasDeAutomacao, TheSecondsSwitchesArePositiveNumbersOfSecondsUnderTheFlagOnly) {
     using std::chrono::milliseconds;
+    using Campo = std::optional<milliseconds> RespostasDeAutomacao::*;
+    const std::pair<const char*, Campo> variaveis[] = {
+        {"COFRE_AUTOMACAO_AVISOS_S", &RespostasDeAutomacao::intervalo_avisos},
+        {"COFRE_AUTOMACAO_SALVAR_AO_FECHAR_S", &RespostasDeAutomacao::prazo_do_salvar_ao_fechar},
+    };
     const std::pair<const char*, std::optional<milliseconds>> casos[] = {
         {"2", milliseconds(2000)}, {"0.5", milliseconds(500)}, {"0", std::nullopt},   {"-1", std::nullopt},
         {"2s", std::nullopt},      {"", std::nullopt},         {"nan", std::nullopt}, {"1e9", std::nullopt},
     };
-    for (const auto& [texto, esperado] : casos) {
-        ::setenv("COFRE_AUTOMACAO_AVISOS_S", texto, 1);
-        EXPECT_EQ(respostas_de_automacao(true).intervalo_avisos, esperado) << texto;
-        EXPECT_FALSE(respostas_de_automacao(false).intervalo_avisos);
+    for (const auto& [variavel, campo] : variaveis) {
+        for (const auto& [texto, esperado] : casos) {
+            ::setenv(variavel, texto, 1);
+            EXPECT_EQ(respostas_de_automacao(true).*campo, esperado) << variavel << '=' << texto;
+            EXPECT_FALSE(respostas_de_automacao(false).*campo) << variavel;
+            for (const auto& outra : variaveis) {
+                if (outra.second == campo) continue;
+                EXPECT_FALSE(respostas_de_automacao(true).*outra.second) << variavel;
+            }
+        }
+        ::unsetenv(variavel);
+        EXPECT_FALSE(respostas_de_automacao(true).*campo) << variavel;
     }
-    ::unsetenv("COFRE_AUTOMACAO_AVISOS_S");
-    EXPECT_FALSE(respostas_de_automacao(true).intervalo_avisos);
 }
 
 TEST(RespostasDeAutomacao, TheNationalApiStandInUnderTheFlagOnly) {

@@ -40,8 +40,10 @@ const TEXTOS: [string, string][] = [
   ['highlights, marks and hard breaks around blocks', '==um== **dois**  \ntrês\\\nquatro\n\n==[preencher: Nome]==\n'],
 ]
 
-// A long text that repeats every case many times, as a real document repeats its blocks.
-const LONGO = Array.from({ length: 40 }, (_, i) => TEXTOS.map(([, texto]) => `## Parte ${i}\n\n${texto}`).join('\n')).join('\n')
+// A long text that repeats every case, as a real document repeats its blocks: each case again
+// further on, after all the others, and the first after the last. More repetitions add nothing
+// the reader has not met, only time (each reading costs in proportion to the text).
+const LONGO = Array.from({ length: 3 }, (_, i) => TEXTOS.map(([, texto]) => `## Parte ${i}\n\n${texto}`).join('\n')).join('\n')
 
 describe('the anchored reader', () => {
   it.each([...TEXTOS, ['a long text of all of them', LONGO]])('reads %s as the library does', (_, texto) => {
