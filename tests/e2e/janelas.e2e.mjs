@@ -1149,9 +1149,12 @@ describe('a box over the page takes no key into the text behind it', () => {
 // letters, BackSpace, Delete, Enter, a paste, a cut and an undo typed with real keys: the
 // document behind changes neither on screen nor in its file or history. Brought forward again, a
 // click in its text puts the caret there, and the next key lands there and is saved.
-describe('a document whose tab is behind another takes no key', () => {
+// `protegido`: the vault protected with a password (its files sealed: the bytes compared are the
+// sealed ones, the text saved is read through the core); `quantas`: how many of the ways are tried.
+function abaAtrasSemTeclas({ protegido, quantas }) {
   const BIA = 'Pacientes/Bia Lima (2024-05)'
   const CARTA = `${BIA}/Carta.md`
+  const SENHA = 'senha da aba de trás'
   // How long an autosave (one second after a change) is given to show itself in the file.
   const SALVARIA_MS = 2500
   let app
@@ -1161,7 +1164,7 @@ describe('a document whose tab is behind another takes no key', () => {
     ;({ raiz, cofre } = cofreDaBia('e2e-aba-atras-'))
     fs.writeFileSync(path.join(cofre, CARTA), '# Carta de hoje\n\nTexto da carta.\n')
     fs.writeFileSync(path.join(cofre, BIA, 'Notas.md'), '# Notas de hoje\n\nTexto das notas.\n')
-    app = await iniciarApp({ config: { pasta_cofre: cofre } })
+    app = protegido ? await iniciarProtegido(cofre, SENHA) : await iniciarApp({ config: { pasta_cofre: cofre } })
   })
   after(async () => {
     await app?.encerrar()
@@ -1255,19 +1258,41 @@ describe('a document whose tab is behind another takes no key', () => {
     )
   }
 
-  for (const [maneira, trazerOutra, teclas] of MANEIRAS) {
+  // What a save of Carta would change, byte for byte: its file and its history; in a protected
+  // vault, whose names are sealed too, every file of the vault.
+  const gravado = () =>
+    protegido
+      ? Object.fromEntries(
+          fs.readdirSync(cofre, { recursive: true })
+            .filter((r) => fs.statSync(path.join(cofre, r)).isFile())
+            .map((r) => [r, fs.readFileSync(path.join(cofre, r)).toString('base64')]),
+        )
+      : { arquivo: fs.readFileSync(path.join(cofre, CARTA)).toString('base64'), historico: historicoNoCofre(cofre, CARTA) }
+  // Carta's text as saved, in a vault without a password.
+  const textoSalvo = () => fs.readFileSync(path.join(cofre, CARTA), 'utf8')
+
+  for (const [maneira, trazerOutra, teclas] of MANEIRAS.slice(0, quantas)) {
     for (const [vez, onde] of [[0, 'the caret'], [1, 'a word selected']]) {
       it(`${onde} in Carta, then ${maneira}`, async () => {
         const { driver } = app
         await preparar()
         await clicarNaAba('Carta')
         await esperar(() => mostrado(carta), 'Carta in front')
-        clicarReal('main', await pontoNaCarta(vez === 0 ? 'fim' : 'palavra'), vez + 1)
-        await esperar(
-          () => driver.executeScript('const s = getSelection(); return s.rangeCount > 0 && arguments[0].contains(s.focusNode) && s.isCollapsed === arguments[1]', carta, vez === 0),
-          onde + ' in Carta',
-        )
-        const antes = { tela: await driver.executeScript('return arguments[0].innerHTML', carta), arquivo: fs.readFileSync(path.join(cofre, CARTA)), historico: historicoNoCofre(cofre, CARTA) }
+        // A double click the web view took as two single ones (a loaded machine) is made again.
+        const noLugar = () =>
+          driver.executeScript('const s = getSelection(); return s.rangeCount > 0 && arguments[0].contains(s.focusNode) && s.isCollapsed === arguments[1]', carta, vez === 0)
+        for (let tentativa = 0; ; tentativa++) {
+          clicarReal('main', await pontoNaCarta(vez === 0 ? 'fim' : 'palavra'), vez + 1)
+          const achou = await esperar(noLugar, onde + ' in Carta', 30).catch((falha) => {
+            if (tentativa === 2) throw falha
+          })
+          if (achou) break
+        }
+        const antes = {
+          tela: await driver.executeScript('return arguments[0].innerHTML', carta),
+          gravado: gravado(),
+          texto: protegido ? null : textoSalvo(),
+        }
 
         await trazerOutra()
         await esperar(async () => !(await mostrado(carta)), 'Carta behind another tab')
@@ -1275,19 +1300,27 @@ describe('a document whose tab is behind another takes no key', () => {
         xdotool('key', '--delay', 40, ...teclas)
         await new Promise((r) => setTimeout(r, SALVARIA_MS))
         assert.equal(await driver.executeScript('return arguments[0].innerHTML', carta), antes.tela)
-        assert.deepEqual(fs.readFileSync(path.join(cofre, CARTA)), antes.arquivo)
-        assert.deepEqual(historicoNoCofre(cofre, CARTA), antes.historico)
+        assert.deepEqual(gravado(), antes.gravado)
 
         await clicarNaAba('Carta')
         await esperar(() => mostrado(carta), 'Carta in front again')
         clicarReal('main', await pontoNaCarta('fim'))
         xdotool('type', '--delay', 40, 'Z')
-        const esperado = antes.arquivo.toString('utf8').replace(/\n$/, 'Z\n')
-        await esperar(() => fs.readFileSync(path.join(cofre, CARTA), 'utf8') === esperado, 'the key at the caret, saved')
+        // In a protected vault: the key on screen at the end of the text, and a save of it.
+        const comZ = protegido
+          ? async () =>
+              (await driver.executeScript('return arguments[0].lastElementChild.textContent', carta)).endsWith('Z') &&
+              JSON.stringify(gravado()) !== JSON.stringify(antes.gravado)
+          : () => textoSalvo() === antes.texto.replace(/\n$/, 'Z\n')
+        await esperar(comZ, 'the key at the caret, saved')
       })
     }
   }
-})
+}
+
+describe('a document whose tab is behind another takes no key', () => abaAtrasSemTeclas({ protegido: false, quantas: Infinity }))
+describe('a document whose tab is behind another takes no key, in a protected vault', () =>
+  abaAtrasSemTeclas({ protegido: true, quantas: 1 }))
 
 // Whether the X window `id` still exists, mapped or not.
 function existeJanelaX(id) {
