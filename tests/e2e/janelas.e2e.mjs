@@ -892,6 +892,60 @@ describe('the print dialog holds no window', () => {
 // selection only for keys that come as the user's, and leaves it in the text after a click there.
 const xdotool = (...argumentos) => execFileSync('xdotool', argumentos.map(String), { encoding: 'utf8' })
 
+// The earlier versions of the vault's document `relativo`, each with its text, by file name.
+function historicoNoCofre(cofre, relativo) {
+  const pasta = path.join(cofre, '.historico', relativo)
+  if (!fs.existsSync(pasta)) return {}
+  return Object.fromEntries(fs.readdirSync(pasta).sort().map((v) => [v, fs.readFileSync(path.join(pasta, v), 'utf8')]))
+}
+// What every editor of the current window shows.
+const editoresNaTela = (driver) => driver.executeScript(`return [...document.querySelectorAll('.ProseMirror')].map((e) => e.innerHTML)`)
+
+// Where the shown text holding `trecho` starts or ends ('inicio', 'fim'), in the current window.
+const pontoDoTexto = (driver, trecho, lado) =>
+  esperar(
+    () =>
+      driver.executeScript(
+        `${MOSTRADO}
+         const [trecho, lado] = arguments
+         const bloco = [...document.querySelectorAll('.ProseMirror > *')].find((e) => mostrado(e) && e.textContent.includes(trecho))
+         if (!bloco) return null
+         const intervalo = document.createRange()
+         intervalo.selectNodeContents(bloco)
+         const linhas = intervalo.getClientRects()
+         const linha = lado === 'fim' ? linhas[linhas.length - 1] : linhas[0]
+         const x = lado === 'fim' ? Math.min(linha.right + 4, bloco.getBoundingClientRect().right - 2) : linha.left + 1
+         return { x, y: linha.top + linha.height / 2 }`,
+        trecho,
+        lado,
+      ),
+    'the text ' + trecho,
+  )
+// A real click (`cliques` of them: 2, a double click) at `ponto` of the page in the X window
+// labelled `rotulo`.
+function clicarReal(rotulo, ponto, cliques = 1) {
+  const [, x, y] = xdotool('getwindowgeometry', idDaJanelaX(rotulo)).match(/Position: (-?\d+),(-?\d+)/).map(Number)
+  xdotool('mousemove', Math.round(x + ponto.x), Math.round(y + ponto.y))
+  xdotool('click', '--repeat', cliques, '--delay', 80, 1)
+}
+// A real click at the end of the text holding `trecho`: the caret stands in that block.
+async function clicarNoFimDe(driver, rotulo, trecho) {
+  clicarReal(rotulo, await pontoDoTexto(driver, trecho, 'fim'))
+  await esperar(
+    () =>
+      driver.executeScript(
+        `const no = getSelection().focusNode
+         const elemento = no?.nodeType === Node.ELEMENT_NODE ? no : no?.parentElement
+         return elemento?.closest('.ProseMirror > *')?.textContent.includes(arguments[0])`,
+        trecho,
+      ),
+    'the caret in ' + trecho,
+  )
+}
+// Copies the line the caret is on with real keys (for a paste typed later), leaving the caret at
+// its end.
+const copiarALinha = () => xdotool('key', '--delay', 40, 'shift+Home', 'ctrl+c', 'End')
+
 // A box drawn over the page (the editor's questions, the tab's notice) while the caret is in an
 // editor's text: letters, BackSpace, Delete, a paste and an undo typed then with real keys reach no
 // editor of the window (the one that asked, a tab beside it); the text on screen, the file and its
@@ -922,55 +976,8 @@ describe('a box over the page takes no key into the text behind it', () => {
 
   const arquivo = (nome) => path.join(cofre, BIA, `${nome}.md`)
   const ler = (nome) => fs.readFileSync(arquivo(nome), 'utf8')
-  // The document's earlier versions, each with its text, by file name.
-  const historico = (nome) => {
-    const pasta = path.join(cofre, '.historico', BIA, `${nome}.md`)
-    if (!fs.existsSync(pasta)) return {}
-    return Object.fromEntries(fs.readdirSync(pasta).sort().map((v) => [v, fs.readFileSync(path.join(pasta, v), 'utf8')]))
-  }
-  // What every editor of the current window shows.
-  const naTela = () => app.driver.executeScript(`return [...document.querySelectorAll('.ProseMirror')].map((e) => e.innerHTML)`)
-
-  // Where the shown text holding `trecho` starts or ends ('inicio', 'fim'), in the current window.
-  const pontoDoTexto = (trecho, lado) =>
-    esperar(
-      () =>
-        app.driver.executeScript(
-          `${MOSTRADO}
-           const [trecho, lado] = arguments
-           const bloco = [...document.querySelectorAll('.ProseMirror > *')].find((e) => mostrado(e) && e.textContent.includes(trecho))
-           if (!bloco) return null
-           const intervalo = document.createRange()
-           intervalo.selectNodeContents(bloco)
-           const linhas = intervalo.getClientRects()
-           const linha = lado === 'fim' ? linhas[linhas.length - 1] : linhas[0]
-           const x = lado === 'fim' ? Math.min(linha.right + 4, bloco.getBoundingClientRect().right - 2) : linha.left + 1
-           return { x, y: linha.top + linha.height / 2 }`,
-          trecho,
-          lado,
-        ),
-      'the text ' + trecho,
-    )
-  // A real click at `ponto` of the page in the X window labelled `rotulo`.
-  function clicarReal(rotulo, ponto) {
-    const [, x, y] = xdotool('getwindowgeometry', idDaJanelaX(rotulo)).match(/Position: (-?\d+),(-?\d+)/).map(Number)
-    xdotool('mousemove', Math.round(x + ponto.x), Math.round(y + ponto.y))
-    xdotool('click', 1)
-  }
-  // A real click at the end of the text holding `trecho`: the caret stands in that block.
-  async function clicarNoFimDe(rotulo, trecho) {
-    clicarReal(rotulo, await pontoDoTexto(trecho, 'fim'))
-    await esperar(
-      () =>
-        app.driver.executeScript(
-          `const no = getSelection().focusNode
-           const elemento = no?.nodeType === Node.ELEMENT_NODE ? no : no?.parentElement
-           return elemento?.closest('.ProseMirror > *')?.textContent.includes(arguments[0])`,
-          trecho,
-        ),
-      'the caret in ' + trecho,
-    )
-  }
+  const historico = (nome) => historicoNoCofre(cofre, `${BIA}/${nome}.md`)
+  const naTela = () => editoresNaTela(app.driver)
 
   // The button `texto` of the editor showing `trecho` (a window or a tab may show two).
   const botaoDoEditor = (trecho, texto) =>
@@ -997,7 +1004,7 @@ describe('a box over the page takes no key into the text behind it', () => {
       xdotool('key', '--delay', 40, 'BackSpace', 'BackSpace', 'Delete', 'ctrl+v', 'ctrl+z')
     }
     teclar()
-    clicarReal(rotulo, await pontoDoTexto(atras, 'inicio'))
+    clicarReal(rotulo, await pontoDoTexto(app.driver, atras, 'inicio'))
     teclar()
     await new Promise((r) => setTimeout(r, SALVARIA_MS))
     assert.deepEqual(await naTela(), antes.tela)
@@ -1010,10 +1017,6 @@ describe('a box over the page takes no key into the text behind it', () => {
   const semFaixaDeVersoes = () => esperar(async () => !(await existe(app.driver, 'Voltar para:', 'span')), 'the strip of versions to go')
   const responder = async (botao) => (await achar(app.driver, botao, '[role="alertdialog"] button')).click()
   const semCaixa = () => esperar(async () => (await textosVisiveis(app.driver, '[role="alertdialog"]')).length === 0, 'the box to go')
-
-  // Copies the line the caret is on with real keys (for the paste typed at the box), leaving the
-  // caret at its end.
-  const copiarALinha = () => xdotool('key', '--delay', 40, 'shift+Home', 'ctrl+c', 'End')
 
   // Opens the document's own window and goes there; answers its X label.
   async function abrirAJanela(nome) {
@@ -1033,7 +1036,7 @@ describe('a box over the page takes no key into the text behind it', () => {
     const { driver } = app
     const principal = await driver.getWindowHandle()
     const rotulo = await abrirAJanela('Janela')
-    await clicarNoFimDe(rotulo, 'Texto da janela.')
+    await clicarNoFimDe(app.driver, rotulo, 'Texto da janela.')
     xdotool('type', '--delay', 40, ' Antes.')
     copiarALinha()
     await (await achar(driver, 'Versões')).click()
@@ -1047,7 +1050,7 @@ describe('a box over the page takes no key into the text behind it', () => {
     await semFaixaDeVersoes()
     assert.ok(Object.values(historico('Janela')).includes('# Janela de hoje\n\nTexto da janela. Antes.\n'), JSON.stringify(historico('Janela')))
 
-    await clicarNoFimDe(rotulo, 'Janela de abril')
+    await clicarNoFimDe(app.driver, rotulo, 'Janela de abril')
     await (await achar(driver, 'Versões')).click()
     await (await achar(driver, VERSAO)).click()
     await esperarPergunta(driver, PERGUNTA_DA_VERSAO)
@@ -1063,7 +1066,7 @@ describe('a box over the page takes no key into the text behind it', () => {
     const { driver } = app
     const principal = await driver.getWindowHandle()
     const rotulo = await abrirAJanela('Declaração')
-    await clicarNoFimDe(rotulo, 'Declaração de hoje')
+    await clicarNoFimDe(app.driver, rotulo, 'Declaração de hoje')
     copiarALinha()
     await (await achar(driver, 'Conferi, tirar destaque')).click()
     await esperarPergunta(driver, PERGUNTA_DO_DESTAQUE)
@@ -1100,7 +1103,7 @@ describe('a box over the page takes no key into the text behind it', () => {
   it('the version question in a tab, a second tab\'s editor beside it: neither changes; "OK" brings the version back; after "Cancelar" a key lands at the caret, in the tab beside', async () => {
     const { driver } = app
     await abrirLadoALado()
-    await clicarNoFimDe('main', 'Texto das notas.')
+    await clicarNoFimDe(app.driver, 'main', 'Texto das notas.')
     xdotool('type', '--delay', 40, ' Antes.')
     copiarALinha()
     await (await botaoDoEditor('Texto das notas.', 'Versões')).click()
@@ -1116,7 +1119,7 @@ describe('a box over the page takes no key into the text behind it', () => {
     assert.equal(ler('Carta'), '# Carta de hoje\n\nTexto da carta.\n')
 
     // The caret in the tab beside, the question in the other.
-    await clicarNoFimDe('main', 'Texto da carta.')
+    await clicarNoFimDe(app.driver, 'main', 'Texto da carta.')
     await (await botaoDoEditor('Notas de abril', 'Versões')).click()
     await (await achar(driver, VERSAO)).click()
     await esperarPergunta(driver, PERGUNTA_DA_VERSAO)
@@ -1141,7 +1144,7 @@ describe('a box over the page takes no key into the text behind it', () => {
     )
     await abrirLadoALado()
     const antes = ler('Carta')
-    await clicarNoFimDe('main', 'Texto da carta.')
+    await clicarNoFimDe(app.driver, 'main', 'Texto da carta.')
     copiarALinha()
     await (await botaoDoEditor('Texto da carta.', 'Nova janela')).click()
     await esperar(async () => (await textosVisiveis(driver, '[role="alertdialog"] p')).includes('Documento não encontrado.'), 'the notice')
@@ -1152,6 +1155,184 @@ describe('a box over the page takes no key into the text behind it', () => {
     await esperar(() => ler('Carta') === antes.replace(/\n$/, 'Y\n'), 'the key at the caret, saved')
   })
 })
+
+// A document in a tab of the main window, the caret in its text (or a word of it selected) by a
+// real click, then another tab brought in front of it, in each way a tab goes behind; then
+// letters, BackSpace, Delete, Enter, a paste, a cut and an undo typed with real keys: the
+// document behind changes neither on screen nor in its file or history. Brought forward again, a
+// click in its text puts the caret there, and the next key lands there and is saved.
+// `protegido`: the vault protected with a password (its files sealed: the bytes compared are the
+// sealed ones, the text saved is read through the core); `quantas`: how many of the ways are tried.
+function abaAtrasSemTeclas({ protegido, quantas }) {
+  const BIA = 'Pacientes/Bia Lima (2024-05)'
+  const CARTA = `${BIA}/Carta.md`
+  const SENHA = 'senha da aba de trás'
+  // How long an autosave (one second after a change) is given to show itself in the file.
+  const SALVARIA_MS = 2500
+  let app
+  let raiz
+  let cofre
+  before(async () => {
+    ;({ raiz, cofre } = cofreDaBia('e2e-aba-atras-'))
+    fs.writeFileSync(path.join(cofre, CARTA), '# Carta de hoje\n\nTexto da carta.\n')
+    fs.writeFileSync(path.join(cofre, BIA, 'Notas.md'), '# Notas de hoje\n\nTexto das notas.\n')
+    app = protegido ? await iniciarProtegido(cofre, SENHA) : await iniciarApp({ config: { pasta_cofre: cofre } })
+  })
+  after(async () => {
+    await app?.encerrar()
+    fs.rmSync(raiz, { recursive: true, force: true })
+  })
+
+  const cabecalho = (nome) => `${nome} · Bia Lima`
+  // A real click in the middle of the shown element of `seletor` whose text is `texto`.
+  async function clicarEm(texto, seletor) {
+    const ponto = await esperar(
+      () =>
+        app.driver.executeScript(
+          `${MOSTRADO}
+           const [seletor, texto] = arguments
+           const alvo = [...document.querySelectorAll(seletor)].find((e) => mostrado(e) && e.textContent.trim() === texto)
+           const caixa = alvo?.getBoundingClientRect()
+           return caixa && { x: caixa.left + caixa.width / 2, y: caixa.top + caixa.height / 2 }`,
+          seletor,
+          texto,
+        ),
+      `${seletor} ${texto}`,
+    )
+    clicarReal('main', ponto)
+  }
+  const clicarNaAba = (nome) => clicarEm(cabecalho(nome), '.dv-tab .dv-default-tab-content')
+  const clicarNaLinha = (nome) => clicarEm(nome, `[title="${nome}.md (clique duplo para renomear)"]`)
+  // Carta's editor, kept from its opening: what a case did to its text leaves the next case its
+  // editor to find.
+  let carta
+  // A point of Carta's last block: the end of its last line, or the middle of its first word.
+  const pontoNaCarta = (onde) =>
+    app.driver.executeScript(
+      `const [editor, onde] = arguments
+       const bloco = editor.lastElementChild
+       const intervalo = document.createRange()
+       if (onde === 'fim') {
+         intervalo.selectNodeContents(bloco)
+         const linhas = intervalo.getClientRects()
+         const linha = linhas[linhas.length - 1]
+         return { x: Math.min(linha.right + 4, bloco.getBoundingClientRect().right - 2), y: linha.top + linha.height / 2 }
+       }
+       const texto = bloco.firstChild
+       intervalo.setStart(texto, 0)
+       intervalo.setEnd(texto, texto.textContent.search(/\\s|$/))
+       const caixa = intervalo.getBoundingClientRect()
+       return { x: caixa.left + caixa.width / 2, y: caixa.top + caixa.height / 2 }`,
+      carta,
+      onde,
+    )
+  const mostrado = (elemento) => app.driver.executeScript(`${MOSTRADO}; return mostrado(arguments[0])`, elemento)
+
+  const TECLAS = ['BackSpace', 'Delete', 'Return', 'ctrl+v', 'ctrl+x', 'ctrl+z']
+  // Each way another tab comes in front of Carta's, and the keys typed then. A tab's header keeps
+  // the focus after a click, and takes BackSpace and Delete itself: they close it.
+  const MANEIRAS = [
+    ['a click on another tab\'s header', () => clicarNaAba('Notas'), TECLAS.slice(2)],
+    // Janela opens in a new tab the first time, and its open tab is brought forward the second.
+    ['a document chosen in the patient\'s list', () => clicarNaLinha('Janela'), TECLAS],
+    ['"Página e sessões" in the patient\'s list', () => clicarEm('Página e sessões', 'button'), TECLAS],
+    [
+      '"+ Documento", then "Documento em branco"',
+      async () => {
+        await clicarEm('+ Documento', 'button')
+        await clicarEm('Documento em branco', '[role="dialog"] button')
+      },
+      TECLAS,
+    ],
+  ]
+
+  let preparado = false
+  // Bia's documents listed, Notas and then Carta opened in tabs of one group, and a line copied
+  // for the paste.
+  async function preparar() {
+    if (preparado) return
+    preparado = true
+    const { driver } = app
+    await (await achar(driver, 'Bia Lima', 'span')).click()
+    await driver.executeScript(`document.querySelector('[aria-label="Mostrar documentos"]')?.click()`)
+    await clicarNaLinha('Notas')
+    await achar(driver, cabecalho('Notas'), '.dv-tab .dv-default-tab-content')
+    await clicarNoFimDe(driver, 'main', 'Texto das notas.')
+    copiarALinha()
+    await clicarNaLinha('Carta')
+    carta = await esperar(
+      () =>
+        driver.executeScript(
+          `${MOSTRADO}
+           return [...document.querySelectorAll('.ProseMirror')].find((e) => mostrado(e) && e.textContent.includes('Texto da carta.'))`,
+        ),
+      'Carta in view',
+    )
+  }
+
+  // What a save of Carta would change, byte for byte: its file and its history; in a protected
+  // vault, whose names are sealed too, every file of the vault.
+  const gravado = () =>
+    protegido
+      ? Object.fromEntries(
+          fs.readdirSync(cofre, { recursive: true })
+            .filter((r) => fs.statSync(path.join(cofre, r)).isFile())
+            .map((r) => [r, fs.readFileSync(path.join(cofre, r)).toString('base64')]),
+        )
+      : { arquivo: fs.readFileSync(path.join(cofre, CARTA)).toString('base64'), historico: historicoNoCofre(cofre, CARTA) }
+  // Carta's text as saved, in a vault without a password.
+  const textoSalvo = () => fs.readFileSync(path.join(cofre, CARTA), 'utf8')
+
+  for (const [maneira, trazerOutra, teclas] of MANEIRAS.slice(0, quantas)) {
+    for (const [vez, onde] of [[0, 'the caret'], [1, 'a word selected']]) {
+      it(`${onde} in Carta, then ${maneira}`, async () => {
+        const { driver } = app
+        await preparar()
+        await clicarNaAba('Carta')
+        await esperar(() => mostrado(carta), 'Carta in front')
+        // A double click the web view took as two single ones (a loaded machine) is made again.
+        const noLugar = () =>
+          driver.executeScript('const s = getSelection(); return s.rangeCount > 0 && arguments[0].contains(s.focusNode) && s.isCollapsed === arguments[1]', carta, vez === 0)
+        for (let tentativa = 0; ; tentativa++) {
+          clicarReal('main', await pontoNaCarta(vez === 0 ? 'fim' : 'palavra'), vez + 1)
+          const achou = await esperar(noLugar, onde + ' in Carta', 30).catch((falha) => {
+            if (tentativa === 2) throw falha
+          })
+          if (achou) break
+        }
+        const antes = {
+          tela: await driver.executeScript('return arguments[0].innerHTML', carta),
+          gravado: gravado(),
+          texto: protegido ? null : textoSalvo(),
+        }
+
+        await trazerOutra()
+        await esperar(async () => !(await mostrado(carta)), 'Carta behind another tab')
+        xdotool('type', '--delay', 40, 'abc')
+        xdotool('key', '--delay', 40, ...teclas)
+        await new Promise((r) => setTimeout(r, SALVARIA_MS))
+        assert.equal(await driver.executeScript('return arguments[0].innerHTML', carta), antes.tela)
+        assert.deepEqual(gravado(), antes.gravado)
+
+        await clicarNaAba('Carta')
+        await esperar(() => mostrado(carta), 'Carta in front again')
+        clicarReal('main', await pontoNaCarta('fim'))
+        xdotool('type', '--delay', 40, 'Z')
+        // In a protected vault: the key on screen at the end of the text, and a save of it.
+        const comZ = protegido
+          ? async () =>
+              (await driver.executeScript('return arguments[0].lastElementChild.textContent', carta)).endsWith('Z') &&
+              JSON.stringify(gravado()) !== JSON.stringify(antes.gravado)
+          : () => textoSalvo() === antes.texto.replace(/\n$/, 'Z\n')
+        await esperar(comZ, 'the key at the caret, saved')
+      })
+    }
+  }
+}
+
+describe('a document whose tab is behind another takes no key', () => abaAtrasSemTeclas({ protegido: false, quantas: Infinity }))
+describe('a document whose tab is behind another takes no key, in a protected vault', () =>
+  abaAtrasSemTeclas({ protegido: true, quantas: 1 }))
 
 // Whether the X window `id` still exists, mapped or not.
 function existeJanelaX(id) {

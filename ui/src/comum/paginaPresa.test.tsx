@@ -9,7 +9,7 @@ import DialogoEscolherPaciente from '../espaco/DialogoEscolherPaciente'
 import DialogoNovoDocumento from '../espaco/DialogoNovoDocumento'
 import { instalarNucleoFalso } from '../teste/nucleoFalso'
 import { esperarRespostas } from '../teste/tela'
-import { registrarEditavel } from './paginaPresa'
+import { registrarEditavel, type Vista } from './paginaPresa'
 import { usarPergunta, type Perguntar } from './pergunta'
 
 afterEach(() => {
@@ -19,19 +19,21 @@ afterEach(() => {
 
 // An editor of the page as the hold sees it: its text takes edits while `contenteditable` is
 // "true"; `focos` counts the times it was given the caret back.
+// `vista`: the tab it is shown in, when it may go behind another.
 const focos: Record<string, number> = {}
-function Editor({ nome }: { nome: string }) {
+function Editor({ nome, vista }: { nome: string; vista?: Vista }) {
   useEffect(() => {
     const elemento = () => document.getElementById(nome)
     focos[nome] = 0
     return registrarEditavel({
       elemento,
+      vista,
       prender: (preso) => elemento()?.setAttribute('contenteditable', String(!preso)),
       focar: () => void focos[nome]++,
     })
-  }, [nome])
+  }, [nome, vista])
   return (
-    <div id={nome} contentEditable suppressContentEditableWarning>
+    <div id={nome} contentEditable suppressContentEditableWarning tabIndex={-1}>
       Texto de {nome}.
     </div>
   )
@@ -161,5 +163,100 @@ describe('a box over the page holds every editor of the window', () => {
     const camada = screen.getByRole(papel).parentElement!
     expect(camada.parentElement).toBe(document.body)
     expect(screen.getByTestId('aba').contains(camada)).toBe(false)
+  })
+})
+
+// A tab that the test brings behind another (`mudar(false)`) and forward again.
+function abaFalsa() {
+  let mostrada = true
+  const ouvintes = new Set<() => void>()
+  return {
+    mostrada: () => mostrada,
+    aoMudar: (avisar: () => void) => {
+      ouvintes.add(avisar)
+      return () => void ouvintes.delete(avisar)
+    },
+    mudar: (sim: boolean) => {
+      mostrada = sim
+      act(() => ouvintes.forEach((avisar) => avisar()))
+    },
+  }
+}
+
+// The editor "aba" in a tab that goes behind, "lado" in one beside it that stays in view, and a
+// field of the page outside both.
+function Abas({ aba }: { aba: Vista }) {
+  return (
+    <>
+      <Editor nome="aba" vista={aba} />
+      <Editor nome="lado" />
+      <input aria-label="campo" />
+      <Pergunta />
+    </>
+  )
+}
+
+describe('an editor whose tab is behind another takes no edit', () => {
+  it('behind: not editable, the page\'s selection and the focus out of its text; in front again: editable, with no caret given', () => {
+    const aba = abaFalsa()
+    render(<Abas aba={aba} />)
+    cursorEm('aba')
+    act(() => document.getElementById('aba')!.focus())
+    aba.mudar(false)
+    expect([editavel('aba'), editavel('lado')]).toEqual(['false', 'true'])
+    expect(document.getSelection()!.rangeCount).toBe(0)
+    expect(document.activeElement).toBe(document.body)
+    aba.mudar(true)
+    expect([editavel('aba'), editavel('lado')]).toEqual(['true', 'true'])
+    expect([focos.aba, focos.lado]).toEqual([0, 0])
+  })
+
+  it('an editor that comes in a tab behind another is held from the start', () => {
+    const aba = abaFalsa()
+    aba.mudar(false)
+    render(<Abas aba={aba} />)
+    expect([editavel('aba'), editavel('lado')]).toEqual(['false', 'true'])
+    aba.mudar(true)
+    expect(editavel('aba')).toBe('true')
+  })
+
+  it('a box opened and answered while the tab is behind: the box\'s release leaves it held, the one beside takes edits again', async () => {
+    const aba = abaFalsa()
+    render(<Abas aba={aba} />)
+    cursorEm('lado')
+    aba.mudar(false)
+    act(() => void perguntar('Voltar?'))
+    expect([editavel('aba'), editavel('lado')]).toEqual(['false', 'false'])
+    fireEvent.click(screen.getByRole('button', { name: 'OK' }))
+    await esperarRespostas()
+    expect([editavel('aba'), editavel('lado')]).toEqual(['false', 'true'])
+    expect([focos.aba, focos.lado]).toEqual([0, 1])
+    aba.mudar(true)
+    expect([editavel('aba'), editavel('lado')]).toEqual(['true', 'true'])
+  })
+
+  it('the caret\'s tab brought behind while a box asks: after the answer it is not given the caret back', async () => {
+    const aba = abaFalsa()
+    render(<Abas aba={aba} />)
+    cursorEm('aba')
+    act(() => void perguntar('Voltar?'))
+    aba.mudar(false)
+    fireEvent.click(screen.getByRole('button', { name: 'Cancelar' }))
+    await esperarRespostas()
+    expect([focos.aba, focos.lado]).toEqual([0, 0])
+    expect(editavel('aba')).toBe('false')
+  })
+
+  it('the focus taken by a field as the box goes: the editor that had the caret is not given it back', async () => {
+    render(<Abas aba={abaFalsa()} />)
+    cursorEm('lado')
+    act(() => void perguntar('Voltar?'))
+    fireEvent.click(screen.getByRole('button', { name: 'Cancelar' }))
+    // What the answer does next, before the page's current task ends.
+    screen.getByLabelText('campo').focus()
+    await esperarRespostas()
+    expect([focos.aba, focos.lado]).toEqual([0, 0])
+    expect(document.activeElement).toBe(screen.getByLabelText('campo'))
+    expect([editavel('aba'), editavel('lado')]).toEqual(['true', 'true'])
   })
 })

@@ -1,12 +1,25 @@
-// While a box is open over the page (a question, a notice, a dialog over its darkened layer), no
-// editor of the window takes an edit. The web view types at the page's selection, not at the
-// focus: with the focus on the box's button and the selection left in an editor's text, letters,
-// BackSpace, Delete, a paste, a cut or an undo would change the text behind the box. So every
-// editor of the window takes no edits from the moment the first box opens until the last one
-// goes; the editor that held the caret then has it back where it was, unless something else took
-// the focus meanwhile. The box's own layer takes the clicks.
+// When an editor of the window takes edits. The web view types at the page's selection, not at the
+// focus: with the focus on a box's button, a tab's header or the page's body and the selection
+// left in an editor's text, letters, BackSpace, Delete, a paste, a cut or an undo would change that
+// text. So an editor takes no edits
+// - while a box is open over the page (a question, a notice, a dialog over its darkened layer):
+//   every editor of the window, from the moment the first box opens until the last one goes; the
+//   editor that held the caret then has it back where it was, unless something else took the
+//   focus meanwhile or its tab went behind another. The box's own layer takes the clicks;
+// - while the part of the page that holds it is out of view (a tab behind another is kept
+//   rendered, with its text and selection): the page's selection and the focus are taken out of
+//   it as it goes, and it takes edits again once it is shown and no box is open. A click in it
+//   then puts the caret where clicked.
 
-import { useLayoutEffect, useState } from 'react'
+import { createContext, useLayoutEffect, useState } from 'react'
+
+// Whether the part of the page around an editor is in view, and a way to hear when that changes
+// (the returned function stops it). An editor outside any such part is always in view.
+export interface Vista {
+  mostrada: () => boolean
+  aoMudar: (avisar: () => void) => () => void
+}
+export const VistaDaAba = createContext<Vista | null>(null)
 
 export interface Editavel {
   // The element holding the editor's text, or null while there is none.
@@ -15,10 +28,15 @@ export interface Editavel {
   prender: (preso: boolean) => void
   // Takes the focus, with the caret where the editor last had it.
   focar: () => void
+  // The part of the page it is shown in, when that may be out of view.
+  vista?: Vista | null
 }
 
-const editaveis = new Set<Editavel>()
+// Each registered editor, and whether it is held now.
+const editaveis = new Map<Editavel, { preso: boolean }>()
 let caixas = 0
+// Every editor held for a box: from the first box's opening until the last one's release.
+let porCaixa = false
 // The editor that held the caret when the first box opened.
 let comCursor: Editavel | null = null
 // The last box went and the editors are not yet given back (that happens once the page's current
@@ -26,12 +44,41 @@ let comCursor: Editavel | null = null
 // development, holds on with the same caret).
 let soltando = false
 
+const mostrado = (editavel: Editavel) => editavel.vista?.mostrada() ?? true
+
+// Out of view, the page's selection and the focus leave the editor's text: no key lands there.
+function tirarDaPagina(editavel: Editavel) {
+  const elemento = editavel.elemento()
+  if (!elemento) return
+  const selecao = document.getSelection()
+  if (selecao && selecao.rangeCount > 0 && (elemento.contains(selecao.anchorNode) || elemento.contains(selecao.focusNode))) {
+    selecao.removeAllRanges()
+  }
+  const focado = document.activeElement
+  if (focado instanceof HTMLElement && elemento.contains(focado)) focado.blur()
+}
+
+// Holds the editor or gives it its edits back, as the boxes and its view say now.
+function ajustar(editavel: Editavel) {
+  const registro = editaveis.get(editavel)
+  if (!registro) return
+  const visto = mostrado(editavel)
+  const preso = porCaixa || !visto
+  if (preso !== registro.preso) {
+    registro.preso = preso
+    editavel.prender(preso)
+  }
+  if (!visto) tirarDaPagina(editavel)
+}
+
 // Registers an editor of this window until the returned function is called. An editor that comes
-// while a box is open takes no edits until it goes.
+// while a box is open, or out of view, takes no edits until it may.
 export function registrarEditavel(editavel: Editavel): () => void {
-  editaveis.add(editavel)
-  if (caixas > 0) editavel.prender(true)
+  editaveis.set(editavel, { preso: false })
+  const pararDeOuvir = editavel.vista?.aoMudar(() => ajustar(editavel))
+  ajustar(editavel)
   return () => {
+    pararDeOuvir?.()
     editaveis.delete(editavel)
     if (comCursor === editavel) comCursor = null
   }
@@ -42,15 +89,12 @@ function editavelComCursor(): Editavel | null {
   const selecao = document.getSelection()
   const no = selecao && selecao.rangeCount > 0 ? selecao.focusNode : null
   const focado = document.activeElement
-  for (const editavel of editaveis) {
+  for (const editavel of editaveis.keys()) {
     const elemento = editavel.elemento()
     if (elemento && ((no && elemento.contains(no)) || (focado && elemento.contains(focado)))) return editavel
   }
   return null
 }
-
-// A tab behind the one in view is kept laid out but hidden: its editor gets no caret.
-const mostrado = (elemento: HTMLElement) => elemento.isConnected && getComputedStyle(elemento).visibility === 'visible'
 
 function abrir(cursor: Editavel | null): () => void {
   if (caixas++ === 0) {
@@ -58,7 +102,8 @@ function abrir(cursor: Editavel | null): () => void {
       soltando = false // still held, with the caret of before
     } else {
       comCursor = cursor
-      for (const editavel of editaveis) editavel.prender(true)
+      porCaixa = true
+      for (const editavel of editaveis.keys()) ajustar(editavel)
     }
   }
   let aberta = true
@@ -72,10 +117,10 @@ function abrir(cursor: Editavel | null): () => void {
       soltando = false
       const volta = comCursor
       comCursor = null
-      for (const editavel of editaveis) editavel.prender(false)
-      const elemento = volta?.elemento()
+      porCaixa = false
+      for (const editavel of editaveis.keys()) ajustar(editavel)
       const semFoco = document.activeElement === null || document.activeElement === document.body
-      if (volta && editaveis.has(volta) && elemento && semFoco && mostrado(elemento)) volta.focar()
+      if (volta && editaveis.has(volta) && volta.elemento() && semFoco && mostrado(volta)) volta.focar()
     })
   }
 }

@@ -5,8 +5,8 @@
 import type { Editor } from '@tiptap/core'
 import type { Selection, Transaction } from '@tiptap/pm/state'
 import { EditorContent, useEditor } from '@tiptap/react'
-import { useCallback, useEffect, useRef, useState } from 'react'
-import { registrarEditavel } from '../comum/paginaPresa'
+import { useCallback, useContext, useEffect, useRef, useState } from 'react'
+import { VistaDaAba, registrarEditavel } from '../comum/paginaPresa'
 import { usarPergunta } from '../comum/pergunta'
 import { comandos, textoDoErro } from '../ponte'
 import { salvarAntesDeTrancar } from '../trancar'
@@ -87,7 +87,7 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
   // version, however recent the newest one.
   const versaoDevida = useRef(false)
   const congelado = useRef(false) // the vault folder is being switched: no edits
-  const preso = useRef(false) // a box is open over the window's page: no edits
+  const preso = useRef(false) // a box is open over the window's page, or the tab is behind another: no edits
   const cursorAntesDaCaixa = useRef<Selection | null>(null)
   const selado = useRef(false) // frozen, and what was pending is written: no save is sent any more
   const vezDoCongelamento = useRef(0)
@@ -95,7 +95,8 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
   const mostrar = useCallback((novo: StatusSalvar) => {
     if (vivo.current) setStatus(novo)
   }, [])
-  // The text takes the user's edits unless the folder is being switched or a box is open.
+  // The text takes the user's edits unless the folder is being switched, a box is open or the tab
+  // is behind another.
   const ajustarEdicao = useCallback(() => {
     const ed = editorRef.current
     if (ed && !ed.isDestroyed) ed.setEditable(!congelado.current && !preso.current)
@@ -255,6 +256,7 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
     if (congelado.current || preso.current) ajustarEdicao()
   }, [editor, ajustarEdicao])
 
+  const vista = useContext(VistaDaAba)
   useEffect(() => {
     vivo.current = true
     const soltarCongelamento = registrarCongelavel({ congelar: congelarEste, descongelar: descongelarEste })
@@ -262,8 +264,10 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
     const soltarTranca = salvarAntesDeTrancar(descarregarEste)
     const soltarEdicao = registrarEditavel({
       elemento: () => area.current,
-      // The caret is kept while a box is open: the page's selection may move meanwhile (a click on
-      // the box's layer), and the view follows it even when it takes no edits.
+      vista,
+      // The caret is kept while held: the page's selection may move meanwhile (a click on a box's
+      // layer, the selection taken out of a tab behind), and the view follows it even when it
+      // takes no edits.
       prender: (sim) => {
         preso.current = sim
         const ed = editorRef.current
@@ -299,7 +303,7 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
       // The closing save, with the text of this moment; its outcome has no place to be shown.
       if (mudou.current && !desarmado.current) void salvarAgora()
     }
-  }, [caminho, descarregarEste, salvarAgora, congelarEste, descongelarEste, ajustarEdicao])
+  }, [caminho, vista, descarregarEste, salvarAgora, congelarEste, descongelarEste, ajustarEdicao])
 
   async function alternarVersoes() {
     if (versoes) return setVersoes(null)

@@ -3,7 +3,8 @@
 import { DockviewReact, type DockviewApi, type IDockviewPanelProps } from 'dockview-react'
 import { themeLight } from 'dockview'
 import './AreaDeAbas.css'
-import { Suspense, lazy, useContext } from 'react'
+import { Suspense, lazy, useContext, useMemo, type FunctionComponent } from 'react'
+import { VistaDaAba, type Vista } from '../comum/paginaPresa'
 import { usarPergunta } from '../comum/pergunta'
 import VisorImagem from '../documento/VisorImagem'
 import { comandos, textoDoErro } from '../ponte'
@@ -73,9 +74,32 @@ export function NenhumDocumento() {
   )
 }
 
-const componentes = { documento: AbaDocumento, paciente: AbaPaciente } as Record<
+// Every tab stays rendered while another is in front of it: what it holds learns from its panel
+// whether it is in view.
+function comVista<P extends IDockviewPanelProps>(Aba: FunctionComponent<P>): FunctionComponent<P> {
+  return function AbaComVista(props: P) {
+    const { api } = props
+    const vista = useMemo<Vista>(
+      () => ({
+        mostrada: () => api.isVisible,
+        aoMudar: (avisar) => {
+          const ouvinte = api.onDidVisibilityChange(avisar)
+          return () => ouvinte.dispose()
+        },
+      }),
+      [api],
+    )
+    return (
+      <VistaDaAba.Provider value={vista}>
+        <Aba {...props} />
+      </VistaDaAba.Provider>
+    )
+  }
+}
+
+const componentes = { documento: comVista(AbaDocumento), paciente: comVista(AbaPaciente) } as Record<
   string,
-  React.FunctionComponent<IDockviewPanelProps>
+  FunctionComponent<IDockviewPanelProps>
 >
 
 interface Props {
