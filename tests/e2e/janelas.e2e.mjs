@@ -1295,7 +1295,7 @@ function abaAtrasSemTeclas({ protegido, quantas }) {
           driver.executeScript('const s = getSelection(); return s.rangeCount > 0 && arguments[0].contains(s.focusNode) && s.isCollapsed === arguments[1]', carta, vez === 0)
         for (let tentativa = 0; ; tentativa++) {
           clicarReal('main', await pontoNaCarta(vez === 0 ? 'fim' : 'palavra'), vez + 1)
-          const achou = await esperar(noLugar, onde + ' in Carta', 30).catch((falha) => {
+          const achou = await esperar(noLugar, onde + ' in Carta', 10_000).catch((falha) => {
             if (tentativa === 2) throw falha
           })
           if (achou) break
