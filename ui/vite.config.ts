@@ -8,8 +8,9 @@ export default defineConfig({
   test: {
     setupFiles: ['src/teste/preparar.ts'],
     // On two busy cores, beside the sanitized unit tests, the screen tests that render a whole
-    // screen or read a long text take 3 to 4 s: the default 5 s leaves them no margin.
-    testTimeout: 15_000,
+    // screen or read a long text take 3 to 4 s, and up to 10 s on eight cores at a load of 70 to
+    // 80: every case stays under half of its limit.
+    testTimeout: 40_000,
   },
   build: {
     outDir: 'dist',

@@ -208,10 +208,10 @@ describe('a long list in the workspace', () => {
   it('ends up whole, the closed patients after the last active one', async () => {
     nucleo({ pacientes_cofre: () => [...pacientes, encerrado] })
     render(<AreaDeTrabalho conectado={false} setErro={() => {}} />)
-    expect(await screen.findByText('Paciente 199', {}, { timeout: 20_000 })).toBeTruthy()
+    expect(await screen.findByText('Paciente 199', {}, { timeout: 40_000 })).toBeTruthy()
     expect(screen.getByText('▸ Inativos (1)')).toBeTruthy()
     expect(screen.getAllByTitle('Abrir a página do paciente')).toHaveLength(200)
-  }, 30_000)
+  }, 60_000)
 
   it('shows all of a search\'s hits, and a new text\'s hits whole too', async () => {
     const achado = (i: number, titulo: string) => ({
@@ -231,8 +231,8 @@ describe('a long list in the workspace', () => {
     render(<AreaDeTrabalho conectado={false} setErro={() => {}} />)
     for (const termo of ['evolucao', 'anamnese']) {
       fireEvent.change(screen.getByPlaceholderText('Buscar paciente ou documento'), { target: { value: termo } })
-      expect(await screen.findByText(`${termo} 149`, {}, { timeout: 20_000 })).toBeTruthy()
+      expect(await screen.findByText(`${termo} 149`, {}, { timeout: 40_000 })).toBeTruthy()
       expect(screen.getByText('Nos documentos (150)')).toBeTruthy()
     }
-  }, 30_000)
+  }, 60_000)
 })

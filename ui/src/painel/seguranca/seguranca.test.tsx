@@ -99,7 +99,7 @@ describe('TelaSeguranca', () => {
     digitar('Sua senha', 'minha senha longa')
     await clicar('Continuar')
     // The QR image is drawn asynchronously before the second step shows.
-    expect(await screen.findByText('JBSWY3DPEHPK3PXP', {}, { timeout: 3000 })).toBeTruthy()
+    expect(await screen.findByText('JBSWY3DPEHPK3PXP', {}, { timeout: 10_000 })).toBeTruthy()
     expect((screen.getByAltText('QR code para o aplicativo autenticador') as HTMLImageElement).src).toMatch(/^data:image\/png;base64,/)
     expect(screen.getByRole('list', { name: 'Códigos de recuperação' }).textContent).toBe('aaaa-1111bbbb-2222')
 
