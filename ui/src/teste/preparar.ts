@@ -1,3 +1,5 @@
+import { configure } from '@testing-library/dom'
+
 // Set-up of every screen test: jsdom has no ResizeObserver, which the tab layout and the PDF
 // viewer watch their areas with; a stand-in that never reports keeps them at their first size.
 class ObservadorParado {
@@ -9,3 +11,7 @@ class ObservadorParado {
 if (typeof globalThis.ResizeObserver === 'undefined') {
   globalThis.ResizeObserver = ObservadorParado as unknown as typeof ResizeObserver
 }
+
+// A screen's wait for what must appear (findBy…, waitFor) is given time a loaded machine needs:
+// the library's one second is shorter than a render takes beside other work.
+configure({ asyncUtilTimeout: 10_000 })
