@@ -1269,8 +1269,8 @@ function abaAtrasSemTeclas({ protegido, quantas }) {
       juntas,
     )
   // Notas opened in a split beside Carta's group (a Ctrl+click on its line), then its tab dragged
-  // by a real pointer onto the free end of the tab bar of Carta's group. The drop is on the bar:
-  // a group's content is covered by its tabs' pages, which keep every tab rendered.
+  // by a real pointer onto Carta's tab header. The drop is on the tab bar: a group's content is
+  // covered by its tabs' pages, which keep every tab rendered.
   async function arrastarNotasParaACarta() {
     xdotool('keydown', 'ctrl')
     try {
@@ -1279,13 +1279,7 @@ function abaAtrasSemTeclas({ protegido, quantas }) {
       xdotool('keyup', 'ctrl')
     }
     await esperar(() => notasJunto(false), "Notas' tab in a split beside Carta's group")
-    const barra = await app.driver.executeScript(
-      `${GRUPO}
-       const caixa = grupo(arguments[0]).querySelector('.dv-void-container').getBoundingClientRect()
-       return { x: caixa.left + caixa.width / 2, y: caixa.top + caixa.height / 2 }`,
-      cabecalho('Carta'),
-    )
-    await arrastarReal('main', await meioDe(cabecalho('Notas'), ABA), barra)
+    await arrastarReal('main', await meioDe(cabecalho('Notas'), ABA), await meioDe(cabecalho('Carta'), ABA))
     await esperar(() => notasJunto(true), "Notas' tab in Carta's group")
   }
   // Notas renamed from the list, by its "✎" (shown while the pointer is over its line), between
