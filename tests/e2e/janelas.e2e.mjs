@@ -1246,12 +1246,12 @@ function abaAtrasSemTeclas({ protegido, quantas }) {
   const mostrado = (elemento) => app.driver.executeScript(`${MOSTRADO}; return mostrado(arguments[0])`, elemento)
   // Carta's tab brought forward by a click on its header. The web view misses the press of the
   // first click after a tab was dragged (it takes the button as still held), so a click that
-  // brought nothing forward is made again.
+  // brought nothing forward is made again; one more on a tab already in front changes nothing.
   async function trazerACarta(descricao) {
     for (let tentativa = 0; ; tentativa++) {
       await clicarNaAba('Carta')
-      const veio = await esperar(() => mostrado(carta), descricao, 10_000).catch((falha) => {
-        if (tentativa === 2) throw falha
+      const veio = await esperar(() => mostrado(carta), descricao, 3_000).catch((falha) => {
+        if (tentativa === 19) throw falha
       })
       if (veio) break
     }
