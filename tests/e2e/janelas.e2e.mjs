@@ -924,22 +924,25 @@ const pontoDoTexto = (driver, trecho, lado) =>
 // A real click (`cliques` of them: 2, a double click) at `ponto` of the page in the X window
 // labelled `rotulo`.
 function clicarReal(rotulo, ponto, cliques = 1) {
+  moverReal(rotulo, ponto)
+  xdotool('click', '--repeat', cliques, '--delay', 80, 1)
+}
+// The real pointer moved to `ponto`, a point of the window labelled `rotulo`.
+function moverReal(rotulo, ponto) {
   const [, x, y] = xdotool('getwindowgeometry', idDaJanelaX(rotulo)).match(/Position: (-?\d+),(-?\d+)/).map(Number)
   xdotool('mousemove', Math.round(x + ponto.x), Math.round(y + ponto.y))
-  xdotool('click', '--repeat', cliques, '--delay', 80, 1)
 }
 // A real drag with the left button from `de` to `para`, points of the window labelled `rotulo`: the
 // web view starts a drag only after the pointer has moved a little with the button down, and takes
 // the drop where the pointer last stood, so the way is gone in short steps with pauses.
 async function arrastarReal(rotulo, de, para) {
-  const [, x, y] = xdotool('getwindowgeometry', idDaJanelaX(rotulo)).match(/Position: (-?\d+),(-?\d+)/).map(Number)
   const pausa = (ms) => new Promise((r) => setTimeout(r, ms))
   const PASSOS = 12
-  xdotool('mousemove', Math.round(x + de.x), Math.round(y + de.y))
+  moverReal(rotulo, de)
   xdotool('mousedown', 1)
   for (let passo = 1; passo <= PASSOS; passo++) {
     await pausa(60)
-    xdotool('mousemove', Math.round(x + de.x + ((para.x - de.x) * passo) / PASSOS), Math.round(y + de.y + ((para.y - de.y) * passo) / PASSOS))
+    moverReal(rotulo, { x: de.x + ((para.x - de.x) * passo) / PASSOS, y: de.y + ((para.y - de.y) * passo) / PASSOS })
   }
   await pausa(300)
   xdotool('mouseup', 1)
@@ -1298,8 +1301,7 @@ function abaAtrasSemTeclas({ protegido, quantas }) {
         ),
       `the line of ${de}`,
     )
-    const [, x, y] = xdotool('getwindowgeometry', idDaJanelaX('main')).match(/Position: (-?\d+),(-?\d+)/).map(Number)
-    xdotool('mousemove', Math.round(x + linha.x), Math.round(y + linha.y))
+    moverReal('main', linha)
     clicarReal('main', await meioDe(null, lapis))
     await esperar(() => app.driver.executeScript(`return document.activeElement?.getAttribute('aria-label') === 'Novo nome do documento'`), 'the name field')
     xdotool('type', '--delay', 40, para)
@@ -1324,7 +1326,8 @@ function abaAtrasSemTeclas({ protegido, quantas }) {
     ],
     ['Notas opened beside Carta, then its tab dragged into Carta\'s group', arrastarNotasParaACarta, TECLAS.slice(2)],
     // The click in Carta ends the renaming; the workspace closes Notas' tab and opens it again, under
-    // its new name, in front of Carta.
+    // its new name, in front of Carta. Last: a renamed file's name starts with its date, which the
+    // ways above that find Notas' line by its file name do not expect.
     [
       'Notas renamed in the list, the caret put back in Carta',
       async (porNaCarta) => {
