@@ -924,9 +924,28 @@ const pontoDoTexto = (driver, trecho, lado) =>
 // A real click (`cliques` of them: 2, a double click) at `ponto` of the page in the X window
 // labelled `rotulo`.
 function clicarReal(rotulo, ponto, cliques = 1) {
+  moverReal(rotulo, ponto)
+  xdotool('click', '--repeat', cliques, '--delay', 80, 1)
+}
+// The real pointer moved to `ponto`, a point of the window labelled `rotulo`.
+function moverReal(rotulo, ponto) {
   const [, x, y] = xdotool('getwindowgeometry', idDaJanelaX(rotulo)).match(/Position: (-?\d+),(-?\d+)/).map(Number)
   xdotool('mousemove', Math.round(x + ponto.x), Math.round(y + ponto.y))
-  xdotool('click', '--repeat', cliques, '--delay', 80, 1)
+}
+// A real drag with the left button from `de` to `para`, points of the window labelled `rotulo`: the
+// web view starts a drag only after the pointer has moved a little with the button down, and takes
+// the drop where the pointer last stood, so the way is gone in short steps with pauses.
+async function arrastarReal(rotulo, de, para) {
+  const pausa = (ms) => new Promise((r) => setTimeout(r, ms))
+  const PASSOS = 12
+  moverReal(rotulo, de)
+  xdotool('mousedown', 1)
+  for (let passo = 1; passo <= PASSOS; passo++) {
+    await pausa(60)
+    moverReal(rotulo, { x: de.x + ((para.x - de.x) * passo) / PASSOS, y: de.y + ((para.y - de.y) * passo) / PASSOS })
+  }
+  await pausa(300)
+  xdotool('mouseup', 1)
 }
 // A real click at the end of the text holding `trecho`: the caret stands in that block.
 async function clicarNoFimDe(driver, rotulo, trecho) {
@@ -1184,14 +1203,14 @@ function abaAtrasSemTeclas({ protegido, quantas }) {
   })
 
   const cabecalho = (nome) => `${nome} · Bia Lima`
-  // A real click in the middle of the shown element of `seletor` whose text is `texto`.
-  async function clicarEm(texto, seletor) {
-    const ponto = await esperar(
+  // The middle of the shown element of `seletor` whose text is `texto` (any text if null).
+  const meioDe = (texto, seletor) =>
+    esperar(
       () =>
         app.driver.executeScript(
           `${MOSTRADO}
            const [seletor, texto] = arguments
-           const alvo = [...document.querySelectorAll(seletor)].find((e) => mostrado(e) && e.textContent.trim() === texto)
+           const alvo = [...document.querySelectorAll(seletor)].find((e) => mostrado(e) && (texto === null || e.textContent.trim() === texto))
            const caixa = alvo?.getBoundingClientRect()
            return caixa && { x: caixa.left + caixa.width / 2, y: caixa.top + caixa.height / 2 }`,
           seletor,
@@ -1199,9 +1218,10 @@ function abaAtrasSemTeclas({ protegido, quantas }) {
         ),
       `${seletor} ${texto}`,
     )
-    clicarReal('main', ponto)
-  }
-  const clicarNaAba = (nome) => clicarEm(cabecalho(nome), '.dv-tab .dv-default-tab-content')
+  // A real click in the middle of the shown element of `seletor` whose text is `texto`.
+  const clicarEm = async (texto, seletor) => clicarReal('main', await meioDe(texto, seletor))
+  const ABA = '.dv-tab .dv-default-tab-content'
+  const clicarNaAba = (nome) => clicarEm(cabecalho(nome), ABA)
   const clicarNaLinha = (nome) => clicarEm(nome, `[title="${nome}.md (clique duplo para renomear)"]`)
   // Carta's editor, kept from its opening: what a case did to its text leaves the next case its
   // editor to find.
@@ -1227,10 +1247,70 @@ function abaAtrasSemTeclas({ protegido, quantas }) {
       onde,
     )
   const mostrado = (elemento) => app.driver.executeScript(`${MOSTRADO}; return mostrado(arguments[0])`, elemento)
+  // Carta's tab brought forward by a click on its header. The web view misses the press of the
+  // first click after a tab was dragged (it takes the button as still held), so a click that
+  // brought nothing forward is made again; one more on a tab already in front changes nothing.
+  async function trazerACarta(descricao) {
+    for (let tentativa = 0; ; tentativa++) {
+      await clicarNaAba('Carta')
+      const veio = await esperar(() => mostrado(carta), descricao, 3_000).catch((falha) => {
+        if (tentativa === 19) throw falha
+      })
+      if (veio) break
+    }
+  }
+  // The group (tab headers and content) of the tab whose header reads `titulo`, in a page script.
+  const GRUPO = `const grupo = (titulo) => [...document.querySelectorAll('.dv-tab')].find((e) => e.textContent.trim() === titulo)?.closest('.dv-groupview')`
+  // Whether Notas' tab is in Carta's group (`juntas`) or in another.
+  const notasJunto = (juntas) =>
+    app.driver.executeScript(
+      `${GRUPO}
+       const [notas, carta, juntas] = arguments
+       return !!grupo(notas) && (grupo(notas) === grupo(carta)) === juntas`,
+      cabecalho('Notas'),
+      cabecalho('Carta'),
+      juntas,
+    )
+  // Notas opened in a split beside Carta's group (a Ctrl+click on its line), then its tab dragged
+  // by a real pointer onto Carta's tab header. The drop is on the tab bar: a group's content is
+  // covered by its tabs' pages, which keep every tab rendered.
+  async function arrastarNotasParaACarta() {
+    xdotool('keydown', 'ctrl')
+    try {
+      await clicarNaLinha('Notas')
+    } finally {
+      xdotool('keyup', 'ctrl')
+    }
+    await esperar(() => notasJunto(false), "Notas' tab in a split beside Carta's group")
+    await arrastarReal('main', await meioDe(cabecalho('Notas'), ABA), await meioDe(cabecalho('Carta'), ABA))
+    await esperar(() => notasJunto(true), "Notas' tab in Carta's group")
+  }
+  // Notas renamed from the list, by its "✎" (shown while the pointer is over its line), between
+  // its name and another, one way each time: the workspace opens it again in a new tab.
+  let renomeadas = false
+  async function renomearNotas() {
+    const [de, para] = renomeadas ? ['Notas de maio', 'Notas'] : ['Notas', 'Notas de maio']
+    renomeadas = !renomeadas
+    const lapis = `[aria-label="Renomear ${de}"]`
+    const linha = await esperar(
+      () =>
+        app.driver.executeScript(
+          `const caixa = document.querySelector(arguments[0])?.closest('.group').getBoundingClientRect()
+           return caixa && { x: caixa.left + caixa.width / 3, y: caixa.top + caixa.height / 2 }`,
+          lapis,
+        ),
+      `the line of ${de}`,
+    )
+    moverReal('main', linha)
+    clicarReal('main', await meioDe(null, lapis))
+    await esperar(() => app.driver.executeScript(`return document.activeElement?.getAttribute('aria-label') === 'Novo nome do documento'`), 'the name field')
+    xdotool('type', '--delay', 40, para)
+  }
 
   const TECLAS = ['BackSpace', 'Delete', 'Return', 'ctrl+v', 'ctrl+x', 'ctrl+z']
-  // Each way another tab comes in front of Carta's, and the keys typed then. A tab's header keeps
-  // the focus after a click, and takes BackSpace and Delete itself: they close it.
+  // Each way another tab comes in front of Carta's, given how to put the caret (or the word) back in
+  // Carta as it was, and the keys typed then. A tab's header keeps the focus after a click, and
+  // takes BackSpace and Delete itself: they close it.
   const MANEIRAS = [
     ['a click on another tab\'s header', () => clicarNaAba('Notas'), TECLAS.slice(2)],
     // Janela opens in a new tab the first time, and its open tab is brought forward the second.
@@ -1241,6 +1321,18 @@ function abaAtrasSemTeclas({ protegido, quantas }) {
       async () => {
         await clicarEm('+ Documento', 'button')
         await clicarEm('Documento em branco', '[role="dialog"] button')
+      },
+      TECLAS,
+    ],
+    ['Notas opened beside Carta, then its tab dragged into Carta\'s group', arrastarNotasParaACarta, TECLAS.slice(2)],
+    // The click in Carta ends the renaming; the workspace closes Notas' tab and opens it again, under
+    // its new name, in front of Carta. Last: a renamed file's name starts with its date, which the
+    // ways above that find Notas' line by its file name do not expect.
+    [
+      'Notas renamed in the list, the caret put back in Carta',
+      async (porNaCarta) => {
+        await renomearNotas()
+        await porNaCarta()
       },
       TECLAS,
     ],
@@ -1288,25 +1380,27 @@ function abaAtrasSemTeclas({ protegido, quantas }) {
       it(`${onde} in Carta, then ${maneira}`, async () => {
         const { driver } = app
         await preparar()
-        await clicarNaAba('Carta')
-        await esperar(() => mostrado(carta), 'Carta in front')
+        await trazerACarta('Carta in front')
         // A double click the web view took as two single ones (a loaded machine) is made again.
         const noLugar = () =>
           driver.executeScript('const s = getSelection(); return s.rangeCount > 0 && arguments[0].contains(s.focusNode) && s.isCollapsed === arguments[1]', carta, vez === 0)
-        for (let tentativa = 0; ; tentativa++) {
-          clicarReal('main', await pontoNaCarta(vez === 0 ? 'fim' : 'palavra'), vez + 1)
-          const achou = await esperar(noLugar, onde + ' in Carta', 10_000).catch((falha) => {
-            if (tentativa === 2) throw falha
-          })
-          if (achou) break
+        const porNaCarta = async () => {
+          for (let tentativa = 0; ; tentativa++) {
+            clicarReal('main', await pontoNaCarta(vez === 0 ? 'fim' : 'palavra'), vez + 1)
+            const achou = await esperar(noLugar, onde + ' in Carta', 10_000).catch((falha) => {
+              if (tentativa === 2) throw falha
+            })
+            if (achou) break
+          }
         }
+        await porNaCarta()
         const antes = {
           tela: await driver.executeScript('return arguments[0].innerHTML', carta),
           gravado: gravado(),
           texto: protegido ? null : textoSalvo(),
         }
 
-        await trazerOutra()
+        await trazerOutra(porNaCarta)
         await esperar(async () => !(await mostrado(carta)), 'Carta behind another tab')
         xdotool('type', '--delay', 40, 'abc')
         xdotool('key', '--delay', 40, ...teclas)
@@ -1314,8 +1408,7 @@ function abaAtrasSemTeclas({ protegido, quantas }) {
         assert.equal(await driver.executeScript('return arguments[0].innerHTML', carta), antes.tela)
         assert.deepEqual(gravado(), antes.gravado)
 
-        await clicarNaAba('Carta')
-        await esperar(() => mostrado(carta), 'Carta in front again')
+        await trazerACarta('Carta in front again')
         clicarReal('main', await pontoNaCarta('fim'))
         xdotool('type', '--delay', 40, 'Z')
         // In a protected vault: the key on screen at the end of the text, and a save of it.
