@@ -1437,14 +1437,13 @@ function existeJanelaX(id) {
   }
 }
 
-describe('a launch while the program is closing', () => {
+// Launches `LANCAMENTOS_MS` after the main window is closed while its page answers the close slowly;
+// each starts the program, closes it and launches it again.
+function lancarAoFechar(LANCAMENTOS_MS) {
   const BIA = 'Pacientes/Bia Lima (2024-05)'
   // How long the page takes, once it has saved, to answer the host asking it to save before the
   // close, as on a slow disk; well within the 2 s a closing window waits for its page.
   const SALVAR_MS = 1600
-  // When each launch starts, after the close: the first ten 1.0 to 1.6 s before the window goes,
-  // the last three as it goes and after, while the program ends.
-  const LANCAMENTOS_MS = [80, 140, 200, 260, 320, 380, 440, 500, 560, 620, 1450, 1600, 1750]
   let raiz
   let cofre
   before(() => {
@@ -1495,7 +1494,14 @@ describe('a launch while the program is closing', () => {
     const esperados = achados.map((a) => ({ ...a, janela: true, lancada: a.lancada === 'o programa' ? a.lancada : 0, salvo: true }))
     assert.deepEqual(achados, esperados)
   })
-})
+}
+
+// When each launch starts, after the close: 1.0 to 1.6 s before the window goes, then as it goes
+// and after, while the program ends. Each group is an entry of its own, since every launch starts
+// and ends the program twice.
+describe('a launch while the program is closing, well before its window goes', () => lancarAoFechar([80, 140, 200, 260, 320]))
+describe('a launch while the program is closing, shortly before its window goes', () => lancarAoFechar([380, 440, 500, 560, 620]))
+describe('a launch while the program is closing, as its window goes and after', () => lancarAoFechar([1450, 1600, 1750]))
 
 // Whether the process `pid` has a connection to the session bus.
 function noBarramento(pid) {
