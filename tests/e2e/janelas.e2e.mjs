@@ -948,18 +948,22 @@ async function arrastarReal(rotulo, de, para) {
   xdotool('mouseup', 1)
 }
 // A real click at the end of the text holding `trecho`: the caret stands in that block.
+// A click the web view missed on a loaded machine (no caret after 10 s) is made again, twice at most.
 async function clicarNoFimDe(driver, rotulo, trecho) {
-  clicarReal(rotulo, await pontoDoTexto(driver, trecho, 'fim'))
-  await esperar(
-    () =>
-      driver.executeScript(
-        `const no = getSelection().focusNode
-         const elemento = no?.nodeType === Node.ELEMENT_NODE ? no : no?.parentElement
-         return elemento?.closest('.ProseMirror > *')?.textContent.includes(arguments[0])`,
-        trecho,
-      ),
-    'the caret in ' + trecho,
-  )
+  const noTrecho = () =>
+    driver.executeScript(
+      `const no = getSelection().focusNode
+       const elemento = no?.nodeType === Node.ELEMENT_NODE ? no : no?.parentElement
+       return elemento?.closest('.ProseMirror > *')?.textContent.includes(arguments[0])`,
+      trecho,
+    )
+  for (let tentativa = 0; ; tentativa++) {
+    clicarReal(rotulo, await pontoDoTexto(driver, trecho, 'fim'))
+    const ali = await esperar(noTrecho, 'the caret in ' + trecho, 10_000).catch((falha) => {
+      if (tentativa === 2) throw falha
+    })
+    if (ali) return
+  }
 }
 // Copies the line the caret is on with real keys (for a paste typed later), leaving the caret at
 // its end.

@@ -262,8 +262,11 @@ describe('the panel window', () => {
     await (await achar(driver, 'Sair')).click()
     await esperarTitulo('Entrar no painel')
     await esperar(async () => tokenGuardado(plataforma.origem) === null, 'the token to be deleted')
-    // The agenda's own loads may still arrive after the log was cleared: only what "Sair" sends counts.
-    assert.deepEqual((await registro()).filter((pedido) => !pedido.startsWith('GET ')), ['POST /api/auth/sign-out', 'POST /api/v1/app/sair'])
+    // The agenda's own loads may still arrive after the log was cleared: only what "Sair" sends
+    // counts, and its last request may reach the platform's log after the token is gone.
+    const enviados = async () => (await registro()).filter((pedido) => !pedido.startsWith('GET '))
+    await esperar(async () => (await enviados()).length >= 2, 'what "Sair" sends').catch(() => {})
+    assert.deepEqual(await enviados(), ['POST /api/auth/sign-out', 'POST /api/v1/app/sair'])
     assert.deepEqual(await plataforma.controlar('sessoes'), [])
   })
 })

@@ -315,7 +315,8 @@ describe('the finance screen', () => {
   })
 
   it('saves two quick edits in order, "Salvando…" until both are answered; "12.5" is twelve reais and a half', async () => {
-    await painel.plataforma.controlar('financeiro', { atraso: 1.5 })
+    // Each answer late enough that both edits are typed, on a loaded machine, before the first comes.
+    await painel.plataforma.controlar('financeiro', { atraso: 10 })
     await painel.limparRegistro()
     await digitar(7, 'c-5', '12.5')
     await digitar(7, 'c-1', '300')
