@@ -1385,18 +1385,21 @@ function abaAtrasSemTeclas({ protegido, quantas }) {
         const { driver } = app
         await preparar()
         await trazerACarta('Carta in front')
-        // A double click the web view took as two single ones (a loaded machine) is made again.
-        const noLugar = () =>
-          driver.executeScript('const s = getSelection(); return s.rangeCount > 0 && arguments[0].contains(s.focusNode) && s.isCollapsed === arguments[1]', carta, vez === 0)
-        const porNaCarta = async () => {
+        // The caret at the end of Carta's text (0) or a word of it selected (1) by real clicks. A
+        // click the web view missed, or a double click it took as two single ones (a loaded
+        // machine may hold the pointer's tool between the two), is made again.
+        const porNaCartaComo = async (como) => {
+          const noLugar = () =>
+            driver.executeScript('const s = getSelection(); return s.rangeCount > 0 && arguments[0].contains(s.focusNode) && s.isCollapsed === arguments[1]', carta, como === 0)
           for (let tentativa = 0; ; tentativa++) {
-            clicarReal('main', await pontoNaCarta(vez === 0 ? 'fim' : 'palavra'), vez + 1)
-            const achou = await esperar(noLugar, onde + ' in Carta', 10_000).catch((falha) => {
-              if (tentativa === 2) throw falha
+            clicarReal('main', await pontoNaCarta(como === 0 ? 'fim' : 'palavra'), como + 1)
+            const achou = await esperar(noLugar, `${como === 0 ? 'the caret' : 'a word selected'} in Carta`, 10_000).catch((falha) => {
+              if (tentativa === 4) throw falha
             })
             if (achou) break
           }
         }
+        const porNaCarta = () => porNaCartaComo(vez)
         await porNaCarta()
         const antes = {
           tela: await driver.executeScript('return arguments[0].innerHTML', carta),
@@ -1413,7 +1416,7 @@ function abaAtrasSemTeclas({ protegido, quantas }) {
         assert.deepEqual(gravado(), antes.gravado)
 
         await trazerACarta('Carta in front again')
-        clicarReal('main', await pontoNaCarta('fim'))
+        await porNaCartaComo(0)
         xdotool('type', '--delay', 40, 'Z')
         // In a protected vault: the key on screen at the end of the text, and a save of it.
         const comZ = protegido
