@@ -1336,7 +1336,7 @@ function abaAtrasSemTeclas({ protegido, quantas }) {
       'Notas renamed in the list, the caret put back in Carta',
       async (porNaCarta) => {
         await renomearNotas()
-        await porNaCarta()
+        await porNaCarta(true)
       },
       TECLAS,
     ],
@@ -1388,9 +1388,20 @@ function abaAtrasSemTeclas({ protegido, quantas }) {
         // The caret at the end of Carta's text (0) or a word of it selected (1) by real clicks. A
         // click the web view missed, or a double click it took as two single ones (a loaded
         // machine may hold the pointer's tool between the two), is made again.
-        const porNaCartaComo = async (como) => {
+        // `atrasBasta`: the click itself may bring another tab in front of Carta (it ends a renaming),
+        // which takes the selection out of Carta as it goes; Carta behind then counts as done.
+        const porNaCartaComo = async (como, atrasBasta = false) => {
           const noLugar = () =>
-            driver.executeScript('const s = getSelection(); return s.rangeCount > 0 && arguments[0].contains(s.focusNode) && s.isCollapsed === arguments[1]', carta, como === 0)
+            driver.executeScript(
+              `${MOSTRADO}
+               const [carta, colapsada, atrasBasta] = arguments
+               if (atrasBasta && !mostrado(carta)) return true
+               const s = getSelection()
+               return s.rangeCount > 0 && carta.contains(s.focusNode) && s.isCollapsed === colapsada`,
+              carta,
+              como === 0,
+              atrasBasta,
+            )
           for (let tentativa = 0; ; tentativa++) {
             clicarReal('main', await pontoNaCarta(como === 0 ? 'fim' : 'palavra'), como + 1)
             const achou = await esperar(noLugar, `${como === 0 ? 'the caret' : 'a word selected'} in Carta`, 10_000).catch((falha) => {
@@ -1399,7 +1410,7 @@ function abaAtrasSemTeclas({ protegido, quantas }) {
             if (achou) break
           }
         }
-        const porNaCarta = () => porNaCartaComo(vez)
+        const porNaCarta = (atrasBasta) => porNaCartaComo(vez, atrasBasta)
         await porNaCarta()
         const antes = {
           tela: await driver.executeScript('return arguments[0].innerHTML', carta),
