@@ -968,6 +968,9 @@ async function clicarNoFimDe(driver, rotulo, trecho) {
 // Copies the line the caret is on with real keys (for a paste typed later), leaving the caret at
 // its end.
 const copiarALinha = () => xdotool('key', '--delay', 40, 'shift+Home', 'ctrl+c', 'End')
+// How long an autosave (one second after a change) is given to show itself in the file: a pause
+// that only leaves room for a save that must not come.
+const SALVARIA_MS = 2500
 
 // A box drawn over the page (the editor's questions, the tab's notice) while the caret is in an
 // editor's text: letters, BackSpace, Delete, a paste and an undo typed then with real keys reach no
@@ -979,8 +982,6 @@ describe('a box over the page takes no key into the text behind it', () => {
   const VERSAO = '2024:04:01 10:30:00'
   const PERGUNTA_DA_VERSAO = /^Voltar o documento para a versão de 2024:04:01 10:30:00\? /
   const PERGUNTA_DO_DESTAQUE = /^Ainda há campos \[preencher: \.\.\.\]\./
-  // How long an autosave (one second after a change) is given to show itself in the file.
-  const SALVARIA_MS = 2500
   let app
   let raiz
   let cofre
@@ -1190,8 +1191,6 @@ function abaAtrasSemTeclas({ protegido, quantas }) {
   const BIA = 'Pacientes/Bia Lima (2024-05)'
   const CARTA = `${BIA}/Carta.md`
   const SENHA = 'senha da aba de trás'
-  // How long an autosave (one second after a change) is given to show itself in the file.
-  const SALVARIA_MS = 2500
   let app
   let raiz
   let cofre
