@@ -399,11 +399,30 @@ describe('working hours, blocks, rules, security and income tax in the panel win
     assert.equal(chave, new URL(estado.uri).searchParams.get('secret'))
     assert.deepEqual(await textosVisiveis(driver, 'ul[aria-label="Códigos de recuperação"] li'), estado.codigos)
 
-    const codigo = totp(chave)
-    await digitar('Código', `${codigo.slice(0, 3)} ${codigo.slice(3)}`)
-    await painel.limparRegistro()
-    await clicar('Ativar verificação em duas etapas')
-    await esperar(async () => (await painel.titulo()) === 'Agenda', 'the agenda after two-factor is on')
+    // The code holds for its 30 s step and one step either side; on a loaded machine typing it and
+    // clicking can take longer. A refusal of a code that had run out by the time the platform
+    // checked it is the clock's: read the code again, as a user would, and send it once more.
+    // A refusal of a code still in its time fails the case.
+    const recusados = async () => (await painel.plataforma.controlar('seguranca')).codigos_recusados
+    for (let vez = 1; ; vez++) {
+      const antes = (await recusados()).length
+      const codigo = totp(chave)
+      await digitar('Código', `${codigo.slice(0, 3)} ${codigo.slice(3)}`)
+      await painel.limparRegistro()
+      await clicar('Ativar verificação em duas etapas')
+      let recusa
+      await esperar(async () => {
+        if ((await painel.titulo()) === 'Agenda') return true
+        if (!(await texto()).includes('Código incorreto. Confira no aplicativo autenticador.')) return false
+        ;[recusa] = (await recusados()).slice(antes)
+        return recusa !== undefined
+      }, 'the agenda after two-factor is on, or the code refused')
+      if (!recusa) break
+      assert.equal(recusa.codigo, codigo)
+      const aindaValido = [-30, 0, 30].some((passo) => totp(chave, (recusa.instante + passo) * 1000) === codigo)
+      assert.ok(!aindaValido, 'a code still in its time was refused')
+      assert.ok(vez < 3, `the code ran out ${vez} times before the platform checked it`)
+    }
     const depois = await painel.plataforma.controlar('seguranca')
     assert.equal(depois.ativo, true)
     assert.equal(depois.codigos_aceitos.length, 1)

@@ -51,10 +51,15 @@ class Rotas(unittest.TestCase):
         self.assertEqual((status, ativacao["method"], len(ativacao["backupCodes"])), (200, "totp", 10))
         chave = ativacao["totpURI"].split("secret=")[1].split("&")[0]
         errado = str((int(totp(chave, time.time())) + 1) % 1_000_000).zfill(6)
+        antes = time.time()
         self.assertEqual(self.pedir("POST", "/api/auth/two-factor/verify-totp", {"code": errado})[1]["code"], "INVALID_CODE")
+        depois = time.time()
         self.assertEqual(self.pedir("POST", "/api/auth/two-factor/verify-totp", {"code": totp(chave, time.time())})[0], 200)
         estado = self.pedir("GET", "/__controle/seguranca")[1]
         self.assertEqual((estado["ativo"], estado["segredo"]), (True, chave))
+        [recusado] = estado["codigos_recusados"]
+        self.assertEqual(recusado["codigo"], errado)
+        self.assertTrue(antes <= recusado["instante"] <= depois)
 
     def test_codigos_novos_e_senha(self):
         self.assertEqual(self.pedir("POST", "/api/auth/two-factor/generate-backup-codes", {"password": SENHA_PADRAO})[0], 400)

@@ -21,7 +21,8 @@ Control, /__controle/seguranca:
     POST {"senha": text, "ativo": flag}   the account's password and two-factor state
     GET  {"senha", "ativo", "segredo" (the key, or null), "uri" (the last totpURI issued, or
           null), "codigos", "revogacoes",
-          "trocas": [{"revokeOtherSessions"}], "codigos_aceitos": [the codes that turned it on]}
+          "trocas": [{"revokeOtherSessions"}], "codigos_aceitos": [the codes that turned it on],
+          "codigos_recusados": [{"codigo", "instante": when it was checked, in Unix seconds}]}
 """
 import base64
 import hashlib
@@ -65,6 +66,7 @@ class Area:
         self.revogacoes = 0
         self.trocas = []
         self.codigos_aceitos = []
+        self.codigos_recusados = []
 
     def atender(self, pedido):
         rotas = {
@@ -110,6 +112,7 @@ class Area:
             chave = self.esperando or self.segredo
             validos = {totp(chave, agora + passo * 30) for passo in (-1, 0, 1)} if chave else set()
             if not isinstance(codigo, str) or codigo not in validos:
+                self.codigos_recusados.append({"codigo": codigo, "instante": agora})
                 pedido.enviar_json(401, {"code": "INVALID_CODE", "message": "Invalid code"})
                 return
             self.segredo, self.esperando, self.ativo = chave, None, True
@@ -155,6 +158,7 @@ class Area:
                     "revogacoes": self.revogacoes,
                     "trocas": list(self.trocas),
                     "codigos_aceitos": list(self.codigos_aceitos),
+                    "codigos_recusados": list(self.codigos_recusados),
                 })
             return
         corpo = pedido.json()
