@@ -22,7 +22,7 @@ struct Prazos {
 // The time-outs in effect.
 const Prazos& prazos();
 
-// Replaces them; only test drivers call it, before any request starts.
+// Replaces them; only test drivers and an automated run call it, before any request starts.
 void trocar_prazos(const Prazos& novos);
 
 }  // namespace quintara

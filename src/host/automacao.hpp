@@ -21,6 +21,10 @@ struct RespostasDeAutomacao {
     // positive number), in place of PRAZO_DO_SALVAR_AO_FECHAR, so that a test can hold a page's
     // closing save until another window has gone, however slow the machine.
     std::optional<std::chrono::milliseconds> prazo_do_salvar_ao_fechar;
+    // COFRE_AUTOMACAO_REPASSE_S: seconds one request of the panel window may take through the core
+    // (a positive number), in place of its usual deadline, so that a test can hold the platform's
+    // answer across the steps it types meanwhile, however slow the machine.
+    std::optional<std::chrono::milliseconds> prazo_do_repasse;
     // COFRE_AUTOMACAO_IMPRESSAO: the PDF file every print writes to, without a dialog.
     std::optional<std::filesystem::path> impressao;
     // COFRE_AUTOMACAO_DIALOGO_DE_IMPRESSAO=1: the print dialog as a person gets it, where WebKit

@@ -5,6 +5,7 @@
 #include "comum/cliente_http.hpp"
 #include "comum/erro.hpp"
 #include "comum/linha.hpp"
+#include "comum/prazos.hpp"
 #include "host/anfitriao.hpp"
 #include "host/automacao.hpp"
 #include "host/dialogos_automacao.hpp"
@@ -96,6 +97,11 @@ public:
         if (respostas.intervalo_avisos) definir_intervalo_avisos(*respostas.intervalo_avisos);
         if (respostas.disco) substituir_sonda_do_disco([resposta = *respostas.disco] { return resposta; });
         if (respostas.base_nfse) usar_api_nacional_de_teste(*respostas.base_nfse, respostas.raiz_nfse);
+        if (respostas.prazo_do_repasse) {
+            Prazos prazos_de_teste = prazos();
+            prazos_de_teste.repasse_painel = *respostas.prazo_do_repasse;
+            trocar_prazos(prazos_de_teste);
+        }
         Servicos servicos;
         servicos.credenciais = &credenciais_do_sistema();
         servicos.janelas = &anfitriao;
