@@ -265,13 +265,22 @@ export async function iniciarApp({ config, dialogos = [], disco, seguirNavegador
     }
   }, 'WebKitWebDriver')
 
-  const driver = await new Builder()
+  const driver = new Builder()
     .usingServer(`http://127.0.0.1:${porta}`)
     .withCapabilities({
       browserName: APLICACAO.executavel,
       'webkitgtk:browserOptions': { binary: EXECUTAVEL, args: ['--automacao'] },
     })
     .build()
+  // WebKitWebDriver waits without end for a program that never connects (one that could not be
+  // started): the session is waited for by time, like every other step.
+  try {
+    await esperar(() => driver.getSession().then(() => true), 'a WebDriver session with the program')
+  } catch (falha) {
+    servico.kill('SIGKILL')
+    falha.message += `; WebKitWebDriver said: ${saidaDoServico.trim() || 'nothing'}`
+    throw falha
+  }
   const [pid] = filhosDe(servico.pid)
 
   const app = {
