@@ -1384,9 +1384,11 @@ function abaAtrasSemTeclas({ protegido, quantas }) {
         const { driver } = app
         await preparar()
         await trazerACarta('Carta in front')
-        // The caret at the end of Carta's text (0) or a word of it selected (1) by real clicks. A
-        // click the web view missed, or a double click it took as two single ones (a loaded
-        // machine may hold the pointer's tool between the two), is made again.
+        // The caret at the end of Carta's text (0) or a word of it selected (1) by real clicks, in
+        // the editor taking keys (editable, with the focus). A click the web view missed, one that
+        // came while Carta, just brought forward, was not yet editable again (it selects, but
+        // takes no focus), or a double click it took as two single ones (a loaded machine may hold
+        // the pointer's tool between the two), is made again.
         // `atrasBasta`: the click itself may bring another tab in front of Carta (it ends a renaming),
         // which takes the selection out of Carta as it goes; Carta behind then counts as done.
         const porNaCartaComo = async (como, atrasBasta = false) => {
@@ -1396,7 +1398,8 @@ function abaAtrasSemTeclas({ protegido, quantas }) {
                const [carta, colapsada, atrasBasta] = arguments
                if (atrasBasta && !mostrado(carta)) return true
                const s = getSelection()
-               return s.rangeCount > 0 && carta.contains(s.focusNode) && s.isCollapsed === colapsada`,
+               return carta.isContentEditable && document.activeElement === carta &&
+                 s.rangeCount > 0 && carta.contains(s.focusNode) && s.isCollapsed === colapsada`,
               carta,
               como === 0,
               atrasBasta,
@@ -1434,7 +1437,11 @@ function abaAtrasSemTeclas({ protegido, quantas }) {
               (await driver.executeScript('return arguments[0].lastElementChild.textContent', carta)).endsWith('Z') &&
               JSON.stringify(gravado()) !== JSON.stringify(antes.gravado)
           : () => textoSalvo() === antes.texto.replace(/\n$/, 'Z\n')
-        await esperar(comZ, 'the key at the caret, saved')
+        await esperar(comZ, 'the key at the caret, saved').catch(async (falha) => {
+          const tela = await driver.executeScript('return arguments[0].textContent', carta)
+          falha.message += `; on screen: ${JSON.stringify(tela)}` + (protegido ? '' : `; saved: ${JSON.stringify(textoSalvo())}`)
+          throw falha
+        })
       })
     }
   }
