@@ -947,6 +947,17 @@ async function arrastarReal(rotulo, de, para) {
   await pausa(300)
   xdotool('mouseup', 1)
 }
+// Makes a real click (`clicar`) and waits `prazoMs` for what it must bring about; a click the web
+// view missed on a loaded machine is made again, `vezes` clicks in all.
+async function clicarAte(clicar, condicao, descricao, prazoMs, vezes) {
+  for (let tentativa = 1; ; tentativa++) {
+    await clicar()
+    const valor = await esperar(condicao, descricao, prazoMs).catch((falha) => {
+      if (tentativa === vezes) throw falha
+    })
+    if (valor) return valor
+  }
+}
 // A real click at the end of the text holding `trecho`: the caret stands in that block.
 // A click the web view missed on a loaded machine (no caret after 10 s) is made again, twice at most.
 async function clicarNoFimDe(driver, rotulo, trecho) {
@@ -957,13 +968,7 @@ async function clicarNoFimDe(driver, rotulo, trecho) {
        return elemento?.closest('.ProseMirror > *')?.textContent.includes(arguments[0])`,
       trecho,
     )
-  for (let tentativa = 0; ; tentativa++) {
-    clicarReal(rotulo, await pontoDoTexto(driver, trecho, 'fim'))
-    const ali = await esperar(noTrecho, 'the caret in ' + trecho, 10_000).catch((falha) => {
-      if (tentativa === 2) throw falha
-    })
-    if (ali) return
-  }
+  await clicarAte(async () => clicarReal(rotulo, await pontoDoTexto(driver, trecho, 'fim')), noTrecho, 'the caret in ' + trecho, 10_000, 3)
 }
 // Copies the line the caret is on with real keys (for a paste typed later), leaving the caret at
 // its end.
@@ -1253,15 +1258,7 @@ function abaAtrasSemTeclas({ protegido, quantas }) {
   // Carta's tab brought forward by a click on its header. The web view misses the press of the
   // first click after a tab was dragged (it takes the button as still held), so a click that
   // brought nothing forward is made again; one more on a tab already in front changes nothing.
-  async function trazerACarta(descricao) {
-    for (let tentativa = 0; ; tentativa++) {
-      await clicarNaAba('Carta')
-      const veio = await esperar(() => mostrado(carta), descricao, 3_000).catch((falha) => {
-        if (tentativa === 19) throw falha
-      })
-      if (veio) break
-    }
-  }
+  const trazerACarta = (descricao) => clicarAte(() => clicarNaAba('Carta'), () => mostrado(carta), descricao, 3_000, 20)
   // The group (tab headers and content) of the tab whose header reads `titulo`, in a page script.
   const GRUPO = `const grupo = (titulo) => [...document.querySelectorAll('.dv-tab')].find((e) => e.textContent.trim() === titulo)?.closest('.dv-groupview')`
   // Whether Notas' tab is in Carta's group (`juntas`) or in another.
@@ -1404,13 +1401,13 @@ function abaAtrasSemTeclas({ protegido, quantas }) {
               como === 0,
               atrasBasta,
             )
-          for (let tentativa = 0; ; tentativa++) {
-            clicarReal('main', await pontoNaCarta(como === 0 ? 'fim' : 'palavra'), como + 1)
-            const achou = await esperar(noLugar, `${como === 0 ? 'the caret' : 'a word selected'} in Carta`, 10_000).catch((falha) => {
-              if (tentativa === 4) throw falha
-            })
-            if (achou) break
-          }
+          await clicarAte(
+            async () => clicarReal('main', await pontoNaCarta(como === 0 ? 'fim' : 'palavra'), como + 1),
+            noLugar,
+            `${como === 0 ? 'the caret' : 'a word selected'} in Carta`,
+            10_000,
+            5,
+          )
         }
         const porNaCarta = (atrasBasta) => porNaCartaComo(vez, atrasBasta)
         await porNaCarta()
