@@ -6,6 +6,7 @@ import type { DockviewApi } from 'dockview'
 import { Suspense, lazy, useCallback, useEffect, useMemo, useRef, useState } from 'react'
 import { AcoesDoCofre, type AcoesDoCofreValor, type ItemDoCofre, type OpcoesDeAbertura } from '../comum/acoes'
 import { lerNomeDocumento, nomeSemSufixo } from '../comum/nomes'
+import { segurarAteAbrir } from '../comum/paginaPresa'
 import { encerrarCongelamento } from '../documento/congelar'
 import { descarregar } from '../documento/descarregar'
 import { liberarImagens } from '../documento/imagens'
@@ -201,24 +202,28 @@ export default function AreaDeTrabalho({ conectado, setErro }: Props) {
     [conectado, pastas, versao, abrirItem, mudou, alternarAtivo, setErro],
   )
 
-  // A. New patient.
+  // A. New patient. The page stays held from the choice until the patient's page is in front
+  // (or the creation failed), so that nothing typed meanwhile lands in the document it covers.
   const criarPaciente = async (nome: string, id: string | null) => {
-    let caminho: string
+    const soltar = segurarAteAbrir()
     try {
-      caminho = (await comandos.criarPaciente(nome, id)) as string
-    } catch (falha) {
-      avisarFalha(falha)
-      return
-    }
-    setNovoPaciente(false)
-    try {
+      let caminho: string
+      try {
+        caminho = (await comandos.criarPaciente(nome, id)) as string
+      } catch (falha) {
+        avisarFalha(falha)
+        return
+      }
+      setNovoPaciente(false)
       const lista = await lerPacientes()
       setAbertas((atuais) => new Set(atuais).add(caminho))
       await lerDocumentos(caminho)
       const criado = lista.find((p) => p.caminho === caminho)
-      if (criado) abrirPaciente(criado)
+      if (criado) abrirPacienteNaArea(api ?? (await areaPronta.promise), criado)
     } catch (falha) {
       avisarFalha(falha)
+    } finally {
+      soltar()
     }
   }
 
@@ -234,8 +239,10 @@ export default function AreaDeTrabalho({ conectado, setErro }: Props) {
     await mudou()
   }
 
-  // D. New document, blank or from a template.
+  // D. New document, blank or from a template. As for a new patient, the page stays held from the
+  // choice until the new tab is in front or the creation failed.
   const criarDocumento = async (pasta: string, modelo: Modelo | null) => {
+    const soltar = segurarAteAbrir()
     setPastaNovoDoc(undefined)
     try {
       let criado: DocumentoCriado
@@ -250,11 +257,14 @@ export default function AreaDeTrabalho({ conectado, setErro }: Props) {
       )
     } catch (falha) {
       avisarFalha(falha)
+    } finally {
+      soltar()
     }
   }
   const editarModelo = (caminho: string) => {
+    const soltar = segurarAteAbrir()
     setPastaNovoDoc(undefined)
-    void abrirItem('', { caminho, nome: ultimoSegmento(caminho), tipo: 'md' })
+    void abrirItem('', { caminho, nome: ultimoSegmento(caminho), tipo: 'md' }).finally(soltar)
   }
 
   // E. Rename a document.
