@@ -1449,12 +1449,13 @@ describe('a document whose tab is behind another takes no key', () => abaAtrasSe
 describe('a document whose tab is behind another takes no key, in a protected vault', () =>
   abaAtrasSemTeclas({ protegido: true, quantas: 1 }))
 
-// Busy loops beside the program, one per core, for the few seconds of one check: the program's
+// Busy loops beside the program, three per core, for the few seconds of one check: the program's
 // answers then come late, as on a loaded machine. Each ends by itself after a minute should the
-// test die; the returned function stops them all.
-function ocuparAMaquina() {
+// test die; the returned function stops them all. Resolves once they have had time to start.
+async function ocuparAMaquina() {
   const laco = 'const fim = Date.now() + 60000; while (Date.now() < fim) {}'
-  const filhos = Array.from({ length: os.availableParallelism() }, () => spawn(process.execPath, ['-e', laco], { stdio: 'ignore' }))
+  const filhos = Array.from({ length: 3 * os.availableParallelism() }, () => spawn(process.execPath, ['-e', laco], { stdio: 'ignore' }))
+  await new Promise((r) => setTimeout(r, 1000))
   return () => filhos.forEach((filho) => filho.kill())
 }
 
@@ -1471,8 +1472,9 @@ describe('what is typed right after choosing something new lands in no document'
   const MODELO = { id: 'dec', titulo: 'Declaração de comparecimento', base: 'Declarações', nota: '', texto: '# Declaração\n\nDeclaro que {{paciente.nome}} compareceu.\n' }
   const CABECALHO = `/api/v1/app/cabecalho/${BIA_ID}`
   const MEU = 'Modelos/Meus modelos/Recibo.md'
-  // Digits: no text of the vault, the template or a new document holds one.
-  const DIGITADO = '123456789012345'
+  // Digits: no text of the vault, the template or a new document holds one. Fifty, one each 30 ms:
+  // a second and a half of typing.
+  const DIGITADO = '1234567890'.repeat(5)
   let app
   let plataforma
   let raiz
@@ -1485,6 +1487,9 @@ describe('what is typed right after choosing something new lands in no document'
     fs.writeFileSync(path.join(cofre, BIA, '.cofre.json'), JSON.stringify({ paciente_id: BIA_ID, criado_em: '2024-05-02T10:00:00-03:00' }))
     fs.writeFileSync(path.join(cofre, CARTA), '# Carta de hoje\n\nTexto da carta.\n')
     fs.writeFileSync(path.join(cofre, BIA, 'Notas.md'), '# Notas de hoje\n')
+    // A practice's worth of patients after Bia in the list: reading and drawing the list again, as
+    // a new patient makes the workspace do, takes the time it takes in a real vault.
+    for (let i = 0; i < 400; i++) fs.mkdirSync(path.join(cofre, 'Pacientes', `Paciente ${String(i).padStart(3, '0')} (2024-05)`))
     fs.writeFileSync(path.join(cofre, MEU), '# Recibo\n\nRecebi de {{paciente.nome}}.\n')
     plataforma = await iniciarPlataforma()
     await plataforma.controlar('sessao', { token: TOKEN })
@@ -1555,28 +1560,6 @@ describe('what is typed right after choosing something new lands in no document'
   const naTela = () => app.driver.executeScript('return arguments[0].innerHTML', carta)
   const documentosDaBia = () => fs.readdirSync(path.join(cofre, BIA)).filter((n) => n.endsWith('.md'))
 
-  // The tab library floats a tab whose header is Shift+clicked over the other groups, Carta's
-  // among them, which the library still counts as in view.
-  it("a Shift+click on another tab's header, then keys: Carta unchanged", async () => {
-    const { driver } = app
-    await clicarEm('Notas', '[title="Notas.md (clique duplo para renomear)"]')
-    await achar(driver, 'Notas · Bia Lima', '.dv-tab .dv-default-tab-content')
-    await caretNaCarta()
-    const antes = { tela: await naTela(), gravado: gravado() }
-    const cabecalho = await meioDe('Notas · Bia Lima', '.dv-tab .dv-default-tab-content')
-    xdotool('keydown', 'shift')
-    try {
-      clicarReal('main', cabecalho)
-    } finally {
-      xdotool('keyup', 'shift')
-    }
-    await new Promise((r) => setTimeout(r, 500))
-    xdotool('type', '--delay', 40, 'abc')
-    await new Promise((r) => setTimeout(r, SALVARIA_MS))
-    assert.equal(await naTela(), antes.tela)
-    assert.deepEqual(gravado(), antes.gravado)
-  })
-
   // A key typed now lands at Carta's caret, and is saved.
   async function teclaNaCarta() {
     const antes = fs.readFileSync(path.join(cofre, CARTA), 'utf8')
@@ -1642,10 +1625,10 @@ describe('what is typed right after choosing something new lands in no document'
       const doModelo = novaAba.startsWith(MODELO.titulo)
       if (doModelo) await plataforma.controlar('resposta', { caminho: CABECALHO, propria: true, segurar: true, vezes: 1 })
       await abrirDialogo(botao)
-      const pararDeOcupar = ocuparAMaquina()
+      const pararDeOcupar = await ocuparAMaquina()
       try {
         await escolher()
-        xdotool('type', '--delay', 100, DIGITADO)
+        xdotool('type', '--delay', 30, DIGITADO)
         if (doModelo) {
           await new Promise((r) => setTimeout(r, 1500))
           await plataforma.controlar('soltar', { caminho: CABECALHO })
@@ -1663,8 +1646,37 @@ describe('what is typed right after choosing something new lands in no document'
         const digitos = fs.readFileSync(path.join(cofre, BIA, nome), 'utf8').replace(/[^0-9]/g, '')
         assert.ok(DIGITADO.endsWith(digitos), `${nome} holds ${digitos}`)
       }
+      // The new tab closed, so that the tab bar stays short for the next case.
+      await driver.executeScript(
+        `[...document.querySelectorAll('.dv-tab')].find((t) => t.textContent.trim() === arguments[0])?.querySelector('.dv-default-tab-action')?.click()`,
+        novaAba,
+      )
+      await esperar(async () => !(await existe(driver, novaAba, '.dv-tab .dv-default-tab-content')), 'the new tab closed')
     })
   }
+
+  // Last: on a build that floats it, the floating tab would stay over what follows. The tab
+  // library floats a tab whose header is Shift+clicked over the other groups, Carta's
+  // among them, which the library still counts as in view.
+  it("a Shift+click on another tab's header, then keys: Carta unchanged", async () => {
+    const { driver } = app
+    await clicarEm('Notas', '[title="Notas.md (clique duplo para renomear)"]')
+    await achar(driver, 'Notas · Bia Lima', '.dv-tab .dv-default-tab-content')
+    await caretNaCarta()
+    const antes = { tela: await naTela(), gravado: gravado() }
+    const cabecalho = await meioDe('Notas · Bia Lima', '.dv-tab .dv-default-tab-content')
+    xdotool('keydown', 'shift')
+    try {
+      clicarReal('main', cabecalho)
+    } finally {
+      xdotool('keyup', 'shift')
+    }
+    await new Promise((r) => setTimeout(r, 500))
+    xdotool('type', '--delay', 40, 'abc')
+    await new Promise((r) => setTimeout(r, SALVARIA_MS))
+    assert.equal(await naTela(), antes.tela)
+    assert.deepEqual(gravado(), antes.gravado)
+  })
 })
 
 // Whether the X window `id` still exists, mapped or not.
