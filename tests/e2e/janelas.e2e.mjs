@@ -1274,17 +1274,25 @@ function abaAtrasSemTeclas({ protegido, quantas }) {
     )
   // Notas opened in a split beside Carta's group (a Ctrl+click on its line), then its tab dragged
   // by a real pointer onto Carta's tab header. The drop is on the tab bar: a group's content is
-  // covered by its tabs' pages, which keep every tab rendered.
+  // covered by its tabs' pages, which keep every tab rendered. A click or a drag the web view
+  // missed on a loaded machine is made again, from where the tabs then are.
   async function arrastarNotasParaACarta() {
-    xdotool('keydown', 'ctrl')
-    try {
-      await clicarNaLinha('Notas')
-    } finally {
-      xdotool('keyup', 'ctrl')
+    const ctrlClique = async () => {
+      xdotool('keydown', 'ctrl')
+      try {
+        await clicarNaLinha('Notas')
+      } finally {
+        xdotool('keyup', 'ctrl')
+      }
     }
-    await esperar(() => notasJunto(false), "Notas' tab in a split beside Carta's group")
-    await arrastarReal('main', await meioDe(cabecalho('Notas'), ABA), await meioDe(cabecalho('Carta'), ABA))
-    await esperar(() => notasJunto(true), "Notas' tab in Carta's group")
+    await clicarAte(ctrlClique, () => notasJunto(false), "Notas' tab in a split beside Carta's group", 10_000, 3)
+    await clicarAte(
+      async () => arrastarReal('main', await meioDe(cabecalho('Notas'), ABA), await meioDe(cabecalho('Carta'), ABA)),
+      () => notasJunto(true),
+      "Notas' tab in Carta's group",
+      10_000,
+      4,
+    )
   }
   // Notas renamed from the list, by its "✎" (shown while the pointer is over its line), between
   // its name and another, one way each time: the workspace opens it again in a new tab.
