@@ -276,6 +276,24 @@ describe('something new chosen in a dialog', () => {
   })
 })
 
+describe('the workspace taken down while something new opens (the vault locked)', () => {
+  it('lets its hold go: the next editor of the window takes edits', async () => {
+    nucleo({ novo_documento: () => new Promise(() => {}) })
+    const vista = render(<AreaDeTrabalho conectado={false} setErro={() => {}} />)
+    await esperarRespostas()
+    fireEvent.click(screen.getByLabelText('Mostrar documentos'))
+    await esperarRespostas()
+    fireEvent.click(screen.getByText('+ Documento'))
+    await esperarRespostas()
+    fireEvent.click(screen.getByText('Documento em branco'))
+    await esperarRespostas()
+    vista.unmount()
+    render(<Carta />)
+    await esperarRespostas()
+    expect(cartaEditavel()).toBe('true')
+  })
+})
+
 describe('a long list in the workspace', () => {
   const pacientes = Array.from({ length: 200 }, (_, i) => ({
     ...paciente,

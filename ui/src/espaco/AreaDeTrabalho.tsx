@@ -70,6 +70,27 @@ export default function AreaDeTrabalho({ conectado, setErro }: Props) {
   const pastasAtuais = useRef(pastas)
   pastasAtuais.current = pastas
 
+  // The holds of the openings under way (`segurarAteAbrir`), each also let go with the workspace:
+  // one whose answer or tab area never comes (the vault locked meanwhile) must not hold the next
+  // workspace's editors.
+  const aberturas = useRef(new Set<() => void>())
+  useEffect(() => {
+    const emCurso = aberturas.current
+    return () => {
+      for (const soltar of emCurso) soltar()
+      emCurso.clear()
+    }
+  }, [])
+  const segurarEnquantoAbre = useCallback(() => {
+    const soltarAPagina = segurarAteAbrir()
+    const soltar = () => {
+      aberturas.current.delete(soltar)
+      soltarAPagina()
+    }
+    aberturas.current.add(soltar)
+    return soltar
+  }, [])
+
   const achados = usarBuscaDeDocumentos(busca, versao, setErro)
 
   // Reads the patient list; a failure is thrown to the caller.
@@ -205,7 +226,7 @@ export default function AreaDeTrabalho({ conectado, setErro }: Props) {
   // A. New patient. The page stays held from the choice until the patient's page is in front
   // (or the creation failed), so that nothing typed meanwhile lands in the document it covers.
   const criarPaciente = async (nome: string, id: string | null) => {
-    const soltar = segurarAteAbrir()
+    const soltar = segurarEnquantoAbre()
     try {
       let caminho: string
       try {
@@ -242,7 +263,7 @@ export default function AreaDeTrabalho({ conectado, setErro }: Props) {
   // D. New document, blank or from a template. As for a new patient, the page stays held from the
   // choice until the new tab is in front or the creation failed.
   const criarDocumento = async (pasta: string, modelo: Modelo | null) => {
-    const soltar = segurarAteAbrir()
+    const soltar = segurarEnquantoAbre()
     setPastaNovoDoc(undefined)
     try {
       let criado: DocumentoCriado
@@ -262,7 +283,7 @@ export default function AreaDeTrabalho({ conectado, setErro }: Props) {
     }
   }
   const editarModelo = (caminho: string) => {
-    const soltar = segurarAteAbrir()
+    const soltar = segurarEnquantoAbre()
     setPastaNovoDoc(undefined)
     void abrirItem('', { caminho, nome: ultimoSegmento(caminho), tipo: 'md' }).finally(soltar)
   }
