@@ -13,9 +13,9 @@
 // - from the moment the user chooses in a box to open something new (a document, a template, a
 //   patient's page) until that opening ends: the box goes first and the new tab comes only after
 //   the core's (or the platform's) answer, and meanwhile the document the new tab will cover is
-//   still in view. Keys typed then go nowhere; once the new tab is in front, the one it covers is
-//   behind (above), and if the opening failed or showed something already open, the caret goes
-//   back as after a box.
+//   still in view. Keys typed then go nowhere. Once the new tab is in front, the document it
+//   covers is held as out of view (the rule before this one); if the opening failed or showed
+//   something already open, the caret goes back as after a box.
 
 import { createContext, useLayoutEffect, useState } from 'react'
 
@@ -44,7 +44,7 @@ const editaveis = new Map<Editavel, { preso: boolean }>()
 let caixas = 0
 let aberturas = 0
 // Every editor held for a box or an opening: from the first one's start until the last one's end.
-let porCaixa = false
+let paginaSegura = false
 // The editor that held the caret when the first of them started.
 let comCursor: Editavel | null = null
 // The last of them ended and the editors are not yet given back (that happens once the page's
@@ -71,7 +71,7 @@ function ajustar(editavel: Editavel) {
   const registro = editaveis.get(editavel)
   if (!registro) return
   const visto = mostrado(editavel)
-  const preso = porCaixa || !visto
+  const preso = paginaSegura || !visto
   if (preso !== registro.preso) {
     registro.preso = preso
     editavel.prender(preso)
@@ -112,7 +112,7 @@ function segurar(cursor: Editavel | null, porAbertura: boolean): () => void {
       soltando = false // still held, with the caret of before
     } else {
       comCursor = cursor
-      porCaixa = true
+      paginaSegura = true
       for (const editavel of editaveis.keys()) ajustar(editavel)
     }
   }
@@ -131,7 +131,7 @@ function segurar(cursor: Editavel | null, porAbertura: boolean): () => void {
       soltando = false
       const volta = comCursor
       comCursor = null
-      porCaixa = false
+      paginaSegura = false
       for (const editavel of editaveis.keys()) ajustar(editavel)
       const semFoco = document.activeElement === null || document.activeElement === document.body
       if (volta && editaveis.has(volta) && volta.elemento() && semFoco && mostrado(volta)) volta.focar()
