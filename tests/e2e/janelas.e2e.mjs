@@ -922,6 +922,22 @@ const pontoDoTexto = (driver, trecho, lado) =>
       ),
     'the text ' + trecho,
   )
+// The middle of the shown element of `seletor` whose text is `texto` (any text if null), in the
+// current window, waited for.
+const meioDoMostrado = (driver, texto, seletor) =>
+  esperar(
+    () =>
+      driver.executeScript(
+        `${MOSTRADO}
+         const [seletor, texto] = arguments
+         const alvo = [...document.querySelectorAll(seletor)].find((e) => mostrado(e) && (texto === null || e.textContent.trim() === texto))
+         const caixa = alvo?.getBoundingClientRect()
+         return caixa && { x: caixa.left + caixa.width / 2, y: caixa.top + caixa.height / 2 }`,
+        seletor,
+        texto,
+      ),
+    `${seletor} ${texto}`,
+  )
 // A real click (`cliques` of them: 2, a double click) at `ponto` of the page in the X window
 // labelled `rotulo`.
 function clicarReal(rotulo, ponto, cliques = 1) {
@@ -1212,21 +1228,7 @@ function abaAtrasSemTeclas({ protegido, quantas }) {
   })
 
   const cabecalho = (nome) => `${nome} · Bia Lima`
-  // The middle of the shown element of `seletor` whose text is `texto` (any text if null).
-  const meioDe = (texto, seletor) =>
-    esperar(
-      () =>
-        app.driver.executeScript(
-          `${MOSTRADO}
-           const [seletor, texto] = arguments
-           const alvo = [...document.querySelectorAll(seletor)].find((e) => mostrado(e) && (texto === null || e.textContent.trim() === texto))
-           const caixa = alvo?.getBoundingClientRect()
-           return caixa && { x: caixa.left + caixa.width / 2, y: caixa.top + caixa.height / 2 }`,
-          seletor,
-          texto,
-        ),
-      `${seletor} ${texto}`,
-    )
+  const meioDe = (texto, seletor) => meioDoMostrado(app.driver, texto, seletor)
   // A real click in the middle of the shown element of `seletor` whose text is `texto`.
   const clicarEm = async (texto, seletor) => clicarReal('main', await meioDe(texto, seletor))
   const ABA = '.dv-tab .dv-default-tab-content'
@@ -1517,21 +1519,7 @@ describe('what is typed right after choosing something new lands in no document'
     fs.rmSync(raiz, { recursive: true, force: true })
   })
 
-  // The middle of the shown element of `seletor` whose text is `texto`.
-  const meioDe = (texto, seletor) =>
-    esperar(
-      () =>
-        app.driver.executeScript(
-          `${MOSTRADO}
-           const [seletor, texto] = arguments
-           const alvo = [...document.querySelectorAll(seletor)].find((e) => mostrado(e) && e.textContent.trim() === texto)
-           const caixa = alvo?.getBoundingClientRect()
-           return caixa && { x: caixa.left + caixa.width / 2, y: caixa.top + caixa.height / 2 }`,
-          seletor,
-          texto,
-        ),
-      `${seletor} ${texto}`,
-    )
+  const meioDe = (texto, seletor) => meioDoMostrado(app.driver, texto, seletor)
   const clicarEm = async (texto, seletor) => clicarReal('main', await meioDe(texto, seletor))
   const dialogoAberto = () => app.driver.executeScript(`return !!document.querySelector('[role="dialog"]')`)
   // A dialog opened by a real click on `botao`, made again should the web view miss it.
