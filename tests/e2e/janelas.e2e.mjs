@@ -5,6 +5,7 @@
 import assert from 'node:assert/strict'
 import { execFileSync, spawn, spawnSync } from 'node:child_process'
 import fs from 'node:fs'
+import os from 'node:os'
 import path from 'node:path'
 import { after, before, it } from 'node:test'
 import { Key } from 'selenium-webdriver'
@@ -921,6 +922,22 @@ const pontoDoTexto = (driver, trecho, lado) =>
       ),
     'the text ' + trecho,
   )
+// The middle of the shown element of `seletor` whose text is `texto` (any text if null), in the
+// current window, waited for.
+const meioDoMostrado = (driver, texto, seletor) =>
+  esperar(
+    () =>
+      driver.executeScript(
+        `${MOSTRADO}
+         const [seletor, texto] = arguments
+         const alvo = [...document.querySelectorAll(seletor)].find((e) => mostrado(e) && (texto === null || e.textContent.trim() === texto))
+         const caixa = alvo?.getBoundingClientRect()
+         return caixa && { x: caixa.left + caixa.width / 2, y: caixa.top + caixa.height / 2 }`,
+        seletor,
+        texto,
+      ),
+    `${seletor} ${texto}`,
+  )
 // A real click (`cliques` of them: 2, a double click) at `ponto` of the page in the X window
 // labelled `rotulo`.
 function clicarReal(rotulo, ponto, cliques = 1) {
@@ -1211,21 +1228,7 @@ function abaAtrasSemTeclas({ protegido, quantas }) {
   })
 
   const cabecalho = (nome) => `${nome} · Bia Lima`
-  // The middle of the shown element of `seletor` whose text is `texto` (any text if null).
-  const meioDe = (texto, seletor) =>
-    esperar(
-      () =>
-        app.driver.executeScript(
-          `${MOSTRADO}
-           const [seletor, texto] = arguments
-           const alvo = [...document.querySelectorAll(seletor)].find((e) => mostrado(e) && (texto === null || e.textContent.trim() === texto))
-           const caixa = alvo?.getBoundingClientRect()
-           return caixa && { x: caixa.left + caixa.width / 2, y: caixa.top + caixa.height / 2 }`,
-          seletor,
-          texto,
-        ),
-      `${seletor} ${texto}`,
-    )
+  const meioDe = (texto, seletor) => meioDoMostrado(app.driver, texto, seletor)
   // A real click in the middle of the shown element of `seletor` whose text is `texto`.
   const clicarEm = async (texto, seletor) => clicarReal('main', await meioDe(texto, seletor))
   const ABA = '.dv-tab .dv-default-tab-content'
@@ -1273,17 +1276,25 @@ function abaAtrasSemTeclas({ protegido, quantas }) {
     )
   // Notas opened in a split beside Carta's group (a Ctrl+click on its line), then its tab dragged
   // by a real pointer onto Carta's tab header. The drop is on the tab bar: a group's content is
-  // covered by its tabs' pages, which keep every tab rendered.
+  // covered by its tabs' pages, which keep every tab rendered. A click or a drag the web view
+  // missed on a loaded machine is made again, from where the tabs then are.
   async function arrastarNotasParaACarta() {
-    xdotool('keydown', 'ctrl')
-    try {
-      await clicarNaLinha('Notas')
-    } finally {
-      xdotool('keyup', 'ctrl')
+    const ctrlClique = async () => {
+      xdotool('keydown', 'ctrl')
+      try {
+        await clicarNaLinha('Notas')
+      } finally {
+        xdotool('keyup', 'ctrl')
+      }
     }
-    await esperar(() => notasJunto(false), "Notas' tab in a split beside Carta's group")
-    await arrastarReal('main', await meioDe(cabecalho('Notas'), ABA), await meioDe(cabecalho('Carta'), ABA))
-    await esperar(() => notasJunto(true), "Notas' tab in Carta's group")
+    await clicarAte(ctrlClique, () => notasJunto(false), "Notas' tab in a split beside Carta's group", 10_000, 3)
+    await clicarAte(
+      async () => arrastarReal('main', await meioDe(cabecalho('Notas'), ABA), await meioDe(cabecalho('Carta'), ABA)),
+      () => notasJunto(true),
+      "Notas' tab in Carta's group",
+      10_000,
+      4,
+    )
   }
   // Notas renamed from the list, by its "✎" (shown while the pointer is over its line), between
   // its name and another, one way each time: the workspace opens it again in a new tab.
@@ -1447,6 +1458,222 @@ function abaAtrasSemTeclas({ protegido, quantas }) {
 describe('a document whose tab is behind another takes no key', () => abaAtrasSemTeclas({ protegido: false, quantas: Infinity }))
 describe('a document whose tab is behind another takes no key, in a protected vault', () =>
   abaAtrasSemTeclas({ protegido: true, quantas: 1 }))
+
+// Busy loops beside the program, three per core, for the few seconds of one check: the program's
+// answers then come late, as on a loaded machine. Each ends by itself after a minute should the
+// test die; the returned function stops them all. Resolves once they have had time to start.
+async function ocuparAMaquina() {
+  const laco = 'const fim = Date.now() + 60000; while (Date.now() < fim) {}'
+  const filhos = Array.from({ length: 3 * os.availableParallelism() }, () => spawn(process.execPath, ['-e', laco], { stdio: 'ignore' }))
+  await new Promise((r) => setTimeout(r, 1000))
+  return () => filhos.forEach((filho) => filho.kill())
+}
+
+// Something new chosen in a dialog (a blank document, a template whose header the platform sends,
+// a new patient) with the caret in Carta, and real keys typed at once over a second and a half on
+// a loaded machine: the dialog goes before the new tab comes, and nothing typed in between lands
+// in Carta, which the new tab then covers; the new document holds what was typed after it came, or
+// nothing. "Cancelar", and a template already open in its own window, leave Carta taking keys.
+describe('what is typed right after choosing something new lands in no document', () => {
+  const BIA = 'Pacientes/Bia Lima (2024-05)'
+  const CARTA = `${BIA}/Carta.md`
+  const BIA_ID = '5d4c3b2a-1908-4e7f-8d6c-5b4a39281706'
+  const TOKEN = 'token-do-que-e-novo'
+  const MODELO = { id: 'dec', titulo: 'Declaração de comparecimento', base: 'Declarações', nota: '', texto: '# Declaração\n\nDeclaro que {{paciente.nome}} compareceu.\n' }
+  const CABECALHO = `/api/v1/app/cabecalho/${BIA_ID}`
+  const MEU = 'Modelos/Meus modelos/Recibo.md'
+  // Digits: no text of the vault, the template or a new document holds one. Fifty, one each 30 ms:
+  // a second and a half of typing.
+  const DIGITADO = '1234567890'.repeat(5)
+  let app
+  let plataforma
+  let raiz
+  let cofre
+  before(async () => {
+    raiz = fs.mkdtempSync(path.join(BUILD, 'e2e-escolha-'))
+    cofre = path.join(raiz, 'Cofre')
+    fs.mkdirSync(path.join(cofre, BIA), { recursive: true })
+    fs.mkdirSync(path.join(cofre, path.dirname(MEU)), { recursive: true })
+    fs.writeFileSync(path.join(cofre, BIA, '.cofre.json'), JSON.stringify({ paciente_id: BIA_ID, criado_em: '2024-05-02T10:00:00-03:00' }))
+    fs.writeFileSync(path.join(cofre, CARTA), '# Carta de hoje\n\nTexto da carta.\n')
+    fs.writeFileSync(path.join(cofre, BIA, 'Notas.md'), '# Notas de hoje\n')
+    // A practice's worth of patients after Bia in the list: reading and drawing the list again, as
+    // a new patient makes the workspace do, takes the time it takes in a real vault.
+    for (let i = 0; i < 400; i++) fs.mkdirSync(path.join(cofre, 'Pacientes', `Paciente ${String(i).padStart(3, '0')} (2024-05)`))
+    fs.writeFileSync(path.join(cofre, MEU), '# Recibo\n\nRecebi de {{paciente.nome}}.\n')
+    plataforma = await iniciarPlataforma()
+    await plataforma.controlar('sessao', { token: TOKEN })
+    await plataforma.controlar('modelos', { versao: '1', modelos: [MODELO] })
+    await plataforma.controlar('cabecalhos', { [BIA_ID]: { 'paciente.nome': 'Bia Lima' } })
+    await plataforma.controlar('pacientes', [])
+    guardarSessao(plataforma.origem, TOKEN)
+    app = await iniciarApp({ config: { pasta_cofre: cofre, servidor: plataforma.origem } })
+    await achar(app.driver, 'Helena Prado Vasconcelos · Clínica Exemplo de Psicologia', 'span')
+    await (await achar(app.driver, 'Bia Lima', 'span')).click()
+    await app.driver.executeScript(`document.querySelector('[aria-label="Mostrar documentos"]')?.click()`)
+  })
+  after(async () => {
+    await app?.encerrar()
+    plataforma?.parar()
+    esquecerSessoes()
+    fs.rmSync(raiz, { recursive: true, force: true })
+  })
+
+  const meioDe = (texto, seletor) => meioDoMostrado(app.driver, texto, seletor)
+  const clicarEm = async (texto, seletor) => clicarReal('main', await meioDe(texto, seletor))
+  const dialogoAberto = () => app.driver.executeScript(`return !!document.querySelector('[role="dialog"]')`)
+  // A dialog opened by a real click on `botao`, made again should the web view miss it.
+  const abrirDialogo = (botao) => clicarAte(() => clicarEm(botao, 'button'), dialogoAberto, `the dialog of ${botao}`, 10_000, 3)
+
+  let carta
+  const mostrado = (elemento) => app.driver.executeScript(`${MOSTRADO}; return mostrado(arguments[0])`, elemento)
+  // Carta in front (opened from the list the first time, its tab's header clicked after) and the
+  // caret at the end of its text by a real click, in the editor taking keys.
+  async function caretNaCarta() {
+    const { driver } = app
+    if (!carta) {
+      await clicarEm('Carta', '[title="Carta.md (clique duplo para renomear)"]')
+      carta = await esperar(
+        () =>
+          driver.executeScript(
+            `${MOSTRADO}
+             return [...document.querySelectorAll('.ProseMirror')].find((e) => mostrado(e) && e.textContent.includes('Texto da carta.'))`,
+          ),
+        'Carta in view',
+      )
+    }
+    await clicarAte(() => clicarEm('Carta · Bia Lima', '.dv-tab .dv-default-tab-content'), () => mostrado(carta), 'Carta in front', 3_000, 20)
+    const noFim = () =>
+      driver.executeScript(
+        `const carta = arguments[0]
+         const s = getSelection()
+         return carta.isContentEditable && document.activeElement === carta && s.rangeCount > 0 && carta.contains(s.focusNode) && s.isCollapsed`,
+        carta,
+      )
+    await clicarAte(async () => clicarReal('main', await pontoDoTexto(driver, 'Texto da carta.', 'fim')), noFim, 'the caret in Carta', 10_000, 5)
+  }
+  const gravado = () => ({ arquivo: fs.readFileSync(path.join(cofre, CARTA)).toString('base64'), historico: historicoNoCofre(cofre, CARTA) })
+  const naTela = () => app.driver.executeScript('return arguments[0].innerHTML', carta)
+  const documentosDaBia = () => fs.readdirSync(path.join(cofre, BIA)).filter((n) => n.endsWith('.md'))
+
+  // A key typed now lands at Carta's caret, and is saved.
+  async function teclaNaCarta() {
+    const antes = fs.readFileSync(path.join(cofre, CARTA), 'utf8')
+    xdotool('type', '--delay', 40, 'Z')
+    await esperar(() => fs.readFileSync(path.join(cofre, CARTA), 'utf8') === antes.replace(/\n$/, 'Z\n'), 'the key at the caret in Carta, saved')
+  }
+
+  for (const botao of ['+ Documento', '+ Paciente']) {
+    it(`"Cancelar" in the dialog of ${botao}: a key lands in Carta`, async () => {
+      await caretNaCarta()
+      await abrirDialogo(botao)
+      await clicarEm('Cancelar', '[role="dialog"] button')
+      await esperar(async () => !(await dialogoAberto()), 'the dialog gone')
+      await teclaNaCarta()
+    })
+  }
+
+  it('"Editar modelo" on a template already open in its own window: that window comes forward, and a key in main lands in Carta', async () => {
+    assert.deepEqual((await app.invocar('abrir_janela', { caminho: MEU })).ok, null)
+    await esperar(async () => (await app.driver.getAllWindowHandles()).length === 2, 'the template\'s window')
+    // The new window opens over main: main is raised again for the clicks in it.
+    xdotool('windowraise', idDaJanelaX('main'))
+    await caretNaCarta()
+    await abrirDialogo('+ Documento')
+    // The row's button shows while the pointer is over the row.
+    moverReal('main', await meioDe('Recibo', '[role="dialog"] .font-medium'))
+    await clicarEm('Editar modelo', '[role="dialog"] button')
+    await esperar(async () => !(await dialogoAberto()), 'the dialog gone')
+    xdotool('windowfocus', '--sync', idDaJanelaX('main'))
+    await teclaNaCarta()
+    assert.equal(await existe(app.driver, 'Modelo: Recibo', '.dv-tab .dv-default-tab-content'), false)
+    // Closed, so that it covers main no more.
+    fecharComoGerenciador(rotuloPorSha256sum(MEU))
+    await esperar(async () => (await app.driver.getAllWindowHandles()).length === 1, "the template's window closed")
+  })
+
+  // Each way: how its dialog opens and what is filled in, the choice, and what the new tab's
+  // header reads.
+  const MANEIRAS = [
+    ['"+ Documento", then "Documento em branco"', '+ Documento', () => clicarEm('Documento em branco', '[role="dialog"] button'), 'Anotações · Bia Lima'],
+    [
+      '"+ Documento", then a template whose header the platform holds for three seconds',
+      '+ Documento',
+      () => clicarEm(MODELO.titulo, '[role="dialog"] .font-medium'),
+      `${MODELO.titulo} · Bia Lima`,
+    ],
+    [
+      '"+ Paciente", a name, then "Criar só com o nome"',
+      '+ Paciente',
+      async () => {
+        xdotool('type', '--delay', 40, 'Caio Reis')
+        await esperar(async () => (await app.driver.executeScript(`return document.activeElement?.value`)) === 'Caio Reis', 'the name typed')
+        await clicarEm('Criar só com o nome', '[role="dialog"] button')
+      },
+      '👤 Caio Reis',
+    ],
+  ]
+  for (const [maneira, botao, escolher, novaAba] of MANEIRAS) {
+    it(`the caret in Carta, then ${maneira}, keys typed at once: Carta unchanged`, async () => {
+      const { driver } = app
+      await caretNaCarta()
+      const antes = { tela: await naTela(), gravado: gravado(), documentos: documentosDaBia() }
+      const doModelo = novaAba.startsWith(MODELO.titulo)
+      if (doModelo) await plataforma.controlar('resposta', { caminho: CABECALHO, propria: true, segurar: true, vezes: 1 })
+      await abrirDialogo(botao)
+      const pararDeOcupar = await ocuparAMaquina()
+      try {
+        await escolher()
+        xdotool('type', '--delay', 30, DIGITADO)
+        if (doModelo) {
+          await new Promise((r) => setTimeout(r, 1500))
+          await plataforma.controlar('soltar', { caminho: CABECALHO })
+        }
+      } finally {
+        pararDeOcupar()
+      }
+      await achar(driver, novaAba, '.dv-tab .dv-default-tab-content')
+      await esperar(async () => !(await mostrado(carta)), 'Carta behind the new tab')
+      await new Promise((r) => setTimeout(r, SALVARIA_MS))
+      assert.equal(await naTela(), antes.tela)
+      assert.deepEqual(gravado(), antes.gravado)
+      // The new document holds the end of what was typed (what came after it), or nothing.
+      for (const nome of documentosDaBia().filter((n) => !antes.documentos.includes(n))) {
+        const digitos = fs.readFileSync(path.join(cofre, BIA, nome), 'utf8').replace(/[^0-9]/g, '')
+        assert.ok(DIGITADO.endsWith(digitos), `${nome} holds ${digitos}`)
+      }
+      // The new tab closed, so that the tab bar stays short for the next case.
+      await driver.executeScript(
+        `[...document.querySelectorAll('.dv-tab')].find((t) => t.textContent.trim() === arguments[0])?.querySelector('.dv-default-tab-action')?.click()`,
+        novaAba,
+      )
+      await esperar(async () => !(await existe(driver, novaAba, '.dv-tab .dv-default-tab-content')), 'the new tab closed')
+    })
+  }
+
+  // Last: on a build that floats it, the floating tab would stay over what follows. The tab
+  // library floats a tab whose header is Shift+clicked over the other groups, Carta's
+  // among them, which the library still counts as in view.
+  it("a Shift+click on another tab's header, then keys: Carta unchanged", async () => {
+    const { driver } = app
+    await clicarEm('Notas', '[title="Notas.md (clique duplo para renomear)"]')
+    await achar(driver, 'Notas · Bia Lima', '.dv-tab .dv-default-tab-content')
+    await caretNaCarta()
+    const antes = { tela: await naTela(), gravado: gravado() }
+    const cabecalho = await meioDe('Notas · Bia Lima', '.dv-tab .dv-default-tab-content')
+    xdotool('keydown', 'shift')
+    try {
+      clicarReal('main', cabecalho)
+    } finally {
+      xdotool('keyup', 'shift')
+    }
+    await new Promise((r) => setTimeout(r, 500))
+    xdotool('type', '--delay', 40, 'abc')
+    await new Promise((r) => setTimeout(r, SALVARIA_MS))
+    assert.equal(await naTela(), antes.tela)
+    assert.deepEqual(gravado(), antes.gravado)
+  })
+})
 
 // Whether the X window `id` still exists, mapped or not.
 function existeJanelaX(id) {

@@ -9,7 +9,7 @@ import DialogoEscolherPaciente from '../espaco/DialogoEscolherPaciente'
 import DialogoNovoDocumento from '../espaco/DialogoNovoDocumento'
 import { instalarNucleoFalso } from '../teste/nucleoFalso'
 import { esperarRespostas } from '../teste/tela'
-import { registrarEditavel, type Vista } from './paginaPresa'
+import { registrarEditavel, segurarAteAbrir, type Vista } from './paginaPresa'
 import { usarPergunta, type Perguntar } from './pergunta'
 
 afterEach(() => {
@@ -258,5 +258,53 @@ describe('an editor whose tab is behind another takes no edit', () => {
     expect([focos.aba, focos.lado]).toEqual([0, 0])
     expect(document.activeElement).toBe(screen.getByLabelText('campo'))
     expect([editavel('aba'), editavel('lado')]).toEqual(['true', 'true'])
+  })
+})
+
+describe('something new chosen in a box holds every editor until its opening ends', () => {
+  const dialogo = <CaixaModal titulo="Novo documento" fechar={fechar}><button type="button">Documento em branco</button></CaixaModal>
+
+  it('the box goes at the choice: no editor takes an edit nor the caret until the opening ends; then the caret goes back as after a box', async () => {
+    const aba = abaFalsa()
+    const vista = render(<Abas aba={aba} />)
+    cursorEm('aba')
+    vista.rerender(<><Abas aba={aba} />{dialogo}</>)
+    const soltar = segurarAteAbrir()
+    vista.rerender(<Abas aba={aba} />)
+    await esperarRespostas()
+    expect([editavel('aba'), editavel('lado'), focos.aba]).toEqual(['false', 'false', 0])
+    // A failure, or something already open shown: nothing covers the editor, which has its caret again.
+    soltar()
+    soltar()
+    await esperarRespostas()
+    expect([editavel('aba'), editavel('lado'), focos.aba, focos.lado]).toEqual(['true', 'true', 1, 0])
+  })
+
+  it('the new tab in front of the caret\'s editor: that one stays held and is given no caret, the one beside takes edits', async () => {
+    const aba = abaFalsa()
+    const vista = render(<><Abas aba={aba} />{dialogo}</>)
+    cursorEm('aba')
+    vista.rerender(<><Abas aba={aba} />{dialogo}</>)
+    const soltar = segurarAteAbrir()
+    vista.rerender(<Abas aba={aba} />)
+    await esperarRespostas()
+    aba.mudar(false)
+    soltar()
+    await esperarRespostas()
+    expect([editavel('aba'), editavel('lado'), focos.aba, focos.lado]).toEqual(['false', 'true', 0, 0])
+  })
+
+  it('an opening chosen with no box open holds too, and a box that comes and goes meanwhile releases nothing', async () => {
+    render(<Abas aba={abaFalsa()} />)
+    cursorEm('lado')
+    const soltar = segurarAteAbrir()
+    expect([editavel('aba'), editavel('lado')]).toEqual(['false', 'false'])
+    act(() => void perguntar('Voltar?'))
+    fireEvent.click(screen.getByRole('button', { name: 'OK' }))
+    await esperarRespostas()
+    expect([editavel('aba'), editavel('lado'), focos.lado]).toEqual(['false', 'false', 0])
+    soltar()
+    await esperarRespostas()
+    expect([editavel('aba'), editavel('lado'), focos.lado]).toEqual(['true', 'true', 1])
   })
 })

@@ -9,7 +9,13 @@
 // - while the part of the page that holds it is out of view (a tab behind another is kept
 //   rendered, with its text and selection): the page's selection and the focus are taken out of
 //   it as it goes, and it takes edits again once it is shown and no box is open. A click in it
-//   then puts the caret where clicked.
+//   then puts the caret where clicked;
+// - from the moment the user chooses in a box to open something new (a document, a template, a
+//   patient's page) until that opening ends: the box goes first and the new tab comes only after
+//   the core's (or the platform's) answer, and meanwhile the document the new tab will cover is
+//   still in view. Keys typed then go nowhere. Once the new tab is in front, the document it
+//   covers is held as out of view (the rule before this one); if the opening failed or showed
+//   something already open, the caret goes back as after a box.
 
 import { createContext, useLayoutEffect, useState } from 'react'
 
@@ -34,14 +40,16 @@ export interface Editavel {
 
 // Each registered editor, and whether it is held now.
 const editaveis = new Map<Editavel, { preso: boolean }>()
+// The boxes open and the openings under way, each holding the page.
 let caixas = 0
-// Every editor held for a box: from the first box's opening until the last one's release.
-let porCaixa = false
-// The editor that held the caret when the first box opened.
+let aberturas = 0
+// Every editor held for a box or an opening: from the first one's start until the last one's end.
+let paginaSegura = false
+// The editor that held the caret when the first of them started.
 let comCursor: Editavel | null = null
-// The last box went and the editors are not yet given back (that happens once the page's current
-// task is done, so that a box taken down and put up again at once, as React's checks do in
-// development, holds on with the same caret).
+// The last of them ended and the editors are not yet given back (that happens once the page's
+// current task is done, so that a box taken down and put up again at once, as React's checks do
+// in development, holds on with the same caret).
 let soltando = false
 
 const mostrado = (editavel: Editavel) => editavel.vista?.mostrada() ?? true
@@ -63,7 +71,7 @@ function ajustar(editavel: Editavel) {
   const registro = editaveis.get(editavel)
   if (!registro) return
   const visto = mostrado(editavel)
-  const preso = porCaixa || !visto
+  const preso = paginaSegura || !visto
   if (preso !== registro.preso) {
     registro.preso = preso
     editavel.prender(preso)
@@ -96,28 +104,34 @@ function editavelComCursor(): Editavel | null {
   return null
 }
 
-function abrir(cursor: Editavel | null): () => void {
-  if (caixas++ === 0) {
+// Holds the page from now until the returned function is called (once; a second call does
+// nothing), for a box or for an opening.
+function segurar(cursor: Editavel | null, porAbertura: boolean): () => void {
+  if (caixas + aberturas === 0) {
     if (soltando) {
       soltando = false // still held, with the caret of before
     } else {
       comCursor = cursor
-      porCaixa = true
+      paginaSegura = true
       for (const editavel of editaveis.keys()) ajustar(editavel)
     }
   }
-  let aberta = true
+  if (porAbertura) aberturas++
+  else caixas++
+  let segura = true
   return () => {
-    if (!aberta) return
-    aberta = false
-    if (--caixas > 0) return
+    if (!segura) return
+    segura = false
+    if (porAbertura) aberturas--
+    else caixas--
+    if (caixas + aberturas > 0) return
     soltando = true
     queueMicrotask(() => {
       if (!soltando) return
       soltando = false
       const volta = comCursor
       comCursor = null
-      porCaixa = false
+      paginaSegura = false
       for (const editavel of editaveis.keys()) ajustar(editavel)
       const semFoco = document.activeElement === null || document.activeElement === document.body
       if (volta && editaveis.has(volta) && volta.elemento() && semFoco && mostrado(volta)) volta.focar()
@@ -125,9 +139,17 @@ function abrir(cursor: Editavel | null): () => void {
   }
 }
 
+// Holds every editor of the window from the user's choice of something new to open until the
+// returned function is called, when the opening has ended however it ended (its tab in front, a
+// failure, something already open shown). Called as the choice is made, before the box that
+// offered it goes: its release then gives nothing back while the opening is under way.
+export function segurarAteAbrir(): () => void {
+  return segurar(editavelComCursor(), true)
+}
+
 // Holds every editor of the window while the calling box is shown. Where the caret is is read as
 // the box is first drawn, before any of its controls takes the focus.
 export function usarPaginaPresa(): void {
   const [cursor] = useState(editavelComCursor)
-  useLayoutEffect(() => abrir(cursor), [cursor])
+  useLayoutEffect(() => segurar(cursor, false), [cursor])
 }

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import type { Editor } from '@tiptap/core'
-import { act, cleanup, render } from '@testing-library/react'
+import { act, cleanup, fireEvent, render } from '@testing-library/react'
 import type { DockviewApi } from 'dockview'
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest'
 import { instalarNucleoFalso } from '../teste/nucleoFalso'
@@ -63,5 +63,20 @@ describe('an editor whose tab is behind another takes no edit', () => {
     await esperarRespostas()
     expect(api.groups).toHaveLength(2)
     expect(editaveis('Carta', 'Notas')).toEqual(['Carta: true/true', 'Notas: true/true'])
+  })
+
+  it('a Shift+click on another tab\'s header floats nothing over the document: that tab comes in front and the document behind is held', async () => {
+    const api = await abrirAbas('Carta', 'Notas')
+    act(() => api.getPanel('Carta')!.api.setActive())
+    const cabecalho = [...document.querySelectorAll<HTMLElement>('.dv-tab')].find((t) => t.textContent?.includes('Notas'))!
+    act(() => {
+      fireEvent.pointerDown(cabecalho, { button: 0, shiftKey: true })
+      fireEvent.pointerUp(cabecalho, { button: 0, shiftKey: true })
+      fireEvent.click(cabecalho, { button: 0, shiftKey: true })
+    })
+    // The library brings a tab forward at the next frame after the press.
+    await act(() => new Promise((r) => requestAnimationFrame(r)))
+    expect(api.groups.map((g) => g.api.location.type)).toEqual(['grid'])
+    expect(editaveis('Carta', 'Notas')).toEqual(['Carta: false/false', 'Notas: true/true'])
   })
 })

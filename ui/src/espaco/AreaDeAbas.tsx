@@ -115,6 +115,10 @@ export default function AreaDeAbas({ aoPronto, aoMudarAtiva }: Props) {
         watermarkComponent={NenhumDocumento}
         theme={themeLight}
         defaultRenderer="always"
+        // A Shift+click or Shift+drag on a tab would otherwise float it over the other groups:
+        // the document under it would keep the focus and take keys typed at text the user can no
+        // longer see. Tabs are placed by dragging and splitting only.
+        disableFloatingGroups
         onReady={(evento) => {
           aoPronto(evento.api)
           evento.api.onDidActivePanelChange((e) => aoMudarAtiva(e.panel?.id))

@@ -1,8 +1,10 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
+import { useEffect } from 'react'
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest'
+import { registrarEditavel } from '../comum/paginaPresa'
 import { esperarRespostas } from '../teste/tela'
-import { instalarNucleoFalso } from '../teste/nucleoFalso'
+import { adiado, instalarNucleoFalso } from '../teste/nucleoFalso'
 import AreaDeTrabalho from './AreaDeTrabalho'
 
 // The lazily loaded parts are loaded once up front, so that a render settles within
@@ -194,6 +196,101 @@ describe('the workspace with a stand-in core', () => {
     expect(screen.queryByTestId('editor')).toBeNull()
     expect(n.nomes()[0]).toBe('apagar_documento')
     expect(screen.getByText('Sem documentos.')).toBeTruthy()
+  })
+})
+
+// An editor of the window as the page's hold sees it ("Carta", in view beside the tab area): it
+// takes edits while `contenteditable` is "true"; `focos` counts the carets given back to it.
+let focos = 0
+function Carta() {
+  useEffect(() => {
+    const elemento = () => document.getElementById('carta')
+    focos = 0
+    return registrarEditavel({
+      elemento,
+      prender: (preso) => elemento()?.setAttribute('contenteditable', String(!preso)),
+      focar: () => void focos++,
+    })
+  }, [])
+  return (
+    <div id="carta" contentEditable suppressContentEditableWarning>
+      Carta de hoje.
+    </div>
+  )
+}
+const cartaEditavel = () => document.getElementById('carta')!.getAttribute('contenteditable')
+
+// Each way of choosing something new in a dialog: how the dialog is opened, the choice, and the
+// command whose answer the new tab waits for (for a new patient, its folder's documents: the
+// dialog closes once the folder is made, and the patient's page comes after that reply).
+const ESCOLHAS: [string, () => void, string][] = [
+  ['"Documento em branco"', () => fireEvent.click(screen.getByText('+ Documento')), 'novo_documento'],
+  ['a template', () => fireEvent.click(screen.getByText('+ Documento')), 'novo_de_modelo'],
+  ['"Criar só com o nome"', () => fireEvent.click(screen.getByText('+ Paciente')), 'documentos'],
+]
+const CLIQUE: Record<string, () => void> = {
+  novo_documento: () => fireEvent.click(screen.getByText('Documento em branco')),
+  novo_de_modelo: () => fireEvent.click(screen.getByText('Declaração')),
+  documentos: () => {
+    fireEvent.change(screen.getByPlaceholderText('Nome do paciente'), { target: { value: 'Bia Lima' } })
+    fireEvent.click(screen.getByText('Criar só com o nome'))
+  },
+}
+
+describe('something new chosen in a dialog', () => {
+  it.each(ESCOLHAS)('%s: from the choice until the answer no editor takes an edit or the caret; a success or a failure ends the hold', async (_nome, abrirDialogo, comando) => {
+    for (const falha of [false, true]) {
+      const resposta = adiado()
+      let escolhido = false
+      const segurado = <T,>(valor: T) => () => (escolhido ? resposta.promessa.then(() => valor) : valor)
+      nucleo({
+        novo_documento: () => ((escolhido = true), resposta.promessa.then(() => `${PASTA}/Anotações.md`)),
+        novo_de_modelo: () => ((escolhido = true), resposta.promessa.then(() => ({ caminho: `${PASTA}/D.md`, aviso: null }))),
+        criar_paciente: () => ((escolhido = true), PASTA),
+        ...(comando === 'documentos' ? { documentos: segurado([]) } : {}),
+      })
+      const vista = render(
+        <>
+          <Carta />
+          <AreaDeTrabalho conectado={false} setErro={() => {}} />
+        </>,
+      )
+      await esperarRespostas()
+      if (comando !== 'documentos') fireEvent.click(screen.getByLabelText('Mostrar documentos'))
+      await esperarRespostas()
+      document.getSelection()!.collapse(document.getElementById('carta')!.firstChild!, 5)
+      abrirDialogo()
+      await esperarRespostas()
+      CLIQUE[comando]()
+      await esperarRespostas()
+      expect(screen.queryByRole('dialog')).toBeNull()
+      expect([cartaEditavel(), focos]).toEqual(['false', 0])
+      if (falha) resposta.rejeitar('Não foi possível.')
+      else resposta.resolver(null)
+      await esperarRespostas()
+      await esperarRespostas()
+      // In view (nothing covers it here), the editor has its caret back.
+      expect([cartaEditavel(), focos]).toEqual(['true', 1])
+      vista.unmount()
+    }
+  })
+})
+
+describe('the workspace taken down while something new opens (the vault locked)', () => {
+  it('lets its hold go: the next editor of the window takes edits', async () => {
+    nucleo({ novo_documento: () => new Promise(() => {}) })
+    const vista = render(<AreaDeTrabalho conectado={false} setErro={() => {}} />)
+    await esperarRespostas()
+    fireEvent.click(screen.getByLabelText('Mostrar documentos'))
+    await esperarRespostas()
+    fireEvent.click(screen.getByText('+ Documento'))
+    await esperarRespostas()
+    fireEvent.click(screen.getByText('Documento em branco'))
+    await esperarRespostas()
+    vista.unmount()
+    render(<Carta />)
+    await esperarRespostas()
+    expect(cartaEditavel()).toBe('true')
   })
 })
 

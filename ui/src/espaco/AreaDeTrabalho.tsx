@@ -6,6 +6,7 @@ import type { DockviewApi } from 'dockview'
 import { Suspense, lazy, useCallback, useEffect, useMemo, useRef, useState } from 'react'
 import { AcoesDoCofre, type AcoesDoCofreValor, type ItemDoCofre, type OpcoesDeAbertura } from '../comum/acoes'
 import { lerNomeDocumento, nomeSemSufixo } from '../comum/nomes'
+import { segurarAteAbrir } from '../comum/paginaPresa'
 import { encerrarCongelamento } from '../documento/congelar'
 import { descarregar } from '../documento/descarregar'
 import { liberarImagens } from '../documento/imagens'
@@ -68,6 +69,27 @@ export default function AreaDeTrabalho({ conectado, setErro }: Props) {
   )
   const pastasAtuais = useRef(pastas)
   pastasAtuais.current = pastas
+
+  // The holds of the openings under way (`segurarAteAbrir`), each also let go with the workspace:
+  // one whose answer or tab area never comes (the vault locked meanwhile) must not hold the next
+  // workspace's editors.
+  const aberturas = useRef(new Set<() => void>())
+  useEffect(() => {
+    const emCurso = aberturas.current
+    return () => {
+      for (const soltar of emCurso) soltar()
+      emCurso.clear()
+    }
+  }, [])
+  const segurarEnquantoAbre = useCallback(() => {
+    const soltarAPagina = segurarAteAbrir()
+    const soltar = () => {
+      aberturas.current.delete(soltar)
+      soltarAPagina()
+    }
+    aberturas.current.add(soltar)
+    return soltar
+  }, [])
 
   const achados = usarBuscaDeDocumentos(busca, versao, setErro)
 
@@ -201,24 +223,28 @@ export default function AreaDeTrabalho({ conectado, setErro }: Props) {
     [conectado, pastas, versao, abrirItem, mudou, alternarAtivo, setErro],
   )
 
-  // A. New patient.
+  // A. New patient. The page stays held from the choice until the patient's page is in front
+  // (or the creation failed), so that nothing typed meanwhile lands in the document it covers.
   const criarPaciente = async (nome: string, id: string | null) => {
-    let caminho: string
+    const soltar = segurarEnquantoAbre()
     try {
-      caminho = (await comandos.criarPaciente(nome, id)) as string
-    } catch (falha) {
-      avisarFalha(falha)
-      return
-    }
-    setNovoPaciente(false)
-    try {
+      let caminho: string
+      try {
+        caminho = (await comandos.criarPaciente(nome, id)) as string
+      } catch (falha) {
+        avisarFalha(falha)
+        return
+      }
+      setNovoPaciente(false)
       const lista = await lerPacientes()
       setAbertas((atuais) => new Set(atuais).add(caminho))
       await lerDocumentos(caminho)
       const criado = lista.find((p) => p.caminho === caminho)
-      if (criado) abrirPaciente(criado)
+      if (criado) abrirPacienteNaArea(api ?? (await areaPronta.promise), criado)
     } catch (falha) {
       avisarFalha(falha)
+    } finally {
+      soltar()
     }
   }
 
@@ -234,8 +260,10 @@ export default function AreaDeTrabalho({ conectado, setErro }: Props) {
     await mudou()
   }
 
-  // D. New document, blank or from a template.
+  // D. New document, blank or from a template. As for a new patient, the page stays held from the
+  // choice until the new tab is in front or the creation failed.
   const criarDocumento = async (pasta: string, modelo: Modelo | null) => {
+    const soltar = segurarEnquantoAbre()
     setPastaNovoDoc(undefined)
     try {
       let criado: DocumentoCriado
@@ -250,11 +278,14 @@ export default function AreaDeTrabalho({ conectado, setErro }: Props) {
       )
     } catch (falha) {
       avisarFalha(falha)
+    } finally {
+      soltar()
     }
   }
   const editarModelo = (caminho: string) => {
+    const soltar = segurarEnquantoAbre()
     setPastaNovoDoc(undefined)
-    void abrirItem('', { caminho, nome: ultimoSegmento(caminho), tipo: 'md' })
+    void abrirItem('', { caminho, nome: ultimoSegmento(caminho), tipo: 'md' }).finally(soltar)
   }
 
   // E. Rename a document.
