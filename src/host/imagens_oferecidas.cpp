@@ -128,7 +128,8 @@ Bytes ler_arquivo_oferecido(const std::filesystem::path& caminho) {
     Bytes bytes;
     std::array<std::uint8_t, 65536> bloco{};
     while (bytes.size() <= LIMITE_DA_IMAGEM) {
-        const ssize_t n = ::read(fd.get(), bloco.data(), bloco.size());
+        const std::size_t falta = std::min<std::size_t>(bloco.size(), LIMITE_DA_IMAGEM + 1 - bytes.size());
+        const ssize_t n = ::read(fd.get(), bloco.data(), falta);
         if (n < 0) {
             if (errno == EINTR) continue;
             throw erro_do_sistema(errno, caminho);
