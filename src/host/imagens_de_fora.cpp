@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <variant>
 
 namespace quintara {
@@ -24,25 +25,64 @@ constexpr char ENTREGAR[] = "const f = window.cofreImagensDeFora; if (f) f.entre
 // Where a dropped list of addresses waits, on the drag itself, until the drop.
 constexpr char ENDERECOS_DO_ARRASTO[] = "cofre-enderecos-oferecidos";
 
-// What the window's handlers need.
+// How long keys typed after a paste key wait for the paste to go first, at most: a clipboard
+// owner that does not answer must not hold the keyboard.
+constexpr guint ESPERA_DAS_TECLAS_MS = 2000;
+
+// What the window's handlers need; lives as long as the view.
 struct Recepcao {
+    GtkWidget* janela;
     WebKitWebView* vista;
     std::string rotulo;
     Despachar despachar;
+    // Keys typed while a paste waits to learn what the clipboard holds: they follow the paste, in
+    // their order, once it has gone to the page.
+    bool colando = false;
+    std::vector<GdkEvent*> retidas;
+    guint prazo = 0;
+
+    Recepcao(GtkWidget* janela_, WebKitWebView* vista_, std::string rotulo_, Despachar despachar_)
+        : janela(janela_), vista(vista_), rotulo(std::move(rotulo_)), despachar(std::move(despachar_)) {}
+    Recepcao(const Recepcao&) = delete;
+    Recepcao& operator=(const Recepcao&) = delete;
+    ~Recepcao() {
+        if (prazo) g_source_remove(prazo);
+        for (GdkEvent* tecla : retidas) gdk_event_free(tecla);
+    }
 };
 
-// One paste or drop, from the user's act until the editor has its answer. Holds the view, which
-// is let go on the main thread whichever thread drops the last hold.
+// The keys held behind a paste go on, as if typed now.
+void soltar_teclas(Recepcao& recepcao) {
+    if (!recepcao.colando) return;
+    recepcao.colando = false;
+    if (recepcao.prazo) g_source_remove(std::exchange(recepcao.prazo, 0));
+    // Another paste among them holds the ones after it again.
+    for (GdkEvent* tecla : std::exchange(recepcao.retidas, {})) {
+        gtk_main_do_event(tecla);
+        gdk_event_free(tecla);
+    }
+}
+
+void reter_teclas(Recepcao& recepcao) {
+    recepcao.colando = true;
+    recepcao.prazo = g_timeout_add(ESPERA_DAS_TECLAS_MS, +[](gpointer r) -> gboolean {
+        auto& esperando = *static_cast<Recepcao*>(r);
+        esperando.prazo = 0;
+        soltar_teclas(esperando);
+        return G_SOURCE_REMOVE;
+    }, &recepcao);
+}
+
+// One paste or drop, from the user's act until the editor has its answer. Holds the view (and so
+// its Recepcao), which is let go on the main thread whichever thread drops the last hold.
 struct Entrada {
     WebKitWebView* vista;
-    std::string rotulo;
-    Despachar despachar;
-    GtkClipboard* area = nullptr;
+    Recepcao* recepcao;
+    GtkClipboard* area = nullptr;  // a paste's
     std::vector<std::string> alvos;
 
-    Entrada(const Recepcao& recepcao, GtkClipboard* area_)
-        : vista(WEBKIT_WEB_VIEW(g_object_ref(recepcao.vista))), rotulo(recepcao.rotulo),
-          despachar(recepcao.despachar), area(area_) {}
+    Entrada(Recepcao& recepcao_, GtkClipboard* area_)
+        : vista(WEBKIT_WEB_VIEW(g_object_ref(recepcao_.vista))), recepcao(&recepcao_), area(area_) {}
     Entrada(const Entrada&) = delete;
     Entrada& operator=(const Entrada&) = delete;
     ~Entrada() {
@@ -90,6 +130,7 @@ std::string conteudo_de(GtkSelectionData* dados) {
 
 void colar_como_sempre(const EntradaPtr& entrada) {
     webkit_web_view_execute_editing_command(entrada->vista, WEBKIT_EDITING_COMMAND_PASTE);
+    soltar_teclas(*entrada->recepcao);
 }
 
 // The page's answer to `pedir`: the editor, or nothing when no editor takes images there.
@@ -132,6 +173,8 @@ void pedir_editor(const EntradaPtr& entrada, const char* modo, double x, double 
             if (erro) g_error_free(erro);
             const std::optional<Editor> editor = editor_da_resposta(valor);
             if (valor) g_object_unref(valor);
+            // An editor took it: the keys after it go on while the images are stored.
+            if (editor && pedido->entrada->area) soltar_teclas(*pedido->entrada->recepcao);
             pedido->depois(editor);
         },
         new Pedido{entrada, std::move(depois)});
@@ -173,13 +216,13 @@ void guardar(const EntradaPtr& entrada, const Editor& editor, std::vector<Item> 
             .comando = "colar_imagem",
             .corpo = std::move(std::get<Bytes>(itens[i])),
             .cabecalhos = {{"destino", codificar_para_url(editor.destino)}},
-            .janela = entrada->rotulo,
+            .janela = entrada->recepcao->rotulo,
             .responder = Respondedor([respondido, i](Resposta resposta) {
                 principal::enviar([respondido, i, resposta = std::move(resposta)]() mutable {
                     respondido(i, std::move(resposta));
                 });
             })};
-        entrada->despachar(std::move(requisicao), propria);
+        entrada->recepcao->despachar(std::move(requisicao), propria);
     }
 }
 
@@ -266,14 +309,56 @@ void ao_receber_alvos(GtkClipboard* area, GdkAtom* alvos, gint quantos, gpointer
     colar_sem_arquivos(entrada);
 }
 
-gboolean ao_apertar_tecla(GtkWidget* janela, GdkEventKey* tecla, gpointer d) {
-    const auto* recepcao = static_cast<Recepcao*>(d);
-    if (!tecla_de_colar(tecla)) return FALSE;
-    if (gtk_window_get_focus(GTK_WINDOW(janela)) != GTK_WIDGET(recepcao->vista)) return FALSE;
+// A paste the user made, by a key or the context menu. Another program's clipboard is asked
+// what it holds first; this program's stays the web view's, as does a paste into a field.
+void colar(Recepcao& recepcao) {
+    if (area_deste_programa(recepcao.janela)) {
+        webkit_web_view_execute_editing_command(recepcao.vista, WEBKIT_EDITING_COMMAND_PASTE);
+        return;
+    }
+    GtkClipboard* area = gtk_widget_get_clipboard(recepcao.janela, GDK_SELECTION_CLIPBOARD);
+    if (!recepcao.colando) reter_teclas(recepcao);
+    gtk_clipboard_request_targets(area, ao_receber_alvos, new EntradaPtr(std::make_shared<Entrada>(recepcao, area)));
+}
+
+gboolean ao_tecla(GtkWidget* janela, GdkEventKey* tecla, gpointer d) {
+    auto& recepcao = *static_cast<Recepcao*>(d);
+    if (recepcao.colando) {
+        recepcao.retidas.push_back(gdk_event_copy(reinterpret_cast<GdkEvent*>(tecla)));
+        return TRUE;
+    }
+    if (tecla->type != GDK_KEY_PRESS || !tecla_de_colar(tecla)) return FALSE;
+    if (gtk_window_get_focus(GTK_WINDOW(janela)) != GTK_WIDGET(recepcao.vista)) return FALSE;
+    // This program's clipboard: the web view's own paste, at once.
     if (area_deste_programa(janela)) return FALSE;
-    GtkClipboard* area = gtk_widget_get_clipboard(janela, GDK_SELECTION_CLIPBOARD);
-    gtk_clipboard_request_targets(area, ao_receber_alvos, new EntradaPtr(std::make_shared<Entrada>(*recepcao, area)));
-    return TRUE;  // the paste goes on once the clipboard has said what it holds
+    colar(recepcao);
+    return TRUE;
+}
+
+// The context menu's "Colar" pastes as the keys do.
+gboolean ao_abrir_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer d) {
+    for (GList* i = webkit_context_menu_get_items(menu); i; i = i->next) {
+        auto* item = static_cast<WebKitContextMenuItem*>(i->data);
+        if (webkit_context_menu_item_get_stock_action(item) != WEBKIT_CONTEXT_MENU_ACTION_PASTE) continue;
+        GSimpleAction* acao = g_simple_action_new("colar", nullptr);
+        g_simple_action_set_enabled(acao, g_action_get_enabled(webkit_context_menu_item_get_gaction(item)));
+        g_signal_connect(acao, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer r) {
+                             colar(*static_cast<Recepcao*>(r));
+                         }),
+                         d);
+        // The web view's own words for it, in the user's language.
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        GtkAction* original = webkit_context_menu_item_get_action(item);
+        const std::string rotulo = original && gtk_action_get_label(original) ? gtk_action_get_label(original) : "_Colar";
+        G_GNUC_END_IGNORE_DEPRECATIONS
+        const gint posicao = g_list_position(webkit_context_menu_get_items(menu), i);
+        webkit_context_menu_insert(
+            menu, webkit_context_menu_item_new_from_gaction(G_ACTION(acao), rotulo.c_str(), nullptr), posicao);
+        webkit_context_menu_remove(menu, item);
+        g_object_unref(acao);
+        break;
+    }
+    return FALSE;
 }
 
 // The web view asks for the dragged data as the drag comes in; a list of addresses from another
@@ -287,7 +372,7 @@ void ao_receber_arrasto(GtkWidget*, GdkDragContext* arrasto, gint, gint, GtkSele
 }
 
 gboolean ao_soltar(GtkWidget* vista, GdkDragContext* arrasto, gint x, gint y, guint tempo, gpointer d) {
-    const auto* recepcao = static_cast<Recepcao*>(d);
+    auto& recepcao = *static_cast<Recepcao*>(d);
     // A drag that started in this program (an image moved within the text) is the page's own.
     if (gtk_drag_get_source_widget(arrasto)) return FALSE;
     const auto* enderecos = static_cast<const std::string*>(g_object_get_data(G_OBJECT(arrasto), ENDERECOS_DO_ARRASTO));
@@ -297,7 +382,7 @@ gboolean ao_soltar(GtkWidget* vista, GdkDragContext* arrasto, gint x, gint y, gu
     // Taken here: the web view would write the files' addresses into the text.
     gtk_drag_finish(arrasto, TRUE, FALSE, tempo);
     const double zoom = webkit_web_view_get_zoom_level(WEBKIT_WEB_VIEW(vista));
-    auto entrada = std::make_shared<Entrada>(*recepcao, nullptr);
+    auto entrada = std::make_shared<Entrada>(recepcao, nullptr);
     pedir_editor(entrada, "soltar", x / zoom, y / zoom,
                  [entrada, arquivos = std::move(arquivos)](std::optional<Editor> editor) mutable {
                      // Dropped where no editor takes images: nothing is stored.
@@ -309,10 +394,12 @@ gboolean ao_soltar(GtkWidget* vista, GdkDragContext* arrasto, gint x, gint y, gu
 }  // namespace
 
 void receber_imagens_de_fora(GtkWindow* janela, WebKitWebView* vista, std::string rotulo, Despachar despachar) {
-    auto* recepcao = new Recepcao{vista, std::move(rotulo), std::move(despachar)};
+    auto* recepcao = new Recepcao(GTK_WIDGET(janela), vista, std::move(rotulo), std::move(despachar));
     g_object_set_data_full(G_OBJECT(vista), "cofre-recepcao-de-imagens", recepcao,
                            +[](gpointer r) { delete static_cast<Recepcao*>(r); });
-    g_signal_connect(janela, "key-press-event", G_CALLBACK(ao_apertar_tecla), recepcao);
+    g_signal_connect(janela, "key-press-event", G_CALLBACK(ao_tecla), recepcao);
+    g_signal_connect(janela, "key-release-event", G_CALLBACK(ao_tecla), recepcao);
+    g_signal_connect(vista, "context-menu", G_CALLBACK(ao_abrir_menu), recepcao);
     // Before the view's own handlers, which run last.
     g_signal_connect(vista, "drag-data-received", G_CALLBACK(ao_receber_arrasto), recepcao);
     g_signal_connect(vista, "drag-drop", G_CALLBACK(ao_soltar), recepcao);
