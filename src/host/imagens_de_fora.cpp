@@ -184,7 +184,8 @@ void entregar(const EntradaPtr& entrada, std::int32_t id, const Json& resultado)
     GVariantDict argumentos;
     g_variant_dict_init(&argumentos, nullptr);
     g_variant_dict_insert(&argumentos, "id", "i", id);
-    g_variant_dict_insert(&argumentos, "resultado", "s", resultado.dump().c_str());
+    const std::string texto = resultado.dump(-1, ' ', false, Json::error_handler_t::replace);
+    g_variant_dict_insert(&argumentos, "resultado", "s", texto.c_str());
     // The page's failure to take it has nowhere else to be shown.
     webkit_web_view_call_async_javascript_function(entrada->vista, ENTREGAR, -1, g_variant_dict_end(&argumentos),
                                                    nullptr, nullptr, nullptr, nullptr, nullptr);
