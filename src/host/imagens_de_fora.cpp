@@ -110,9 +110,11 @@ bool tecla_de_colar(const GdkEventKey* tecla) {
 }
 
 // A clipboard that a window of this program owns holds what a page put there: the page reads it
-// as always, and the host reads nothing.
+// as always, and the host reads nothing. GDK also knows other programs' windows it has met (a
+// clipboard owner asked once before): those are foreign.
 bool area_deste_programa(GtkWidget* janela) {
-    return gdk_selection_owner_get_for_display(gtk_widget_get_display(janela), GDK_SELECTION_CLIPBOARD) != nullptr;
+    GdkWindow* dono = gdk_selection_owner_get_for_display(gtk_widget_get_display(janela), GDK_SELECTION_CLIPBOARD);
+    return dono && gdk_window_get_window_type(dono) != GDK_WINDOW_FOREIGN;
 }
 
 std::string nome_do_alvo(GdkAtom alvo) {
