@@ -5,6 +5,7 @@
 #include "host/baixar.hpp"
 #include "host/esquemas.hpp"
 #include "host/fechar_documento.hpp"
+#include "host/imagens_de_fora.hpp"
 #include "host/impressao.hpp"
 #include "host/navegacao.hpp"
 #include "host/principal.hpp"
@@ -172,6 +173,9 @@ void Anfitriao::abrir_aqui(const DescricaoJanela& descricao) {
                                  automacao, nullptr));
     gtk_container_add(GTK_CONTAINER(janela), GTK_WIDGET(vista));
     permitir_copiar(vista);
+    if (descricao.rotulo == ROTULO_PRINCIPAL || descricao.rotulo.starts_with(PREFIXO_DOCUMENTO)) {
+        receber_imagens_de_fora(janela, vista, descricao.rotulo, configuracao_.despachar);
+    }
 
     janelas_.push_back(std::make_unique<JanelaGtk>(JanelaGtk{this, descricao.rotulo, janela, vista, ++series_}));
     JanelaGtk* registro = janelas_.back().get();

@@ -21,8 +21,10 @@ import {
   fonteDoAnexo,
   imagemColadaDaWeb,
   pastaDoCaminho,
+  pastaDosAnexos,
   redesenharImagem,
 } from './imagens'
+import { registrarReceptor } from './imagensDeFora'
 import { imprimirElemento } from './imprimir'
 import { recusarEdicoes } from './recusarEdicoes'
 import { lerTexto } from './textoAntecipado'
@@ -143,7 +145,7 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
   const inserirImagens = useCallback(
     async (origem: 'escolher' | File[]) => {
       if (congelado.current) return
-      const destino = pastaDoCaminho(atual.current.caminho) + '/anexos'
+      const destino = pastaDosAnexos(atual.current.caminho)
       try {
         const caminhos =
           origem === 'escolher'
@@ -286,6 +288,17 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
         if (ed && !ed.isDestroyed && ed.isInitialized) ed.view.focus()
       },
     })
+    // Images another program hands over come through the host, to this editor only while it
+    // would take them from a paste or a drop of its own.
+    const soltarReceptor = registrarReceptor({
+      elemento: () => area.current,
+      destino: () => {
+        const recusa = atual.current.modelo || carregando.current || congelado.current || preso.current
+        return recusa ? null : pastaDosAnexos(atual.current.caminho)
+      },
+      receber: inserirCaminhos,
+      falhar: falhou,
+    })
     const teclas = (evento: KeyboardEvent) => {
       if (!(evento.ctrlKey || evento.metaKey) || evento.key.toLowerCase() !== 's') return
       evento.preventDefault()
@@ -298,12 +311,13 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
       soltarRegistro()
       soltarTranca()
       soltarEdicao()
+      soltarReceptor()
       vivo.current = false
       clearTimeout(relogio.current)
       // The closing save, with the text of this moment; its outcome has no place to be shown.
       if (mudou.current && !desarmado.current) void salvarAgora()
     }
-  }, [caminho, vista, descarregarEste, salvarAgora, congelarEste, descongelarEste, ajustarEdicao])
+  }, [caminho, vista, descarregarEste, salvarAgora, congelarEste, descongelarEste, ajustarEdicao, inserirCaminhos, falhou])
 
   async function alternarVersoes() {
     if (versoes) return setVersoes(null)

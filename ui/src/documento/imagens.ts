@@ -47,6 +47,11 @@ export function pastaDoCaminho(caminho: string): string {
   return barra < 0 ? '' : caminho.slice(0, barra)
 }
 
+// Where the editor stores the images it inserts: "anexos" beside the document.
+export function pastaDosAnexos(caminho: string): string {
+  return pastaDoCaminho(caminho) + '/anexos'
+}
+
 // A source names a vault file only when it is relative: not empty, no scheme (a drive letter and
 // its colon count as one) and no leading slash or backslash.
 export function fonteRelativa(fonte: string | null | undefined): fonte is string {
