@@ -33,6 +33,8 @@ import { lerPng, pngDe } from './pixels.mjs'
 
 const PROGRAMA_DE_FORA = path.join(BUILD, 'programa-de-fora')
 const PACIENTE = 'Pacientes/Ana Lima (2024-05)'
+// The document `documento` of a patient of its own: each case stores into an "anexos" of its own.
+const doPaciente = (nome, documento) => `Pacientes/${nome} (2024-05)/${documento}.md`
 const MODELO = 'Modelos/Meus modelos/Atestado.md'
 // How long a change is given to show itself in the file (the autosave comes one second after it):
 // a pause that only leaves room for a save or a store that must not come.
@@ -165,6 +167,7 @@ function comOPrograma(iniciar) {
 
 // The document `relativo` written with `texto` before the program shows it.
 function escrever(contexto, relativo, texto) {
+  fs.mkdirSync(path.join(contexto.cofre, path.dirname(relativo)), { recursive: true })
   fs.writeFileSync(path.join(contexto.cofre, relativo), texto)
 }
 const lerArquivo = (contexto, relativo) => fs.readFileSync(path.join(contexto.cofre, relativo), 'utf8')
@@ -210,7 +213,7 @@ function anexosDe(contexto, relativo) {
 }
 // Every folder named anexos in the vault.
 const pastasDeAnexos = (contexto) =>
-  fs.readdirSync(contexto.cofre, { recursive: true }).filter((r) => path.basename(r) === 'anexos')
+  fs.readdirSync(contexto.cofre, { recursive: true }).filter((r) => path.basename(r) === 'anexos').sort()
 
 // The names of the images the saved text `texto` links, in its order, decoded.
 const imagensLigadas = (texto) => [...texto.matchAll(/!\[\]\(anexos\/([^)]+)\)/g)].map((m) => decodeURI(m[1]))
@@ -266,7 +269,7 @@ describe('images from another program reach the document', () => {
   const ler = (relativo) => () => lerArquivo(contexto, relativo)
 
   it('an image on the clipboard, as a screenshot tool leaves it, pasted with Ctrl+V: stored as the PNG offered, linked at the caret', async () => {
-    const relativo = `${PACIENTE}/Captura.md`
+    const relativo = doPaciente('Bruno Reis', 'Captura')
     escrever(contexto, relativo, '# Captura de tela\n\nAntes.\n')
     const fonte = naAreaDeTrabalho(contexto, 'captura.png', bytesDe(XADREZ))
     const outro = await iniciarDeFora('imagem', fonte)
@@ -291,7 +294,7 @@ describe('images from another program reach the document', () => {
   })
 
   it('an image offered only as image/bmp and image/tiff is stored as a PNG of the same pixels', async () => {
-    const relativo = `${PACIENTE}/Bitmap.md`
+    const relativo = doPaciente('Carla Dias', 'Bitmap')
     escrever(contexto, relativo, '# Bitmap\n\nAntes.\n')
     const outro = await iniciarDeFora('imagem-bmp-tiff', naAreaDeTrabalho(contexto, 'listras.png', bytesDe(LISTRAS)))
     const rotulo = await abrir(contexto, relativo, 'Antes.')
@@ -308,7 +311,7 @@ describe('images from another program reach the document', () => {
   })
 
   it('two image files copied in a file manager, pasted: two files stored byte for byte, linked at the caret in their order', async () => {
-    const relativo = `${PACIENTE}/Exames.md`
+    const relativo = doPaciente('Davi Souza', 'Exames')
     escrever(contexto, relativo, '# Exames\n\nResultados: e mais.\n')
     const primeira = naAreaDeTrabalho(contexto, 'raio x.png', bytesDe(LISTRAS))
     const segunda = naAreaDeTrabalho(contexto, 'ecografia.png', bytesDe(FAIXA))
@@ -327,9 +330,12 @@ describe('images from another program reach the document', () => {
     await fechar(contexto)
   })
 
-  for (const modo of ['arrastar-uri', 'arrastar-gerenciador']) {
+  for (const [modo, paciente] of [
+    ['arrastar-uri', 'Elisa Prado'],
+    ['arrastar-gerenciador', 'Fábio Nunes'],
+  ]) {
     it(`an image file dragged in (${modo}) onto the heading: stored, linked at the caret, the heading untouched`, async () => {
-      const relativo = `${PACIENTE}/Arrastada ${modo}.md`
+      const relativo = doPaciente(paciente, 'Ferida')
       escrever(contexto, relativo, '# Ferida na perna\n\nFoto de hoje:\n')
       const fonte = naAreaDeTrabalho(contexto, `ferida ${modo}.png`, bytesDe(FAIXA))
       const outro = await iniciarDeFora(modo, fonte)
@@ -350,7 +356,7 @@ describe('images from another program reach the document', () => {
   }
 
   it('a BMP file copied: the core\'s sentence in the status line, nothing stored or inserted', async () => {
-    const relativo = `${PACIENTE}/Bmp.md`
+    const relativo = doPaciente('Gina Alves', 'Desenho')
     const original = '# Desenho\n\nAntes.\n'
     escrever(contexto, relativo, original)
     const outro = await iniciarDeFora('arquivos', naAreaDeTrabalho(contexto, 'desenho.bmp', bmp()))
@@ -366,7 +372,7 @@ describe('images from another program reach the document', () => {
   })
 
   it('two files copied, the first gone before the paste: the system\'s sentence, nothing inserted, the other file stored', async () => {
-    const relativo = `${PACIENTE}/Sumida.md`
+    const relativo = doPaciente('Hugo Lopes', 'Fotos')
     const original = '# Fotos\n\nAntes.\n'
     escrever(contexto, relativo, original)
     const sumida = naAreaDeTrabalho(contexto, 'sumida.png', bytesDe(XADREZ))
@@ -393,13 +399,13 @@ describe('what must not change', () => {
   const ler = (relativo) => () => lerArquivo(contexto, relativo)
 
   it('text from another program pastes as text, and nothing is stored', async () => {
-    const relativo = `${PACIENTE}/Texto.md`
+    const relativo = doPaciente('Iara Melo', 'Recado')
     escrever(contexto, relativo, '# Recado\n\nAntes.\n')
     const outro = await iniciarDeFora('texto', ' Recado de outro programa')
     const rotulo = await abrir(contexto, relativo, 'Antes.')
     await colarNoFimDe(contexto, rotulo, 'Antes.')
     await esperarOArquivo(contexto, relativo, ler(relativo), (t) => t === '# Recado\n\nAntes. Recado de outro programa\n', 'the pasted text saved')
-    assert.deepEqual(pastasDeAnexos(contexto), [])
+    assert.deepEqual(anexosDe(contexto, relativo), {})
     await outro.parar()
     await fechar(contexto)
   })
@@ -408,6 +414,7 @@ describe('what must not change', () => {
     const original = '# Atestado\n\nAtesto que {{paciente}} esteve aqui.\n'
     escrever(contexto, MODELO, original)
     const fonte = naAreaDeTrabalho(contexto, 'modelo.png', bytesDe(XADREZ))
+    const antes = pastasDeAnexos(contexto)
     const imagem = await iniciarDeFora('imagem', fonte)
     const rotulo = await abrir(contexto, MODELO, 'esteve aqui')
     await colarNoFimDe(contexto, rotulo, 'esteve aqui')
@@ -417,13 +424,13 @@ describe('what must not change', () => {
     const arrasto = await iniciarDeFora('arrastar-gerenciador', fonte)
     await arrastarDeFora(arrasto, naTela(rotulo, await meioDoTitulo(contexto.app.driver)))
     await pausa(SALVARIA_MS)
-    assert.deepEqual(pastasDeAnexos(contexto), [])
+    assert.deepEqual(pastasDeAnexos(contexto), antes)
     await arrasto.parar()
     await fechar(contexto)
   })
 
   it("the page's own copy of a text/uri-list naming an image file, pasted, stores nothing", async () => {
-    const relativo = `${PACIENTE}/Copia.md`
+    const relativo = doPaciente('João Rocha', 'Cópia')
     const original = '# Cópia\n\nLinha copiada.\n'
     escrever(contexto, relativo, original)
     const fonte = naAreaDeTrabalho(contexto, 'da pagina.png', bytesDe(XADREZ))
@@ -442,7 +449,7 @@ describe('what must not change', () => {
     await esperar(() => driver.executeScript('return window.copiou === true'), "the page's copy")
     xdotool('key', 'ctrl+v')
     await pausa(SALVARIA_MS)
-    assert.deepEqual(pastasDeAnexos(contexto), [])
+    assert.deepEqual(anexosDe(contexto, relativo), {})
     const texto = lerArquivo(contexto, relativo)
     assert.deepEqual(imagensLigadas(texto), [])
     semEnderecoLocal(contexto, texto)
@@ -450,10 +457,9 @@ describe('what must not change', () => {
   })
 
   it('an image of the document dragged within its text moves, and nothing new is stored', async () => {
-    const relativo = `${PACIENTE}/Mover.md`
+    const relativo = doPaciente('Karina Luz', 'Mover')
     escrever(contexto, relativo, '# Mover\n\n![](anexos/foto.png)\n\nDepois da foto.\n')
-    fs.mkdirSync(path.join(contexto.cofre, PACIENTE, 'anexos'))
-    fs.writeFileSync(path.join(contexto.cofre, PACIENTE, 'anexos', 'foto.png'), bytesDe(XADREZ))
+    escrever(contexto, path.join(path.dirname(relativo), 'anexos', 'foto.png'), bytesDe(XADREZ))
     const rotulo = await abrir(contexto, relativo, 'Depois da foto.')
     const { driver } = contexto.app
     const imagem = await esperar(
