@@ -2,7 +2,7 @@
 // real executable with --automacao, with a settings folder of the test's own. Run under Xvfb and
 // a private session bus (see CMakeLists.txt: xvfb-run + com_sessao.sh).
 
-import { Builder } from 'selenium-webdriver'
+import { Builder, Key } from 'selenium-webdriver'
 import { execFileSync, spawn } from 'node:child_process'
 import { createHash } from 'node:crypto'
 import fs from 'node:fs'
@@ -532,4 +532,22 @@ export async function clicarNoFimDe(driver, rotulo, trecho) {
       trecho,
     )
   await clicarAte(async () => clicarReal(rotulo, await pontoDoTexto(driver, trecho, 'fim')), noTrecho, 'the caret in ' + trecho, 10_000, 3)
+}
+
+// Opens a patient's document in a tab of the main window, from the patient's page.
+export async function abrirNaAba(app, paciente, documento) {
+  const { driver } = app
+  const busca = await campo(driver, 'Buscar paciente ou documento')
+  await busca.sendKeys(Key.ESCAPE, paciente.toLowerCase())
+  await (await achar(driver, paciente, 'span')).click()
+  const botao = await esperar(
+    () =>
+      driver.executeScript(
+        "return [...document.querySelectorAll('ol > li > button')].find((b) => b.textContent.includes(arguments[0]))",
+        documento,
+      ),
+    documento + ' in the timeline',
+  )
+  await driver.executeScript('arguments[0].click()', botao)
+  await achar(driver, `${documento} · ${paciente}`, '.dv-tab .dv-default-tab-content')
 }

@@ -15,6 +15,7 @@ import readline from 'node:readline'
 import { after, afterEach, before, it } from 'node:test'
 import {
   BUILD,
+  abrirNaAba,
   MOSTRADO,
   arrastarNaTela,
   arrastarReal,
@@ -264,8 +265,15 @@ const meioDoTitulo = (driver) =>
     'the heading',
   )
 
+// The cases follow one another in one program: a paste after another program's earlier paste is
+// still taken as coming from another program.
 describe('images from another program reach the document', () => {
-  const contexto = comOPrograma(() => iniciarApp({ config: { pasta_cofre: contexto.cofre } }))
+  // Shown in a tab of the main window: its patient is in the vault when the program starts.
+  const BITMAP = doPaciente('Carla Dias', 'Bitmap')
+  const contexto = comOPrograma((c) => {
+    escrever(c, BITMAP, '# Bitmap\n\nAntes.\n')
+    return iniciarApp({ config: { pasta_cofre: c.cofre } })
+  })
   const ler = (relativo) => () => lerArquivo(contexto, relativo)
 
   it('an image on the clipboard, as a screenshot tool leaves it, pasted with Ctrl+V: stored as the PNG offered, linked at the caret', async () => {
@@ -293,12 +301,11 @@ describe('images from another program reach the document', () => {
     await fechar(contexto)
   })
 
-  it('an image offered only as image/bmp and image/tiff is stored as a PNG of the same pixels', async () => {
-    const relativo = doPaciente('Carla Dias', 'Bitmap')
-    escrever(contexto, relativo, '# Bitmap\n\nAntes.\n')
+  it('an image offered only as image/bmp and image/tiff, pasted in a tab of the main window, is stored as a PNG of the same pixels', async () => {
+    const relativo = BITMAP
     const outro = await iniciarDeFora('imagem-bmp-tiff', naAreaDeTrabalho(contexto, 'listras.png', bytesDe(LISTRAS)))
-    const rotulo = await abrir(contexto, relativo, 'Antes.')
-    await colarNoFimDe(contexto, rotulo, 'Antes.')
+    await abrirNaAba(contexto.app, 'Carla Dias', 'Bitmap')
+    await colarNoFimDe(contexto, 'main', 'Antes.')
     const texto = await esperarOArquivo(contexto, relativo, ler(relativo), (t) => imagensLigadas(t).length > 0, 'the saved link')
     const guardadas = anexosDe(contexto, relativo)
     const [nome, ...outros] = Object.keys(guardadas)
@@ -307,7 +314,6 @@ describe('images from another program reach the document', () => {
     mostraAImagem(guardadas[nome], LISTRAS)
     assert.equal(texto, `# Bitmap\n\nAntes.![](anexos/${encodeURI(nome)})\n`)
     await outro.parar()
-    await fechar(contexto)
   })
 
   it('two image files copied in a file manager, pasted: two files stored byte for byte, linked at the caret in their order', async () => {

@@ -10,6 +10,7 @@ import { after, before, it } from 'node:test'
 import { Key } from 'selenium-webdriver'
 import {
   APLICACAO,
+  abrirNaAba,
   BUILD,
   EXECUTAVEL,
   MOSTRADO,
@@ -308,24 +309,6 @@ async function digitarNaJanela(app, caminho, texto, inicio) {
   await irPara(app.driver, new URLSearchParams({ doc: caminho }).toString())
   await digitarNoEditor(app, texto, inicio)
   await app.driver.switchTo().window(principal)
-}
-
-// Opens a patient's document in a tab of the main window, from the patient's page.
-async function abrirNaAba(app, paciente, documento) {
-  const { driver } = app
-  const busca = await campo(driver, 'Buscar paciente ou documento')
-  await busca.sendKeys(Key.ESCAPE, paciente.toLowerCase())
-  await (await achar(driver, paciente, 'span')).click()
-  const botao = await esperar(
-    () =>
-      driver.executeScript(
-        "return [...document.querySelectorAll('ol > li > button')].find((b) => b.textContent.includes(arguments[0]))",
-        documento,
-      ),
-    documento + ' in the timeline',
-  )
-  await driver.executeScript('arguments[0].click()', botao)
-  await achar(driver, `${documento} · ${paciente}`, '.dv-tab .dv-default-tab-content')
 }
 
 // Once the program has ended, the vault's files are sealed: the password is taken away by the
