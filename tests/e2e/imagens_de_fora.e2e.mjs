@@ -122,12 +122,16 @@ async function arrastarDeFora(outro, para) {
   }
 }
 
-// The strerror text of `codigo` in the program's language, from python3 (libc).
+// The system's text of the error `codigo` in the program's language, as the C library gives it to
+// python3 (a language the system lacks leaves the C library's own, as it does for the program).
+const DIZER_O_ERRO = `import locale, os, sys
+try:
+    locale.setlocale(locale.LC_ALL, "")
+except locale.Error:
+    pass
+print(os.strerror(int(sys.argv[1])))`
 const textoDoSistema = (codigo, ambiente) =>
-  execFileSync('python3', ['-c', 'import locale, os, sys; locale.setlocale(locale.LC_ALL, ""); print(os.strerror(int(sys.argv[1])))', String(codigo)], {
-    env: ambiente,
-    encoding: 'utf8',
-  }).trim()
+  execFileSync('python3', ['-c', DIZER_O_ERRO, String(codigo)], { env: ambiente, encoding: 'utf8' }).trim()
 
 // The vault, the program and the documents of one suite. Each case opens a document of its own in
 // the document's own window.
