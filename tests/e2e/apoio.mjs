@@ -2,7 +2,7 @@
 // real executable with --automacao, with a settings folder of the test's own. Run under Xvfb and
 // a private session bus (see CMakeLists.txt: xvfb-run + com_sessao.sh).
 
-import { Builder } from 'selenium-webdriver'
+import { Builder, Key } from 'selenium-webdriver'
 import { execFileSync, spawn } from 'node:child_process'
 import { createHash } from 'node:crypto'
 import fs from 'node:fs'
@@ -441,4 +441,113 @@ export async function barraDeErro(driver) {
     `const barra = [...document.querySelectorAll('#raiz div.bg-red-50')].find((d) => d.querySelector('button')?.textContent === 'Fechar')
      return barra ? barra.firstElementChild.textContent : null`,
   )
+}
+
+// The program on `cofre`, which it protects with `senha`; the page reloaded on the open vault.
+// `ambiente`: more of the program's environment.
+export async function iniciarProtegido(cofre, senha, ambiente = {}) {
+  const app = await iniciarApp({ config: { pasta_cofre: cofre }, ambiente })
+  const protegido = await app.invocar('proteger_com_senha', { senha })
+  if (typeof protegido.ok !== 'string') throw new Error(`proteger_com_senha: ${protegido.erro}`)
+  await app.driver.navigate().refresh()
+  return app
+}
+
+// Real input from the virtual display's X server (xdotool): the web view edits at the page's
+// selection only for keys that come as the user's, and leaves it in the text after a click there.
+export const xdotool = (...argumentos) => execFileSync('xdotool', argumentos.map(String), { encoding: 'utf8' })
+
+// Where the shown text holding `trecho` starts or ends ('inicio', 'fim'), in the current window.
+export const pontoDoTexto = (driver, trecho, lado) =>
+  esperar(
+    () =>
+      driver.executeScript(
+        `${MOSTRADO}
+         const [trecho, lado] = arguments
+         const bloco = [...document.querySelectorAll('.ProseMirror > *')].find((e) => mostrado(e) && e.textContent.includes(trecho))
+         if (!bloco) return null
+         const intervalo = document.createRange()
+         intervalo.selectNodeContents(bloco)
+         const linhas = intervalo.getClientRects()
+         const linha = lado === 'fim' ? linhas[linhas.length - 1] : linhas[0]
+         const x = lado === 'fim' ? Math.min(linha.right + 4, bloco.getBoundingClientRect().right - 2) : linha.left + 1
+         return { x, y: linha.top + linha.height / 2 }`,
+        trecho,
+        lado,
+      ),
+    'the text ' + trecho,
+  )
+// Where on the screen lies `ponto`, a point of the page in the X window labelled `rotulo`.
+export function naTela(rotulo, ponto) {
+  const [, x, y] = xdotool('getwindowgeometry', idDaJanelaX(rotulo)).match(/Position: (-?\d+),(-?\d+)/).map(Number)
+  return { x: Math.round(x + ponto.x), y: Math.round(y + ponto.y) }
+}
+// The real pointer moved to `ponto`, a point of the window labelled `rotulo`.
+export function moverReal(rotulo, ponto) {
+  const { x, y } = naTela(rotulo, ponto)
+  xdotool('mousemove', x, y)
+}
+// A real click (`cliques` of them: 2, a double click) at `ponto` of the page in the X window
+// labelled `rotulo`.
+export function clicarReal(rotulo, ponto, cliques = 1) {
+  moverReal(rotulo, ponto)
+  xdotool('click', '--repeat', cliques, '--delay', 80, 1)
+}
+// A real drag with the left button from `de` to `para`, points of the screen: a drag starts only
+// after the pointer has moved a little with the button down, and the drop is taken where the
+// pointer last stood, so the way is gone in short steps with pauses.
+export async function arrastarNaTela(de, para) {
+  const pausa = (ms) => new Promise((r) => setTimeout(r, ms))
+  const PASSOS = 12
+  xdotool('mousemove', de.x, de.y)
+  xdotool('mousedown', 1)
+  for (let passo = 1; passo <= PASSOS; passo++) {
+    await pausa(60)
+    xdotool('mousemove', Math.round(de.x + ((para.x - de.x) * passo) / PASSOS), Math.round(de.y + ((para.y - de.y) * passo) / PASSOS))
+  }
+  await pausa(300)
+  xdotool('mouseup', 1)
+}
+// The same, from `de` to `para`, points of the page in the window labelled `rotulo`.
+export const arrastarReal = (rotulo, de, para) => arrastarNaTela(naTela(rotulo, de), naTela(rotulo, para))
+// Makes a real click (`clicar`) and waits `prazoMs` for what it must bring about; a click the web
+// view missed on a loaded machine is made again, `vezes` clicks in all.
+export async function clicarAte(clicar, condicao, descricao, prazoMs, vezes) {
+  for (let tentativa = 1; ; tentativa++) {
+    await clicar()
+    const valor = await esperar(condicao, descricao, prazoMs).catch((falha) => {
+      if (tentativa === vezes) throw falha
+    })
+    if (valor) return valor
+  }
+}
+// A real click at the end of the text holding `trecho`: the caret stands in that block.
+// A click the web view missed on a loaded machine (no caret after 10 s) is made again, twice at most.
+export async function clicarNoFimDe(driver, rotulo, trecho) {
+  const noTrecho = () =>
+    driver.executeScript(
+      `const no = getSelection().focusNode
+       const elemento = no?.nodeType === Node.ELEMENT_NODE ? no : no?.parentElement
+       return elemento?.closest('.ProseMirror > *')?.textContent.includes(arguments[0])`,
+      trecho,
+    )
+  await clicarAte(async () => clicarReal(rotulo, await pontoDoTexto(driver, trecho, 'fim')), noTrecho, 'the caret in ' + trecho, 10_000, 3)
+}
+
+// Opens a patient's document in a tab of the main window, from the patient's page.
+export async function abrirNaAba(app, paciente, documento) {
+  const { driver } = app
+  const busca = await campo(driver, 'Buscar paciente ou documento')
+  await busca.sendKeys(Key.ESCAPE, paciente.toLowerCase())
+  await (await achar(driver, paciente, 'span')).click()
+  const botao = await esperar(
+    () =>
+      driver.executeScript(
+        "return [...document.querySelectorAll('ol > li > button')].find((b) => b.textContent.includes(arguments[0]))",
+        documento,
+      ),
+    documento + ' in the timeline',
+  )
+  await driver.executeScript('arguments[0].click()', botao)
+  await achar(driver, `${documento} · ${paciente}`, '.dv-tab .dv-default-tab-content')
 }

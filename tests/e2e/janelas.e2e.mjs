@@ -11,13 +11,18 @@ import { after, before, it } from 'node:test'
 import { Key } from 'selenium-webdriver'
 import {
   APLICACAO,
+  abrirNaAba,
   BUILD,
   EXECUTAVEL,
   MOSTRADO,
   PRAZO_DA_ESPERA_MS,
   RAIZ,
   achar,
+  arrastarReal,
   campo,
+  clicarAte,
+  clicarNoFimDe,
+  clicarReal,
   describe,
   encerrarPrograma,
   esperar,
@@ -29,11 +34,15 @@ import {
   idsDasJanelasX,
   iniciarApp,
   iniciarPlataforma,
+  iniciarProtegido,
   janelasX,
+  moverReal,
+  pontoDoTexto,
   propriedadeX,
   rotuloPorSha256sum,
   textosVisiveis,
   vivo,
+  xdotool,
 } from './apoio.mjs'
 
 // Width and height of a PNG, from its IHDR chunk.
@@ -301,33 +310,6 @@ async function digitarNaJanela(app, caminho, texto, inicio) {
   await irPara(app.driver, new URLSearchParams({ doc: caminho }).toString())
   await digitarNoEditor(app, texto, inicio)
   await app.driver.switchTo().window(principal)
-}
-
-// Opens a patient's document in a tab of the main window, from the patient's page.
-async function abrirNaAba(app, paciente, documento) {
-  const { driver } = app
-  const busca = await campo(driver, 'Buscar paciente ou documento')
-  await busca.sendKeys(Key.ESCAPE, paciente.toLowerCase())
-  await (await achar(driver, paciente, 'span')).click()
-  const botao = await esperar(
-    () =>
-      driver.executeScript(
-        "return [...document.querySelectorAll('ol > li > button')].find((b) => b.textContent.includes(arguments[0]))",
-        documento,
-      ),
-    documento + ' in the timeline',
-  )
-  await driver.executeScript('arguments[0].click()', botao)
-  await achar(driver, `${documento} · ${paciente}`, '.dv-tab .dv-default-tab-content')
-}
-
-// The program on `cofre`, which it protects with `senha`; the page reloaded on the open vault.
-// `ambiente`: more of the program's environment.
-async function iniciarProtegido(cofre, senha, ambiente = {}) {
-  const app = await iniciarApp({ config: { pasta_cofre: cofre }, ambiente })
-  assert.equal(typeof (await app.invocar('proteger_com_senha', { senha })).ok, 'string')
-  await app.driver.navigate().refresh()
-  return app
 }
 
 // Once the program has ended, the vault's files are sealed: the password is taken away by the
@@ -889,9 +871,6 @@ describe('the print dialog holds no window', () => {
   })
 })
 
-// Real input from the virtual display's X server (xdotool): the web view edits at the page's
-// selection only for keys that come as the user's, and leaves it in the text after a click there.
-const xdotool = (...argumentos) => execFileSync('xdotool', argumentos.map(String), { encoding: 'utf8' })
 
 // The earlier versions of the vault's document `relativo`, each with its text, by file name.
 function historicoNoCofre(cofre, relativo) {
@@ -902,26 +881,6 @@ function historicoNoCofre(cofre, relativo) {
 // What every editor of the current window shows.
 const editoresNaTela = (driver) => driver.executeScript(`return [...document.querySelectorAll('.ProseMirror')].map((e) => e.innerHTML)`)
 
-// Where the shown text holding `trecho` starts or ends ('inicio', 'fim'), in the current window.
-const pontoDoTexto = (driver, trecho, lado) =>
-  esperar(
-    () =>
-      driver.executeScript(
-        `${MOSTRADO}
-         const [trecho, lado] = arguments
-         const bloco = [...document.querySelectorAll('.ProseMirror > *')].find((e) => mostrado(e) && e.textContent.includes(trecho))
-         if (!bloco) return null
-         const intervalo = document.createRange()
-         intervalo.selectNodeContents(bloco)
-         const linhas = intervalo.getClientRects()
-         const linha = lado === 'fim' ? linhas[linhas.length - 1] : linhas[0]
-         const x = lado === 'fim' ? Math.min(linha.right + 4, bloco.getBoundingClientRect().right - 2) : linha.left + 1
-         return { x, y: linha.top + linha.height / 2 }`,
-        trecho,
-        lado,
-      ),
-    'the text ' + trecho,
-  )
 // The middle of the shown element of `seletor` whose text is `texto` (any text if null), in the
 // current window, waited for.
 const meioDoMostrado = (driver, texto, seletor) =>
@@ -938,55 +897,6 @@ const meioDoMostrado = (driver, texto, seletor) =>
       ),
     `${seletor} ${texto}`,
   )
-// A real click (`cliques` of them: 2, a double click) at `ponto` of the page in the X window
-// labelled `rotulo`.
-function clicarReal(rotulo, ponto, cliques = 1) {
-  moverReal(rotulo, ponto)
-  xdotool('click', '--repeat', cliques, '--delay', 80, 1)
-}
-// The real pointer moved to `ponto`, a point of the window labelled `rotulo`.
-function moverReal(rotulo, ponto) {
-  const [, x, y] = xdotool('getwindowgeometry', idDaJanelaX(rotulo)).match(/Position: (-?\d+),(-?\d+)/).map(Number)
-  xdotool('mousemove', Math.round(x + ponto.x), Math.round(y + ponto.y))
-}
-// A real drag with the left button from `de` to `para`, points of the window labelled `rotulo`: the
-// web view starts a drag only after the pointer has moved a little with the button down, and takes
-// the drop where the pointer last stood, so the way is gone in short steps with pauses.
-async function arrastarReal(rotulo, de, para) {
-  const pausa = (ms) => new Promise((r) => setTimeout(r, ms))
-  const PASSOS = 12
-  moverReal(rotulo, de)
-  xdotool('mousedown', 1)
-  for (let passo = 1; passo <= PASSOS; passo++) {
-    await pausa(60)
-    moverReal(rotulo, { x: de.x + ((para.x - de.x) * passo) / PASSOS, y: de.y + ((para.y - de.y) * passo) / PASSOS })
-  }
-  await pausa(300)
-  xdotool('mouseup', 1)
-}
-// Makes a real click (`clicar`) and waits `prazoMs` for what it must bring about; a click the web
-// view missed on a loaded machine is made again, `vezes` clicks in all.
-async function clicarAte(clicar, condicao, descricao, prazoMs, vezes) {
-  for (let tentativa = 1; ; tentativa++) {
-    await clicar()
-    const valor = await esperar(condicao, descricao, prazoMs).catch((falha) => {
-      if (tentativa === vezes) throw falha
-    })
-    if (valor) return valor
-  }
-}
-// A real click at the end of the text holding `trecho`: the caret stands in that block.
-// A click the web view missed on a loaded machine (no caret after 10 s) is made again, twice at most.
-async function clicarNoFimDe(driver, rotulo, trecho) {
-  const noTrecho = () =>
-    driver.executeScript(
-      `const no = getSelection().focusNode
-       const elemento = no?.nodeType === Node.ELEMENT_NODE ? no : no?.parentElement
-       return elemento?.closest('.ProseMirror > *')?.textContent.includes(arguments[0])`,
-      trecho,
-    )
-  await clicarAte(async () => clicarReal(rotulo, await pontoDoTexto(driver, trecho, 'fim')), noTrecho, 'the caret in ' + trecho, 10_000, 3)
-}
 // Copies the line the caret is on with real keys (for a paste typed later), leaving the caret at
 // its end.
 const copiarALinha = () => xdotool('key', '--delay', 40, 'shift+Home', 'ctrl+c', 'End')

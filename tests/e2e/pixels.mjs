@@ -91,7 +91,10 @@ export function medirRegiao(imagem, { x, y, largura, altura }) {
 }
 
 // A PNG of one colour, 8-bit RGB.
-export function pngDeUmaCor(largura, altura, cor) {
+export const pngDeUmaCor = (largura, altura, cor) => pngDe(largura, altura, () => cor)
+
+// A PNG, 8-bit RGB, of `largura` x `altura` whose pixel (x, y) has the colour `cor(x, y)`, [r, g, b].
+export function pngDe(largura, altura, cor) {
   const pedaco = (tipo, dados) => {
     const tamanho = Buffer.alloc(4)
     tamanho.writeUInt32BE(dados.length)
@@ -104,11 +107,15 @@ export function pngDeUmaCor(largura, altura, cor) {
   cabecalho.writeUInt32BE(largura)
   cabecalho.writeUInt32BE(altura, 4)
   cabecalho.set([8, 2, 0, 0, 0], 8)
-  const linha = Buffer.concat([Buffer.from([0]), ...Array.from({ length: largura }, () => Buffer.from(cor))])
+  const linhas = []
+  for (let y = 0; y < altura; y++) {
+    linhas.push(Buffer.from([0]))
+    for (let x = 0; x < largura; x++) linhas.push(Buffer.from(cor(x, y)))
+  }
   return Buffer.concat([
     Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
     pedaco('IHDR', cabecalho),
-    pedaco('IDAT', zlib.deflateSync(Buffer.concat(Array.from({ length: altura }, () => linha)))),
+    pedaco('IDAT', zlib.deflateSync(Buffer.concat(linhas))),
     pedaco('IEND', Buffer.alloc(0)),
   ])
 }
