@@ -7,6 +7,7 @@ import DialogoSalvarModelo from '../documento/DialogoSalvarModelo'
 import DialogoConfirmacao from '../espaco/DialogoConfirmacao'
 import DialogoEscolherPaciente from '../espaco/DialogoEscolherPaciente'
 import DialogoNovoDocumento from '../espaco/DialogoNovoDocumento'
+import { abaFalsa } from '../teste/abaFalsa'
 import { instalarNucleoFalso } from '../teste/nucleoFalso'
 import { esperarRespostas } from '../teste/tela'
 import { registrarEditavel, segurarAteAbrir, type Vista } from './paginaPresa'
@@ -165,23 +166,6 @@ describe('a box over the page holds every editor of the window', () => {
     expect(screen.getByTestId('aba').contains(camada)).toBe(false)
   })
 })
-
-// A tab that the test brings behind another (`mudar(false)`) and forward again.
-function abaFalsa() {
-  let mostrada = true
-  const ouvintes = new Set<() => void>()
-  return {
-    mostrada: () => mostrada,
-    aoMudar: (avisar: () => void) => {
-      ouvintes.add(avisar)
-      return () => void ouvintes.delete(avisar)
-    },
-    mudar: (sim: boolean) => {
-      mostrada = sim
-      act(() => ouvintes.forEach((avisar) => avisar()))
-    },
-  }
-}
 
 // The editor "aba" in a tab that goes behind, "lado" in one beside it that stays in view, and a
 // field of the page outside both.

@@ -3,6 +3,7 @@ import type { Editor } from '@tiptap/core'
 import { act, cleanup, render, screen } from '@testing-library/react'
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import { VistaDaAba, type Vista } from '../comum/paginaPresa'
+import { abaFalsa } from '../teste/abaFalsa'
 import { instalarNucleoFalso } from '../teste/nucleoFalso'
 import { esperarRespostas } from '../teste/tela'
 import EditorDocumento from './EditorDocumento'
@@ -14,23 +15,6 @@ const editorDe = (elemento: Element) => (elemento.querySelector('.tiptap') as HT
 const pedir = (modo: 'colar' | 'soltar', x = 0, y = 0) => window.cofreImagensDeFora!.pedir(modo, x, y)
 const entregar = (id: number, resultado: unknown) =>
   act(() => window.cofreImagensDeFora!.entregar(id, JSON.stringify(resultado)))
-
-// A tab whose view the test turns: shown or behind another.
-function vistaDeTeste(mostrada: boolean): Vista & { mudar: (sim: boolean) => void } {
-  const ouvintes = new Set<() => void>()
-  const vista = {
-    mostrada: () => mostrada,
-    aoMudar: (avisar: () => void) => {
-      ouvintes.add(avisar)
-      return () => void ouvintes.delete(avisar)
-    },
-    mudar: (sim: boolean) => {
-      mostrada = sim
-      for (const avisar of ouvintes) avisar()
-    },
-  }
-  return vista
-}
 
 async function abrir(documentos: { caminho: string; vista?: Vista }[]) {
   const nucleo = instalarNucleoFalso({
@@ -82,14 +66,14 @@ describe('images another program hands over', () => {
   })
 
   it('no editor takes them without the focus, in a template, or in a tab behind another', async () => {
-    const atras = vistaDeTeste(true)
+    const atras = abaFalsa()
     const { focar } = await abrir([{ caminho: MODELO }, { caminho: CARTA, vista: atras }])
     expect(pedir('colar')).toBeNull()
     focar(MODELO)
     expect(pedir('colar')).toBeNull()
     focar(CARTA)
     expect(pedir('colar')).not.toBeNull()
-    act(() => atras.mudar(false))
+    atras.mudar(false)
     focar(CARTA)
     expect(pedir('colar')).toBeNull()
   })
