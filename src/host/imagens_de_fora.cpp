@@ -252,9 +252,9 @@ Bytes imagem_guardavel(const std::string& dados) {
     Bytes bytes(dados.begin(), dados.end());
     if (extensao_da_imagem(dados)) return bytes;
     GdkPixbufLoader* leitor = gdk_pixbuf_loader_new();
-    const bool lido = gdk_pixbuf_loader_write(leitor, bytes.data(), bytes.size(), nullptr) &&
-                      gdk_pixbuf_loader_close(leitor, nullptr);
-    if (!lido) gdk_pixbuf_loader_close(leitor, nullptr);
+    // Closed once, whether the write was read or not.
+    const bool escrito = gdk_pixbuf_loader_write(leitor, bytes.data(), bytes.size(), nullptr);
+    const bool lido = gdk_pixbuf_loader_close(leitor, nullptr) && escrito;
     GdkPixbuf* imagem = lido ? gdk_pixbuf_loader_get_pixbuf(leitor) : nullptr;
     gchar* png = nullptr;
     gsize tamanho = 0;
@@ -312,13 +312,8 @@ void ao_receber_alvos(GtkClipboard* area, GdkAtom* alvos, gint quantos, gpointer
     colar_sem_arquivos(entrada);
 }
 
-// A paste the user made, by a key or the context menu. Another program's clipboard is asked
-// what it holds first; this program's stays the web view's, as does a paste into a field.
-void colar(Recepcao& recepcao) {
-    if (area_deste_programa(recepcao.janela)) {
-        webkit_web_view_execute_editing_command(recepcao.vista, WEBKIT_EDITING_COMMAND_PASTE);
-        return;
-    }
+// A paste the user made from another program's clipboard: it is asked what it holds first.
+void colar_de_fora(Recepcao& recepcao) {
     GtkClipboard* area = gtk_widget_get_clipboard(recepcao.janela, GDK_SELECTION_CLIPBOARD);
     if (!recepcao.colando) reter_teclas(recepcao);
     gtk_clipboard_request_targets(area, ao_receber_alvos, new EntradaPtr(std::make_shared<Entrada>(recepcao, area)));
@@ -334,7 +329,7 @@ gboolean ao_tecla(GtkWidget* janela, GdkEventKey* tecla, gpointer d) {
     if (gtk_window_get_focus(GTK_WINDOW(janela)) != GTK_WIDGET(recepcao.vista)) return FALSE;
     // This program's clipboard: the web view's own paste, at once.
     if (area_deste_programa(janela)) return FALSE;
-    colar(recepcao);
+    colar_de_fora(recepcao);
     return TRUE;
 }
 
@@ -346,7 +341,12 @@ gboolean ao_abrir_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKi
         GSimpleAction* acao = g_simple_action_new("colar", nullptr);
         g_simple_action_set_enabled(acao, g_action_get_enabled(webkit_context_menu_item_get_gaction(item)));
         g_signal_connect(acao, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer r) {
-                             colar(*static_cast<Recepcao*>(r));
+                             auto& recepcao = *static_cast<Recepcao*>(r);
+                             if (area_deste_programa(recepcao.janela)) {
+                                 webkit_web_view_execute_editing_command(recepcao.vista, WEBKIT_EDITING_COMMAND_PASTE);
+                             } else {
+                                 colar_de_fora(recepcao);
+                             }
                          }),
                          d);
         // The web view's own words for it, in the user's language.

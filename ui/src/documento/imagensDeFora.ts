@@ -41,7 +41,7 @@ function receptorCom(no: Node | null): ReceptorDeImagens | null {
 }
 
 // A paste goes to the editor holding the focus; a drop to the one under the point where it fell.
-export function pedir(modo: 'colar' | 'soltar', x: number, y: number): PedidoDeImagens | null {
+function pedir(modo: 'colar' | 'soltar', x: number, y: number): PedidoDeImagens | null {
   const no = modo === 'colar' ? document.activeElement : document.elementFromPoint(x, y)
   const receptor = receptorCom(no)
   const destino = receptor?.destino() ?? null
@@ -51,7 +51,7 @@ export function pedir(modo: 'colar' | 'soltar', x: number, y: number): PedidoDeI
   return { id, destino }
 }
 
-export function entregar(id: number, resultado: string): void {
+function entregar(id: number, resultado: string): void {
   const receptor = esperando.get(id)
   esperando.delete(id)
   if (!receptor || !receptores.has(receptor)) return
