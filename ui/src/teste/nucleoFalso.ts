@@ -1,7 +1,8 @@
 // A stand-in for the core behind the command bridge: `fetch` of ipc://localhost/<command> is
 // answered by the handler of that command, so that the screens go through the real `invocar`.
-// A handler returns the reply (or a promise of it); a thrown text becomes the core's failure
-// sentence. Every command sent is recorded with its arguments.
+// A handler returns the reply (or a promise of it): bytes go back raw, as the file readers answer,
+// anything else as JSON; a thrown text becomes the core's failure sentence. Every command sent is
+// recorded with its arguments.
 
 import { vi } from 'vitest'
 
@@ -22,6 +23,9 @@ export function instalarNucleoFalso(manipuladores: Record<string, Manipulador>) 
     if (!manipulador) return new Response('Ainda não disponível.', { status: 400 })
     try {
       const resposta = await manipulador(argumentos)
+      if (resposta instanceof Uint8Array) {
+        return new Response(resposta, { status: 200, headers: { 'Content-Type': 'application/octet-stream' } })
+      }
       return new Response(JSON.stringify(resposta ?? null), {
         status: 200,
         headers: { 'Content-Type': 'application/json' },
