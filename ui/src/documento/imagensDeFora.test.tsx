@@ -4,9 +4,11 @@ import { act, cleanup, render, screen } from '@testing-library/react'
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import { VistaDaAba, type Vista } from '../comum/paginaPresa'
 import { abaFalsa } from '../teste/abaFalsa'
-import { instalarNucleoFalso } from '../teste/nucleoFalso'
+import { adiado, instalarNucleoFalso, type Manipulador } from '../teste/nucleoFalso'
+import { congelarEditores, descongelarEditores } from './congelar'
 import { esperarRespostas } from '../teste/tela'
 import EditorDocumento from './EditorDocumento'
+import { registrarReceptor } from './imagensDeFora'
 
 const CARTA = 'Pacientes/Ana (2024-05)/Carta.md'
 const MODELO = 'Modelos/Meus modelos/Atestado.md'
@@ -16,11 +18,12 @@ const pedir = (modo: 'colar' | 'soltar', x = 0, y = 0) => window.cofreImagensDeF
 const entregar = (id: number, resultado: unknown) =>
   act(() => window.cofreImagensDeFora!.entregar(id, JSON.stringify(resultado)))
 
-async function abrir(documentos: { caminho: string; vista?: Vista }[]) {
-  const nucleo = instalarNucleoFalso({
-    ler_documento: ({ caminho }) => `# ${caminho}\n\nTexto.\n`,
-    salvar_documento: () => null,
-  })
+// The editors of `documentos`, their texts read by `ler` as the core answers.
+async function abrir(
+  documentos: { caminho: string; vista?: Vista }[],
+  ler: Manipulador = ({ caminho }) => `# ${caminho}\n\nTexto.\n`,
+) {
+  const nucleo = instalarNucleoFalso({ ler_documento: ler, salvar_documento: () => null })
   const tela = render(
     <>
       {documentos.map(({ caminho, vista = null }) => (
@@ -100,5 +103,40 @@ describe('images another program hands over', () => {
     tela.unmount()
     await entregar(tarde.id, { caminhos: ['Pacientes/Ana (2024-05)/anexos/Imagem.png'] })
     expect(pedir('colar')).toBeNull()
+  })
+
+  it('an editor still loading its text, or frozen, takes none until it takes edits again', async () => {
+    const leitura = adiado<string>()
+    const { focar } = await abrir([{ caminho: CARTA }], () => leitura.promessa)
+    focar(CARTA)
+    expect(pedir('colar')).toBeNull()
+    leitura.resolver('# Carta\n\nTexto.\n')
+    await esperarRespostas()
+    expect(pedir('colar')).not.toBeNull()
+
+    await act(() => congelarEditores())
+    focar(CARTA)
+    expect(pedir('colar')).toBeNull()
+    act(() => descongelarEditores())
+    expect(pedir('colar')).not.toBeNull()
+  })
+
+  it('an answer goes to the editor it was asked for, and to none once that editor has gone', async () => {
+    const receptor = (nome: string) => {
+      const elemento = document.body.appendChild(document.createElement('div'))
+      elemento.tabIndex = 0
+      return { elemento: () => elemento, destino: () => `${nome}/anexos`, receber: vi.fn(), falhar: vi.fn() }
+    }
+    const [carta, nota] = [receptor('Carta'), receptor('Nota')]
+    const soltar = [registrarReceptor(carta), registrarReceptor(nota)]
+    carta.elemento().focus()
+    const pedidos = [pedir('colar')!, pedir('colar')!]
+    await entregar(pedidos[0].id, { caminhos: ['Carta/anexos/Imagem 1.png'] })
+    expect(carta.receber).toHaveBeenCalledWith(['Carta/anexos/Imagem 1.png'])
+    soltar[0]()
+    await entregar(pedidos[1].id, { caminhos: ['Carta/anexos/Imagem 2.png'] })
+    expect([carta.receber.mock.calls.length, carta.falhar.mock.calls.length]).toEqual([1, 0])
+    expect([nota.receber.mock.calls.length, nota.falhar.mock.calls.length]).toEqual([0, 0])
+    soltar[1]()
   })
 })
