@@ -61,6 +61,7 @@ afterEach(() => {
 
 const PASTA = 'Pacientes/Ana Souza (2024-05)'
 const paciente = { caminho: PASTA, nome: 'Ana Souza (2024-05)', paciente_id: null, encerrado: false, documentos: 0 }
+const DECLARACAO = { id: 'q-declaracao', titulo: 'Declaração', base: 'CFP', nota: '', texto: '' }
 const AVISO =
   'Esta pasta não está ligada a um paciente do painel. Use "Ligar ao painel" na pasta do paciente para os dados entrarem sozinhos.'
 
@@ -71,7 +72,7 @@ function nucleo(mais: Record<string, (a: Record<string, unknown>) => unknown> = 
     documentos: () => docs,
     sessoes: () => [],
     janela_aberta: () => false,
-    modelos: () => [{ id: 'q-declaracao', titulo: 'Declaração', base: 'CFP', nota: '', texto: '' }],
+    modelos: () => [DECLARACAO],
     novo_de_modelo: () => {
       const caminho = `${PASTA}/2024-05-02 Declaração.md`
       docs = [{ caminho, nome: '2024-05-02 Declaração.md', tipo: 'md', alterado_em: '' }]
@@ -222,23 +223,38 @@ const cartaEditavel = () => document.getElementById('carta')!.getAttribute('cont
 
 // Each way of choosing something new in a dialog: how the dialog is opened, the choice, and the
 // command whose answer the new tab waits for (for a new patient, its folder's documents: the
-// dialog closes once the folder is made, and the patient's page comes after that reply).
-const ESCOLHAS: [string, () => void, string][] = [
-  ['"Documento em branco"', () => fireEvent.click(screen.getByText('+ Documento')), 'novo_documento'],
-  ['a template', () => fireEvent.click(screen.getByText('+ Documento')), 'novo_de_modelo'],
-  ['"Criar só com o nome"', () => fireEvent.click(screen.getByText('+ Paciente')), 'documentos'],
+// dialog closes once the folder is made, and the patient's page comes after that reply; for a
+// template to edit, made or copied first or already the user's, whether it is open in a window).
+const clicar = (texto: string) => fireEvent.click(screen.getByText(texto))
+const novoDocumento = () => clicar('+ Documento')
+const ESCOLHAS: [string, () => void, () => void, string][] = [
+  ['"Documento em branco"', novoDocumento, () => clicar('Documento em branco'), 'novo_documento'],
+  ['a template', novoDocumento, () => clicar('Declaração'), 'novo_de_modelo'],
+  [
+    '"Criar só com o nome"',
+    () => clicar('+ Paciente'),
+    () => {
+      fireEvent.change(screen.getByPlaceholderText('Nome do paciente'), { target: { value: 'Bia Lima' } })
+      clicar('Criar só com o nome')
+    },
+    'documentos',
+  ],
+  [
+    '"Criar e editar" of a new template',
+    novoDocumento,
+    () => {
+      clicar('+ Novo modelo')
+      fireEvent.change(screen.getByPlaceholderText('Nome do modelo (ex.: Declaração escolar)'), { target: { value: 'Recibo' } })
+      clicar('Criar e editar')
+    },
+    'janela_aberta',
+  ],
+  ['"Copiar e editar"', novoDocumento, () => clicar('Copiar e editar'), 'janela_aberta'],
+  ['"Editar modelo" of a template not open', novoDocumento, () => clicar('Editar modelo'), 'janela_aberta'],
 ]
-const CLIQUE: Record<string, () => void> = {
-  novo_documento: () => fireEvent.click(screen.getByText('Documento em branco')),
-  novo_de_modelo: () => fireEvent.click(screen.getByText('Declaração')),
-  documentos: () => {
-    fireEvent.change(screen.getByPlaceholderText('Nome do paciente'), { target: { value: 'Bia Lima' } })
-    fireEvent.click(screen.getByText('Criar só com o nome'))
-  },
-}
 
 describe('something new chosen in a dialog', () => {
-  it.each(ESCOLHAS)('%s: from the choice until the answer no editor takes an edit or the caret; a success or a failure ends the hold', async (_nome, abrirDialogo, comando) => {
+  it.each(ESCOLHAS)('%s: from the choice until the answer no editor takes an edit or the caret; a success or a failure ends the hold', async (_nome, abrirDialogo, escolher, comando) => {
     for (const falha of [false, true]) {
       const resposta = adiado()
       let escolhido = false
@@ -247,7 +263,11 @@ describe('something new chosen in a dialog', () => {
         novo_documento: () => ((escolhido = true), resposta.promessa.then(() => `${PASTA}/Anotações.md`)),
         novo_de_modelo: () => ((escolhido = true), resposta.promessa.then(() => ({ caminho: `${PASTA}/D.md`, aviso: null }))),
         criar_paciente: () => ((escolhido = true), PASTA),
+        modelos: () => [DECLARACAO, { ...DECLARACAO, id: 'meu:Atestado', titulo: 'Atestado' }],
+        novo_modelo: () => 'Modelos/Meus modelos/Recibo.md',
+        copiar_modelo: () => 'Modelos/Meus modelos/Declaração.md',
         ...(comando === 'documentos' ? { documentos: segurado([]) } : {}),
+        ...(comando === 'janela_aberta' ? { janela_aberta: () => resposta.promessa.then(() => false) } : {}),
       })
       const vista = render(
         <>
@@ -261,7 +281,7 @@ describe('something new chosen in a dialog', () => {
       document.getSelection()!.collapse(document.getElementById('carta')!.firstChild!, 5)
       abrirDialogo()
       await esperarRespostas()
-      CLIQUE[comando]()
+      escolher()
       await esperarRespostas()
       expect(screen.queryByRole('dialog')).toBeNull()
       expect([cartaEditavel(), focos]).toEqual(['false', 0])
