@@ -364,11 +364,10 @@ gboolean ao_abrir_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKi
     return FALSE;
 }
 
-// The web view asks for the dragged data as the drag comes in; a list of addresses from another
-// program is kept on the drag for its drop.
+// The web view asks for the dragged data as the drag comes in; a list of addresses is kept on the
+// drag for its drop.
 void ao_receber_arrasto(GtkWidget*, GdkDragContext* arrasto, gint, gint, GtkSelectionData* dados, guint, guint,
                         gpointer) {
-    if (gtk_drag_get_source_widget(arrasto)) return;
     if (nome_do_alvo(gtk_selection_data_get_target(dados)) != LISTA_DE_ENDERECOS) return;
     g_object_set_data_full(G_OBJECT(arrasto), ENDERECOS_DO_ARRASTO, new std::string(conteudo_de(dados)),
                            +[](gpointer texto) { delete static_cast<std::string*>(texto); });
@@ -376,11 +375,9 @@ void ao_receber_arrasto(GtkWidget*, GdkDragContext* arrasto, gint, gint, GtkSele
 
 gboolean ao_soltar(GtkWidget* vista, GdkDragContext* arrasto, gint x, gint y, guint tempo, gpointer d) {
     auto& recepcao = *static_cast<Recepcao*>(d);
-    // A drag that started in this program (an image moved within the text) is the page's own.
-    if (gtk_drag_get_source_widget(arrasto)) return FALSE;
     const auto* enderecos = static_cast<const std::string*>(g_object_get_data(G_OBJECT(arrasto), ENDERECOS_DO_ARRASTO));
     if (!enderecos) return FALSE;
-    auto arquivos = arquivos_de_imagem(enderecos_oferecidos(LISTA_DE_ENDERECOS, *enderecos));
+    auto arquivos = arquivos_soltos(gtk_drag_get_source_widget(arrasto) != nullptr, *enderecos);
     if (arquivos.empty()) return FALSE;
     // Taken here: the web view would write the files' addresses into the text.
     gtk_drag_finish(arrasto, TRUE, FALSE, tempo);

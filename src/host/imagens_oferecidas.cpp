@@ -96,6 +96,11 @@ std::vector<std::filesystem::path> arquivos_de_imagem(const std::vector<std::str
     return arquivos;
 }
 
+std::vector<std::filesystem::path> arquivos_soltos(bool arrasto_deste_programa, std::string_view enderecos) {
+    if (arrasto_deste_programa) return {};
+    return arquivos_de_imagem(enderecos_oferecidos(LISTA_DE_ENDERECOS, enderecos));
+}
+
 std::optional<std::string> alvo_dos_arquivos(const std::vector<std::string>& alvos) {
     for (std::string_view preferido : {LISTA_DE_ENDERECOS, ARQUIVOS_COPIADOS}) {
         if (std::find(alvos.begin(), alvos.end(), preferido) != alvos.end()) return std::string(preferido);

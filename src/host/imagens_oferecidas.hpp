@@ -29,6 +29,11 @@ std::optional<std::filesystem::path> arquivo_local(std::string_view endereco);
 // image's ("image/…"), whatever the core then makes of their bytes.
 std::vector<std::filesystem::path> arquivos_de_imagem(const std::vector<std::string>& enderecos);
 
+// The image files a drop hands the editor: those named by the list of addresses its drag carried
+// (`text/uri-list`), only when the drag started in another program. A drag that started in this
+// program (an image moved within the text) is the page's own, whatever it carries.
+std::vector<std::filesystem::path> arquivos_soltos(bool arrasto_deste_programa, std::string_view enderecos);
+
 // The target to ask for the files a paste offers: a list of addresses, else a file manager's
 // copied files; nothing when it offers neither.
 std::optional<std::string> alvo_dos_arquivos(const std::vector<std::string>& alvos);

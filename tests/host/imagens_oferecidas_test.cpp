@@ -71,6 +71,15 @@ TEST(ImagensOferecidas, TheImageFilesAreTheLocalFilesOfAnImageTypeInTheOrderOffe
     EXPECT_TRUE(arquivos_de_imagem({"file:///tmp/relatorio.pdf", "file:///tmp/x.md"}).empty());
 }
 
+// What a drag of this program carries (an image moved within the text) is never taken, even a
+// local image file's address.
+TEST(ImagensOferecidas, ADropTakesTheImageFilesOfADragFromAnotherProgramOnly) {
+    const std::string_view lista = "file:///tmp/ferida.png\r\nfile:///tmp/notas.txt\r\nfile:///tmp/raio%20x.jpg\r\n";
+    const std::vector<std::filesystem::path> esperados = {"/tmp/ferida.png", "/tmp/raio x.jpg"};
+    EXPECT_EQ(arquivos_soltos(false, lista), esperados);
+    EXPECT_TRUE(arquivos_soltos(true, lista).empty());
+}
+
 TEST(ImagensOferecidas, APasteTakesFilesFirstThenImageDataOnlyWhenNoTextIsOffered) {
     struct Caso {
         Lista alvos;

@@ -24,7 +24,8 @@ export function instalarNucleoFalso(manipuladores: Record<string, Manipulador>) 
     try {
       const resposta = await manipulador(argumentos)
       if (resposta instanceof Uint8Array) {
-        return new Response(resposta, { status: 200, headers: { 'Content-Type': 'application/octet-stream' } })
+        const bytes = resposta as Uint8Array<ArrayBuffer>
+        return new Response(bytes, { status: 200, headers: { 'Content-Type': 'application/octet-stream' } })
       }
       return new Response(JSON.stringify(resposta ?? null), {
         status: 200,
