@@ -1,7 +1,8 @@
 // The workspace in the real program on a generated vault: the search with its marks and count,
 // a late reply that must not win, the patient page and its timeline, sessions, notes and images,
-// rename and delete reaching the disk, closing a patient, the dialogs, the tab area's split, and
-// a tab of the old vault while another vault folder is chosen. Screenshots go to build/e2e.
+// an image opened from its thumbnail in the viewer's tab, rename and delete reaching the disk,
+// closing a patient, the dialogs, the tab area's split, and a tab of the old vault while another
+// vault folder is chosen. Screenshots go to build/e2e.
 
 import assert from 'node:assert/strict'
 import { execFileSync } from 'node:child_process'
@@ -10,8 +11,9 @@ import os from 'node:os'
 import path from 'node:path'
 import { after, before, describe, it } from 'node:test'
 import { Key } from 'selenium-webdriver'
-import { RAIZ, achar, barraDeErro, esperar, existe, fotografar, iniciarApp, removerPasta, textosVisiveis } from './apoio.mjs'
+import { MOSTRADO, RAIZ, achar, barraDeErro, esperar, existe, fotografar, iniciarApp, removerPasta, textosVisiveis } from './apoio.mjs'
 import { pdfDePaginas } from './pdf_de_teste.mjs'
+import { pngDe } from './pixels.mjs'
 
 // A 1×1 PNG.
 const PNG = Buffer.from(
@@ -75,7 +77,7 @@ describe('the workspace on a generated vault', () => {
     fs.writeFileSync(path.join(pasta, 'Relatório.md'), '# Relatório\n')
     fs.utimesSync(path.join(pasta, 'Relatório.md'), new Date('2024-05-03T12:00:00'), new Date('2024-05-03T12:00:00'))
     fs.writeFileSync(path.join(pasta, '2024-03-01 Exame.pdf'), pdfDePaginas([[595, 842]]))
-    fs.writeFileSync(path.join(raiz, 'importada.png'), PNG)
+    fs.writeFileSync(path.join(raiz, 'importada.png'), pngDe(7, 5, (x, y) => [x * 30, y * 50, 90]))
     app = await iniciarApp({ config: { pasta_cofre: cofre } })
     await achar(app.driver, 'Nenhum documento aberto', 'p')
   })
@@ -189,6 +191,26 @@ describe('the workspace on a generated vault', () => {
       () => driver.executeScript("return !!document.querySelector('button[title=\"importada.png\"] img')"),
       'the thumbnail',
     )
+  })
+
+  it('the imported image opens from its thumbnail in a tab of its own, drawn at its size', async () => {
+    const { driver } = app
+    const miniatura = await esperar(() => driver.executeScript(`return document.querySelector('button[title="importada.png"]')`), 'the thumbnail')
+    await miniatura.click()
+    await achar(driver, `importada ${br(hoje()).slice(0, 5)} · Ana Teste`, '.dv-tab .dv-default-tab-content')
+    // The viewer's image, under the bar with its buttons, once drawn.
+    const tamanho = await esperar(
+      () =>
+        driver.executeScript(
+          `${MOSTRADO}
+           const botao = [...document.querySelectorAll('button')].find((b) => mostrado(b) && b.textContent === 'Tamanho real')
+           const imagem = botao?.parentElement.parentElement.querySelector('img')
+           return imagem?.complete && imagem.naturalWidth > 0 && mostrado(imagem) ? [imagem.naturalWidth, imagem.naturalHeight] : null`,
+        ),
+      'the image drawn in its tab',
+    )
+    assert.deepEqual(tamanho, [7, 5])
+    await fotografar(driver, 'espaco-imagem')
   })
 
   it('rename and delete from the list change the disk', async () => {
