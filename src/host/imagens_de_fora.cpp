@@ -5,6 +5,7 @@
 #include "comum/url.hpp"
 #include "host/imagens_oferecidas.hpp"
 #include "host/principal.hpp"
+#include "host/teclas_retidas.hpp"
 #include "pagina/imagens.hpp"
 
 #include <gtk/gtk.h>
@@ -25,53 +26,20 @@ constexpr char ENTREGAR[] = "const f = window.cofreImagensDeFora; if (f) f.entre
 // Where a dropped list of addresses waits, on the drag itself, until the drop.
 constexpr char ENDERECOS_DO_ARRASTO[] = "cofre-enderecos-oferecidos";
 
-// How long keys typed after a paste key wait for the paste to go first, at most: a clipboard
-// owner that does not answer must not hold the keyboard.
-constexpr guint ESPERA_DAS_TECLAS_MS = 2000;
-
 // What the window's handlers need; lives as long as the view.
 struct Recepcao {
     GtkWidget* janela;
     WebKitWebView* vista;
     std::string rotulo;
     Despachar despachar;
-    // Keys typed while a paste waits to learn what the clipboard holds: they follow the paste, in
-    // their order, once it has gone to the page.
-    bool colando = false;
-    std::vector<GdkEvent*> retidas;
-    guint prazo = 0;
+    // Keys typed while a paste from another program waits to learn what the clipboard holds.
+    TeclasRetidas teclas;
 
     Recepcao(GtkWidget* janela_, WebKitWebView* vista_, std::string rotulo_, Despachar despachar_)
         : janela(janela_), vista(vista_), rotulo(std::move(rotulo_)), despachar(std::move(despachar_)) {}
     Recepcao(const Recepcao&) = delete;
     Recepcao& operator=(const Recepcao&) = delete;
-    ~Recepcao() {
-        if (prazo) g_source_remove(prazo);
-        for (GdkEvent* tecla : retidas) gdk_event_free(tecla);
-    }
 };
-
-// The keys held behind a paste go on, as if typed now.
-void soltar_teclas(Recepcao& recepcao) {
-    if (!recepcao.colando) return;
-    recepcao.colando = false;
-    if (recepcao.prazo) g_source_remove(std::exchange(recepcao.prazo, 0));
-    // Another paste among them holds the ones after it again.
-    for (GdkEvent* tecla : std::exchange(recepcao.retidas, {})) {
-        gtk_main_do_event(tecla);
-        gdk_event_free(tecla);
-    }
-}
-
-void reter_teclas(Recepcao& recepcao) {
-    recepcao.colando = true;
-    recepcao.prazo = g_timeout_add(ESPERA_DAS_TECLAS_MS, +[](gpointer r) -> gboolean {
-        auto& esperando = *static_cast<Recepcao*>(r);
-        esperando.prazo = 0;
-        soltar_teclas(esperando);
-        return G_SOURCE_REMOVE;
-    }, &recepcao);
-}
 
 // One paste or drop, from the user's act until the editor has its answer. Holds the view (and so
 // its Recepcao), which is let go on the main thread whichever thread drops the last hold.
@@ -132,7 +100,7 @@ std::string conteudo_de(GtkSelectionData* dados) {
 
 void colar_como_sempre(const EntradaPtr& entrada) {
     webkit_web_view_execute_editing_command(entrada->vista, WEBKIT_EDITING_COMMAND_PASTE);
-    soltar_teclas(*entrada->recepcao);
+    entrada->recepcao->teclas.soltar();
 }
 
 // The page's answer to `pedir`: the editor, or nothing when no editor takes images there.
@@ -176,7 +144,7 @@ void pedir_editor(const EntradaPtr& entrada, const char* modo, double x, double 
             const std::optional<Editor> editor = editor_da_resposta(valor);
             if (valor) g_object_unref(valor);
             // An editor took it: the keys after it go on while the images are stored.
-            if (editor && pedido->entrada->area) soltar_teclas(*pedido->entrada->recepcao);
+            if (editor && pedido->entrada->area) pedido->entrada->recepcao->teclas.soltar();
             pedido->depois(editor);
         },
         new Pedido{entrada, std::move(depois)});
@@ -315,14 +283,14 @@ void ao_receber_alvos(GtkClipboard* area, GdkAtom* alvos, gint quantos, gpointer
 // A paste the user made from another program's clipboard: it is asked what it holds first.
 void colar_de_fora(Recepcao& recepcao) {
     GtkClipboard* area = gtk_widget_get_clipboard(recepcao.janela, GDK_SELECTION_CLIPBOARD);
-    if (!recepcao.colando) reter_teclas(recepcao);
+    recepcao.teclas.reter();
     gtk_clipboard_request_targets(area, ao_receber_alvos, new EntradaPtr(std::make_shared<Entrada>(recepcao, area)));
 }
 
 gboolean ao_tecla(GtkWidget* janela, GdkEventKey* tecla, gpointer d) {
     auto& recepcao = *static_cast<Recepcao*>(d);
-    if (recepcao.colando) {
-        recepcao.retidas.push_back(gdk_event_copy(reinterpret_cast<GdkEvent*>(tecla)));
+    if (recepcao.teclas.retendo()) {
+        recepcao.teclas.guardar(tecla);
         return TRUE;
     }
     if (tecla->type != GDK_KEY_PRESS || !tecla_de_colar(tecla)) return FALSE;

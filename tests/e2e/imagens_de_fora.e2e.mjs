@@ -1,11 +1,12 @@
 // Images that come from another program of the desktop, as the desktop really hands them over:
 // programa-de-fora (built beside the program) owns the system clipboard with an image, as a
 // screenshot tool does, or with files, as a file manager copies them, or is the source of a drag
-// of files; the keys (a click in the text, then Ctrl+V) and the drag are real X input (xdotool).
+// of files; the clicks, the keys (Ctrl+V, Shift+Insert, the context menu's) and the drag are real
+// X input (xdotool).
 // Each image is stored under "anexos" beside the document as itself, its link inserted at the
 // caret and saved, and no address of a file of this computer reaches the document. What must not
-// change: text from another program still pastes as text; a template stores nothing; the page's
-// own copy and its own drags store nothing.
+// change: text from another program still pastes as text, and keys typed while the paste waits for
+// it come after it; a template stores nothing; the page's own copy and its own drags store nothing.
 
 import assert from 'node:assert/strict'
 import { execFileSync, spawn } from 'node:child_process'
@@ -23,9 +24,11 @@ import {
   clicarNoFimDe,
   describe,
   esperar,
+  idsDasJanelasX,
   iniciarApp,
   iniciarProtegido,
   naTela,
+  propriedadeX,
   removerPasta,
   rotuloPorSha256sum,
   xdotool,
@@ -80,7 +83,8 @@ function mostraAImagem(bytes, imagem) {
 
 // The other program: started in `modo` with `argumentos`, answered once it owns what it offers
 // (for a drag source, with the middle of its window on the screen). Its lines are kept; `parar`
-// closes its input, on which it ends.
+// closes its input, on which it ends; `pausar` stops it, so that it answers no one until
+// `continuar`.
 const deFora = []
 async function iniciarDeFora(modo, ...argumentos) {
   const processo = spawn(PROGRAMA_DE_FORA, [modo, ...argumentos], { stdio: ['pipe', 'pipe', 'inherit'] })
@@ -95,7 +99,14 @@ async function iniciarDeFora(modo, ...argumentos) {
       await esperar(() => saida !== null, 'programa-de-fora to end', 30_000)
       assert.equal(saida, 0, 'programa-de-fora ended well')
     },
-    matar: () => saida === null && processo.kill('SIGTERM'),
+    pausar: () => processo.kill('SIGSTOP'),
+    continuar: () => processo.kill('SIGCONT'),
+    matar: () => {
+      if (saida !== null) return
+      processo.kill('SIGTERM')
+      // A stopped program takes the end only once it goes on.
+      processo.kill('SIGCONT')
+    },
   }
   deFora.push(outro)
   const pronto = await esperar(() => {
@@ -250,10 +261,23 @@ function semEnderecoLocal(contexto, texto) {
   assert.ok(!texto.includes(contexto.raiz) && !texto.includes('/tmp/'), `a local path in ${JSON.stringify(texto)}`)
 }
 
-// A real click at the end of `trecho`, then real Ctrl+V.
-async function colarNoFimDe(contexto, rotulo, trecho) {
+// A real click at the end of `trecho`, then the real paste key `tecla`.
+async function colarNoFimDe(contexto, rotulo, trecho, tecla = 'ctrl+v') {
   await clicarNoFimDe(contexto.app.driver, rotulo, trecho)
-  xdotool('key', 'ctrl+v')
+  xdotool('key', tecla)
+}
+
+// Whether a context menu of the program is shown: a window of its own, which holds the keyboard.
+const menuMostrado = () =>
+  idsDasJanelasX({ mostradas: true }).some((id) => propriedadeX(id, '_NET_WM_WINDOW_TYPE').includes('_NET_WM_WINDOW_TYPE_POPUP_MENU'))
+
+// A real click at the end of `trecho`, then a real right-click there, past the text (on no word),
+// and the menu's paste item chosen with the keys: with nothing selected, Cut and Copy before it
+// are greyed out, and Down skips them. A right-click missed on a loaded machine is made again.
+async function colarPeloMenu(contexto, rotulo, trecho) {
+  await clicarNoFimDe(contexto.app.driver, rotulo, trecho)
+  await clicarAte(() => xdotool('click', 3), menuMostrado, 'the context menu', 10_000, 3)
+  xdotool('key', 'Down', 'Return')
 }
 
 // The middle of the document's heading in the current window.
@@ -320,25 +344,30 @@ describe('images from another program reach the document', () => {
     await outro.parar()
   })
 
-  it('two image files copied in a file manager, pasted: two files stored byte for byte, linked at the caret in their order', async () => {
-    const relativo = doPaciente('Davi Souza', 'Exames')
-    escrever(contexto, relativo, '# Exames\n\nResultados: e mais.\n')
-    const primeira = naAreaDeTrabalho(contexto, 'raio x.png', bytesDe(LISTRAS))
-    const segunda = naAreaDeTrabalho(contexto, 'ecografia.png', bytesDe(FAIXA))
-    const outro = await iniciarDeFora('arquivos', primeira, segunda)
-    const rotulo = await abrir(contexto, relativo, 'Resultados')
-    await colarNoFimDe(contexto, rotulo, 'Resultados')
-    const texto = await esperarOArquivo(contexto, relativo, ler(relativo), (t) => imagensLigadas(t).length >= 2, 'two saved links')
-    const ligadas = imagensLigadas(texto)
-    const guardadas = anexosDe(contexto, relativo)
-    assert.deepEqual(Object.keys(guardadas).sort(), [...ligadas].sort(), 'each stored file linked once')
-    assert.ok(guardadas[ligadas[0]].equals(fs.readFileSync(primeira)), 'the first link is the first file, byte for byte')
-    assert.ok(guardadas[ligadas[1]].equals(fs.readFileSync(segunda)), 'the second link is the second file, byte for byte')
-    assert.equal(texto, `# Exames\n\nResultados: e mais.${ligadas.map((n) => `![](anexos/${encodeURI(n)})`).join('')}\n`)
-    semEnderecoLocal(contexto, texto)
-    await outro.parar()
-    await fechar(contexto)
-  })
+  // The paste keys and the context menu's paste item take copied files alike.
+  for (const [como, paciente, nomes, colar] of [
+    ['Ctrl+V', 'Davi Souza', ['raio x.png', 'ecografia.png'], (rotulo) => colarNoFimDe(contexto, rotulo, 'Resultados')],
+    ['Shift+Insert', 'Marta Vieira', ['tomografia.png'], (rotulo) => colarNoFimDe(contexto, rotulo, 'Resultados', 'shift+Insert')],
+    ["the context menu's paste item", 'Nelson Pires', ['ressonancia.png'], (rotulo) => colarPeloMenu(contexto, rotulo, 'Resultados')],
+  ]) {
+    it(`${nomes.length} image file(s) copied in a file manager, pasted with ${como}: stored byte for byte, linked at the caret in their order`, async () => {
+      const relativo = doPaciente(paciente, 'Exames')
+      escrever(contexto, relativo, '# Exames\n\nResultados: e mais.\n')
+      const fontes = nomes.map((nome, i) => naAreaDeTrabalho(contexto, nome, bytesDe([LISTRAS, FAIXA][i])))
+      const outro = await iniciarDeFora('arquivos', ...fontes)
+      const rotulo = await abrir(contexto, relativo, 'Resultados')
+      await colar(rotulo)
+      const texto = await esperarOArquivo(contexto, relativo, ler(relativo), (t) => imagensLigadas(t).length >= fontes.length, 'the saved links')
+      const ligadas = imagensLigadas(texto)
+      const guardadas = anexosDe(contexto, relativo)
+      assert.deepEqual(Object.keys(guardadas).sort(), [...ligadas].sort(), 'each stored file linked once')
+      fontes.forEach((fonte, i) => assert.ok(guardadas[ligadas[i]].equals(fs.readFileSync(fonte)), `link ${i + 1} is file ${i + 1}, byte for byte`))
+      assert.equal(texto, `# Exames\n\nResultados: e mais.${ligadas.map((n) => `![](anexos/${encodeURI(n)})`).join('')}\n`)
+      semEnderecoLocal(contexto, texto)
+      await outro.parar()
+      await fechar(contexto)
+    })
+  }
 
   for (const [modo, paciente] of [
     ['arrastar-uri', 'Elisa Prado'],
@@ -416,6 +445,29 @@ describe('what must not change', () => {
     await colarNoFimDe(contexto, rotulo, 'Antes.')
     await esperarOArquivo(contexto, relativo, ler(relativo), (t) => t === '# Recado\n\nAntes. Recado de outro programa\n', 'the pasted text saved')
     assert.deepEqual(anexosDe(contexto, relativo), {})
+    await outro.parar()
+    await fechar(contexto)
+  })
+
+  it('letters typed right after Ctrl+V, while the owner of the text is late in answering, follow the pasted text in their order', async () => {
+    const relativo = doPaciente('Lúcia Neves', 'Ditado')
+    escrever(contexto, relativo, '# Ditado\n\nAntes.\n')
+    const outro = await iniciarDeFora('texto', ' colado')
+    const rotulo = await abrir(contexto, relativo, 'Antes.')
+    await clicarNoFimDe(contexto.app.driver, rotulo, 'Antes.')
+    // Stopped, the owner answers the program's question only once it goes on: the pause leaves
+    // the letters room to reach the page first, well inside the 2 s the program holds them for
+    // (keys it sees only after the owner goes on are held behind the paste all the same).
+    outro.pausar()
+    try {
+      xdotool('key', 'ctrl+v', 'space', 'f', 'i', 'm')
+      await pausa(500)
+    } finally {
+      outro.continuar()
+    }
+    const esperado = '# Ditado\n\nAntes. colado fim\n'
+    const texto = await esperarOArquivo(contexto, relativo, ler(relativo), (t) => t.length >= esperado.length, 'the pasted text and the letters saved')
+    assert.equal(texto, esperado)
     await outro.parar()
     await fechar(contexto)
   })
