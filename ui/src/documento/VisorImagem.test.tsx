@@ -45,7 +45,7 @@ const caber = () => imagem()!.classList.contains('max-w-full') && imagem()!.clas
 
 describe('the image viewer', () => {
   it("shows the core's bytes through an object address, fitted; switches to the real size and back", async () => {
-    const nucleo = instalarNucleoFalso({ ler_imagem: ({ caminho }) => (caminho === FOTO ? BYTES : Promise.reject('outra')) })
+    const nucleo = instalarNucleoFalso({ ler_imagem: () => BYTES })
     render(<VisorImagem caminho={FOTO} />)
     await esperarRespostas()
     expect(nucleo.enviados).toEqual([{ comando: 'ler_imagem', argumentos: { caminho: FOTO } }])

@@ -5,8 +5,8 @@ import { afterEach, describe, expect, it, vi } from 'vitest'
 import { VistaDaAba, type Vista } from '../comum/paginaPresa'
 import { abaFalsa } from '../teste/abaFalsa'
 import { adiado, instalarNucleoFalso, type Manipulador } from '../teste/nucleoFalso'
-import { congelarEditores, descongelarEditores } from './congelar'
 import { esperarRespostas } from '../teste/tela'
+import { congelarEditores, descongelarEditores } from './congelar'
 import EditorDocumento from './EditorDocumento'
 import { registrarReceptor } from './imagensDeFora'
 
@@ -138,5 +138,6 @@ describe('images another program hands over', () => {
     expect([carta.receber.mock.calls.length, carta.falhar.mock.calls.length]).toEqual([1, 0])
     expect([nota.receber.mock.calls.length, nota.falhar.mock.calls.length]).toEqual([0, 0])
     soltar[1]()
+    for (const { elemento } of [carta, nota]) elemento().remove()
   })
 })
