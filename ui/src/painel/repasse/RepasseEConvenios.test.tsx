@@ -15,10 +15,8 @@ const PROFISSIONAIS = [
 
 const digitar = (rotulo: string, texto: string) => fireEvent.change(rotulado(rotulo), { target: { value: texto } })
 const clicar = (texto: string) => fireEvent.click([...document.querySelectorAll('button')].find((b) => b.textContent?.trim() === texto)!)
-const primeiroDoMes = () => {
-  const partes = new Intl.DateTimeFormat('en-CA', { timeZone: 'America/Fortaleza' }).format(new Date())
-  return `${partes.slice(0, 8)}01`
-}
+const hoje = () => new Intl.DateTimeFormat('en-CA', { timeZone: 'America/Fortaleza' }).format(new Date())
+const primeiroDoMes = () => `${hoje().slice(0, 8)}01`
 
 describe('RepasseEConvenios: what is typed while a form is being saved', () => {
   // Each row: the form filled and sent (its answer held), a field changed while it is out, the
@@ -119,5 +117,35 @@ describe('RepasseEConvenios: what is typed while a form is being saved', () => {
     clicar(enviar)
     await esperarPlataforma()
     expect(tela.escritas().map((p) => p.corpo)).toEqual(corpos)
+  })
+})
+
+describe('RepasseEConvenios: "Encerrar" of a rule', () => {
+  const aberta = { id: 'r1', profissional: 'Ana Lima', convenio: 'Unimed', tipo: 'percentual', valor: 12.5, vigencia_inicio: '2026-01-01', vigencia_fim: null }
+  const linha = 'Ana Lima · atendimentos Unimed: clínica fica com 12,5% de cada atendimentodesde 01/01/2026'
+
+  // Each row: the platform's answer to the end, the rule's line after it, the loads of the tab and
+  // the message shown under the rule.
+  it.each([
+    ['ended: the tab reloads and the rule reads its end date, with no button', {}, `${linha} até ${hoje().split('-').reverse().join('/')}`, 2, null],
+    ['refused: the message under the rule, which keeps its button', [409, { mensagem: 'A regra já entrou num mês fechado.' }], `${linha}A regra já entrou num mês fechado.Encerrar`, 1, 'A regra já entrou num mês fechado.'],
+  ])('%s', async (_caso, resposta, depois, cargas, mensagem) => {
+    // The platform ends the rule today (the end date is its own).
+    let regras: object[] = [aberta]
+    const tela = await montarTela(<RepasseEConvenios />, {
+      'GET /financeiro/regras': () => ({ ...REGRAS, regras }),
+      'GET /profissionais': PROFISSIONAIS,
+      'DELETE /financeiro/regras/r1': () => {
+        if (!Array.isArray(resposta)) regras = [{ ...aberta, vigencia_fim: hoje() }]
+        return resposta
+      },
+    })
+    expect(document.querySelector('li')!.textContent).toBe(`${linha}Encerrar`)
+    clicar('Encerrar')
+    await esperarPlataforma()
+    expect(tela.escritas()).toEqual([{ metodo: 'DELETE', caminho: '/financeiro/regras/r1', corpo: undefined }])
+    expect(document.querySelector('li')!.textContent).toBe(depois)
+    expect(tela.pedidos.filter((p) => p.caminho === '/financeiro/regras')).toHaveLength(cargas)
+    expect(document.querySelector('li [role=alert]')?.textContent ?? null).toBe(mensagem)
   })
 })
