@@ -116,6 +116,26 @@ describe('TelaSeguranca', () => {
     expect(ir).toHaveBeenCalledWith('/agenda')
   })
 
+  it('new recovery codes: a wrong password says so and keeps what was typed; the right one shows the new codes in place of the form', async () => {
+    abrir(true)
+    const caminho = '/api/auth/two-factor/generate-backup-codes'
+    respostas.set(caminho, [400, { code: 'INVALID_PASSWORD', message: 'Invalid password' }])
+    digitar('Sua senha', 'senha errada 1')
+    await clicar('Gerar novos códigos')
+    expect(enviados).toEqual([{ caminho, corpo: { password: 'senha errada 1' } }])
+    expect(alertas()).toEqual(['Senha incorreta.'])
+    expect(campo('Sua senha').value).toBe('senha errada 1')
+    expect(screen.queryByRole('list', { name: 'Códigos de recuperação' })).toBeNull()
+
+    respostas.set(caminho, [200, { status: true, backupCodes: ['cccc-3333', 'dddd-4444'] }])
+    digitar('Sua senha', 'senha certa 12')
+    await clicar('Gerar novos códigos')
+    expect(enviados.at(-1)).toEqual({ caminho, corpo: { password: 'senha certa 12' } })
+    expect(screen.getByRole('list', { name: 'Códigos de recuperação' }).textContent).toBe('cccc-3333dddd-4444')
+    expect([screen.queryByLabelText('Sua senha'), screen.queryByRole('button', { name: 'Gerar novos códigos' })]).toEqual([null, null])
+    expect(alertas()).toEqual([])
+  })
+
   it('a new password of nine characters, or two that differ, is refused before anything is sent', async () => {
     abrir(true)
     digitar('Senha atual', 'senha antiga 1')
