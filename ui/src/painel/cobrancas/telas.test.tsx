@@ -10,6 +10,7 @@ import { ContextoSessao, type Eu } from '../sessao'
 import { sairParaAutorizacao } from './autorizacao'
 import { ComoCobrar } from './ComoCobrar'
 import { ConfigurarCobranca } from './ConfigurarCobranca'
+import { ContaMercadoPago } from './ContaMercadoPago'
 import { DialogoLembrar } from './DialogoLembrar'
 import { ListaCobrancas } from './ListaCobrancas'
 import { TelaCobrancas } from './TelaCobrancas'
@@ -26,7 +27,8 @@ const EU = {
   exige2fa: false,
 } as Eu
 
-// The platform behind the API client: "METHOD /path" → reply (a function may hold it back).
+// The platform behind the API client: "METHOD /path" → reply (a function may hold it back; a
+// Response is answered as it is).
 let rotas: Record<string, unknown | (() => Promise<unknown>)>
 let enviados: { chave: string; corpo: unknown }[]
 
@@ -39,6 +41,7 @@ beforeEach(() => {
       enviados.push({ chave, corpo: opcoes?.body ? JSON.parse(String(opcoes.body)) : undefined })
       const rota = rotas[chave]
       const valor = typeof rota === 'function' ? await (rota as () => Promise<unknown>)() : rota
+      if (valor instanceof Response) return valor
       return new Response(JSON.stringify(valor ?? { mensagem: 'Rota desconhecida.' }), { status: rota === undefined ? 404 : 200 })
     },
   })
@@ -190,6 +193,38 @@ describe('the payment account card', () => {
     await waitFor(() => expect(enviados.filter((e) => e.chave.startsWith('POST'))).toEqual([{ chave: 'POST /mercado-pago/conectar', corpo: { profissional: 'p1' } }]))
     expect(saidas()).toEqual(esperadas)
     if (url.startsWith('http:')) expect((await screen.findByRole('alert')).textContent).toBe('O endereço de conexão recebido não é seguro (https). Nada foi aberto.')
+  })
+
+  // Each row: the platform's refusal of the disconnection (none: done), the card after it, and the
+  // loads of the accounts.
+  it.each([
+    ['done: the question goes and the card offers to connect again', null, 'Conectar Mercado Pago', 2],
+    [
+      'refused: the question stays, with the message',
+      'O Mercado Pago não respondeu.',
+      'Desconectar? Os próximos lembretes voltam a usar a sua chave Pix, sem baixa automática.DesconectarVoltarO Mercado Pago não respondeu.',
+      1,
+    ],
+  ])('"Desconectar", asked and confirmed: %s', async (_caso, recusa, depois, cargas) => {
+    let contas = [{ profissional_id: 'p1', teste: false, conectado_em: '2026-11-02T10:00:00Z', ultimo_erro: null }]
+    rotas = {
+      'GET /mercado-pago/contas': () => ({ disponivel: true, contas }),
+      'DELETE /mercado-pago/contas/p1': () => {
+        if (recusa) return new Response(JSON.stringify({ mensagem: recusa }), { status: 502 })
+        contas = []
+        return {}
+      },
+    }
+    montar(<ContaMercadoPago profissional="p1" />)
+    fireEvent.click(await screen.findByRole('button', { name: 'Desconectar' }))
+    const cartao = document.querySelector('section')!
+    expect(enviados.filter((e) => !e.chave.startsWith('GET'))).toEqual([])
+    expect(cartao.textContent).toContain('Desconectar? Os próximos lembretes voltam a usar a sua chave Pix, sem baixa automática.')
+    // The question takes the place of the first button: the one "Desconectar" now is its answer.
+    fireEvent.click(within(cartao).getByRole('button', { name: 'Desconectar' }))
+    await waitFor(() => expect(enviados.filter((e) => e.chave === 'GET /mercado-pago/contas')).toHaveLength(cargas))
+    await waitFor(() => expect(cartao.textContent).toContain(depois))
+    expect(enviados.filter((e) => !e.chave.startsWith('GET'))).toEqual([{ chave: 'DELETE /mercado-pago/contas/p1', corpo: undefined }])
   })
 })
 
