@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent } from '@testing-library/react'
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest'
-import { botao, campo, chegar, instalarPlataforma, renderizarNaSessao } from '../../teste/plataformaNaTela'
+import { botao, campo, chegar, instalarPlataforma, renderizarNaSessao, secaoComTitulo } from '../../teste/plataformaNaTela'
 import type { MesImposto } from './regras'
 import { TelaImposto } from './TelaImposto'
 
@@ -180,5 +180,40 @@ describe('TelaImposto, "Dependentes"', () => {
       expect(p.escritas().map((e) => e.corpo)).toEqual([{ ajuste: 0, inss: 0, dependentes: enviado, pensao: 0 }])
       expect(dialogo()).toBeNull()
     }
+  })
+})
+
+describe('TelaImposto, "Apagar" of an expense', () => {
+  const ALUGUEL = { id: 'd1', data: '2026-02-05', categoria: 'aluguel', descricao: 'Aluguel de fevereiro', valor: 1500 }
+  const INTERNET = { id: 'd2', data: '2026-02-10', categoria: 'internet_telefone', descricao: null, valor: 120.5 }
+  const livro = () =>
+    [...secaoComTitulo('Livro-caixa de 2026').querySelectorAll('tbody tr')].map((tr) => [...tr.querySelectorAll('td')].map((td) => td.textContent!.replace(/\u00a0/g, ' ')))
+
+  // Each row: the platform's refusal (none: deleted), the cash book after it, its notices and the
+  // loads of the year.
+  it.each([
+    ['deleted at once: the year read again without it', null, [['10/02/2026', 'Internet e telefone', '', 'R$ 120,50', 'Apagar'], ['Total do ano', 'R$ 120,50', '']], 2],
+    [
+      'refused: its message, and the expense stays',
+      'Despesa de mês já declarado.',
+      [['05/02/2026', 'Aluguel do consultório', 'Aluguel de fevereiro', 'R$ 1.500,00', 'Apagar'], ['10/02/2026', 'Internet e telefone', '', 'R$ 120,50', 'Apagar'], ['Total do ano', 'R$ 1.620,50', '']],
+      1,
+    ],
+  ])('%s', async (_caso, recusa, depois, cargas) => {
+    let despesas = [ALUGUEL, INTERNET]
+    const p = instalarPlataforma({
+      'GET /carne-leao?ano=2026': () => ({ ...ANO[2026], despesas }),
+      'DELETE /carne-leao/despesas/d1': () => {
+        if (recusa) return { status: 409, corpo: { mensagem: recusa } }
+        despesas = [INTERNET]
+        return {}
+      },
+    })
+    await renderizarNaSessao(<TelaImposto />)
+    await clicar('Apagar', linha('05/02/2026'))
+    expect(p.escritas()).toEqual([{ metodo: 'DELETE', caminho: '/carne-leao/despesas/d1', corpo: undefined }])
+    expect(livro()).toEqual(depois)
+    expect([...secaoComTitulo('Livro-caixa de 2026').querySelectorAll('[role=alert]')].map((a) => a.textContent)).toEqual(recusa ? [recusa] : [])
+    expect(p.pedidos.filter((q) => q.metodo === 'GET')).toHaveLength(cargas)
   })
 })
