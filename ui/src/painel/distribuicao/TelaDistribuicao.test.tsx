@@ -57,3 +57,35 @@ describe('TelaDistribuicao', () => {
     expect(rotulado('Idade mínima').value).toBe('12')
   })
 })
+
+describe('TelaDistribuicao: "Descartar" of a new patient waiting', () => {
+  const ESPERANDO = {
+    id: 't1', paciente_id: 'pac1', paciente: 'Carla Dias', idade: 30, modalidade: 'online', convenio: null, turno: 'tarde', preferencia: null,
+    criado_em: '2026-12-10T09:30', profissional_pedido: null, profissional_pedido_nome: null,
+  }
+  const fila = () => [...document.querySelectorAll('section h2')].find((h) => h.textContent?.startsWith('Pacientes novos esperando'))?.closest('section') ?? null
+
+  // Each row: the platform's refusal (none: discarded), the queue after it (each patient with the
+  // message under it; none: no queue) and the loads of the screen.
+  it.each([
+    ['discarded: the screen read again, with no queue', null, null, 2],
+    ['refused: its message under the patient, who stays', 'O paciente já foi encaminhado.', [['Carla Dias', 'O paciente já foi encaminhado.']], 1],
+  ])('%s', async (_caso, recusa, depois, cargas) => {
+    let triagens = [ESPERANDO]
+    const tela = await montarTela(<TelaDistribuicao />, {
+      'GET /distribuicao': () => ({ modo: 'triagem', profissionais: [profissionalDeTeste('p1', 'Ana Lima'), profissionalDeTeste('p2', 'Bruno Reis')], convenios: [], triagens }),
+      'POST /distribuicao/simular': [],
+      'POST /distribuicao/triagens/t1': () => {
+        if (recusa) return [409, { mensagem: recusa }]
+        triagens = []
+        return {}
+      },
+    })
+    fireEvent.click([...fila()!.querySelectorAll('button')].find((b) => b.textContent === 'Descartar')!)
+    await esperarPlataforma()
+    expect(tela.escritas().filter((p) => p.caminho !== '/distribuicao/simular')).toEqual([{ metodo: 'POST', caminho: '/distribuicao/triagens/t1', corpo: { acao: 'cancelar' } }])
+    const itens = fila() && [...fila()!.querySelectorAll('li')].map((li) => [li.querySelector('a')!.textContent, li.querySelector('[role=alert]')?.textContent])
+    expect(itens).toEqual(depois)
+    expect(tela.pedidos.filter((p) => p.metodo === 'GET')).toHaveLength(cargas)
+  })
+})
