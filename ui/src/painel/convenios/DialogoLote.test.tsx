@@ -12,6 +12,10 @@ let respostaPagamento: { status: number; corpo: unknown }
 let pagamentoSegurado: Promise<void> | null
 // When set, the batch's loads wait for it and answer what it gives: the batch, or a failure.
 let recargaSegurada: Promise<{ status: number; corpo: unknown }> | null
+// What the batch's loads answer otherwise.
+let carregado: unknown
+// The answer to an item's step (it may change what the batch's loads answer).
+let passoDoItem: () => { status: number; corpo: unknown }
 
 const detalhe = {
   lote: { id: 'l1', convenio: 'Unimed', competencia: '2026-03', profissional: 'Ana Lima', enviado_em: '2026-04-01', protocolo: null, previsto_em: '2026-05-01', pago_em: null, valor_pago: null },
@@ -26,6 +30,8 @@ beforeEach(() => {
   respostaPagamento = { status: 200, corpo: {} }
   pagamentoSegurado = null
   recargaSegurada = null
+  carregado = detalhe
+  passoDoItem = () => ({ status: 200, corpo: {} })
   configurarApi({
     baseURL: '',
     fetch: async (recurso, opcoes) => {
@@ -36,11 +42,15 @@ beforeEach(() => {
         await pagamentoSegurado
         return new Response(JSON.stringify(respostaPagamento.corpo), { status: respostaPagamento.status })
       }
+      if (metodo === 'PUT' && caminho.startsWith('/financeiro/faturamento/itens/')) {
+        const { status, corpo } = passoDoItem()
+        return new Response(JSON.stringify(corpo), { status })
+      }
       if (recargaSegurada) {
         const { status, corpo } = await recargaSegurada
         return new Response(JSON.stringify(corpo), { status })
       }
-      return new Response(JSON.stringify(detalhe), { status: 200 })
+      return new Response(JSON.stringify(carregado), { status: 200 })
     },
   })
 })
@@ -131,5 +141,39 @@ describe('DialogoLote payment', () => {
     expect(screen.queryByText('Salvar pagamento')).toBeNull()
     expect(document.querySelector('dialog fieldset')!.matches(':disabled')).toBe(false)
     expect(pedidos.filter((p) => p.metodo === 'PUT')).toHaveLength(1)
+  })
+})
+
+describe('DialogoLote appeal', () => {
+  const emRecurso = (situacao: string) => ({
+    lote: { ...detalhe.lote, pago_em: '2026-05-02', valor_pago: 262.5 },
+    itens: [
+      { ...detalhe.itens[0], situacao: 'pago' },
+      { ...detalhe.itens[1], situacao, valor_glosa: 37.5, motivo_glosa: 'guia sem assinatura', recurso_em: '2026-05-10' },
+    ],
+  })
+  const situacaoDoRecurso = () => document.querySelectorAll('dialog tbody tr')[1].querySelectorAll('td')[3].textContent!.replace(/\u00a0/g, ' ')
+
+  // Each row: the platform's refusal (none: taken), the denied item's situation after it and the
+  // loads of the batch.
+  it.each([
+    ['taken: the batch reloads and the item reads recovered, with no step left', null, 'recuperadoR$ 37,50: guia sem assinatura · recurso em 10/05/2026', 2],
+    ['refused: the message, and the item still in appeal with its steps', 'O recurso já foi respondido.', 'em recursoR$ 37,50: guia sem assinatura · recurso em 10/05/2026RecuperadoMantida', 1],
+  ])('"Recuperado" of a denied item: %s', async (_caso, recusa, depois, cargas) => {
+    carregado = emRecurso('recurso')
+    passoDoItem = () => {
+      if (recusa) return { status: 409, corpo: { mensagem: recusa } }
+      carregado = emRecurso('recuperado')
+      return { status: 200, corpo: {} }
+    }
+    render(<DialogoLote id="l1" aoFechar={() => {}} aoMudar={() => {}} />)
+    await esperarRespostas()
+    fireEvent.click(screen.getByText('Recuperado'))
+    await esperarRespostas()
+    await esperarRespostas()
+    expect(pedidos.filter((p) => p.metodo !== 'GET')).toEqual([{ metodo: 'PUT', caminho: '/financeiro/faturamento/itens/i2', corpo: { situacao: 'recuperado' } }])
+    expect(situacaoDoRecurso()).toBe(depois)
+    expect(screen.queryAllByRole('alert').map((a) => a.textContent)).toEqual(recusa ? [recusa] : [])
+    expect(pedidos.filter((p) => p.metodo === 'GET')).toHaveLength(cargas)
   })
 })
