@@ -176,14 +176,6 @@ std::vector<PacienteCofre> listar_pacientes_cofre(const std::filesystem::path& p
     return pacientes;
 }
 
-std::string nome_do_paciente(const std::filesystem::path& pasta_cofre, const std::filesystem::path& pasta,
-                             bool tem_senha) {
-    if (tem_senha) {
-        if (auto nome = ler_controle(pasta_cofre, pasta).nome) return std::move(*nome);
-    }
-    return texto_do_caminho(pasta.filename());
-}
-
 void ordenar_pacientes(std::vector<PacienteCofre>& pacientes) {
     std::vector<PacienteCofre> ordenados;
     ordenados.reserve(pacientes.size());

@@ -45,12 +45,6 @@ Json json_do_paciente(const PacienteCofre& paciente);
 // is skipped. Never fails.
 std::vector<PastaPaciente> listar_pastas_pacientes(const std::filesystem::path& pasta_cofre);
 
-// The display name of a patient folder: in a vault with a password (`tem_senha`) its record's
-// `nome` when the record has one, else the folder's name. The record is read only in a vault
-// with a password. Never fails.
-std::string nome_do_paciente(const std::filesystem::path& pasta_cofre, const std::filesystem::path& pasta,
-                             bool tem_senha);
-
 // The patient list, sorted by ordenar_pacientes. Throws Erro "O cofre está trancado. Digite a
 // senha para abrir." in a locked protected vault.
 std::vector<PacienteCofre> listar_pacientes_cofre(const std::filesystem::path& pasta_cofre);

@@ -12,7 +12,7 @@ import { after, before, describe, it } from 'node:test'
 import { Lexer } from 'marked'
 import { By, Key } from 'selenium-webdriver'
 import { achar, esperar, iniciarApp, janelasX, rotuloPorSha256sum } from './apoio.mjs'
-import { pngDeUmaCor } from './pixels.mjs'
+import { lerPng, pngDeUmaCor } from './pixels.mjs'
 
 const PACIENTE = 'Pacientes/Ana Lima (2024-05)'
 // A 1 x 1 PNG.
@@ -289,6 +289,41 @@ describe('the document editor in its window', () => {
     assert.ok(fs.readFileSync(path.join(anexos, nome)).equals(PNG), 'the stored bytes are the pasted ones')
     const link = `![](anexos/${encodeURI(nome)})`
     await esperar(() => fs.readFileSync(arquivo(relativo), 'utf8') === `# Fotos\n\nAntes.${link}\n`, 'the saved link')
+    await fecharEsta()
+  })
+
+  // A web page's image copied by the engine comes as HTML whose image has an object address and
+  // no file: the image is drawn again into a PNG of its own, stored and linked; the rest of that
+  // HTML is not pasted.
+  it('a pasted web image with an object address is stored as a PNG of its pixels, and only it is pasted', async () => {
+    const relativo = `${PACIENTE}/2024-05-05 Recorte.md`
+    fs.writeFileSync(arquivo(relativo), '# Recorte\n\nAntes.\n')
+    const anexos = arquivo(`${PACIENTE}/anexos`)
+    const antes = fs.existsSync(anexos) ? fs.readdirSync(anexos) : []
+    await abrir(relativo)
+    await app.driver.executeScript(CURSOR_NO_FIM)
+    await app.driver.executeScript(
+      `const endereco = URL.createObjectURL(new Blob([new Uint8Array(arguments[0])], { type: 'image/png' }))
+       const dados = new DataTransfer()
+       dados.setData('text/html', '<p>Texto de fora</p><img alt="foto" src="' + endereco + '">')
+       dados.setData('text/plain', 'Texto de fora')
+       const evento = new Event('paste', { bubbles: true, cancelable: true })
+       Object.defineProperty(evento, 'clipboardData', { value: dados })
+       document.querySelector('.tiptap').dispatchEvent(evento)`,
+      [...pngDeUmaCor(3, 2, [200, 30, 40])],
+    )
+    await esperar(
+      async () => app.driver.executeScript("const i = document.querySelector('img.imagem-cofre'); return i?.complete && i.naturalWidth === 3"),
+      'the image shown',
+    )
+    const [nome, ...outros] = fs.readdirSync(anexos).filter((n) => !antes.includes(n))
+    assert.deepEqual(outros, [])
+    assert.match(nome, /^Imagem \d{4}-\d\d-\d\d \d\d-\d\d-\d\d( \d+)?\.png$/)
+    const { largura, altura, rgba } = lerPng(fs.readFileSync(path.join(anexos, nome)))
+    assert.deepEqual([largura, altura], [3, 2])
+    for (let p = 0; p < largura * altura; p++) assert.deepEqual([...rgba.subarray(p * 4, p * 4 + 4)], [200, 30, 40, 255], `pixel ${p}`)
+    const esperado = `# Recorte\n\nAntes.![](anexos/${encodeURI(nome)})\n`
+    await esperar(() => fs.readFileSync(arquivo(relativo), 'utf8') === esperado, 'the saved link, and nothing else pasted')
     await fecharEsta()
   })
 

@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
+import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react'
 import { useEffect } from 'react'
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest'
 import { registrarEditavel } from '../comum/paginaPresa'
@@ -197,6 +197,45 @@ describe('the workspace with a stand-in core', () => {
     expect(screen.queryByTestId('editor')).toBeNull()
     expect(n.nomes()[0]).toBe('apagar_documento')
     expect(screen.getByText('Sem documentos.')).toBeTruthy()
+  })
+
+  it('"Apagar pasta" asks first: "Cancelar" sends nothing; confirmed, the folder goes with its page\'s tab', async () => {
+    let pastas = [paciente]
+    const n = nucleo({
+      pacientes_cofre: () => pastas,
+      apagar_pasta: () => {
+        pastas = []
+        return null
+      },
+    })
+    render(<AreaDeTrabalho conectado={false} setErro={() => {}} />)
+    await esperarRespostas()
+    fireEvent.click(screen.getByTitle('Abrir a página do paciente'))
+    expect(await screen.findByText('👤 Ana Souza', {}, { timeout: 20_000 })).toBeTruthy()
+    expect(await screen.findByText('Sem documentos.')).toBeTruthy()
+    const perguntar = () => {
+      fireEvent.click(screen.getByRole('button', { name: 'Apagar pasta' }))
+      const pergunta = screen.getByRole('dialog', { name: 'Apagar pasta?' })
+      expect(pergunta.textContent).toContain(
+        'A pasta de "Ana Souza" está vazia e vai para a Lixeira do computador. O cadastro no painel não muda.',
+      )
+      return pergunta
+    }
+    n.esquecer()
+    fireEvent.click(within(perguntar()).getByRole('button', { name: 'Cancelar' }))
+    await esperarRespostas()
+    expect(screen.queryByRole('dialog')).toBeNull()
+    expect(n.nomes()).toEqual([])
+    fireEvent.click(within(perguntar()).getByRole('button', { name: 'Apagar pasta' }))
+    await esperarRespostas()
+    await esperarRespostas()
+    expect(n.enviados.slice(0, 2)).toEqual([
+      { comando: 'apagar_pasta', argumentos: { pasta: PASTA } },
+      { comando: 'pacientes_cofre', argumentos: {} },
+    ])
+    expect(screen.queryByRole('dialog')).toBeNull()
+    expect(screen.queryByText('👤 Ana Souza')).toBeNull()
+    expect(screen.getByText('Nenhum paciente ainda. Use + Paciente.')).toBeTruthy()
   })
 })
 

@@ -1,10 +1,18 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
-import { afterEach, describe, expect, it, vi } from 'vitest'
+import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest'
 import { adiado, instalarNucleoFalso } from '../teste/nucleoFalso'
+import { esperarRespostas } from '../teste/tela'
 import AreaDeTrabalho from './AreaDeTrabalho'
 import { filtrarPacientes, marcarTrecho, usarBuscaDeDocumentos } from './busca'
 import type { ResultadoBusca } from './tipos'
+
+// The tab area and the editor load after the list: loaded up front, so that a tab settles within
+// esperarRespostas.
+beforeAll(async () => {
+  await import('./AreaDeAbas')
+  await import('../documento/EditorDocumento')
+})
 
 afterEach(() => {
   cleanup()
@@ -137,5 +145,44 @@ describe('the hits heading in the workspace', () => {
     await passar(300)
     expect(screen.getByText(titulo)).toBeTruthy()
     if (quantos === 0) expect(screen.getByText('Nada encontrado.')).toBeTruthy()
+  })
+})
+
+describe('a document hit opened from the workspace', () => {
+  const ANA = { caminho: 'Pacientes/Ana (2024-05)', nome: 'Ana (2024-05)', paciente_id: null, encerrado: false, documentos: 2 }
+  const sessao = 'Pacientes/Ana (2024-05)/Sessões/2024-05-01'
+  const primeira = { ...achado(1, 'Primeira consulta'), caminho: `${sessao}/Primeira consulta.md` }
+  const retorno = { ...achado(2, 'Retorno'), caminho: `${sessao}/Retorno.md` }
+  // The tab titles of each group of the tab area, left to right.
+  const grupos = () =>
+    [...document.querySelectorAll('.dv-groupview')].map((g) => [...g.querySelectorAll('.dv-tab')].map((t) => t.textContent))
+
+  // One hit opened plainly, then the other plainly, or beside it with Ctrl or the Meta key held.
+  it.each([
+    ['plainly', {}, [['Primeira consulta 01/05 · Ana', 'Retorno 01/05 · Ana']]],
+    ['with Ctrl', { ctrlKey: true }, [['Primeira consulta 01/05 · Ana'], ['Retorno 01/05 · Ana']]],
+    ['with Meta', { metaKey: true }, [['Primeira consulta 01/05 · Ana'], ['Retorno 01/05 · Ana']]],
+  ])('the second %s opens its document in the tab area as shown', async (_como, teclas, esperado) => {
+    const nucleo = instalarNucleoFalso({
+      pacientes_cofre: () => [ANA],
+      buscar: () => [primeira, retorno],
+      janela_aberta: () => false,
+      ler_documento: () => '# Consulta\n',
+    })
+    render(<AreaDeTrabalho conectado={false} setErro={() => {}} />)
+    fireEvent.change(screen.getByPlaceholderText('Buscar paciente ou documento'), { target: { value: 'consulta' } })
+    fireEvent.click(await screen.findByText('Primeira consulta', {}, { timeout: 20_000 }))
+    await screen.findByText('Primeira consulta 01/05 · Ana', {}, { timeout: 20_000 })
+    fireEvent.click(screen.getByText('Retorno'), teclas)
+    await screen.findByText('Retorno 01/05 · Ana', {}, { timeout: 20_000 })
+    await esperarRespostas()
+    expect(grupos()).toEqual(esperado)
+    expect(nucleo.enviados.filter((e) => e.comando === 'janela_aberta').map((e) => e.argumentos)).toEqual([
+      { caminho: primeira.caminho },
+      { caminho: retorno.caminho },
+    ])
+    // Each tab's editor reads its document, in whichever order the two are drawn.
+    const lidos = nucleo.enviados.filter((e) => e.comando === 'ler_documento').map((e) => String(e.argumentos.caminho))
+    expect(lidos.sort()).toEqual([primeira.caminho, retorno.caminho])
   })
 })
