@@ -174,7 +174,8 @@ void Anfitriao::abrir_aqui(const DescricaoJanela& descricao) {
     gtk_container_add(GTK_CONTAINER(janela), GTK_WIDGET(vista));
     permitir_copiar(vista);
     if (descricao.rotulo == ROTULO_PRINCIPAL || descricao.rotulo.starts_with(PREFIXO_DOCUMENTO)) {
-        receber_imagens_de_fora(janela, vista, descricao.rotulo, configuracao_.despachar);
+        receber_imagens_de_fora(janela, vista, descricao.rotulo, configuracao_.despachar,
+                                configuracao_.espera_das_teclas_retidas);
     }
 
     janelas_.push_back(std::make_unique<JanelaGtk>(JanelaGtk{this, descricao.rotulo, janela, vista, ++series_}));

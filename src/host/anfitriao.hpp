@@ -7,6 +7,7 @@
 #include "host/fechar_documento.hpp"
 #include "host/impressao.hpp"
 #include "host/ponte.hpp"
+#include "host/teclas_retidas.hpp"
 #include "host/uma_copia.hpp"
 #include "lib/aplicacao.hpp"
 #include "lib/eventos.hpp"
@@ -45,6 +46,8 @@ struct ConfiguracaoDoAnfitriao {
     ImpressaoDasPaginas impressao;       // where a page's print call goes
     // How long a window waits for its page's save before it closes, or before the core goes on.
     std::chrono::milliseconds prazo_do_salvar_ao_fechar = PRAZO_DO_SALVAR_AO_FECHAR;
+    // How long keys typed after a paste from another program wait behind it, at most.
+    std::chrono::milliseconds espera_das_teclas_retidas = ESPERA_DAS_TECLAS_RETIDAS;
 };
 
 class Anfitriao final : public Janelas {

@@ -31,6 +31,7 @@ RespostasDeAutomacao respostas_de_automacao(bool automacao) {
     respostas.intervalo_avisos = segundos("COFRE_AUTOMACAO_AVISOS_S");
     respostas.prazo_do_salvar_ao_fechar = segundos("COFRE_AUTOMACAO_SALVAR_AO_FECHAR_S");
     respostas.prazo_do_repasse = segundos("COFRE_AUTOMACAO_REPASSE_S");
+    respostas.espera_das_teclas_retidas = segundos("COFRE_AUTOMACAO_TECLAS_RETIDAS_S");
     if (const char* base = std::getenv("COFRE_AUTOMACAO_NFSE_BASE"); base && *base) respostas.base_nfse = base;
     if (const char* raiz = std::getenv("COFRE_AUTOMACAO_NFSE_CA"); raiz && *raiz) respostas.raiz_nfse = raiz;
     return respostas;

@@ -25,6 +25,11 @@ struct RespostasDeAutomacao {
     // (a positive number), in place of its usual deadline, so that a test can hold the platform's
     // answer across the steps it types meanwhile, however slow the machine.
     std::optional<std::chrono::milliseconds> prazo_do_repasse;
+    // COFRE_AUTOMACAO_TECLAS_RETIDAS_S: seconds the keys typed after a paste from another program
+    // wait behind it at most (a positive number), in place of ESPERA_DAS_TECLAS_RETIDAS, so that a
+    // test sees them go on once the paste has reached the page, well before the deadline would
+    // have let them go.
+    std::optional<std::chrono::milliseconds> espera_das_teclas_retidas;
     // COFRE_AUTOMACAO_IMPRESSAO: the PDF file every print writes to, without a dialog.
     std::optional<std::filesystem::path> impressao;
     // COFRE_AUTOMACAO_DIALOGO_DE_IMPRESSAO=1: the print dialog as a person gets it, where WebKit

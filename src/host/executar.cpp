@@ -79,6 +79,7 @@ public:
             .automacao = automacao,
             .impressao = impressao_das_paginas(automacao, respostas),
             .prazo_do_salvar_ao_fechar = respostas.prazo_do_salvar_ao_fechar.value_or(PRAZO_DO_SALVAR_AO_FECHAR),
+            .espera_das_teclas_retidas = respostas.espera_das_teclas_retidas.value_or(ESPERA_DAS_TECLAS_RETIDAS),
         };
         Anfitriao anfitriao(contexto, std::move(configuracao), aplicacao);
         janelas = &anfitriao;

@@ -35,8 +35,13 @@ struct Recepcao {
     // Keys typed while a paste from another program waits to learn what the clipboard holds.
     TeclasRetidas teclas;
 
-    Recepcao(GtkWidget* janela_, WebKitWebView* vista_, std::string rotulo_, Despachar despachar_)
-        : janela(janela_), vista(vista_), rotulo(std::move(rotulo_)), despachar(std::move(despachar_)) {}
+    Recepcao(GtkWidget* janela_, WebKitWebView* vista_, std::string rotulo_, Despachar despachar_,
+             std::chrono::milliseconds espera_das_teclas)
+        : janela(janela_),
+          vista(vista_),
+          rotulo(std::move(rotulo_)),
+          despachar(std::move(despachar_)),
+          teclas(espera_das_teclas) {}
     Recepcao(const Recepcao&) = delete;
     Recepcao& operator=(const Recepcao&) = delete;
 };
@@ -47,14 +52,19 @@ struct Entrada {
     WebKitWebView* vista;
     Recepcao* recepcao;
     GtkClipboard* area = nullptr;  // a paste's
+    unsigned teclas = 0;           // a paste's hold of the keys typed after it
     std::vector<std::string> alvos;
 
-    Entrada(Recepcao& recepcao_, GtkClipboard* area_)
-        : vista(WEBKIT_WEB_VIEW(g_object_ref(recepcao_.vista))), recepcao(&recepcao_), area(area_) {}
+    Entrada(Recepcao& recepcao_, GtkClipboard* area_, unsigned teclas_)
+        : vista(WEBKIT_WEB_VIEW(g_object_ref(recepcao_.vista))), recepcao(&recepcao_), area(area_), teclas(teclas_) {}
     Entrada(const Entrada&) = delete;
     Entrada& operator=(const Entrada&) = delete;
     ~Entrada() {
         principal::enviar([vista = vista] { g_object_unref(vista); });
+    }
+    // The keys this paste held go on; those of a later paste stay held.
+    void soltar_teclas() const {
+        if (area) recepcao->teclas.soltar(teclas);
     }
 };
 using EntradaPtr = std::shared_ptr<Entrada>;
@@ -98,9 +108,23 @@ std::string conteudo_de(GtkSelectionData* dados) {
     return std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(gtk_selection_data_get_length(dados)));
 }
 
+// The web view's own paste. The page runs what it is sent in order: once it has answered a call
+// sent after the paste, it has had the paste, and the keys held behind it go on.
 void colar_como_sempre(const EntradaPtr& entrada) {
     webkit_web_view_execute_editing_command(entrada->vista, WEBKIT_EDITING_COMMAND_PASTE);
-    entrada->recepcao->teclas.soltar();
+    webkit_web_view_call_async_javascript_function(
+        entrada->vista, "return null;", -1, nullptr, nullptr, nullptr, nullptr,
+        +[](GObject* vista, GAsyncResult* resultado, gpointer d) {
+            std::unique_ptr<EntradaPtr> guardada(static_cast<EntradaPtr*>(d));
+            GError* erro = nullptr;
+            JSCValue* valor =
+                webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(vista), resultado, &erro);
+            // A page that is gone or failed to answer holds the keys no longer.
+            if (erro) g_error_free(erro);
+            if (valor) g_object_unref(valor);
+            (*guardada)->soltar_teclas();
+        },
+        new EntradaPtr(entrada));
 }
 
 // The page's answer to `pedir`: the editor, or nothing when no editor takes images there.
@@ -144,7 +168,7 @@ void pedir_editor(const EntradaPtr& entrada, const char* modo, double x, double 
             const std::optional<Editor> editor = editor_da_resposta(valor);
             if (valor) g_object_unref(valor);
             // An editor took it: the keys after it go on while the images are stored.
-            if (editor && pedido->entrada->area) pedido->entrada->recepcao->teclas.soltar();
+            if (editor) pedido->entrada->soltar_teclas();
             pedido->depois(editor);
         },
         new Pedido{entrada, std::move(depois)});
@@ -281,18 +305,18 @@ void ao_receber_alvos(GtkClipboard* area, GdkAtom* alvos, gint quantos, gpointer
 }
 
 // A paste the user made from another program's clipboard: it is asked what it holds first.
+// The keys typed since the act that pasted (the key, or the menu item's click) wait behind it.
 void colar_de_fora(Recepcao& recepcao) {
     GtkClipboard* area = gtk_widget_get_clipboard(recepcao.janela, GDK_SELECTION_CLIPBOARD);
-    recepcao.teclas.reter();
-    gtk_clipboard_request_targets(area, ao_receber_alvos, new EntradaPtr(std::make_shared<Entrada>(recepcao, area)));
+    const unsigned teclas = recepcao.teclas.reter(gtk_get_current_event_time());
+    gtk_clipboard_request_targets(area, ao_receber_alvos,
+                                  new EntradaPtr(std::make_shared<Entrada>(recepcao, area, teclas)));
 }
 
 gboolean ao_tecla(GtkWidget* janela, GdkEventKey* tecla, gpointer d) {
     auto& recepcao = *static_cast<Recepcao*>(d);
-    if (recepcao.teclas.retendo()) {
-        recepcao.teclas.guardar(tecla);
-        return TRUE;
-    }
+    // A key from before the hold goes on to the view as it is (see `guardar`).
+    if (recepcao.teclas.retendo()) return recepcao.teclas.guardar(tecla) ? TRUE : FALSE;
     if (tecla->type != GDK_KEY_PRESS || !tecla_de_colar(tecla)) return FALSE;
     if (gtk_window_get_focus(GTK_WINDOW(janela)) != GTK_WIDGET(recepcao.vista)) return FALSE;
     // This program's clipboard: the web view's own paste, at once.
@@ -350,7 +374,7 @@ gboolean ao_soltar(GtkWidget* vista, GdkDragContext* arrasto, gint x, gint y, gu
     // Taken here: the web view would write the files' addresses into the text.
     gtk_drag_finish(arrasto, TRUE, FALSE, tempo);
     const double zoom = webkit_web_view_get_zoom_level(WEBKIT_WEB_VIEW(vista));
-    auto entrada = std::make_shared<Entrada>(recepcao, nullptr);
+    auto entrada = std::make_shared<Entrada>(recepcao, nullptr, 0);
     pedir_editor(entrada, "soltar", x / zoom, y / zoom,
                  [entrada, arquivos = std::move(arquivos)](std::optional<Editor> editor) mutable {
                      // Dropped where no editor takes images: nothing is stored.
@@ -361,8 +385,10 @@ gboolean ao_soltar(GtkWidget* vista, GdkDragContext* arrasto, gint x, gint y, gu
 
 }  // namespace
 
-void receber_imagens_de_fora(GtkWindow* janela, WebKitWebView* vista, std::string rotulo, Despachar despachar) {
-    auto* recepcao = new Recepcao(GTK_WIDGET(janela), vista, std::move(rotulo), std::move(despachar));
+void receber_imagens_de_fora(GtkWindow* janela, WebKitWebView* vista, std::string rotulo, Despachar despachar,
+                             std::chrono::milliseconds espera_das_teclas) {
+    auto* recepcao =
+        new Recepcao(GTK_WIDGET(janela), vista, std::move(rotulo), std::move(despachar), espera_das_teclas);
     g_object_set_data_full(G_OBJECT(vista), "cofre-recepcao-de-imagens", recepcao,
                            +[](gpointer r) { delete static_cast<Recepcao*>(r); });
     g_signal_connect(janela, "key-press-event", G_CALLBACK(ao_tecla), recepcao);

@@ -14,6 +14,7 @@
 
 #include "host/ponte.hpp"
 
+#include <chrono>
 #include <string>
 
 typedef struct _GtkWindow GtkWindow;
@@ -21,7 +22,9 @@ typedef struct _WebKitWebView WebKitWebView;
 
 namespace quintara {
 
-// Main thread only; for the life of the window.
-void receber_imagens_de_fora(GtkWindow* janela, WebKitWebView* vista, std::string rotulo, Despachar despachar);
+// Main thread only; for the life of the window. Keys typed after a paste from another program wait
+// behind it `espera_das_teclas` at most.
+void receber_imagens_de_fora(GtkWindow* janela, WebKitWebView* vista, std::string rotulo, Despachar despachar,
+                             std::chrono::milliseconds espera_das_teclas);
 
 }  // namespace quintara

@@ -2,44 +2,47 @@
 
 #include <gtk/gtk.h>
 
+#include <cstdint>
 #include <utility>
 
 namespace quintara {
 
-namespace {
-
-// How long keys typed after a paste key wait for the paste to go first, at most.
-constexpr guint ESPERA_DAS_TECLAS_MS = 2000;
-
-}  // namespace
-
 TeclasRetidas::~TeclasRetidas() {
-    if (prazo_) g_source_remove(prazo_);
+    if (relogio_) g_source_remove(relogio_);
     for (GdkEvent* tecla : retidas_) gdk_event_free(tecla);
 }
 
-void TeclasRetidas::reter() {
-    if (retendo_) return;
+unsigned TeclasRetidas::reter(std::uint32_t desde) {
+    if (retendo_) return vez_;
     retendo_ = true;
-    prazo_ = g_timeout_add(
-        ESPERA_DAS_TECLAS_MS,
+    desde_ = desde;
+    relogio_ = g_timeout_add(
+        static_cast<guint>(prazo_.count()),
         +[](gpointer t) -> gboolean {
             auto& teclas = *static_cast<TeclasRetidas*>(t);
-            teclas.prazo_ = 0;
-            teclas.soltar();
+            teclas.relogio_ = 0;
+            teclas.soltar_agora();
             return G_SOURCE_REMOVE;
         },
         this);
+    return ++vez_;
 }
 
-void TeclasRetidas::guardar(const GdkEventKey* tecla) {
+bool TeclasRetidas::guardar(const GdkEventKey* tecla) {
+    // X times wrap around: a key is older than the hold when it lies behind its start.
+    if (desde_ != GDK_CURRENT_TIME && static_cast<std::int32_t>(tecla->time - desde_) < 0) return false;
     retidas_.push_back(gdk_event_copy(reinterpret_cast<const GdkEvent*>(tecla)));
+    return true;
 }
 
-void TeclasRetidas::soltar() {
+void TeclasRetidas::soltar(unsigned vez) {
+    if (vez == vez_) soltar_agora();
+}
+
+void TeclasRetidas::soltar_agora() {
     if (!retendo_) return;
     retendo_ = false;
-    if (prazo_) g_source_remove(std::exchange(prazo_, 0));
+    if (relogio_) g_source_remove(std::exchange(relogio_, 0));
     for (GdkEvent* tecla : std::exchange(retidas_, {})) {
         gtk_main_do_event(tecla);
         gdk_event_free(tecla);

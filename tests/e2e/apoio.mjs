@@ -551,3 +551,13 @@ export async function abrirNaAba(app, paciente, documento) {
   await driver.executeScript('arguments[0].click()', botao)
   await achar(driver, `${documento} · ${paciente}`, '.dv-tab .dv-default-tab-content')
 }
+
+// Busy loops beside the program, three per core, for the few seconds of one check: the program's
+// answers then come late, as on a loaded machine. Each ends by itself after a minute should the
+// test die; the returned function stops them all. Resolves once they have had time to start.
+export async function ocuparAMaquina() {
+  const laco = 'const fim = Date.now() + 60000; while (Date.now() < fim) {}'
+  const filhos = Array.from({ length: 3 * os.availableParallelism() }, () => spawn(process.execPath, ['-e', laco], { stdio: 'ignore' }))
+  await new Promise((r) => setTimeout(r, 1000))
+  return () => filhos.forEach((filho) => filho.kill())
+}

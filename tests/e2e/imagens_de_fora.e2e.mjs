@@ -434,7 +434,11 @@ describe('images from another program reach the document', () => {
 })
 
 describe('what must not change', () => {
-  const contexto = comOPrograma(() => iniciarApp({ config: { pasta_cofre: contexto.cofre } }))
+  // Keys typed after a paste wait for it far longer than any case waits for them, so that a paste
+  // that held them until its deadline shows: they must go on once the paste has reached the page.
+  const contexto = comOPrograma(() =>
+    iniciarApp({ config: { pasta_cofre: contexto.cofre }, ambiente: { COFRE_AUTOMACAO_TECLAS_RETIDAS_S: '600' } }),
+  )
   const ler = (relativo) => () => lerArquivo(contexto, relativo)
 
   it('text from another program pastes as text, and nothing is stored', async () => {
@@ -454,10 +458,18 @@ describe('what must not change', () => {
     escrever(contexto, relativo, '# Ditado\n\nAntes.\n')
     const outro = await iniciarDeFora('texto', ' colado')
     const rotulo = await abrir(contexto, relativo, 'Antes.')
+    // The page takes its time over Control, as on a loaded machine: the web view hands the key,
+    // which the page leaves unhandled, back to the window only after Ctrl+V has begun the hold,
+    // and the key typed right after the paste must not be passed by for it.
+    await contexto.app.driver.executeScript(`window.addEventListener('keydown', (evento) => {
+      if (evento.key !== 'Control') return
+      const fim = Date.now() + 300
+      while (Date.now() < fim) {}
+    }, true)`)
     await clicarNoFimDe(contexto.app.driver, rotulo, 'Antes.')
     // Stopped, the owner answers the program's question only once it goes on: the pause leaves
-    // the letters room to reach the page first, well inside the 2 s the program holds them for
-    // (keys it sees only after the owner goes on are held behind the paste all the same).
+    // the letters room to reach the page first (keys it sees only after the owner goes on are
+    // held behind the paste all the same).
     outro.pausar()
     try {
       xdotool('key', 'ctrl+v', 'space', 'f', 'i', 'm')
@@ -465,9 +477,8 @@ describe('what must not change', () => {
     } finally {
       outro.continuar()
     }
-    const esperado = '# Ditado\n\nAntes. colado fim\n'
-    const texto = await esperarOArquivo(contexto, relativo, ler(relativo), (t) => t.length >= esperado.length, 'the pasted text and the letters saved')
-    assert.equal(texto, esperado)
+    const texto = await esperarOArquivo(contexto, relativo, ler(relativo), (t) => t.includes('fim'), 'the pasted text and the letters saved')
+    assert.equal(texto, '# Ditado\n\nAntes. colado fim\n')
     await outro.parar()
     await fechar(contexto)
   })

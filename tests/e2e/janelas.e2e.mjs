@@ -5,7 +5,6 @@
 import assert from 'node:assert/strict'
 import { execFileSync, spawn, spawnSync } from 'node:child_process'
 import fs from 'node:fs'
-import os from 'node:os'
 import path from 'node:path'
 import { after, before, it } from 'node:test'
 import { Key } from 'selenium-webdriver'
@@ -37,6 +36,7 @@ import {
   iniciarProtegido,
   janelasX,
   moverReal,
+  ocuparAMaquina,
   pontoDoTexto,
   propriedadeX,
   rotuloPorSha256sum,
@@ -1368,16 +1368,6 @@ function abaAtrasSemTeclas({ protegido, quantas }) {
 describe('a document whose tab is behind another takes no key', () => abaAtrasSemTeclas({ protegido: false, quantas: Infinity }))
 describe('a document whose tab is behind another takes no key, in a protected vault', () =>
   abaAtrasSemTeclas({ protegido: true, quantas: 1 }))
-
-// Busy loops beside the program, three per core, for the few seconds of one check: the program's
-// answers then come late, as on a loaded machine. Each ends by itself after a minute should the
-// test die; the returned function stops them all. Resolves once they have had time to start.
-async function ocuparAMaquina() {
-  const laco = 'const fim = Date.now() + 60000; while (Date.now() < fim) {}'
-  const filhos = Array.from({ length: 3 * os.availableParallelism() }, () => spawn(process.execPath, ['-e', laco], { stdio: 'ignore' }))
-  await new Promise((r) => setTimeout(r, 1000))
-  return () => filhos.forEach((filho) => filho.kill())
-}
 
 // Something new chosen in a dialog (a blank document, a template whose header the platform sends,
 // a new patient) with the caret in Carta, and real keys typed at once over a second and a half on

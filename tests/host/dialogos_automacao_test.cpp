@@ -157,8 +157,8 @@ TEST(RespostasDeAutomacao, ExistOnlyUnderTheAutomationFlag) {
     EXPECT_FALSE(respostas_de_automacao(true).disco);
 }
 
-// The reminders' interval, the closing save's deadline and the panel's requests' deadline: each
-// its own variable.
+// The reminders' interval, the closing save's deadline, the panel's requests' deadline and the
+// wait of the keys typed after a paste: each its own variable.
 TEST(RespostasDeAutomacao, TheSecondsSwitchesArePositiveNumbersOfSecondsUnderTheFlagOnly) {
     using std::chrono::milliseconds;
     using Campo = std::optional<milliseconds> RespostasDeAutomacao::*;
@@ -166,6 +166,7 @@ TEST(RespostasDeAutomacao, TheSecondsSwitchesArePositiveNumbersOfSecondsUnderThe
         {"COFRE_AUTOMACAO_AVISOS_S", &RespostasDeAutomacao::intervalo_avisos},
         {"COFRE_AUTOMACAO_SALVAR_AO_FECHAR_S", &RespostasDeAutomacao::prazo_do_salvar_ao_fechar},
         {"COFRE_AUTOMACAO_REPASSE_S", &RespostasDeAutomacao::prazo_do_repasse},
+        {"COFRE_AUTOMACAO_TECLAS_RETIDAS_S", &RespostasDeAutomacao::espera_das_teclas_retidas},
     };
     const std::pair<const char*, std::optional<milliseconds>> casos[] = {
         {"2", milliseconds(2000)}, {"0.5", milliseconds(500)}, {"0", std::nullopt},   {"-1", std::nullopt},

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fcntl.h>
 #include <regex>
 #include <sys/inotify.h>
@@ -235,17 +236,22 @@ TEST_F(ImagensTest, DestinationHeaderIsOneFormEncodedValue) {
 }
 
 TEST_F(ImagensTest, TwoPastesInOneSecondGetTheNumberTwo) {
-    for (int tentativa = 0; tentativa < 20; ++tentativa) {
+    // Only the first paste of a second has the stamp alone for its name: pairs are pasted, for ten
+    // seconds at most on a loaded machine, until such a paste and the next fall in one second.
+    const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::string visto;
+    while (std::chrono::steady_clock::now() < fim) {
         const std::string primeira = json_de(colar(PNG));
         const std::string segunda = json_de(colar(PNG));
         const std::string base = primeira.substr(0, primeira.size() - 4);  // less ".png"
-        if (!segunda.starts_with(base)) continue;  // the clock turned between the two pastes
-        EXPECT_TRUE(std::regex_match(base, std::regex("Pacientes/Ana/" + CARIMBO))) << base;
+        visto = primeira + ", " + segunda;
+        // A numbered paste, or the clock turned between the two pastes.
+        if (!std::regex_match(base, std::regex("Pacientes/Ana/" + CARIMBO)) || !segunda.starts_with(base)) continue;
         EXPECT_EQ(segunda, base + " 2.png");
         EXPECT_EQ(teste::ler_arquivo(cofre / segunda), PNG);
         return;
     }
-    FAIL() << "no two pastes fell in one second";
+    FAIL() << "no two pastes fell in one second, the first of it named by the stamp; last: " << visto;
 }
 
 TEST_F(ImagensTest, ImportedNamesComeFromTheSourceAndTheDetectedType) {
