@@ -108,6 +108,14 @@ std::string conteudo_de(GtkSelectionData* dados) {
     return std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(gtk_selection_data_get_length(dados)));
 }
 
+// What the page answered a call with; none when the page is gone or failed to answer.
+JSCValue* resposta_da_pagina(GObject* vista, GAsyncResult* resultado) {
+    GError* erro = nullptr;
+    JSCValue* valor = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(vista), resultado, &erro);
+    if (erro) g_error_free(erro);
+    return valor;
+}
+
 // The web view's own paste. The page runs what it is sent in order: once it has answered a call
 // sent after the paste, it has had the paste, and the keys held behind it go on.
 void colar_como_sempre(const EntradaPtr& entrada) {
@@ -116,12 +124,8 @@ void colar_como_sempre(const EntradaPtr& entrada) {
         entrada->vista, "return null;", -1, nullptr, nullptr, nullptr, nullptr,
         +[](GObject* vista, GAsyncResult* resultado, gpointer d) {
             std::unique_ptr<EntradaPtr> guardada(static_cast<EntradaPtr*>(d));
-            GError* erro = nullptr;
-            JSCValue* valor =
-                webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(vista), resultado, &erro);
-            // A page that is gone or failed to answer holds the keys no longer.
-            if (erro) g_error_free(erro);
-            if (valor) g_object_unref(valor);
+            // Whatever the answer, even none: the keys are held no longer.
+            if (JSCValue* valor = resposta_da_pagina(vista, resultado)) g_object_unref(valor);
             (*guardada)->soltar_teclas();
         },
         new EntradaPtr(entrada));
@@ -160,11 +164,8 @@ void pedir_editor(const EntradaPtr& entrada, const char* modo, double x, double 
         entrada->vista, PEDIR, -1, g_variant_dict_end(&argumentos), nullptr, nullptr, nullptr,
         +[](GObject* origem, GAsyncResult* resultado, gpointer dados) {
             std::unique_ptr<Pedido> pedido(static_cast<Pedido*>(dados));
-            GError* erro = nullptr;
-            JSCValue* valor =
-                webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(origem), resultado, &erro);
             // A page that is gone or failed to answer takes nothing.
-            if (erro) g_error_free(erro);
+            JSCValue* valor = resposta_da_pagina(origem, resultado);
             const std::optional<Editor> editor = editor_da_resposta(valor);
             if (valor) g_object_unref(valor);
             // An editor took it: the keys after it go on while the images are stored.
