@@ -1,5 +1,6 @@
 import type { Editor } from '@tiptap/core'
 import type { ReactNode } from 'react'
+import { devolverAoTexto } from '../comum/paginaPresa'
 
 export interface PropsBotaoDaBarra {
   editor: Editor
@@ -10,25 +11,16 @@ export interface PropsBotaoDaBarra {
   children: ReactNode
 }
 
-// An action button of the editor's toolbar. Once its action has ended, the text takes the keyboard
-// back with its caret where it was, as after a formatting button: left on the button, the focus
-// would take Space and Enter as one more press (a second print dialog), while letters, which the
-// web view types at the page's selection and not at the focus, would land in the text unseen.
-// Where the action or the user put the focus meanwhile (a dialog's field, another control), it
-// stays; a text that takes no edits now (a box open, its tab behind another) is not given it, as
-// its view gives the focus to an editable text only.
+// An action button of the editor's toolbar. Once its action has ended, the keyboard goes back to
+// the text, at its caret, as after a formatting button (`devolverAoTexto`).
 export default function BotaoDaBarra({ editor, acao, titulo, children }: PropsBotaoDaBarra) {
-  async function pressionar(botao: HTMLButtonElement) {
-    await acao()
-    // A box the action showed lets the page take edits again only after the current task.
-    await new Promise((pronto) => setTimeout(pronto))
-    const focado = document.activeElement
-    const largado = focado === botao || focado === null || focado === document.body
-    // A tab closed by the action (the document moved to a window of its own) took its editor.
-    if (largado && !editor.isDestroyed) editor.view.focus()
+  // A tab closed by the action (the document moved to a window of its own) took its editor.
+  const focarEste = () => {
+    if (!editor.isDestroyed) editor.view.focus()
   }
   return (
-    <button type="button" className="btn btn-fantasma h-8" title={titulo} onClick={(evento) => void pressionar(evento.currentTarget)}>
+    <button type="button" className="btn btn-fantasma h-8" title={titulo}
+      onClick={(evento) => void devolverAoTexto(evento.currentTarget, acao, focarEste)}>
       {children}
     </button>
   )

@@ -328,16 +328,23 @@ describe('the editor', () => {
 describe('after a toolbar button, the keyboard is back in the text', () => {
   const CURSOR = 14 // "Te|xto."
   const texto = () => document.querySelector('.tiptap') as HTMLElement
-  // A press as a click makes it, and its answers let in.
-  async function pressionar(nome: string) {
-    const botao = screen.getByRole('button', { name: nome })
+  // A press as a click makes it in the web view: the button takes the focus, the page's selection
+  // stays in the text (the test's document would move it to the button). Its answers are let in.
+  async function clicar(botao: HTMLElement) {
+    const selecao = document.getSelection()
+    const faixa = selecao && selecao.rangeCount > 0 ? selecao.getRangeAt(0).cloneRange() : null
     act(() => {
       botao.focus()
+      if (selecao && faixa) {
+        selecao.removeAllRanges()
+        selecao.addRange(faixa)
+      }
       botao.click()
     })
     await esperarRespostas()
     await esperarRespostas()
   }
+  const pressionar = (nome: string) => clicar(screen.getByRole('button', { name: nome }))
   function cursorNoTexto() {
     act(() => {
       editor().commands.setTextSelection(CURSOR)
@@ -345,6 +352,10 @@ describe('after a toolbar button, the keyboard is back in the text', () => {
     })
   }
   const campoDoNome = () => screen.getByRole('textbox', { name: 'Nome do modelo' })
+  async function cancelarOModelo() {
+    expect(document.activeElement, 'the dialog takes the focus').toBe(campoDoNome())
+    await pressionar('Cancelar')
+  }
   const imagemEscolhida = () => ['Pacientes/Ana/anexos/foto.png']
   const naoGuardou = () => {
     throw 'Sem espaço no disco.'
@@ -357,7 +368,8 @@ describe('after a toolbar button, the keyboard is back in the text', () => {
     caminho?: string
     // What the user does once the action is under way, before it ends (a dialog answered).
     responder?: () => Promise<void>
-    cursor?: number
+    // Where the caret is after it; none placed before the press (and none checked after) with null.
+    cursor?: number | null
   }
   const casos: Caso[] = [
     { caso: 'Imagem, a file chosen', botao: 'Imagem', nucleo: { importar_imagens: imagemEscolhida }, cursor: CURSOR + 1 },
@@ -365,14 +377,8 @@ describe('after a toolbar button, the keyboard is back in the text', () => {
     { caso: 'Imagem, the image not stored', botao: 'Imagem', nucleo: { importar_imagens: naoGuardou } },
     { caso: 'Versões, the list shown', botao: 'Versões', nucleo: { versoes: () => [{ id: 'v1.md', quando: '2024:05:01 10:00:00' }] } },
     { caso: 'Versões, the list not read', botao: 'Versões', nucleo: { versoes: naoGuardou } },
-    {
-      caso: 'Salvar como modelo, cancelled',
-      botao: 'Salvar como modelo',
-      responder: async () => {
-        expect(document.activeElement, 'the dialog takes the focus').toBe(campoDoNome())
-        await pressionar('Cancelar')
-      },
-    },
+    { caso: 'Salvar como modelo, cancelled', botao: 'Salvar como modelo', responder: cancelarOModelo },
+    { caso: 'Salvar como modelo, cancelled, the caret never put in the text', botao: 'Salvar como modelo', responder: cancelarOModelo, cursor: null },
     {
       caso: 'Salvar como modelo, saved, then closed',
       botao: 'Salvar como modelo',
@@ -394,21 +400,55 @@ describe('after a toolbar button, the keyboard is back in the text', () => {
     vi.spyOn(window, 'print').mockImplementation(() => {})
     render(<EditorDocumento caminho={caminho} aoSalvar={() => {}} aoSepararJanela={() => {}} />)
     await esperarRespostas()
-    cursorNoTexto()
+    if (cursor !== null) cursorNoTexto()
     await pressionar(botao)
     await responder?.()
     expect(document.activeElement).toBe(texto())
-    expect(editor().state.selection.from).toBe(cursor)
+    if (cursor !== null) expect(editor().state.selection.from).toBe(cursor)
     expect(editor().isEditable).toBe(true)
   })
 
-  it('Nova janela with the tab closed as the window opens: nothing is left to take the keys, and nothing fails', async () => {
+  // The caret in the editor beside (another tab shown beside this one), the button of this one
+  // pressed: the keyboard goes back to that caret. With no caret anywhere, this editor's text takes
+  // the keyboard.
+  it.each([
+    { caso: 'the caret in the editor beside: back there, where it was', cursorAoLado: true },
+    { caso: 'no caret anywhere: the text of the button', cursorAoLado: false },
+  ])('$caso', async ({ cursorAoLado }) => {
+    instalarNucleoFalso({ ler_documento: () => '# Relatório\n\nTexto.\n', salvar_documento: () => null })
+    vi.spyOn(window, 'print').mockImplementation(() => {})
+    render(
+      <>
+        <EditorDocumento caminho={CAMINHO} aoSalvar={() => {}} />
+        <EditorDocumento caminho="Pacientes/Ana/Notas.md" aoSalvar={() => {}} />
+      </>,
+    )
+    await esperarRespostas()
+    const [este, vizinho] = [...document.querySelectorAll<HTMLElement & { editor: Editor }>('.tiptap')]
+    if (cursorAoLado) {
+      act(() => {
+        vizinho.editor.commands.setTextSelection(CURSOR)
+        vizinho.editor.view.focus()
+      })
+    }
+    await clicar(within(este.closest('.flex-col') as HTMLElement).getByRole('button', { name: 'Imprimir / PDF' }))
+    expect(window.print).toHaveBeenCalledTimes(1)
+    expect(document.activeElement).toBe(cursorAoLado ? vizinho : este)
+    if (cursorAoLado) expect(vizinho.editor.state.selection.from).toBe(CURSOR)
+  })
+
+  // "Nova janela" in a tab: the window opened, the tab closes with its editor.
+  it.each([
+    { caso: 'the caret in its text', cursor: true },
+    { caso: 'no caret anywhere', cursor: false },
+  ])('Nova janela, the tab closed as the window opens, $caso: nothing is left to take the keys, and nothing fails', async ({ cursor }) => {
     instalarNucleoFalso({ ler_documento: () => '# Relatório\n\nTexto.\n', salvar_documento: () => null })
     const aba = render(<EditorDocumento caminho={CAMINHO} aoSalvar={() => {}} aoSepararJanela={() => aba.unmount()} />)
     await esperarRespostas()
     const instancia = editor()
-    cursorNoTexto()
+    if (cursor) cursorNoTexto()
     await pressionar('Nova janela')
+    // Room for a failure that must not come.
     await new Promise((r) => setTimeout(r, 50))
     expect(instancia.isDestroyed).toBe(true)
     expect(document.activeElement).toBe(document.body)
