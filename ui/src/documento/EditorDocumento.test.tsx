@@ -24,6 +24,18 @@ function responder(pergunta: string, botao: 'OK' | 'Cancelar') {
   const caixa = screen.getByRole('alertdialog', { name: pergunta })
   act(() => void within(caixa).getByRole('button', { name: botao }).click())
 }
+// Two editors of the window side by side (tabs shown beside each other), once their texts are in:
+// the text elements of each.
+async function doisEditores() {
+  render(
+    <>
+      <EditorDocumento caminho={CAMINHO} aoSalvar={() => {}} />
+      <EditorDocumento caminho="Pacientes/Ana/Notas.md" aoSalvar={() => {}} />
+    </>,
+  )
+  await esperarRespostas()
+  return [...document.querySelectorAll<HTMLElement & { editor: Editor }>('.tiptap')]
+}
 const salvos = (nucleo: ReturnType<typeof instalarNucleoFalso>) =>
   nucleo.enviados.filter((e) => e.comando === 'salvar_documento').map((e) => e.argumentos.conteudo)
 
@@ -179,14 +191,7 @@ describe('the editor', () => {
       ler_documento: () => '# Relatório\n\nTexto.\n',
       versoes: () => [{ id: 'v1.md', quando: '2024:05:01 10:00:00' }],
     })
-    render(
-      <>
-        <EditorDocumento caminho={CAMINHO} aoSalvar={() => {}} />
-        <EditorDocumento caminho="Pacientes/Ana/Notas.md" aoSalvar={() => {}} />
-      </>,
-    )
-    await esperarRespostas()
-    const [este, vizinho] = [...document.querySelectorAll<HTMLElement & { editor: Editor }>('.tiptap')]
+    const [este, vizinho] = await doisEditores()
     const editaveis = () => [este.getAttribute('contenteditable'), vizinho.getAttribute('contenteditable')]
     act(() => {
       este.editor.commands.setTextSelection(9)
@@ -417,14 +422,7 @@ describe('after a toolbar button, the keyboard is back in the text', () => {
   ])('$caso', async ({ cursorAoLado }) => {
     instalarNucleoFalso({ ler_documento: () => '# Relatório\n\nTexto.\n', salvar_documento: () => null })
     vi.spyOn(window, 'print').mockImplementation(() => {})
-    render(
-      <>
-        <EditorDocumento caminho={CAMINHO} aoSalvar={() => {}} />
-        <EditorDocumento caminho="Pacientes/Ana/Notas.md" aoSalvar={() => {}} />
-      </>,
-    )
-    await esperarRespostas()
-    const [este, vizinho] = [...document.querySelectorAll<HTMLElement & { editor: Editor }>('.tiptap')]
+    const [este, vizinho] = await doisEditores()
     if (cursorAoLado) {
       act(() => {
         vizinho.editor.commands.setTextSelection(CURSOR)
