@@ -736,23 +736,27 @@ describe('a question in an editor holds no other window', () => {
   })
 })
 
-// The print dialogs on screen: the program's shown windows that the toolkit made dialogs, each by
-// the label of the window it stands over (WM_TRANSIENT_FOR).
-function dialogosDeImpressao() {
+// The print dialogs on screen: the program's shown windows that the toolkit made dialogs, each as
+// its X id and the label of the window it stands over (WM_TRANSIENT_FOR).
+function dialogosNaTela() {
   return idsDasJanelasX({ mostradas: true })
     .filter((id) => propriedadeX(id, '_NET_WM_WINDOW_TYPE').includes('_NET_WM_WINDOW_TYPE_DIALOG'))
     .map((id) => {
       const sobre = propriedadeX(id, 'WM_TRANSIENT_FOR').match(/# (0x[0-9a-f]+)/)?.[1]
-      return (sobre && propriedadeX(sobre, 'WM_WINDOW_ROLE').match(/= "(.*)"/)?.[1]) ?? null
+      return { id, sobre: (sobre && propriedadeX(sobre, 'WM_WINDOW_ROLE').match(/= "(.*)"/)?.[1]) ?? null }
     })
 }
+// The same, by the label of the window each stands over.
+const dialogosDeImpressao = () => dialogosNaTela().map((dialogo) => dialogo.sobre)
 
-// The print dialog is the one a person gets (COFRE_AUTOMACAO_DIALOGO_DE_IMPRESSAO), and it holds
-// no window's script: in a protected vault, a sentence typed in a tab of main while a document
-// window's dialog is open, then one typed in a document window while main's is open, each reach
-// their file while the dialog stays; at the idle time (the page's own timer cut short) the vault
-// locks and no dialog is left, and main's page then takes real keys again; and main closed by the
-// window manager while its dialog is open closes, with the document window's last words saved.
+// The print dialog is the one a person gets (COFRE_AUTOMACAO_DIALOGO_DE_IMPRESSAO). Cancelled, it
+// leaves the keyboard in the text: Space typed next is a space at the caret, not a second press of
+// "Imprimir / PDF". And it holds no window's script: in a protected vault, a sentence typed in a
+// tab of main while a document window's dialog is open, then one typed in a document window while
+// main's is open, each reach their file while the dialog stays; at the idle time (the page's own
+// timer cut short) the vault locks and no dialog is left, and main's page then takes real keys
+// again; and main closed by the window manager while its dialog is open closes, with the document
+// window's last words saved.
 describe('the print dialog holds no window', () => {
   const SENHA = 'senha do cofre de teste'
   const BIA = 'Pacientes/Bia Lima (2024-05)'
@@ -818,6 +822,32 @@ describe('the print dialog holds no window', () => {
     await esperar(async () => (await janelasAbertas(app)) === 1, 'the document window to close')
     await esperar(() => dialogosDeImpressao().length === 0, 'no print dialog left')
   }
+
+  // Real keys and clicks from the X server, as a user gives them: a click in the text, one on the
+  // button (which takes the focus, as a click does), Escape in the dialog; then Space and a letter.
+  it('"Imprimir / PDF" cancelled: Space and a letter typed next land in the text at its caret, and no second dialog opens', async () => {
+    const { driver } = app
+    await notasNaAbaEJanela()
+    const janela = await caminhoDe('Janela')
+    const rotulo = rotuloPorSha256sum(janela)
+    await clicarNoFimDe(driver, rotulo, 'Janela de hoje')
+    clicarReal(rotulo, await meioDoMostrado(driver, 'Imprimir / PDF', 'button'))
+    const dialogo = await esperar(() => dialogosNaTela().find((d) => d.sobre === rotulo), 'the print dialog over ' + rotulo)
+    xdotool('windowfocus', '--sync', dialogo.id)
+    xdotool('key', 'Escape')
+    await esperar(() => dialogosDeImpressao().length === 0, 'the print dialog cancelled')
+    // No window manager here gives the window its focus back as its dialog goes: given by hand.
+    xdotool('windowfocus', '--sync', idDaJanelaX(rotulo))
+    xdotool('type', '--delay', 40, ' z')
+    // Room for a second dialog that must not come.
+    await new Promise((r) => setTimeout(r, 1500))
+    assert.deepEqual(dialogosDeImpressao(), [], 'no second print dialog')
+    await esperar(
+      () => driver.executeScript("return document.querySelector('.ProseMirror > h1').textContent === 'Janela de hoje z'"),
+      'the space and the letter at the end of the heading',
+    )
+    await esperar(() => noArquivo(janela, '# Janela de hoje z\n'), 'the space and the letter in the file')
+  })
 
   it("a document window's print dialog open, a sentence typed in a tab reaches its file; at the idle time the vault locks, the window and its dialog go", async () => {
     const { driver } = app

@@ -104,6 +104,24 @@ function editavelComCursor(): Editavel | null {
   return null
 }
 
+// Runs `acao`, which a control pressed outside the text started (a button of an editor's toolbar),
+// and once it has ended (its dialog answered or cancelled, its file chosen or not, its list shown)
+// gives the keyboard back to the text that held the caret when the control was pressed, at that
+// caret; when no text held it, `focarOProprio` gives it to the control's own text. Left on the
+// control, the focus would take Space and Enter as one more press, while letters would land in the
+// text unseen. Where the action or the user put the focus meanwhile (a dialog's field, another
+// control), it stays; a text out of view or behind a box takes no edits, and no focus either.
+export async function devolverAoTexto(controle: HTMLElement, acao: () => unknown, focarOProprio: () => void): Promise<void> {
+  const cursor = editavelComCursor()
+  await acao()
+  // A box the action showed gives the editors back their edits only after the current task.
+  await new Promise((pronto) => setTimeout(pronto))
+  const focado = document.activeElement
+  if (focado !== controle && focado !== null && focado !== document.body) return
+  if (cursor) cursor.focar()
+  else focarOProprio()
+}
+
 // Holds the page from now until the returned function is called (once; a second call does
 // nothing), for a box or for an opening.
 function segurar(cursor: Editavel | null, porAbertura: boolean): () => void {

@@ -2,7 +2,7 @@
 import type { Editor } from '@tiptap/core'
 import { act, cleanup, render, screen, within } from '@testing-library/react'
 import { afterEach, describe, expect, it, vi } from 'vitest'
-import { adiado, instalarNucleoFalso } from '../teste/nucleoFalso'
+import { adiado, instalarNucleoFalso, type Manipulador } from '../teste/nucleoFalso'
 import { esperarRespostas } from '../teste/tela'
 import { trancarCofre } from '../trancar'
 import EditorDocumento from './EditorDocumento'
@@ -23,6 +23,18 @@ const PERGUNTA_DA_VERSAO =
 function responder(pergunta: string, botao: 'OK' | 'Cancelar') {
   const caixa = screen.getByRole('alertdialog', { name: pergunta })
   act(() => void within(caixa).getByRole('button', { name: botao }).click())
+}
+// Two editors of the window side by side (tabs shown beside each other), once their texts are in:
+// the text elements of each.
+async function doisEditores() {
+  render(
+    <>
+      <EditorDocumento caminho={CAMINHO} aoSalvar={() => {}} />
+      <EditorDocumento caminho="Pacientes/Ana/Notas.md" aoSalvar={() => {}} />
+    </>,
+  )
+  await esperarRespostas()
+  return [...document.querySelectorAll<HTMLElement & { editor: Editor }>('.tiptap')]
 }
 const salvos = (nucleo: ReturnType<typeof instalarNucleoFalso>) =>
   nucleo.enviados.filter((e) => e.comando === 'salvar_documento').map((e) => e.argumentos.conteudo)
@@ -179,14 +191,7 @@ describe('the editor', () => {
       ler_documento: () => '# Relatório\n\nTexto.\n',
       versoes: () => [{ id: 'v1.md', quando: '2024:05:01 10:00:00' }],
     })
-    render(
-      <>
-        <EditorDocumento caminho={CAMINHO} aoSalvar={() => {}} />
-        <EditorDocumento caminho="Pacientes/Ana/Notas.md" aoSalvar={() => {}} />
-      </>,
-    )
-    await esperarRespostas()
-    const [este, vizinho] = [...document.querySelectorAll<HTMLElement & { editor: Editor }>('.tiptap')]
+    const [este, vizinho] = await doisEditores()
     const editaveis = () => [este.getAttribute('contenteditable'), vizinho.getAttribute('contenteditable')]
     act(() => {
       este.editor.commands.setTextSelection(9)
@@ -318,5 +323,154 @@ describe('the editor', () => {
     expect(screen.queryByText('Imagem')).toBeNull()
     expect(screen.queryByText('Salvar como modelo')).toBeNull()
     expect(screen.queryByText('Nova janela')).toBeNull()
+  })
+})
+
+// A toolbar button pressed as a click presses it (the button takes the focus), with the caret in
+// the text: once its action has ended (its dialog answered or cancelled, its file chosen or not,
+// its list shown), the text has the focus back with its caret where it was, so that Space and Enter
+// go to the text and do not press the button again. A dialog takes the focus while it is open.
+describe('after a toolbar button, the keyboard is back in the text', () => {
+  const CURSOR = 14 // "Te|xto."
+  const texto = () => document.querySelector('.tiptap') as HTMLElement
+  // A press as a click makes it in the web view: the button takes the focus, the page's selection
+  // stays in the text (the test's document would move it to the button). Its answers are let in.
+  async function clicar(botao: HTMLElement) {
+    const selecao = document.getSelection()
+    const faixa = selecao && selecao.rangeCount > 0 ? selecao.getRangeAt(0).cloneRange() : null
+    act(() => {
+      botao.focus()
+      if (selecao && faixa) {
+        selecao.removeAllRanges()
+        selecao.addRange(faixa)
+      }
+      botao.click()
+    })
+    await esperarRespostas()
+    await esperarRespostas()
+  }
+  const pressionar = (nome: string) => clicar(screen.getByRole('button', { name: nome }))
+  function cursorNoTexto() {
+    act(() => {
+      editor().commands.setTextSelection(CURSOR)
+      editor().view.focus()
+    })
+  }
+  const campoDoNome = () => screen.getByRole('textbox', { name: 'Nome do modelo' })
+  async function cancelarOModelo() {
+    expect(document.activeElement, 'the dialog takes the focus').toBe(campoDoNome())
+    await pressionar('Cancelar')
+  }
+  const imagemEscolhida = () => ['Pacientes/Ana/anexos/foto.png']
+  const naoGuardou = () => {
+    throw 'Sem espaço no disco.'
+  }
+
+  interface Caso {
+    caso: string
+    botao: string
+    nucleo?: Record<string, Manipulador>
+    caminho?: string
+    // What the user does once the action is under way, before it ends (a dialog answered).
+    responder?: () => Promise<void>
+    // Where the caret is after it; none placed before the press (and none checked after) with null.
+    cursor?: number | null
+  }
+  const casos: Caso[] = [
+    { caso: 'Imagem, a file chosen', botao: 'Imagem', nucleo: { importar_imagens: imagemEscolhida }, cursor: CURSOR + 1 },
+    { caso: 'Imagem, the choice cancelled', botao: 'Imagem', nucleo: { importar_imagens: () => [] } },
+    { caso: 'Imagem, the image not stored', botao: 'Imagem', nucleo: { importar_imagens: naoGuardou } },
+    { caso: 'Versões, the list shown', botao: 'Versões', nucleo: { versoes: () => [{ id: 'v1.md', quando: '2024:05:01 10:00:00' }] } },
+    { caso: 'Versões, the list not read', botao: 'Versões', nucleo: { versoes: naoGuardou } },
+    { caso: 'Salvar como modelo, cancelled', botao: 'Salvar como modelo', responder: cancelarOModelo },
+    { caso: 'Salvar como modelo, cancelled, the caret never put in the text', botao: 'Salvar como modelo', responder: cancelarOModelo, cursor: null },
+    {
+      caso: 'Salvar como modelo, saved, then closed',
+      botao: 'Salvar como modelo',
+      nucleo: { novo_modelo: () => 'Modelos/Meus modelos/Relatório.md' },
+      responder: async () => {
+        expect(document.activeElement, 'the dialog takes the focus').toBe(campoDoNome())
+        await pressionar('Salvar modelo')
+        await pressionar('Fechar')
+      },
+    },
+    { caso: 'Imprimir / PDF', botao: 'Imprimir / PDF' },
+    { caso: 'Imprimir / PDF, in a template', botao: 'Imprimir / PDF', caminho: 'Modelos/Meus modelos/Recibo.md' },
+    { caso: 'Nova janela', botao: 'Nova janela' },
+    { caso: 'Mostrar na pasta', botao: 'Mostrar na pasta', nucleo: { mostrar_na_pasta: () => null } },
+    { caso: 'Mostrar na pasta, failing', botao: 'Mostrar na pasta', nucleo: { mostrar_na_pasta: naoGuardou } },
+  ]
+  it.each(casos)('$caso', async ({ botao, nucleo = {}, caminho = CAMINHO, responder, cursor = CURSOR }) => {
+    instalarNucleoFalso({ ler_documento: () => '# Relatório\n\nTexto.\n', salvar_documento: () => null, ...nucleo })
+    vi.spyOn(window, 'print').mockImplementation(() => {})
+    render(<EditorDocumento caminho={caminho} aoSalvar={() => {}} aoSepararJanela={() => {}} />)
+    await esperarRespostas()
+    if (cursor !== null) cursorNoTexto()
+    await pressionar(botao)
+    await responder?.()
+    expect(document.activeElement).toBe(texto())
+    if (cursor !== null) expect(editor().state.selection.from).toBe(cursor)
+    expect(editor().isEditable).toBe(true)
+  })
+
+  // The caret in the editor beside (another tab shown beside this one), the button of this one
+  // pressed: the keyboard goes back to that caret. With no caret anywhere, this editor's text takes
+  // the keyboard.
+  it.each([
+    { caso: 'the caret in the editor beside: back there, where it was', cursorAoLado: true },
+    { caso: 'no caret anywhere: the text of the button', cursorAoLado: false },
+  ])('$caso', async ({ cursorAoLado }) => {
+    instalarNucleoFalso({ ler_documento: () => '# Relatório\n\nTexto.\n', salvar_documento: () => null })
+    vi.spyOn(window, 'print').mockImplementation(() => {})
+    const [este, vizinho] = await doisEditores()
+    if (cursorAoLado) {
+      act(() => {
+        vizinho.editor.commands.setTextSelection(CURSOR)
+        vizinho.editor.view.focus()
+      })
+    }
+    await clicar(within(este.closest('.flex-col') as HTMLElement).getByRole('button', { name: 'Imprimir / PDF' }))
+    expect(window.print).toHaveBeenCalledTimes(1)
+    expect(document.activeElement).toBe(cursorAoLado ? vizinho : este)
+    if (cursorAoLado) expect(vizinho.editor.state.selection.from).toBe(CURSOR)
+  })
+
+  // "Nova janela" in a tab: the window opened, the tab closes with its editor.
+  it.each([
+    { caso: 'the caret in its text', cursor: true },
+    { caso: 'no caret anywhere', cursor: false },
+  ])('Nova janela, the tab closed as the window opens, $caso: nothing is left to take the keys, and nothing fails', async ({ cursor }) => {
+    instalarNucleoFalso({ ler_documento: () => '# Relatório\n\nTexto.\n', salvar_documento: () => null })
+    const aba = render(<EditorDocumento caminho={CAMINHO} aoSalvar={() => {}} aoSepararJanela={() => aba.unmount()} />)
+    await esperarRespostas()
+    const instancia = editor()
+    if (cursor) cursorNoTexto()
+    await pressionar('Nova janela')
+    // Room for a failure that must not come.
+    await new Promise((r) => setTimeout(r, 50))
+    expect(instancia.isDestroyed).toBe(true)
+    expect(document.activeElement).toBe(document.body)
+  })
+
+  // The versions list still being read, the user goes into another field: the list shown, the
+  // focus stays there.
+  it('the focus put in another field while the action ran stays there', async () => {
+    const lista = adiado()
+    instalarNucleoFalso({ ler_documento: () => '# Relatório\n\nTexto.\n', versoes: () => lista.promessa })
+    render(
+      <>
+        <input aria-label="Buscar" />
+        <EditorDocumento caminho={CAMINHO} aoSalvar={() => {}} />
+      </>,
+    )
+    await esperarRespostas()
+    cursorNoTexto()
+    await pressionar('Versões')
+    const busca = screen.getByRole('textbox', { name: 'Buscar' })
+    act(() => busca.focus())
+    lista.resolver([])
+    await esperarRespostas()
+    screen.getByText(/^Ainda não há versões anteriores/)
+    expect(document.activeElement).toBe(busca)
   })
 })

@@ -12,6 +12,7 @@ import { comandos, textoDoErro } from '../ponte'
 import { salvarAntesDeTrancar } from '../trancar'
 import BarraFormatacao from './BarraFormatacao'
 import BarraPreencher from './BarraPreencher'
+import BotaoDaBarra from './BotaoDaBarra'
 import { registrarCongelavel } from './congelar'
 import { registrarEditor } from './descarregar'
 import DialogoSalvarModelo from './DialogoSalvarModelo'
@@ -70,7 +71,8 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
   const [status, setStatus] = useState<StatusSalvar>(() => ({ tipo: 'salvo', quando: new Date() }))
   const [erroCarga, setErroCarga] = useState<string>()
   const [versoes, setVersoes] = useState<EntradaVersao[] | null>(null)
-  const [dialogo, setDialogo] = useState(false)
+  // While the save-as-template dialog is open: what ends its button's action as it closes.
+  const [fimDoDialogo, setFimDoDialogo] = useState<(() => void) | null>(null)
   const [parado, setParado] = useState(false) // frozen while the vault folder is being switched
   const area = useRef<HTMLDivElement>(null)
 
@@ -376,6 +378,8 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
     aoSepararJanela?.()
   }
 
+  const salvarComoModelo = () => new Promise<void>((fim) => setFimDoDialogo(() => fim))
+
   if (erroCarga !== undefined) return <p className="p-8 text-sm text-red-700">{erroCarga}</p>
   if (!editor) return null
 
@@ -386,34 +390,31 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
         <div className="ml-auto flex flex-wrap items-center gap-1">
           <TextoDoStatus status={status} />
           {!modelo && (
-            <button type="button" className="btn btn-fantasma h-8" title="Inserir imagem (também dá para colar ou arrastar)"
-              onClick={() => void inserirImagens('escolher')}>
+            <BotaoDaBarra editor={editor} titulo="Inserir imagem (também dá para colar ou arrastar)"
+              acao={() => inserirImagens('escolher')}>
               Imagem
-            </button>
+            </BotaoDaBarra>
           )}
-          <button type="button" className="btn btn-fantasma h-8" onClick={() => void alternarVersoes()}>
+          <BotaoDaBarra editor={editor} acao={alternarVersoes}>
             Versões
-          </button>
+          </BotaoDaBarra>
           {!modelo && (
-            <button type="button" className="btn btn-fantasma h-8" title="Guardar este texto como um modelo seu"
-              onClick={() => setDialogo(true)}>
+            <BotaoDaBarra editor={editor} titulo="Guardar este texto como um modelo seu" acao={salvarComoModelo}>
               Salvar como modelo
-            </button>
+            </BotaoDaBarra>
           )}
-          <button type="button" className="btn btn-fantasma h-8"
-            title="Imprimir ou salvar em PDF (os destaques amarelos não saem na impressão)" onClick={() => void imprimir()}>
+          <BotaoDaBarra editor={editor} titulo="Imprimir ou salvar em PDF (os destaques amarelos não saem na impressão)"
+            acao={imprimir}>
             Imprimir / PDF
-          </button>
+          </BotaoDaBarra>
           {aoSepararJanela && (
-            <button type="button" className="btn btn-fantasma h-8" title="Abrir numa janela só dele (segundo monitor)"
-              onClick={() => void novaJanela()}>
+            <BotaoDaBarra editor={editor} titulo="Abrir numa janela só dele (segundo monitor)" acao={novaJanela}>
               Nova janela
-            </button>
+            </BotaoDaBarra>
           )}
-          <button type="button" className="btn btn-fantasma h-8"
-            onClick={() => comandos.mostrarNaPasta(atual.current.caminho).catch(() => {})}>
+          <BotaoDaBarra editor={editor} acao={() => comandos.mostrarNaPasta(atual.current.caminho).catch(() => {})}>
             Mostrar na pasta
-          </button>
+          </BotaoDaBarra>
         </div>
       </div>
       {modelo ? (
@@ -430,9 +431,12 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
           A pasta do cofre está sendo trocada: este documento não aceita alterações agora.
         </div>
       )}
-      {dialogo && (
+      {fimDoDialogo && (
         <DialogoSalvarModelo tituloInicial={tituloDoModelo(caminho)} texto={() => markdownDoEditor(editor)}
-          fechar={() => setDialogo(false)} />
+          fechar={() => {
+            setFimDoDialogo(null)
+            fimDoDialogo()
+          }} />
       )}
       {versoes && (
         <div className="flex flex-wrap items-center gap-2 border-b border-tinta-200 bg-tinta-50 px-4 py-2 text-xs">

@@ -43,11 +43,6 @@ async function abrir(
   return { nucleo, tela, de, focar, editor: (caminho: string) => editorDe(de(caminho)) }
 }
 
-// The editor scrolls its selection into view as it takes the focus; the test's document lays nothing out.
-Range.prototype.getClientRects ??= () => [] as unknown as DOMRectList
-Range.prototype.getBoundingClientRect ??= () => new DOMRect()
-Element.prototype.getClientRects ??= () => [] as unknown as DOMRectList
-
 afterEach(() => {
   cleanup()
   vi.restoreAllMocks()
