@@ -1,19 +1,23 @@
 #include "host/automacao.hpp"
 
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 namespace quintara {
 
 namespace {
 
-// The variable `nome` as a positive number of seconds under a day; none when unset or not one.
+// The variable `nome` as a positive number of seconds under a day, with a point before any
+// fraction whatever the user's locale (GTK has set it by now); none when unset or not one.
 std::optional<std::chrono::milliseconds> segundos(const char* nome) {
     const char* texto = std::getenv(nome);
     if (!texto) return std::nullopt;
-    char* fim = nullptr;
-    const double valor = std::strtod(texto, &fim);
-    if (fim == texto || *fim != '\0' || !(valor > 0 && valor < 86400)) return std::nullopt;
+    const char* const fim_do_texto = texto + std::strlen(texto);
+    double valor = 0;
+    const auto [fim, erro] = std::from_chars(texto, fim_do_texto, valor);
+    if (erro != std::errc{} || fim != fim_do_texto || !(valor > 0 && valor < 86400)) return std::nullopt;
     return std::chrono::milliseconds(static_cast<long long>(valor * 1000));
 }
 
