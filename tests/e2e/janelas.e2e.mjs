@@ -24,6 +24,7 @@ import {
   clicarNoFimDe,
   clicarReal,
   describe,
+  dialogosX,
   encerrarPrograma,
   esperar,
   esquecerSessoes,
@@ -31,14 +32,12 @@ import {
   fecharComoGerenciador,
   guardarSessao,
   idDaJanelaX,
-  idsDasJanelasX,
   iniciarApp,
   iniciarPlataforma,
   iniciarProtegido,
   janelasX,
   moverReal,
   pontoDoTexto,
-  propriedadeX,
   rotuloPorSha256sum,
   textosVisiveis,
   vivo,
@@ -736,16 +735,8 @@ describe('a question in an editor holds no other window', () => {
   })
 })
 
-// The print dialogs on screen: the program's shown windows that the toolkit made dialogs, each by
-// the label of the window it stands over (WM_TRANSIENT_FOR).
-function dialogosDeImpressao() {
-  return idsDasJanelasX({ mostradas: true })
-    .filter((id) => propriedadeX(id, '_NET_WM_WINDOW_TYPE').includes('_NET_WM_WINDOW_TYPE_DIALOG'))
-    .map((id) => {
-      const sobre = propriedadeX(id, 'WM_TRANSIENT_FOR').match(/# (0x[0-9a-f]+)/)?.[1]
-      return (sobre && propriedadeX(sobre, 'WM_WINDOW_ROLE').match(/= "(.*)"/)?.[1]) ?? null
-    })
-}
+// The print dialogs on screen, each by the label of the window it stands over.
+const dialogosDeImpressao = () => dialogosX().map((d) => d.sobre)
 
 // The print dialog is the one a person gets (COFRE_AUTOMACAO_DIALOGO_DE_IMPRESSAO), and it holds
 // no window's script: in a protected vault, a sentence typed in a tab of main while a document
