@@ -206,14 +206,18 @@ export function idsDasJanelasX({ mostradas = false } = {}) {
   }
 }
 
-// The program's shown dialogs (the windows the toolkit made dialogs): each one's X id and the label
-// of the window it stands over (WM_TRANSIENT_FOR), null when none.
+// The program's shown dialogs (the windows the toolkit made dialogs): each one's X id, and the X id
+// and the label of the window it stands over (WM_TRANSIENT_FOR), null when none.
 export function dialogosX() {
   return idsDasJanelasX({ mostradas: true })
     .filter((id) => propriedadeX(id, '_NET_WM_WINDOW_TYPE').includes('_NET_WM_WINDOW_TYPE_DIALOG'))
     .map((id) => {
       const sobre = propriedadeX(id, 'WM_TRANSIENT_FOR').match(/# (0x[0-9a-f]+)/)?.[1]
-      return { id, sobre: (sobre && propriedadeX(sobre, 'WM_WINDOW_ROLE').match(/= "(.*)"/)?.[1]) ?? null }
+      return {
+        id,
+        sobreId: sobre ? String(parseInt(sobre, 16)) : null,
+        sobre: (sobre && propriedadeX(sobre, 'WM_WINDOW_ROLE').match(/= "(.*)"/)?.[1]) ?? null,
+      }
     })
 }
 
@@ -475,6 +479,30 @@ export async function focarDialogo(rotulo) {
   const id = await esperar(() => dialogosX().find((d) => d.sobre === rotulo)?.id, 'a dialog over ' + rotulo)
   xdotool('windowfocus', '--sync', id)
   return id
+}
+
+// A path typed into the toolkit's file or folder dialog `dialogo` (an X id), and Enter, as a person
+// answers it: the path's first "/" opens the dialog's location field. On a loaded machine keys typed
+// while that field is still taking the keyboard may be lost: the dialog then says over itself that
+// the path was not found. That message is closed with Escape and the path typed again over the
+// field's text, which has the keyboard by then; three times in all.
+export async function digitarCaminho(dialogo, caminho) {
+  for (let vez = 1; ; vez++) {
+    xdotool('type', '--delay', 40, caminho)
+    xdotool('key', 'Return')
+    const aviso = await esperar(() => {
+      const dialogos = dialogosX()
+      if (!dialogos.some((d) => d.id === dialogo)) return 'fechado'
+      return dialogos.find((d) => d.sobreId === dialogo)?.id
+    }, 'the dialog to close')
+    if (aviso === 'fechado') return
+    if (vez === 3) throw new Error(`the dialog did not take ${caminho}`)
+    xdotool('windowfocus', '--sync', aviso)
+    xdotool('key', 'Escape')
+    await esperar(() => !dialogosX().some((d) => d.id === aviso), 'the message to close')
+    xdotool('windowfocus', '--sync', dialogo)
+    xdotool('key', 'ctrl+a')
+  }
 }
 
 // Where the shown text holding `trecho` starts or ends ('inicio', 'fim'), in the current window.

@@ -11,7 +11,7 @@ import path from 'node:path'
 import { after, before, describe, it } from 'node:test'
 import { Lexer } from 'marked'
 import { By, Key } from 'selenium-webdriver'
-import { abrirNaAba, achar, dialogosX, esperar, focarDialogo, iniciarApp, janelasX, rotuloPorSha256sum, xdotool } from './apoio.mjs'
+import { abrirNaAba, achar, digitarCaminho, esperar, focarDialogo, iniciarApp, janelasX, rotuloPorSha256sum } from './apoio.mjs'
 import { pngDeUmaCor } from './pixels.mjs'
 
 const PACIENTE = 'Pacientes/Ana Lima (2024-05)'
@@ -538,10 +538,7 @@ describe('an image chosen in the real open dialog', () => {
     await esperar(() => app.driver.executeScript("return document.querySelector('.tiptap')?.textContent.includes('Antes.')"), 'the text')
     await app.driver.executeScript(CURSOR_NO_FIM)
     await (await achar(app.driver, 'Imagem')).click()
-    const dialogo = await focarDialogo('main')
-    xdotool('type', '--delay', 40, path.join(pasta, 'retrato.png'))
-    xdotool('key', 'Return')
-    await esperar(() => !dialogosX().some((d) => d.id === dialogo), 'the dialog to close')
+    await digitarCaminho(await focarDialogo('main'), path.join(pasta, 'retrato.png'))
     const esperado = '# Foto\n\nAntes.![](anexos/retrato.png)\n'
     await esperar(() => fs.readFileSync(documento(), 'utf8') === esperado, 'the saved link')
     const anexos = path.join(pasta, 'Cofre', PACIENTE, 'anexos')

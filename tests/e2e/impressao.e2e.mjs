@@ -180,6 +180,24 @@ async function lerImpressao(pdf, pasta) {
   return { info, texto, paginas, imagens }
 }
 
+// A print of CARTA as it must be: on two A4 pages the letter's parts, nothing of the window around
+// it (`daJanela`, the window's texts the letter does not hold), and the text filling the page inside
+// 20 mm side margins (56.7 pt): the justified body text starts at the left margin, not at the
+// screen sheet's padding.
+function conferirCarta({ info, texto, paginas }, daJanela) {
+  assert.match(info, /^Page size:\s+595(\.\d+)? x 84[12](\.\d+)? pts \(A4\)$/m)
+  assert.match(info, /^Pages:\s+2$/m)
+  for (const trecho of ['Clínica Ruzud', 'DECLARAÇÃO', 'Declaro que Ana Souza esteve', `Parágrafo ${PARAGRAFOS} do texto`, 'Beatriz Lima']) {
+    assert.ok(texto.includes(trecho), `the PDF holds ${JSON.stringify(trecho)}`)
+  }
+  for (const trecho of ['Imprimir', 'Salvar como modelo', 'Versões', ...daJanela]) {
+    assert.ok(!texto.includes(trecho), `the PDF holds nothing of ${JSON.stringify(trecho)}`)
+  }
+  const paragrafo = paginas[0].filter((p) => p.palavra === 'Parágrafo')
+  assert.ok(paragrafo.length > 5)
+  for (const p of paragrafo) assert.ok(Math.abs(p.xMin - MARGEM_LADO) < 1.5, `"Parágrafo" starts at ${p.xMin} pt`)
+}
+
 // The places of a page, in points, where a pixel is not white: a grey block below or around the
 // text, or anything printed in the margins, shows here.
 function manchasForaDoTexto({ largura, altura, pixels }, palavras) {
@@ -389,24 +407,11 @@ describe('printing to the automation PDF', () => {
       ['rgb(254, 243, 198)', 'Clínica RuzudRua das Flores, 10', 'São Paulo, 2 de maio de 2026', '________________ Beatriz Lima'],
     )
     await (await achar(app.driver, 'Imprimir / PDF')).click()
-    const { info, texto, paginas, imagens } = await lerImpressao(pdf, pasta)
+    const impressao = await lerImpressao(pdf, pasta)
+    const { paginas, imagens } = impressao
+    conferirCarta(impressao, daJanela)
 
-    assert.match(info, /^Page size:\s+595(\.\d+)? x 84[12](\.\d+)? pts \(A4\)$/m)
-    assert.match(info, /^Pages:\s+2$/m)
-
-    for (const trecho of ['Clínica Ruzud', 'DECLARAÇÃO', 'Declaro que Ana Souza esteve', `Parágrafo ${PARAGRAFOS} do texto`, 'Beatriz Lima']) {
-      assert.ok(texto.includes(trecho), `the PDF holds ${JSON.stringify(trecho)}`)
-    }
-    for (const trecho of ['Imprimir', 'Salvar como modelo', 'Versões', ...daJanela]) {
-      assert.ok(!texto.includes(trecho), `the PDF holds nothing of ${JSON.stringify(trecho)}`)
-    }
-
-    // The text fills the page inside 20 mm side margins (56.7 pt): the justified body text starts
-    // at the left margin and ends at the right one, not at the screen sheet's padding.
     const palavras = paginas[0]
-    const paragrafo = palavras.filter((p) => p.palavra === 'Parágrafo')
-    assert.ok(paragrafo.length > 5)
-    for (const p of paragrafo) assert.ok(Math.abs(p.xMin - MARGEM_LADO) < 1.5, `"Parágrafo" starts at ${p.xMin} pt`)
     const topo = Math.min(...palavras.map((p) => p.yMin))
     assert.ok(topo >= MARGEM_TOPO && topo < 60, `the first line starts below the 18 mm top margin, at ${topo} pt`)
 
@@ -664,18 +669,6 @@ describe('printing through the real print dialog', () => {
     xdotool('key', '--delay', 40, 'shift+Tab', 'Return')
     await esperar(() => dialogosX().length === 0, 'the print dialog to close')
 
-    const { info, texto, paginas } = await lerImpressao(impressa, pasta)
-    assert.match(info, /^Page size:\s+595(\.\d+)? x 84[12](\.\d+)? pts \(A4\)$/m)
-    assert.match(info, /^Pages:\s+2$/m)
-    for (const trecho of ['Clínica Ruzud', 'DECLARAÇÃO', 'Declaro que Ana Souza esteve', `Parágrafo ${PARAGRAFOS} do texto`, 'Beatriz Lima']) {
-      assert.ok(texto.includes(trecho), `the PDF holds ${JSON.stringify(trecho)}`)
-    }
-    for (const trecho of ['Imprimir', 'Salvar como modelo', 'Versões', ...daJanela]) {
-      assert.ok(!texto.includes(trecho), `the PDF holds nothing of ${JSON.stringify(trecho)}`)
-    }
-    // The dialog's page setup is the one printed with: the 20 mm side margin of the page's rules.
-    const paragrafo = paginas[0].filter((p) => p.palavra === 'Parágrafo')
-    assert.ok(paragrafo.length > 5)
-    for (const p of paragrafo) assert.ok(Math.abs(p.xMin - MARGEM_LADO) < 1.5, `"Parágrafo" starts at ${p.xMin} pt`)
+    conferirCarta(await lerImpressao(impressa, pasta), daJanela)
   })
 })

@@ -13,6 +13,7 @@ import {
   achar,
   barraDeErro,
   dialogosX,
+  digitarCaminho,
   esperar,
   existe,
   focarDialogo,
@@ -83,7 +84,8 @@ describe('first run', () => {
 
 // The system's own folder dialog, as a person answers it with the keyboard: Escape closes it and
 // the first run stays as it was; the folder's path typed (its "/" opens the dialog's location
-// field) and Enter open the vault there. What the page's escolher_pasta was answered is noted beside what it shows.
+// field) and Enter open the vault there. What the page's escolher_pasta was answered is noted
+// beside what the page shows.
 describe('first run, in the real folder dialog', () => {
   let app
   let raiz
@@ -110,13 +112,12 @@ describe('first run, in the real folder dialog', () => {
     removerPasta(raiz)
   })
 
-  // "Escolher a pasta do cofre", its dialog answered by `teclar`: the answer the page was given.
-  async function escolherComTeclas(teclar) {
+  // "Escolher a pasta do cofre", its dialog (an X id) answered by `responder` until it has gone:
+  // the answer the page was given.
+  async function escolherComTeclas(responder) {
     const antes = await app.driver.executeScript('return window.pastasEscolhidas.length')
     await (await achar(app.driver, 'Escolher a pasta do cofre')).click()
-    const dialogo = await focarDialogo('main')
-    teclar()
-    await esperar(() => !dialogosX().some((d) => d.id === dialogo), 'the dialog to close')
+    await responder(await focarDialogo('main'))
     const [resposta] = await esperar(async () => {
       const novas = await app.driver.executeScript('return window.pastasEscolhidas.slice(arguments[0])', antes)
       return novas.length > 0 && novas
@@ -125,17 +126,17 @@ describe('first run, in the real folder dialog', () => {
   }
 
   it('Escape leaves the first run with no message and no folder; a path typed and Enter open the vault there', async () => {
-    assert.equal(await escolherComTeclas(() => xdotool('key', 'Escape')), null)
+    const cancelar = async (dialogo) => {
+      xdotool('key', 'Escape')
+      await esperar(() => !dialogosX().some((d) => d.id === dialogo), 'the dialog to close')
+    }
+    assert.equal(await escolherComTeclas(cancelar), null)
     assert.ok(await existe(app.driver, 'Onde guardar os seus documentos?', 'h1'))
     assert.equal(await barraDeErro(app.driver), null)
     assert.equal(fs.existsSync(app.arquivoConfig) ? configuracoes(app).pasta_cofre : null, null)
 
     const escolhida = path.join(raiz, 'Cofre escolhido')
-    const digitarCaminho = () => {
-      xdotool('type', '--delay', 40, escolhida)
-      xdotool('key', 'Return')
-    }
-    assert.equal(await escolherComTeclas(digitarCaminho), escolhida)
+    assert.equal(await escolherComTeclas((dialogo) => digitarCaminho(dialogo, escolhida)), escolhida)
     await esperar(() => naAreaDeTrabalho(app.driver), 'the workspace area')
     assert.equal(await barraDeErro(app.driver), null)
     assert.equal(configuracoes(app).pasta_cofre, escolhida)
