@@ -659,7 +659,7 @@ describe('printing through the real print dialog', () => {
     await (await achar(driver, 'Imprimir / PDF')).click()
     const impressao = await focarDialogo('main')
     xdotool('key', '--delay', 40, 'Down', 'Tab', 'space')
-    const arquivo = await esperar(() => dialogosX().find((d) => d.id !== impressao)?.id, 'the dialog naming the file')
+    const arquivo = await esperar(() => dialogosX().find((d) => d.sobreId === impressao)?.id, 'the dialog naming the file')
     xdotool('windowfocus', '--sync', arquivo)
     xdotool('key', 'ctrl+a')
     xdotool('type', '--delay', 40, impressa)
