@@ -12,7 +12,9 @@
 namespace quintara {
 
 struct RespostasDeAutomacao {
-    std::optional<std::filesystem::path> fila_de_dialogos;  // COFRE_AUTOMACAO_DIALOGOS
+    // COFRE_AUTOMACAO_DIALOGOS: the file and folder dialogs' answers, one a line; without it the
+    // system's own dialogs open, for a test to answer with real keys.
+    std::optional<std::filesystem::path> fila_de_dialogos;
     std::optional<std::string> disco;                       // COFRE_AUTOMACAO_DISCO
     // COFRE_AUTOMACAO_AVISOS_S: seconds between reminder passes (a positive number), so that a
     // test sees several passes.

@@ -206,6 +206,21 @@ export function idsDasJanelasX({ mostradas = false } = {}) {
   }
 }
 
+// The program's shown dialogs (the windows the toolkit made dialogs): each one's X id, and the X id
+// and the label of the window it stands over (WM_TRANSIENT_FOR), null when none.
+export function dialogosX() {
+  return idsDasJanelasX({ mostradas: true })
+    .filter((id) => propriedadeX(id, '_NET_WM_WINDOW_TYPE').includes('_NET_WM_WINDOW_TYPE_DIALOG'))
+    .map((id) => {
+      const sobre = propriedadeX(id, 'WM_TRANSIENT_FOR').match(/# (0x[0-9a-f]+)/)?.[1]
+      return {
+        id,
+        sobreId: sobre ? String(parseInt(sobre, 16)) : null,
+        sobre: (sobre && propriedadeX(sobre, 'WM_WINDOW_ROLE').match(/= "(.*)"/)?.[1]) ?? null,
+      }
+    })
+}
+
 // The X id of the program's window labelled `rotulo`, mapped or not; undefined when there is none.
 // A window listed may be gone by the time it is asked for its role: it is not the one.
 export function idDaJanelaX(rotulo) {
@@ -223,11 +238,12 @@ export function fecharComoGerenciador(rotulo) {
 // Starts the driver and, through it, the application. `config`: the settings file's record, if
 // the test wants one. `dialogos`: the answers the folder dialogs give, in order (a path, null for
 // a cancel, {erro: sentence} for a failure); more can be queued later with `app.responder`.
-// `disco`: the disk probe's raw answer. `seguirNavegador`: the stand-in browser follows the
+// `dialogosReais`: no queue: the system's own file and folder dialogs open, answered with real
+// keys (`focarDialogo`). `disco`: the disk probe's raw answer. `seguirNavegador`: the stand-in browser follows the
 // platform's sign-in page back to the application's callback, as a real one would. `ambiente`:
 // more environment variables for the application (automation settings such as
 // COFRE_AUTOMACAO_AVISOS_S).
-export async function iniciarApp({ config, dialogos = [], disco, seguirNavegador = false, ambiente: mais = {} } = {}) {
+export async function iniciarApp({ config, dialogos = [], dialogosReais = false, disco, seguirNavegador = false, ambiente: mais = {} } = {}) {
   const pasta = fs.mkdtempSync(path.join(os.tmpdir(), 'cofre-e2e-'))
   const fila = path.join(pasta, 'dialogos.jsonl')
   const responder = (...respostas) => fs.appendFileSync(fila, respostas.map((r) => JSON.stringify(r) + '\n').join(''))
@@ -241,7 +257,7 @@ export async function iniciarApp({ config, dialogos = [], disco, seguirNavegador
     // WebKit's helper processes outlive the application by a moment; without a shader cache
     // they write nothing into the test's folder while it is being removed.
     MESA_SHADER_CACHE_DISABLE: 'true',
-    COFRE_AUTOMACAO_DIALOGOS: fila,
+    ...(dialogosReais ? {} : { COFRE_AUTOMACAO_DIALOGOS: fila }),
     ...(disco === undefined ? {} : { COFRE_AUTOMACAO_DISCO: disco }),
     ...mais,
   }
@@ -456,6 +472,38 @@ export async function iniciarProtegido(cofre, senha, ambiente = {}) {
 // Real input from the virtual display's X server (xdotool): the web view edits at the page's
 // selection only for keys that come as the user's, and leaves it in the text after a click there.
 export const xdotool = (...argumentos) => execFileSync('xdotool', argumentos.map(String), { encoding: 'utf8' })
+
+// The program's dialog over the window labelled `rotulo`, waited for until it is shown, given the
+// keyboard: real keys go to it from then on, as a person's to the dialog in front. Answers its X id.
+export async function focarDialogo(rotulo) {
+  const id = await esperar(() => dialogosX().find((d) => d.sobre === rotulo)?.id, 'a dialog over ' + rotulo)
+  xdotool('windowfocus', '--sync', id)
+  return id
+}
+
+// A path typed into the toolkit's file or folder dialog `dialogo` (an X id), and Enter, as a person
+// answers it: the path's first "/" opens the dialog's location field. On a loaded machine keys typed
+// while that field is still taking the keyboard may be lost: the dialog then says over itself that
+// the path was not found. That message is closed with Escape and the path typed again over the
+// field's text, which has the keyboard by then; three times in all.
+export async function digitarCaminho(dialogo, caminho) {
+  for (let vez = 1; ; vez++) {
+    xdotool('type', '--delay', 40, caminho)
+    xdotool('key', 'Return')
+    const aviso = await esperar(() => {
+      const dialogos = dialogosX()
+      if (!dialogos.some((d) => d.id === dialogo)) return 'fechado'
+      return dialogos.find((d) => d.sobreId === dialogo)?.id
+    }, 'the dialog to close')
+    if (aviso === 'fechado') return
+    if (vez === 3) throw new Error(`the dialog did not take ${caminho}`)
+    xdotool('windowfocus', '--sync', aviso)
+    xdotool('key', 'Escape')
+    await esperar(() => !dialogosX().some((d) => d.id === aviso), 'the message to close')
+    xdotool('windowfocus', '--sync', dialogo)
+    xdotool('key', 'ctrl+a')
+  }
+}
 
 // Where the shown text holding `trecho` starts or ends ('inicio', 'fim'), in the current window.
 export const pontoDoTexto = (driver, trecho, lado) =>

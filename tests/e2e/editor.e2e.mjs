@@ -11,7 +11,7 @@ import path from 'node:path'
 import { after, before, describe, it } from 'node:test'
 import { Lexer } from 'marked'
 import { By, Key } from 'selenium-webdriver'
-import { achar, esperar, iniciarApp, janelasX, rotuloPorSha256sum } from './apoio.mjs'
+import { abrirNaAba, achar, digitarCaminho, esperar, focarDialogo, iniciarApp, janelasX, rotuloPorSha256sum } from './apoio.mjs'
 import { lerPng, pngDeUmaCor } from './pixels.mjs'
 
 const PACIENTE = 'Pacientes/Ana Lima (2024-05)'
@@ -546,5 +546,38 @@ describe('the document editor in its window', () => {
     const legivel = `${pastaLegivel}/2024-05-11 Parecer sigiloso.md`
     assert.equal(fs.readFileSync(arquivo(legivel), 'utf8'), original)
     assert.deepEqual(versoesDe(legivel).sort(), [original, '# Parecer sigiloso\n\nInício. Primeira frase. Segunda frase.\n'])
+  })
+})
+
+// The system's own open dialog, as a person answers it with the keyboard: "Imagem" in a document's
+// tab, the image's path typed (its "/" opens the dialog's location field) and Enter store the image
+// in "anexos" beside the document, under its own name, and link it where the caret stood.
+describe('an image chosen in the real open dialog', () => {
+  let app
+  let pasta
+  const documento = () => path.join(pasta, 'Cofre', PACIENTE, 'Foto.md')
+  before(async () => {
+    pasta = fs.mkdtempSync(path.join(os.tmpdir(), 'cofre-editor-dialogo-'))
+    fs.mkdirSync(path.join(pasta, 'Cofre', PACIENTE), { recursive: true })
+    fs.writeFileSync(documento(), '# Foto\n\nAntes.\n')
+    fs.writeFileSync(path.join(pasta, 'retrato.png'), PNG)
+    app = await iniciarApp({ config: { pasta_cofre: path.join(pasta, 'Cofre') }, dialogosReais: true })
+  })
+  after(async () => {
+    await app?.encerrar()
+    if (pasta) fs.rmSync(pasta, { recursive: true, force: true })
+  })
+
+  it('"Imagem", the file\'s path typed and Enter: the image stored under "anexos" and linked at the caret', async () => {
+    await abrirNaAba(app, 'Ana Lima', 'Foto')
+    await esperar(() => app.driver.executeScript("return document.querySelector('.tiptap')?.textContent.includes('Antes.')"), 'the text')
+    await app.driver.executeScript(CURSOR_NO_FIM)
+    await (await achar(app.driver, 'Imagem')).click()
+    await digitarCaminho(await focarDialogo('main'), path.join(pasta, 'retrato.png'))
+    const esperado = '# Foto\n\nAntes.![](anexos/retrato.png)\n'
+    await esperar(() => fs.readFileSync(documento(), 'utf8') === esperado, 'the saved link')
+    const anexos = path.join(pasta, 'Cofre', PACIENTE, 'anexos')
+    assert.deepEqual(fs.readdirSync(anexos), ['retrato.png'])
+    assert.ok(fs.readFileSync(path.join(anexos, 'retrato.png')).equals(PNG), 'the stored bytes are the chosen file\'s')
   })
 })

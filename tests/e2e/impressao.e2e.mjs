@@ -2,6 +2,7 @@
 // a page write that PDF file without a dialog. What the page marks for printing is checked in the
 // file with poppler's tools: the paper, the text, and the pixels. A letter prints the same from a
 // tab of the main window, among other tabs, as from a document window the program opens itself.
+// And once through the print dialog a person gets, answered with real keys, to a file.
 
 import assert from 'node:assert/strict'
 import { execFileSync } from 'node:child_process'
@@ -9,7 +10,19 @@ import fs from 'node:fs'
 import os from 'node:os'
 import path from 'node:path'
 import { after, before, describe, it } from 'node:test'
-import { achar, esconderPorOcioso, esperar, iniciarApp, pdfInteiro, removerPasta, veuAoImprimir } from './apoio.mjs'
+import {
+  abrirNaAba,
+  achar,
+  dialogosX,
+  esconderPorOcioso,
+  esperar,
+  focarDialogo,
+  iniciarApp,
+  pdfInteiro,
+  removerPasta,
+  veuAoImprimir,
+  xdotool,
+} from './apoio.mjs'
 import { pngDeUmaCor } from './pixels.mjs'
 
 const PARAGRAFOS = 40
@@ -165,6 +178,24 @@ async function lerImpressao(pdf, pasta) {
   })
   fs.rmSync(pdf)
   return { info, texto, paginas, imagens }
+}
+
+// A print of CARTA as it must be: on two A4 pages the letter's parts, nothing of the window around
+// it (`daJanela`, the window's texts the letter does not hold), and the text filling the page inside
+// 20 mm side margins (56.7 pt): the justified body text starts at the left margin, not at the
+// screen sheet's padding.
+function conferirCarta({ info, texto, paginas }, daJanela) {
+  assert.match(info, /^Page size:\s+595(\.\d+)? x 84[12](\.\d+)? pts \(A4\)$/m)
+  assert.match(info, /^Pages:\s+2$/m)
+  for (const trecho of ['Clínica Ruzud', 'DECLARAÇÃO', 'Declaro que Ana Souza esteve', `Parágrafo ${PARAGRAFOS} do texto`, 'Beatriz Lima']) {
+    assert.ok(texto.includes(trecho), `the PDF holds ${JSON.stringify(trecho)}`)
+  }
+  for (const trecho of ['Imprimir', 'Salvar como modelo', 'Versões', ...daJanela]) {
+    assert.ok(!texto.includes(trecho), `the PDF holds nothing of ${JSON.stringify(trecho)}`)
+  }
+  const paragrafo = paginas[0].filter((p) => p.palavra === 'Parágrafo')
+  assert.ok(paragrafo.length > 5)
+  for (const p of paragrafo) assert.ok(Math.abs(p.xMin - MARGEM_LADO) < 1.5, `"Parágrafo" starts at ${p.xMin} pt`)
 }
 
 // The places of a page, in points, where a pixel is not white: a grey block below or around the
@@ -376,24 +407,11 @@ describe('printing to the automation PDF', () => {
       ['rgb(254, 243, 198)', 'Clínica RuzudRua das Flores, 10', 'São Paulo, 2 de maio de 2026', '________________ Beatriz Lima'],
     )
     await (await achar(app.driver, 'Imprimir / PDF')).click()
-    const { info, texto, paginas, imagens } = await lerImpressao(pdf, pasta)
+    const impressao = await lerImpressao(pdf, pasta)
+    const { paginas, imagens } = impressao
+    conferirCarta(impressao, daJanela)
 
-    assert.match(info, /^Page size:\s+595(\.\d+)? x 84[12](\.\d+)? pts \(A4\)$/m)
-    assert.match(info, /^Pages:\s+2$/m)
-
-    for (const trecho of ['Clínica Ruzud', 'DECLARAÇÃO', 'Declaro que Ana Souza esteve', `Parágrafo ${PARAGRAFOS} do texto`, 'Beatriz Lima']) {
-      assert.ok(texto.includes(trecho), `the PDF holds ${JSON.stringify(trecho)}`)
-    }
-    for (const trecho of ['Imprimir', 'Salvar como modelo', 'Versões', ...daJanela]) {
-      assert.ok(!texto.includes(trecho), `the PDF holds nothing of ${JSON.stringify(trecho)}`)
-    }
-
-    // The text fills the page inside 20 mm side margins (56.7 pt): the justified body text starts
-    // at the left margin and ends at the right one, not at the screen sheet's padding.
     const palavras = paginas[0]
-    const paragrafo = palavras.filter((p) => p.palavra === 'Parágrafo')
-    assert.ok(paragrafo.length > 5)
-    for (const p of paragrafo) assert.ok(Math.abs(p.xMin - MARGEM_LADO) < 1.5, `"Parágrafo" starts at ${p.xMin} pt`)
     const topo = Math.min(...palavras.map((p) => p.yMin))
     assert.ok(topo >= MARGEM_TOPO && topo < 60, `the first line starts below the 18 mm top margin, at ${topo} pt`)
 
@@ -605,5 +623,52 @@ describe('printing to the automation PDF', () => {
     const { texto } = await lerImpressao(pdf, pasta)
     for (const trecho of ['escondido', 'sem uso']) assert.ok(!texto.includes(trecho), `the PDF holds ${JSON.stringify(trecho)}: ${texto}`)
     for (const trecho of ['RELATÓRIO', 'Evolução do acompanhamento.']) assert.ok(texto.includes(trecho), `the PDF holds ${JSON.stringify(trecho)}: ${texto}`)
+  })
+})
+
+// The print dialog a person gets (COFRE_AUTOMACAO_DIALOGO_DE_IMPRESSAO), answered with the keyboard
+// by its structure, whatever the language of its words: in the printer list, which has the keyboard
+// when the dialog opens, Down takes the first printer (in the virtual session, with no print server,
+// the file printer is the only one); Tab and Space open the file's button, the toolkit's save dialog,
+// where the file's path is typed over the name and Enter names it; back in the list, Enter on the
+// chosen printer presses the dialog's print button. The pages are read back from that file.
+describe('printing through the real print dialog', () => {
+  let app
+  let pasta
+  before(async () => {
+    pasta = fs.mkdtempSync(path.join(os.tmpdir(), 'cofre-impressao-dialogo-'))
+    const cofre = path.join(pasta, 'Cofre')
+    fs.mkdirSync(path.join(cofre, 'Pacientes/Ana Souza'), { recursive: true })
+    fs.writeFileSync(path.join(cofre, 'Pacientes/Ana Souza/Declaração.md'), CARTA)
+    app = await iniciarApp({ config: { pasta_cofre: cofre }, disco: '1', ambiente: { COFRE_AUTOMACAO_DIALOGO_DE_IMPRESSAO: '1' } })
+  })
+  after(async () => {
+    await app?.encerrar()
+    if (pasta) removerPasta(pasta)
+  })
+
+  it('the file printer, the file named and the print button: the letter on two A4 pages at the margins, nothing else of the window', async () => {
+    const { driver } = app
+    const impressa = path.join(pasta, 'declaracao-impressa.pdf')
+    await abrirNaAba(app, 'Ana Souza', 'Declaração')
+    const editor = await esperar(
+      () => driver.executeScript("return document.querySelector('.tiptap')?.textContent.includes('Beatriz Lima') && document.querySelector('.editor')"),
+      'the letter in the editor',
+    )
+    const daJanela = await textosForaDaCarta(driver, editor, CARTA)
+    await (await achar(driver, 'Imprimir / PDF')).click()
+    const impressao = await focarDialogo('main')
+    xdotool('key', '--delay', 40, 'Down', 'Tab', 'space')
+    const arquivo = await esperar(() => dialogosX().find((d) => d.sobreId === impressao)?.id, 'the dialog naming the file')
+    xdotool('windowfocus', '--sync', arquivo)
+    xdotool('key', 'ctrl+a')
+    xdotool('type', '--delay', 40, impressa)
+    xdotool('key', 'Return')
+    await esperar(() => !dialogosX().some((d) => d.id === arquivo), 'the file named')
+    xdotool('windowfocus', '--sync', impressao)
+    xdotool('key', '--delay', 40, 'shift+Tab', 'Return')
+    await esperar(() => dialogosX().length === 0, 'the print dialog to close')
+
+    conferirCarta(await lerImpressao(impressa, pasta), daJanela)
   })
 })

@@ -23,6 +23,7 @@ import {
   clicarNoFimDe,
   clicarReal,
   describe,
+  dialogosX,
   encerrarPrograma,
   esperar,
   esquecerSessoes,
@@ -30,7 +31,6 @@ import {
   fecharComoGerenciador,
   guardarSessao,
   idDaJanelaX,
-  idsDasJanelasX,
   iniciarApp,
   iniciarPlataforma,
   iniciarProtegido,
@@ -38,7 +38,6 @@ import {
   moverReal,
   ocuparAMaquina,
   pontoDoTexto,
-  propriedadeX,
   rotuloPorSha256sum,
   textosVisiveis,
   vivo,
@@ -736,18 +735,8 @@ describe('a question in an editor holds no other window', () => {
   })
 })
 
-// The print dialogs on screen: the program's shown windows that the toolkit made dialogs, each as
-// its X id and the label of the window it stands over (WM_TRANSIENT_FOR).
-function dialogosNaTela() {
-  return idsDasJanelasX({ mostradas: true })
-    .filter((id) => propriedadeX(id, '_NET_WM_WINDOW_TYPE').includes('_NET_WM_WINDOW_TYPE_DIALOG'))
-    .map((id) => {
-      const sobre = propriedadeX(id, 'WM_TRANSIENT_FOR').match(/# (0x[0-9a-f]+)/)?.[1]
-      return { id, sobre: (sobre && propriedadeX(sobre, 'WM_WINDOW_ROLE').match(/= "(.*)"/)?.[1]) ?? null }
-    })
-}
-// The same, by the label of the window each stands over.
-const dialogosDeImpressao = () => dialogosNaTela().map((dialogo) => dialogo.sobre)
+// The print dialogs on screen, each by the label of the window it stands over.
+const dialogosDeImpressao = () => dialogosX().map((d) => d.sobre)
 
 // The print dialog is the one a person gets (COFRE_AUTOMACAO_DIALOGO_DE_IMPRESSAO). Cancelled, it
 // leaves the keyboard in the text: Space typed next is a space at the caret, not a second press of
@@ -832,7 +821,7 @@ describe('the print dialog holds no window', () => {
     const rotulo = rotuloPorSha256sum(janela)
     await clicarNoFimDe(driver, rotulo, 'Janela de hoje')
     clicarReal(rotulo, await meioDoMostrado(driver, 'Imprimir / PDF', 'button'))
-    const dialogo = await esperar(() => dialogosNaTela().find((d) => d.sobre === rotulo), 'the print dialog over ' + rotulo)
+    const dialogo = await esperar(() => dialogosX().find((d) => d.sobre === rotulo), 'the print dialog over ' + rotulo)
     xdotool('windowfocus', '--sync', dialogo.id)
     xdotool('key', 'Escape')
     await esperar(() => dialogosDeImpressao().length === 0, 'the print dialog cancelled')

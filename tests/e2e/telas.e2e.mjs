@@ -1,12 +1,27 @@
 // The main window's first screens on the real application: the first run, the disk warning, the
 // error bar, the top bar and the settings. Folder dialogs and the disk probe are answered by the
-// test (--automacao); screenshots go to build/e2e.
+// test (--automacao), but for the system's own folder dialog answered with real keys; screenshots
+// go to build/e2e.
 
 import assert from 'node:assert/strict'
 import fs from 'node:fs'
 import path from 'node:path'
 import { after, before, describe, it } from 'node:test'
-import { APLICACAO, BUILD, achar, barraDeErro, esperar, existe, fotografar, iniciarApp, removerPasta } from './apoio.mjs'
+import {
+  APLICACAO,
+  BUILD,
+  achar,
+  barraDeErro,
+  dialogosX,
+  digitarCaminho,
+  esperar,
+  existe,
+  focarDialogo,
+  fotografar,
+  iniciarApp,
+  removerPasta,
+  xdotool,
+} from './apoio.mjs'
 
 const textoDe = (driver, seletor) =>
   driver.executeScript('return [...document.querySelectorAll(arguments[0])].map((e) => e.textContent)', seletor)
@@ -64,6 +79,70 @@ describe('first run', () => {
     await fotografar(app.driver, 'barra-de-erro')
     await (await achar(app.driver, 'Fechar')).click()
     await esperar(async () => (await barraDeErro(app.driver)) === null, 'the error bar to go')
+  })
+})
+
+// The system's own folder dialog, as a person answers it with the keyboard: Escape closes it and
+// the first run stays as it was; the folder's path typed (its "/" opens the dialog's location
+// field) and Enter open the vault there. What the page's escolher_pasta was answered is noted
+// beside what the page shows.
+describe('first run, in the real folder dialog', () => {
+  let app
+  let raiz
+  before(async () => {
+    raiz = fs.mkdtempSync(path.join(BUILD, 'e2e-dialogo-'))
+    fs.mkdirSync(path.join(raiz, 'Cofre escolhido'))
+    app = await iniciarApp({ disco: '1', dialogosReais: true })
+    await achar(app.driver, 'Onde guardar os seus documentos?', 'h1')
+    await app.driver.executeScript(
+      `window.pastasEscolhidas = []
+       const original = window.fetch
+       window.fetch = async (...pedido) => {
+         const resposta = await original(...pedido)
+         if (String(pedido[0]).endsWith('/escolher_pasta')) {
+           const corpo = await resposta.clone().text()
+           window.pastasEscolhidas.push(resposta.ok ? JSON.parse(corpo) : { erro: corpo })
+         }
+         return resposta
+       }`,
+    )
+  })
+  after(async () => {
+    await app?.encerrar()
+    removerPasta(raiz)
+  })
+
+  // "Escolher a pasta do cofre", its dialog (an X id) answered by `responder` until it has gone:
+  // the answer the page was given.
+  async function escolherComTeclas(responder) {
+    const antes = await app.driver.executeScript('return window.pastasEscolhidas.length')
+    await (await achar(app.driver, 'Escolher a pasta do cofre')).click()
+    await responder(await focarDialogo('main'))
+    const [resposta] = await esperar(async () => {
+      const novas = await app.driver.executeScript('return window.pastasEscolhidas.slice(arguments[0])', antes)
+      return novas.length > 0 && novas
+    }, 'the answer of escolher_pasta')
+    return resposta
+  }
+
+  it('Escape leaves the first run with no message and no folder; a path typed and Enter open the vault there', async () => {
+    const cancelar = async (dialogo) => {
+      xdotool('key', 'Escape')
+      await esperar(() => !dialogosX().some((d) => d.id === dialogo), 'the dialog to close')
+    }
+    assert.equal(await escolherComTeclas(cancelar), null)
+    assert.ok(await existe(app.driver, 'Onde guardar os seus documentos?', 'h1'))
+    assert.equal(await barraDeErro(app.driver), null)
+    assert.equal(fs.existsSync(app.arquivoConfig) ? configuracoes(app).pasta_cofre : null, null)
+
+    const escolhida = path.join(raiz, 'Cofre escolhido')
+    assert.equal(await escolherComTeclas((dialogo) => digitarCaminho(dialogo, escolhida)), escolhida)
+    await esperar(() => naAreaDeTrabalho(app.driver), 'the workspace area')
+    assert.equal(await barraDeErro(app.driver), null)
+    assert.equal(configuracoes(app).pasta_cofre, escolhida)
+    for (const sub of ['Pacientes', 'Encerrados', 'Modelos/Meus modelos']) {
+      assert.ok(fs.statSync(path.join(escolhida, sub)).isDirectory(), sub)
+    }
   })
 })
 
