@@ -1,8 +1,9 @@
 // The workspace in the real program on a generated vault: the search with its marks and count,
 // a late reply that must not win, the patient page and its timeline, sessions, notes and images,
 // an image opened from its thumbnail in the viewer's tab, rename and delete reaching the disk,
-// closing a patient, the dialogs, the tab area's split, and a tab of the old vault while another
-// vault folder is chosen. Screenshots go to build/e2e.
+// closing a patient, the dialogs, the tab area's split, its splitter under the settings and the
+// dialogs, and a tab of the old vault while another vault folder is chosen. Screenshots go to
+// build/e2e.
 
 import assert from 'node:assert/strict'
 import { execFileSync } from 'node:child_process'
@@ -11,7 +12,20 @@ import os from 'node:os'
 import path from 'node:path'
 import { after, before, describe, it } from 'node:test'
 import { Key } from 'selenium-webdriver'
-import { MOSTRADO, RAIZ, achar, barraDeErro, esperar, existe, fotografar, iniciarApp, removerPasta, textosVisiveis } from './apoio.mjs'
+import {
+  MOSTRADO,
+  RAIZ,
+  achar,
+  arrastarReal,
+  barraDeErro,
+  clicarAte,
+  esperar,
+  existe,
+  fotografar,
+  iniciarApp,
+  removerPasta,
+  textosVisiveis,
+} from './apoio.mjs'
 import { pdfDePaginas } from './pdf_de_teste.mjs'
 import { pngDe } from './pixels.mjs'
 
@@ -49,6 +63,35 @@ const botaoDaPagina = (driver, nome, texto) =>
     `${texto} on the page of ${nome}`,
   )
 const grupos = (driver) => driver.executeScript("return document.querySelectorAll('.dv-groupview').length")
+// What the pointer meets on the one splitter of the tab area: at its middle or, given the heading
+// of something drawn over the window (a dialog's title, the settings' section), at the middle of
+// where the splitter and that thing cross. That thing is the nearest element around the heading
+// with a stacking level of its own: a dialog's darkened layer, the settings popover. `onde` is
+// "divisor" for the splitter, "por cima" for that thing or what it holds, else the element met;
+// `x` and `y` the point asked, `meio` the splitter's middle across.
+const noDivisor = (driver, texto) =>
+  driver.executeScript(
+    `${MOSTRADO}
+     const divisores = [...document.querySelectorAll('.dv-sash')].filter((s) => s.getBoundingClientRect().width * s.getBoundingClientRect().height > 0)
+     if (divisores.length !== 1) return { onde: divisores.length + ' splitters' }
+     const [divisor] = divisores
+     const d = divisor.getBoundingClientRect()
+     let area = { left: d.left, right: d.right, top: d.top, bottom: d.bottom }
+     let capa = null
+     if (arguments[0]) {
+       const rotulo = [...document.querySelectorAll('h2, h3')].find((e) => e.textContent === arguments[0] && mostrado(e))
+       if (!rotulo) return { onde: 'no ' + arguments[0] }
+       for (capa = rotulo; capa && getComputedStyle(capa).zIndex === 'auto'; capa = capa.parentElement);
+       const c = capa.getBoundingClientRect()
+       area = { left: Math.max(d.left, c.left), right: Math.min(d.right, c.right), top: Math.max(d.top, c.top), bottom: Math.min(d.bottom, c.bottom) }
+       if (area.left >= area.right || area.top >= area.bottom) return { onde: 'apart from ' + arguments[0] }
+     }
+     const x = (area.left + area.right) / 2, y = (area.top + area.bottom) / 2
+     const achado = document.elementFromPoint(x, y)
+     const onde = achado === divisor ? 'divisor' : capa?.contains(achado) ? 'por cima' : achado?.tagName + '.' + achado?.className
+     return { onde, x, y, meio: (d.left + d.right) / 2 }`,
+    texto,
+  )
 const pausa = (ms) => new Promise((r) => setTimeout(r, ms))
 // Every folder and file under `pasta`, files with their bytes.
 const fotografia = (pasta) =>
@@ -278,6 +321,50 @@ describe('the workspace on a generated vault', () => {
     assert.ok(partiu)
     await esperar(async () => (await grupos(driver)) === 2, 'two groups side by side')
     await fotografar(driver, 'espaco-dividido')
+  })
+
+  it('the splitter is dragged with the real pointer, but not under the settings or a dialog', async () => {
+    const { driver } = app
+    const arrastarDivisor = async (para) => {
+      const { x, y } = await noDivisor(driver)
+      await arrastarReal('main', { x, y }, { x: x + para, y })
+    }
+    const meio = async () => (await noDivisor(driver)).meio
+    const levarDivisor = (destino) =>
+      clicarAte(
+        () => meio().then((agora) => arrastarDivisor(destino - agora)),
+        async () => Math.abs((await meio()) - destino) < 8,
+        `the splitter dragged to ${destino}`,
+        10_000,
+        3,
+      )
+    // Free, it goes where it is dragged: under the settings popover, near the window's right edge.
+    const antes = await meio()
+    const destino = (await driver.executeScript('return innerWidth')) - 200
+    assert.ok(destino - antes > 100, `${antes} → ${destino}`)
+    await levarDivisor(destino)
+
+    await (await achar(driver, '⚙')).click()
+    await achar(driver, 'Senha do cofre', 'h3')
+    assert.equal((await noDivisor(driver, 'Senha do cofre')).onde, 'por cima', 'the settings')
+    await (await achar(driver, 'Proteger com senha…')).click()
+    await achar(driver, 'Proteger o cofre com senha', 'h2')
+    await fotografar(driver, 'espaco-dividido-sob-caixa')
+    assert.equal((await noDivisor(driver, 'Proteger o cofre com senha')).onde, 'por cima', 'the password box')
+    // Where the splitter shows, the box's layer takes the press: nothing behind it moves.
+    const parado = await meio()
+    await arrastarDivisor(-150)
+    assert.equal(await meio(), parado)
+    assert.ok(await existe(driver, 'Proteger o cofre com senha', 'h2'))
+    await (await achar(driver, 'Cancelar', '[role="dialog"] button')).click()
+    await esperar(async () => (await noDivisor(driver)).onde === 'divisor', 'the splitter free again')
+
+    await (await achar(driver, '+ Paciente')).click()
+    await achar(driver, 'Novo paciente no cofre', 'h2')
+    assert.equal((await noDivisor(driver, 'Novo paciente no cofre')).onde, 'por cima', 'the new-patient dialog')
+    await (await achar(driver, 'Cancelar', '[role="dialog"] button')).click()
+    await esperar(async () => (await noDivisor(driver)).onde === 'divisor', 'the splitter free again')
+    await levarDivisor(antes)
   })
 
   it('closing a patient moves the folder to "Encerrados" and reopens its page there', async () => {
