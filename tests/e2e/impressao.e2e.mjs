@@ -141,6 +141,7 @@ const COR_DO_LOGO = [200, 30, 40]
 const MARGEM_LADO = 56.7
 const MARGEM_TOPO = 51
 const LARGURA_A4 = 595.3
+const ALTURA_A4 = 841.9
 
 // The pixels of a binary PPM (P6) image.
 function lerPpm(arquivo) {
@@ -623,6 +624,97 @@ describe('printing to the automation PDF', () => {
     const { texto } = await lerImpressao(pdf, pasta)
     for (const trecho of ['escondido', 'sem uso']) assert.ok(!texto.includes(trecho), `the PDF holds ${JSON.stringify(trecho)}: ${texto}`)
     for (const trecho of ['RELATÓRIO', 'Evolução do acompanhamento.']) assert.ok(texto.includes(trecho), `the PDF holds ${JSON.stringify(trecho)}: ${texto}`)
+  })
+})
+
+// The other suites print with the declared fonts of the end-to-end run (tests/e2e/fontes.conf).
+// Here the program gets the fonts of the machine it runs on, as a user's desktop gives them (a
+// print stack's Nimbus Roman, a metric-compatible Liberation Serif, or DejaVu Serif alone may then
+// take the sheet's "Times New Roman"), and the checks are those that hold with any font: A4 pages,
+// every word inside the margins, the lines of the body from the left margin and the justified ones
+// to the right one, nothing drawn outside the text, and the letter's words in their order. A PDF
+// writer may draw a font as Type 3 glyphs, one by one, and a reader of such a page finds spaces
+// between the letters of a spaced-out title: the words are looked for in the text with its spaces
+// taken out, and in capitals, as the title prints.
+describe('printing with the fonts of the machine', () => {
+  let app
+  let pasta
+  let pdf
+  // Each letter, with `justificada` when its body's lines reach the right margin.
+  const cartas = [
+    { caminho: 'Pacientes/Ana Souza/Declaração.md', carta: CARTA, justificada: false },
+    { caminho: 'Pacientes/Ana Souza/Atestado.md', carta: CARTA_CURTA, justificada: true },
+  ]
+  // The words a reader sees of a letter's Markdown: without its marks (a line's closing "\", a
+  // title's "#", a highlight's "=="), in capitals.
+  const palavrasDa = (carta) =>
+    carta
+      .replace(/\\$/gm, '')
+      .replace(/^# /gm, '')
+      .replaceAll('==', '')
+      .toLocaleUpperCase('pt-BR')
+      .split(/\s+/)
+      .filter(Boolean)
+  before(async () => {
+    pasta = fs.mkdtempSync(path.join(os.tmpdir(), 'cofre-impressao-fontes-'))
+    pdf = path.join(pasta, 'impressao.pdf')
+    const cofre = path.join(pasta, 'Cofre')
+    fs.mkdirSync(path.join(cofre, 'Pacientes/Ana Souza'), { recursive: true })
+    for (const { caminho, carta } of cartas) fs.writeFileSync(path.join(cofre, caminho), carta)
+    // Without the run's FONTCONFIG_FILE the program reads the system's own font configuration.
+    app = await iniciarApp({ config: { pasta_cofre: cofre }, disco: '1', ambiente: { COFRE_AUTOMACAO_IMPRESSAO: pdf, FONTCONFIG_FILE: undefined } })
+  })
+  after(async () => {
+    await app?.encerrar()
+    if (pasta) removerPasta(pasta)
+  })
+
+  it('prints each letter on A4 pages, inside the margins, with all its words in order', async () => {
+    const { driver } = app
+    for (const { caminho, carta, justificada } of cartas) {
+      assert.deepEqual((await app.invocar('abrir_janela', { caminho })).ok, null)
+      await esperar(async () => {
+        for (const alca of await driver.getAllWindowHandles()) {
+          await driver.switchTo().window(alca)
+          if (new URL(await driver.getCurrentUrl()).searchParams.get('doc') === caminho) return true
+        }
+        return false
+      }, `the window of ${caminho}`)
+      await esperar(() => driver.executeScript("return document.querySelector('.tiptap .folha-assinatura') !== null"), 'the letter in its window')
+      await (await achar(driver, 'Imprimir / PDF')).click()
+      await pdfInteiro(pdf)
+      // Every page's size (pdfinfo gives only the first one's unless asked for a range).
+      const tamanhos = execFileSync('pdfinfo', ['-f', '1', '-l', '9999', pdf], { encoding: 'utf8' }).match(/^Page\s+\d+ size:.*$/gm)
+      const { texto, paginas, imagens } = await lerImpressao(pdf, pasta)
+      await driver.close()
+      await driver.switchTo().window((await driver.getAllWindowHandles())[0])
+
+      assert.equal(tamanhos.length, paginas.length, caminho)
+      for (const tamanho of tamanhos) assert.match(tamanho, /size:\s+595(\.\d+)? x 84[12](\.\d+)? pts \(A4\)$/, caminho)
+      const semEspacos = texto.replace(/\s+/g, '').toLocaleUpperCase('pt-BR')
+      let desde = 0
+      for (const palavra of palavrasDa(carta)) {
+        const onde = semEspacos.indexOf(palavra, desde)
+        assert.ok(onde >= 0, `${caminho}: the PDF holds ${JSON.stringify(palavra)} after what came before it: ${texto}`)
+        desde = onde + palavra.length
+      }
+      for (const [i, palavras] of paginas.entries()) {
+        const pagina = `${caminho}, page ${i + 1}`
+        assert.ok(palavras.length > 0, pagina)
+        for (const p of palavras) {
+          const dentro = p.xMin > MARGEM_LADO - 1.5 && p.xMax < LARGURA_A4 - MARGEM_LADO + 1.5 && p.yMin >= MARGEM_TOPO && p.yMax < ALTURA_A4 - MARGEM_TOPO
+          assert.ok(dentro, `${pagina}: ${JSON.stringify(p)} inside the margins`)
+        }
+        const inicios = palavras.filter((p) => p.palavra === 'Parágrafo')
+        for (const p of inicios) assert.ok(Math.abs(p.xMin - MARGEM_LADO) < 1.5, `${pagina}: "Parágrafo" starts at ${p.xMin} pt`)
+        assert.deepEqual(manchasForaDoTexto(imagens[i], palavras).slice(0, 5), [], `${pagina} is white outside its text`)
+      }
+      assert.ok(paginas[0].some((p) => p.palavra === 'Parágrafo'), caminho)
+      if (justificada) {
+        const direita = Math.max(...paginas[0].map((p) => p.xMax))
+        assert.ok(Math.abs(direita - (LARGURA_A4 - MARGEM_LADO)) < 1.5, `${caminho}: the text ends at ${direita} pt`)
+      }
+    }
   })
 })
 
