@@ -29,8 +29,11 @@ unsigned TeclasRetidas::reter(std::uint32_t desde) {
 }
 
 bool TeclasRetidas::guardar(const GdkEventKey* tecla) {
-    // X times wrap around: a key is older than the hold when it lies behind its start.
-    if (desde_ != GDK_CURRENT_TIME && static_cast<std::int32_t>(tecla->time - desde_) < 0) return false;
+    // X times wrap around: a key is older than the hold when it lies behind its start. A key
+    // without a time cannot be placed against the paste key, and the web view's second pass always
+    // carries its key's own time: it is held like a key typed now, whatever the clock reads.
+    const bool comparaveis = desde_ != GDK_CURRENT_TIME && tecla->time != GDK_CURRENT_TIME;
+    if (comparaveis && static_cast<std::int32_t>(tecla->time - desde_) < 0) return false;
     retidas_.push_back(gdk_event_copy(reinterpret_cast<const GdkEvent*>(tecla)));
     return true;
 }

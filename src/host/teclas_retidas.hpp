@@ -29,11 +29,11 @@ public:
     // goes on as it was and its number is answered.
     unsigned reter(std::uint32_t desde);
     bool retendo() const { return retendo_; }
-    // A key that comes while holding: kept for `soltar` when it was typed since the hold began
-    // (true). One typed before is the web view handing the window back a key its page left
-    // unhandled, and must reach the view at once (false): the view takes the next key it is
-    // given for that one and passes it by, so held, it would have a key typed after the paste
-    // passed by in its stead.
+    // A key that comes while holding: kept for `soltar` when it was typed since the hold began,
+    // or carries no time (true). One typed before is the web view handing the window back a key
+    // its page left unhandled, and must reach the view at once (false): the view takes the next
+    // key it is given for that one and passes it by, so held, it would have a key typed after the
+    // paste passed by in its stead.
     bool guardar(const GdkEventKey* tecla);
     // The hold `vez` ends: its keys go on, as if typed now. Another hold, or one its deadline
     // already ended, is left as it is. Another paste among the keys holds the ones after it again.

@@ -18,7 +18,8 @@ GdkEventKey tecla_de(std::uint32_t tempo) {
 }
 
 // A key typed since the paste key is held; one from before it (the web view's second pass of a key
-// its page left unhandled) is not, across the wrap of the X clock too.
+// its page left unhandled) is not, across the wrap of the X clock too. A key with no time is held
+// whichever half of its range the clock is in.
 TEST(TeclasRetidas, HoldsTheKeysTypedSinceTheHoldBeganOnly) {
     struct Caso {
         std::uint32_t desde;
@@ -28,7 +29,8 @@ TEST(TeclasRetidas, HoldsTheKeysTypedSinceTheHoldBeganOnly) {
     const Caso casos[] = {
         {1000, 999, false},      {1000, 1000, true},       {1000, 5000, true},
         {0xFFFFFFF0, 5, true},   {5, 0xFFFFFFF0, false},   {GDK_CURRENT_TIME, 1, true},
-        {GDK_CURRENT_TIME, 0xFFFFFFF0, true},
+        {GDK_CURRENT_TIME, 0xFFFFFFF0, true}, {1000, GDK_CURRENT_TIME, true},
+        {0x90000000, GDK_CURRENT_TIME, true},
     };
     for (const auto& caso : casos) {
         TeclasRetidas teclas;

@@ -4,6 +4,7 @@ import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
 import { afterEach, describe, expect, it } from 'vitest'
 import { criarEditor } from '../teste/editor'
 import BarraFormatacao from './BarraFormatacao'
+import { markdownDoEditor } from './markdown'
 
 let editor: Editor | undefined
 afterEach(() => {
@@ -25,15 +26,16 @@ function montar(paragrafo: string, selecionado: string) {
   return editor
 }
 
-// Each button, by its hint, on a selection of one paragraph: the Markdown it leaves, and whether it
-// then shows active. "↶" undoes the last typing, which the row makes before the press.
+// Each button, by its hint, on a selection of one paragraph: the Markdown it leaves, as the document
+// is stored, and whether it then shows active. "↶" undoes the last typing, which the row makes
+// before the press.
 const BOTOES: { dica: string; selecionado: string; digitado?: string; markdown: string; ativo: boolean }[] = [
-  { dica: 'Negrito (Ctrl+B)', selecionado: 'dois', markdown: 'um **dois** três', ativo: true },
-  { dica: 'Itálico (Ctrl+I)', selecionado: 'dois', markdown: 'um *dois* três', ativo: true },
-  { dica: 'Título', selecionado: 'dois', markdown: '## um dois três', ativo: true },
-  { dica: 'Lista', selecionado: 'dois', markdown: '- um dois três', ativo: true },
-  { dica: 'Lista numerada', selecionado: 'dois', markdown: '1. um dois três', ativo: true },
-  { dica: 'Desfazer (Ctrl+Z)', selecionado: 'três', digitado: 'quatro', markdown: 'um dois três', ativo: false },
+  { dica: 'Negrito (Ctrl+B)', selecionado: 'dois', markdown: 'um **dois** três\n', ativo: true },
+  { dica: 'Itálico (Ctrl+I)', selecionado: 'dois', markdown: 'um *dois* três\n', ativo: true },
+  { dica: 'Título', selecionado: 'dois', markdown: '## um dois três\n', ativo: true },
+  { dica: 'Lista', selecionado: 'dois', markdown: '- um dois três\n', ativo: true },
+  { dica: 'Lista numerada', selecionado: 'dois', markdown: '1. um dois três\n', ativo: true },
+  { dica: 'Desfazer (Ctrl+Z)', selecionado: 'três', digitado: 'quatro', markdown: 'um dois três\n', ativo: false },
 ]
 
 describe('the formatting buttons', () => {
@@ -41,12 +43,12 @@ describe('the formatting buttons', () => {
     const e = montar('um dois três', selecionado)
     if (digitado) {
       act(() => void e.commands.insertContent(digitado))
-      expect(e.getMarkdown().trim()).toBe('um dois ' + digitado)
+      expect(markdownDoEditor(e)).toBe('um dois ' + digitado + '\n')
     }
     const botao = screen.getByTitle(dica)
     expect(botao.className).toBe(INATIVO)
     fireEvent.click(botao)
-    expect(e.getMarkdown().trim()).toBe(markdown)
+    expect(markdownDoEditor(e)).toBe(markdown)
     expect(botao.className).toBe(ativo ? ATIVO : INATIVO)
   })
 

@@ -6,6 +6,7 @@ import { criarEditor } from '../teste/editor'
 import { adiado, instalarNucleoFalso } from '../teste/nucleoFalso'
 import { esperarRespostas } from '../teste/tela'
 import BarraPreencher from './BarraPreencher'
+import { markdownDoEditor } from './markdown'
 import { acharSubstituicoes, aplicarSubstituicoes, contarCampos } from './preencher'
 
 const CAMINHO = 'Pacientes/Ana/2026-05-02 Declaração.md'
@@ -95,7 +96,7 @@ describe('BarraPreencher', () => {
     expect(botao('Buscando…')!).toHaveProperty('disabled', true)
     await esperarRespostas()
     expect(nucleo.enviados).toEqual([{ comando: 'dados_para_completar', argumentos: { caminho: CAMINHO } }])
-    expect(editor.getMarkdown()).toBe('==Ana Souza== e ==Ana Souza==, CPF ==\\[preencher: CPF do paciente\\]==')
+    expect(markdownDoEditor(editor)).toBe('==Ana Souza== e ==Ana Souza==, CPF ==\\[preencher: CPF do paciente\\]==\n')
     expect(aoConfirmar).toHaveBeenCalledTimes(1)
     expect(barra()!.textContent).toContain('2 campo(s) completado(s) com os dados do painel. Confira.')
     // One change: a single undo brings every marker back.
@@ -110,7 +111,7 @@ describe('BarraPreencher', () => {
     const { editor } = montar('==\\[preencher: **nome do paciente\\]**== e **==\\[preencher: nome do paciente\\]==**')
     fireEvent.click(botao('Buscar dados do painel de novo')!)
     await esperarRespostas()
-    expect(editor.getMarkdown()).toBe('==\\[preencher: **nome do paciente\\]**== e **==Ana==**')
+    expect(markdownDoEditor(editor)).toBe('==\\[preencher: **nome do paciente\\]**== e **==Ana==**\n')
     expect(barra()!.textContent).toContain('1 campo(s) completado(s)')
   })
 
@@ -126,7 +127,7 @@ describe('BarraPreencher', () => {
     for (let i = 1; i < ordenadas.length; i++) expect(ordenadas[i].de).toBeGreaterThanOrEqual(ordenadas[i - 1].ate)
     expect(achadas.map((s) => s.texto)).toEqual(['primeiro', 'primeiro'])
     aplicarSubstituicoes(editor, achadas)
-    expect(editor.getMarkdown()).toBe('primeiro \\[preencher: x primeiro\\]')
+    expect(markdownDoEditor(editor)).toBe('primeiro \\[preencher: x primeiro\\]\n')
   })
 
   it('looks for the markers in the text as it is when the reply arrives', async () => {
@@ -139,7 +140,7 @@ describe('BarraPreencher', () => {
     })
     resposta.resolver({ pares: [[NOME, 'Ana']], aviso: null })
     await esperarRespostas()
-    expect(editor.getMarkdown()).toBe('Eu, abaixo:\n\n==Ana==')
+    expect(markdownDoEditor(editor)).toBe('Eu, abaixo:\n\n==Ana==\n')
   })
 
   it.each([
@@ -148,11 +149,11 @@ describe('BarraPreencher', () => {
   ])('%s', async (_nome, reply, mensagem) => {
     instalarNucleoFalso({ dados_para_completar: () => reply })
     const { editor, aoConfirmar } = montar('==\\[preencher: nome do paciente\\]==', { aviso: 'Nota da criação.' })
-    const antes = editor.getMarkdown()
+    const antes = markdownDoEditor(editor)
     fireEvent.click(botao('Buscar dados do painel de novo')!)
     await esperarRespostas()
     expect(barra()!.firstElementChild!.textContent).toBe(mensagem)
-    expect(editor.getMarkdown()).toBe(antes)
+    expect(markdownDoEditor(editor)).toBe(antes)
     expect(aoConfirmar).not.toHaveBeenCalled()
     expect(botao('Buscar dados do painel de novo')).toHaveProperty('disabled', false)
   })
@@ -202,14 +203,14 @@ describe('BarraPreencher', () => {
   // The editor's question writes the text first (EditorDocumento's tests); here: what each
   // answer does.
   it.each([
-    { resposta: false, markdown: '==Ana== e ==\\[preencher: CPF do paciente\\]==', saves: 0 },
-    { resposta: true, markdown: 'Ana e \\[preencher: CPF do paciente\\]', saves: 1 },
+    { resposta: false, markdown: '==Ana== e ==\\[preencher: CPF do paciente\\]==\n', saves: 0 },
+    { resposta: true, markdown: 'Ana e \\[preencher: CPF do paciente\\]\n', saves: 1 },
   ])('"Conferi, tirar destaque" with markers left asks first; answered $resposta', async ({ resposta, markdown, saves }) => {
     const { editor, aoConfirmar, perguntar } = montar('==Ana== e ==\\[preencher: CPF do paciente\\]==', { resposta })
     fireEvent.click(botao('Conferi, tirar destaque')!)
     await esperarRespostas()
     expect(perguntar.mock.calls).toEqual([['Ainda há campos [preencher: ...]. Tirar o destaque mesmo assim?']])
-    expect(editor.getMarkdown()).toBe(markdown)
+    expect(markdownDoEditor(editor)).toBe(markdown)
     expect(aoConfirmar).toHaveBeenCalledTimes(saves)
     if (resposta) {
       expect(editor.state.selection.from).toBe(1)
@@ -223,7 +224,7 @@ describe('BarraPreencher', () => {
     fireEvent.click(botao('Conferi, tirar destaque')!)
     await esperarRespostas()
     expect(pergunta).not.toHaveBeenCalled()
-    expect(editor.getMarkdown()).toBe('Ana')
+    expect(markdownDoEditor(editor)).toBe('Ana\n')
     expect(aoConfirmar).toHaveBeenCalledTimes(1)
     expect(barra()!.textContent).toBe('Sem login no painel.')
   })

@@ -4,6 +4,7 @@ import { TextSelection } from '@tiptap/pm/state'
 import { afterEach, describe, expect, it } from 'vitest'
 import { criarEditor } from '../teste/editor'
 import { chaveFolha, decorarFolha } from './folha'
+import { markdownDoEditor } from './markdown'
 
 const p = (texto = ''): JSONContent => ({ type: 'paragraph', content: texto ? [{ type: 'text', text: texto }] : [] })
 const h = (level: number, texto: string): JSONContent => ({ type: 'heading', attrs: { level }, content: [{ type: 'text', text: texto }] })
@@ -106,6 +107,6 @@ describe('the folha extension', () => {
   it('stores nothing: the Markdown holds no trace of the decorations', () => {
     editor = criarEditor('Clínica\n\n# Título\n\nCidade\n\n\\_\\_\\_\\_\\_\\_\\_\\_ Ana\n')
     expect(editor.view.dom.querySelectorAll('[class*="folha-"]').length).toBe(3)
-    expect(editor.getMarkdown()).toBe('Clínica\n\n# Título\n\nCidade\n\n\\_\\_\\_\\_\\_\\_\\_\\_ Ana')
+    expect(markdownDoEditor(editor)).toBe('Clínica\n\n# Título\n\nCidade\n\n\\_\\_\\_\\_\\_\\_\\_\\_ Ana\n')
   })
 })

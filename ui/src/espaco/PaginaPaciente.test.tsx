@@ -5,9 +5,22 @@ import { instalarNucleoFalso, type Manipulador } from '../teste/nucleoFalso'
 import { esperarRespostas } from '../teste/tela'
 import AreaDeTrabalho from './AreaDeTrabalho'
 
-// The tab area loads after the list: loaded up front, so that a page settles within esperarRespostas.
+// pdf.js is exercised end to end in the real window; here the viewer's worker and loading are
+// stand-ins that never finish, so that a PDF tab shows only that it is opening.
+vi.mock('pdfjs-dist', () => ({
+  GlobalWorkerOptions: {},
+  PDFWorker: class {
+    destroy() {}
+  },
+  getDocument: () => ({ promise: new Promise(() => {}), destroy: async () => {} }),
+}))
+
+// The tab area and what its tabs show load after the list: loaded up front, so that a page
+// settles within esperarRespostas.
 beforeAll(async () => {
   await import('./AreaDeAbas')
+  await import('../documento/EditorDocumento')
+  await import('../pdf/Pdf')
 })
 
 afterEach(() => {
@@ -232,4 +245,55 @@ describe('the page\'s link and state', () => {
     else expect(setErro).not.toHaveBeenCalled()
     expect(screen.getByText(ligada ? 'Ligado ao painel' : 'Sem ligação com o painel')).toBeTruthy()
   })
+})
+
+describe('what a click on the timeline opens, and where', () => {
+  const alterado_em = '2024-05-03T10:00:00-03:00'
+  const docs = [
+    { caminho: `${PASTA}/2024-05-02 Relatório.md`, nome: '2024-05-02 Relatório.md', tipo: 'md', alterado_em },
+    { caminho: `${PASTA}/2024-05-02 Laudo.pdf`, nome: '2024-05-02 Laudo.pdf', tipo: 'pdf', alterado_em },
+  ]
+  const itens = [
+    { caminho: `${SESSAO}/Evolução.md`, nome: 'Evolução.md', tipo: 'evolucao', alterado_em },
+    { caminho: `${SESSAO}/Exame.pdf`, nome: 'Exame.pdf', tipo: 'pdf', alterado_em },
+  ]
+  // The tab titles of each group of the tab area, left to right.
+  const grupos = () =>
+    [...document.querySelectorAll('.dv-groupview')].map((g) => [...g.querySelectorAll('.dv-tab')].map((t) => t.textContent))
+  const entrada = (titulo: string) => screen.getByText(titulo, { selector: 'ol > li > button > span' }).closest('button')!
+  const chip = (titulo: string) => screen.getByTitle('Abrir ' + titulo)
+
+  const ALVOS = [
+    { alvo: 'the document entry', clicado: () => entrada('Relatório'), aba: 'Relatório · Ana Souza', leitura: 'ler_documento', caminho: docs[0].caminho },
+    { alvo: 'the PDF entry', clicado: () => entrada('Laudo'), aba: 'Laudo · Ana Souza', leitura: 'ler_pdf', caminho: docs[1].caminho },
+    { alvo: 'the session\'s note chip', clicado: () => chip('Evolução'), aba: 'Evolução 01/05 · Ana Souza', leitura: 'ler_documento', caminho: itens[0].caminho },
+    { alvo: 'the session\'s PDF chip', clicado: () => chip('Exame'), aba: 'Exame 01/05 · Ana Souza', leitura: 'ler_pdf', caminho: itens[1].caminho },
+  ]
+  const MODOS = [
+    { como: 'plainly', teclas: {}, aoLado: false },
+    { como: 'with Ctrl', teclas: { ctrlKey: true }, aoLado: true },
+    { como: 'with Meta', teclas: { metaKey: true }, aoLado: true },
+  ]
+
+  // Each entry or chip, clicked plainly (a tab in the page's group, beside the page's tab) or with
+  // Ctrl or Meta held (a group of its own beside the page): the tab it opens, and what reads its
+  // file there, the editor a document and the viewer a PDF.
+  it.each(ALVOS.flatMap((alvo) => MODOS.map((modo) => ({ ...alvo, ...modo }))))(
+    '$alvo clicked $como opens "$aba", read by $leitura',
+    async ({ clicado, teclas, aoLado, aba, leitura, caminho }) => {
+      const { nucleo } = await abrirPagina({}, {
+        sessoes: () => [{ caminho: SESSAO, data: '2024-05-01', rotulo: '', itens }],
+        documentos: () => docs,
+        ler_documento: () => '# Texto\n',
+        ler_pdf: () => new Promise(() => {}),
+      })
+      nucleo.esquecer()
+      fireEvent.click(clicado(), teclas)
+      await screen.findByText(aba, {}, { timeout: 20_000 })
+      await esperarRespostas()
+      const pagina = '👤 Ana Souza'
+      expect(grupos()).toEqual(aoLado ? [[pagina], [aba]] : [[pagina, aba]])
+      expect(nucleo.enviados.filter((e) => e.comando.startsWith('ler_'))).toEqual([{ comando: leitura, argumentos: { caminho } }])
+    },
+  )
 })

@@ -1,23 +1,18 @@
-// A real editor for the tests of the document's pieces, with the document editor's extension list
-// (TipTap's inline image standing in for the vault's image node), mounted on a detached element.
+// A real editor for the tests of the document's pieces: the document editor's own extension list,
+// mounted on a detached element, its text loaded as the document editor loads a file. Read its
+// Markdown with `markdownDoEditor`, the document editor's own writer.
 import { Editor } from '@tiptap/core'
-import Highlight from '@tiptap/extension-highlight'
-import Image from '@tiptap/extension-image'
-import { Markdown } from '@tiptap/markdown'
-import StarterKit from '@tiptap/starter-kit'
-import { folha } from '../documento/folha'
+import { extensoesDoEditor, porMarkdown } from '../documento/markdown'
+
+// The folder of the document these editors stand for, against which its images' paths resolve.
+const PASTA_DO_EDITOR = 'Pacientes/Ana'
 
 export function criarEditor(markdown = ''): Editor {
-  return new Editor({
+  const editor = new Editor({
     element: document.createElement('div'),
-    extensions: [
-      StarterKit.configure({ link: false, underline: false }),
-      Highlight,
-      Markdown,
-      folha,
-      Image.configure({ inline: true }),
-    ],
-    content: markdown,
-    contentType: 'markdown',
+    extensions: extensoesDoEditor(() => PASTA_DO_EDITOR),
+    content: '',
   })
+  porMarkdown(editor, markdown)
+  return editor
 }

@@ -152,6 +152,93 @@ describe('the charge settings form', () => {
     expect([segundo.valor_padrao_sessao, segundo.politica.dias_vencimento]).toEqual([200, 7])
   })
 
+  // Each field of the form, changed on a configured professional with no payment method, and the
+  // PUT it gives: what was loaded, with that field's key changed alone.
+  const digitar = (rotulo: string, valor: string, dentro: HTMLElement = document.body) =>
+    fireEvent.change(within(dentro).getByLabelText(rotulo), { target: { value: valor } })
+  const escolher = (rotulo: string, valor: string) => fireEvent.change(screen.getByLabelText(rotulo), { target: { value: valor } })
+  const alternar = (rotulo: string) => fireEvent.click(screen.getByRole('switch', { name: rotulo }))
+  // A payment method of the kind picked in "+ Adicionar", its fields filled as given.
+  const adicionar = (tipo: string, titulo: string, campos: Record<string, string>) => {
+    escolher('Adicionar forma de pagamento', tipo)
+    const grupo = screen.getByRole('group', { name: titulo })
+    for (const [rotulo, valor] of Object.entries(campos)) digitar(rotulo, valor, grupo)
+  }
+  // A method added on the screen: its kind, the fields typed, every other field null.
+  const forma = (tipo: string, campos: Record<string, string>) => ({
+    tipo,
+    chave_pix: null,
+    favorecido: null,
+    cidade: null,
+    banco: null,
+    agencia: null,
+    conta: null,
+    link_pagamento: null,
+    ...campos,
+  })
+  const CAMPOS: { caso: string; editar: () => void; politica?: object; raiz?: object }[] = [
+    {
+      caso: '"Forma de cobrar" monthly, with "Mensalidade (R$)"',
+      editar: () => {
+        escolher('Forma de cobrar', 'mensal')
+        digitar('Mensalidade (R$)', '480')
+      },
+      politica: { modo: 'mensal', valor_mensal: 480 },
+    },
+    { caso: '"Quando lembrar" at 0, 3 and 7 days', editar: () => escolher('Quando lembrar', '0,3,7'), politica: { regua_dias: [0, 3, 7] } },
+    { caso: '"Quando lembrar" on the due day only', editar: () => escolher('Quando lembrar', '0'), politica: { regua_dias: [0] } },
+    { caso: '"Quando lembrar" never by itself', editar: () => escolher('Quando lembrar', ''), politica: { regua_dias: [] } },
+    { caso: 'automatic reminders switched off', editar: () => alternar('Mandar lembretes de pagamento automáticos'), politica: { ligado: false } },
+    { caso: 'missed sessions charged', editar: () => alternar('Cobrar falta sem aviso'), politica: { cobra_falta: true } },
+    { caso: 'the amount left out of the message', editar: () => alternar('Mostrar o valor na mensagem'), politica: { mostrar_valor: false } },
+    {
+      caso: 'a Pix method added',
+      editar: () => adicionar('pix', 'Pix', { 'Chave Pix': 'helena@exemplo.com.br', 'Nome de quem recebe': 'Helena Prado', Cidade: 'Fortaleza' }),
+      raiz: { formas: [forma('pix', { chave_pix: 'helena@exemplo.com.br', favorecido: 'Helena Prado', cidade: 'Fortaleza' })] },
+    },
+    {
+      caso: 'a bank transfer added',
+      editar: () =>
+        adicionar('dados_bancarios', 'Transferência', { Banco: '001', Agência: '1234-5', Conta: '98765-4', 'Nome de quem recebe': 'Helena Prado' }),
+      raiz: { formas: [forma('dados_bancarios', { banco: '001', agencia: '1234-5', conta: '98765-4', favorecido: 'Helena Prado' })] },
+    },
+    {
+      caso: 'a payment link added',
+      editar: () => adicionar('link', 'Link de pagamento', { 'Link (https://...)': 'https://pagar.exemplo.com/helena' }),
+      raiz: { formas: [forma('link', { link_pagamento: 'https://pagar.exemplo.com/helena' })] },
+    },
+    { caso: 'the receipt\'s document typed', editar: () => digitar('CPF ou CNPJ de quem recebe', '123.456.789-09'), raiz: { documento_fiscal: '123.456.789-09' } },
+    {
+      caso: 'the receipt\'s document typed and emptied',
+      editar: () => {
+        digitar('CPF ou CNPJ de quem recebe', '1')
+        digitar('CPF ou CNPJ de quem recebe', '')
+      },
+      raiz: { documento_fiscal: null },
+    },
+  ]
+  it.each(CAMPOS)('$caso: the PUT holds it', async ({ editar, politica, raiz }) => {
+    rotas = { 'GET /profissionais/p1/cobranca': configuracao(), 'PUT /profissionais/p1/cobranca': {} }
+    montar(<ComoCobrar profissional="p1" />)
+    const salvar = await screen.findByRole('button', { name: 'Salvar' })
+    editar()
+    fireEvent.click(salvar)
+    await screen.findByText('Configuração salva.')
+    const carregado = configuracao()
+    expect(enviados.filter((e) => e.chave.startsWith('PUT'))).toEqual([
+      {
+        chave: 'PUT /profissionais/p1/cobranca',
+        corpo: {
+          politica: { ...carregado.politica, ...politica },
+          valor_padrao_sessao: carregado.profissional.valor_padrao_sessao,
+          documento_fiscal: carregado.profissional.documento_fiscal,
+          formas: carregado.formas,
+          ...raiz,
+        },
+      },
+    ])
+  })
+
   it('offers to add a payment method only below five', async () => {
     rotas = { 'GET /profissionais/p1/cobranca': configuracao({ formas: 5 }) }
     montar(<ComoCobrar profissional="p1" />)

@@ -78,6 +78,24 @@ describe('DialogoNovaConsulta', () => {
     expect(aoFechar).toHaveBeenCalledOnce()
   })
 
+  it('a patient already registered, chosen in the search, is booked by its id and no patient is created', async () => {
+    const { api, aoSalvar, aoFechar } = abrir({
+      'GET /pacientes': { corpo: [{ id: 'x7', nome: 'Bruno Lima', telefone: '85977776666' }] },
+      'POST /consultas': { status: 201, corpo: { id: 'c9' } },
+      'GET /horarios-livres': { corpo: [] },
+    })
+    fireEvent.change(screen.getByPlaceholderText('Digite o nome ou o telefone'), { target: { value: 'Bru' } })
+    fireEvent.click(await screen.findByText('Bruno Lima', { selector: '[role=option] span' }))
+    expect(screen.queryByText('+ Cadastrar paciente novo')).toBeNull()
+    await clicar('Marcar')
+    expect(api.chamadas.filter((c) => c.caminho.startsWith('/pacientes')).map((c) => [c.metodo, c.caminho])).toEqual([['GET', '/pacientes?busca=Bru']])
+    expect(api.de('POST').map((c) => [c.caminho, c.corpo])).toEqual([
+      ['/consultas', { profissional_id: 'p1', paciente_id: 'x7', inicio: '2026-03-02T14:30', modalidade: 'presencial', forcar: false }],
+    ])
+    expect(aoSalvar).toHaveBeenCalledOnce()
+    expect(aoFechar).toHaveBeenCalledOnce()
+  })
+
   it('a time typed while "Marcar" is out is not booked: insisting books what was refused, and the dialog stays with the time typed', async () => {
     let soltar!: () => void
     const primeira = new Promise<void>((r) => (soltar = r))

@@ -215,6 +215,37 @@ describe('TelaPaciente', () => {
     expect((screen.getByPlaceholderText('(85) 99999-0000') as HTMLInputElement).value).toBe('123')
   })
 
+  // "Mandar ficha" closed before a link was asked ("Voltar"), or after one was made (the dialog's
+  // "Fechar"): the link asked for this patient only, and the record read again on closing, which
+  // shows what the patient sent meanwhile.
+  it.each([
+    { caso: 'closed with "Voltar"', gerar: false, fechar: () => screen.getByText('Voltar', { selector: 'button' }) },
+    { caso: 'a link made, then closed', gerar: true, fechar: () => screen.getByLabelText('Fechar') },
+  ])('"Mandar ficha" $caso reads the patient again', async ({ gerar, fechar }) => {
+    plataforma[`POST /pacientes/${ID}/link-ficha`] = { texto: 'Olá! Preencha sua ficha: https://ficha.exemplo.com/x1', telefone: '5585998765432' }
+    const { pedidos, escritas } = await abrir()
+    fireEvent.click(cadastro().getByText('Mandar ficha', { selector: 'button' }))
+    const dialogo = within(screen.getByText('Ficha de cadastro de Joana Moreira').closest('dialog')!)
+    expect(
+      dialogo.getByText(
+        'O paciente (ou o responsável, se for menor) preenche nome, nascimento, CPF, estado, responsável e quem paga. Nada do atendimento. O link vale 7 dias e uma vez só, e quem abrir não vê o que já está cadastrado: campo em branco mantém o que existe. Você manda pelo seu WhatsApp; nada sai sozinho.',
+      ),
+    ).toBeTruthy()
+    if (gerar) {
+      fireEvent.click(dialogo.getByText('Gerar link', { selector: 'button' }))
+      await esperarPlataforma()
+      expect(dialogo.getByText('Olá! Preencha sua ficha: https://ficha.exemplo.com/x1')).toBeTruthy()
+    }
+    expect(escritas()).toEqual(gerar ? [{ metodo: 'POST', caminho: `/pacientes/${ID}/link-ficha`, corpo: undefined }] : [])
+    ficha = { ...ficha, paciente: paciente({ ficha_preenchida_em: '2026-03-10T14:00:00-03:00' }) }
+    const lidas = pedidos.length
+    fireEvent.click(fechar())
+    await esperarPlataforma()
+    expect(pedidos.slice(lidas)).toEqual([{ metodo: 'GET', caminho: `/pacientes/${ID}`, corpo: undefined }])
+    expect(linha('Ficha')).toBe('preenchida pelo paciente em 10/03/2026')
+    expect(screen.queryByText('Ficha de cadastro de Joana Moreira')).toBeNull()
+  })
+
   it("downloads the export as indented JSON named with today's date", async () => {
     const exportado = { paciente: { nome: 'Joana' }, consultas: [] }
     plataforma[`GET /pacientes/${ID}/exportar`] = exportado
