@@ -1,6 +1,6 @@
 // "Dados cadastrais": the platform's administrative record of the linked patient, editable and
 // sent back with "Salvar no painel". Nothing of the vault goes with it.
-import { useEffect, useState } from 'react'
+import { useState } from 'react'
 import { usarAcoes } from '../comum/acoes'
 import { dataBr } from '../comum/nomes'
 import { comandos, textoDoErro } from '../ponte'
@@ -19,16 +19,19 @@ const grupos = [...new Set(camposDaFicha.map((c) => c.grupo))]
 
 export default function DadosCadastrais({ idPainel, ficha, erro, aoSalvar }: Props) {
   const { conectado, mudou } = usarAcoes()
-  // Filled from the record already at the first render: an empty form never shows for a frame.
+  // The form is filled from the record in the render that first shows it, whether the record was
+  // there when the tab opened or arrived while it said "Carregando…": an empty form never shows
+  // for a frame, where a reader or a key would meet it.
   const [valores, setValores] = useState<Record<string, string>>(() =>
     ficha ? valoresDaFicha(ficha.paciente ?? {}) : {},
   )
+  const [fichaDoForm, setFichaDoForm] = useState(ficha)
+  if (ficha !== fichaDoForm) {
+    setFichaDoForm(ficha)
+    if (ficha) setValores(valoresDaFicha(ficha.paciente ?? {}))
+  }
   const [estado, setEstado] = useState<'salvando' | 'salvo'>()
   const [falha, setFalha] = useState<string>()
-
-  useEffect(() => {
-    if (ficha) setValores(valoresDaFicha(ficha.paciente ?? {}))
-  }, [ficha])
 
   if (!conectado || !idPainel || !ficha) return <AvisoDaFicha idPainel={idPainel} erro={erro} />
 

@@ -94,6 +94,28 @@ describe('"Dados cadastrais" and "Atendimentos" while the record is not there', 
   })
 })
 
+describe('the record that arrives while "Dados cadastrais" says "Carregando…"', () => {
+  it('shows the form already filled: no field is put on the page empty and filled after', async () => {
+    let entregar: (ficha: typeof FICHA) => void = () => {}
+    await abrirPagina({}, { ficha_paciente: () => new Promise((r) => (entregar = r)) })
+    fireEvent.click(screen.getByRole('tab', { name: 'Dados cadastrais' }))
+    await esperarRespostas()
+    screen.getByText('Carregando…')
+    // A field's value is mirrored in its attribute: one that changes was on the page with another.
+    const mudancas: string[] = []
+    const observador = new MutationObserver((registros) => {
+      for (const r of registros) mudancas.push(`${(r.target as HTMLInputElement).name}: "${r.oldValue}"`)
+    })
+    observador.observe(document.body, { subtree: true, attributeFilter: ['value'], attributeOldValue: true })
+    entregar(FICHA)
+    await esperarRespostas()
+    mudancas.push(...observador.takeRecords().map((r) => `${(r.target as HTMLInputElement).name}: "${r.oldValue}"`))
+    observador.disconnect()
+    expect(document.querySelector<HTMLInputElement>('input[name="nome"]')?.value).toBe('Ana Souza')
+    expect(mudancas).toEqual([])
+  })
+})
+
 describe('"Salvar no painel" that does not go through', () => {
   // The save refused, or saved and its record not read back: the sentence beside the button, and
   // the form keeps what was typed.
