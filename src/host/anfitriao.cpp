@@ -61,7 +61,7 @@ Anfitriao::~Anfitriao() {
 void Anfitriao::preparar_contexto_web() {
     contexto_web_ = webkit_web_context_new();
     registrar_esquemas(contexto_web_, *this);
-    atender_downloads(contexto_web_);
+    atender_downloads(contexto_web_, *this);
     if (!configuracao_.automacao) return;
     webkit_web_context_set_automation_allowed(contexto_web_, TRUE);
     g_signal_connect(
@@ -221,9 +221,9 @@ void Anfitriao::janela_destruida(JanelaGtk* janela) {
     }
 }
 
-GtkWindow* Anfitriao::janela_principal() const {
-    JanelaGtk* principal = achar(contexto_.identidade.janela.rotulo);
-    return principal ? principal->janela : nullptr;
+GtkWindow* Anfitriao::janela(std::string_view rotulo) const {
+    JanelaGtk* aberta = achar(rotulo);
+    return aberta ? aberta->janela : nullptr;
 }
 
 std::string Anfitriao::rotulo_da_vista(WebKitWebView* vista) const {
