@@ -1,14 +1,16 @@
 // The panel window of the real application against the fake platform, every request through the
 // core's relay: sign-in through the stand-in browser, the shell by role, in-window links, outside
-// links, the clinic switch, "Sair", the clipboard and a page's download. Screenshots of the shell
-// for each role are kept in build/e2e.
+// links, the clinic switch, "Sair", the clipboard and a page's download; and, in a program of its
+// own, a platform file saved through the real save dialog. Screenshots of the shell for each role
+// are kept in build/e2e.
 
 import assert from 'node:assert/strict'
 import { execFileSync, spawn } from 'node:child_process'
 import fs from 'node:fs'
 import path from 'node:path'
 import { after, before, describe, it } from 'node:test'
-import { APLICACAO, achar, esperar, existe, fotografar, iniciarApp, iniciarPlataforma } from './apoio.mjs'
+import { APLICACAO, achar, esperar, existe, focarDialogo, fotografar, iniciarApp, iniciarPlataforma, xdotool } from './apoio.mjs'
+import { abrirPainel } from './painel_apoio.mjs'
 
 const ACESSOS = [
   { clinica_id: 'c1', clinica_nome: 'Clínica Aurora' },
@@ -268,5 +270,33 @@ describe('the panel window', () => {
     await esperar(async () => (await enviados()).length >= 2, 'what "Sair" sends').catch(() => {})
     assert.deepEqual(await enviados(), ['POST /api/auth/sign-out', 'POST /api/v1/app/sair'])
     assert.deepEqual(await plataforma.controlar('sessoes'), [])
+  })
+})
+
+// A file the platform sends, saved through the system's own save dialog as a person answers it with
+// the keyboard: the dialog stands over the panel window, whose page asked for it (WM_TRANSIENT_FOR),
+// and proposes the platform's name made fit for a file name; Home and a folder's path typed before
+// that name choose only the folder, and Enter saves there the bytes sent.
+describe('a platform file saved through the real save dialog', () => {
+  let painel
+  before(async () => {
+    painel = await abrirPainel({ dialogosReais: true })
+  })
+  after(async () => {
+    await painel?.encerrar()
+  })
+
+  it('keeps the proposed name, in the folder typed before it, with the bytes sent', async () => {
+    const { app } = painel
+    const pasta = fs.mkdtempSync(path.join(app.pasta, 'salvos-'))
+    const bytes = Buffer.from(Array.from({ length: 1000 }, (_, i) => (i * 7) % 256))
+    const salvo = app.invocar('painel_salvar_arquivo', { nome: 'relatório: março/2025.csv', corpo: bytes.toString('base64') })
+    await focarDialogo('painel')
+    xdotool('key', 'Home')
+    xdotool('type', '--delay', 40, pasta + '/')
+    xdotool('key', 'Return')
+    assert.deepEqual(await salvo, { ok: true, json: 'true' })
+    assert.deepEqual(fs.readdirSync(pasta), ['relatório março 2025.csv'])
+    assert.ok(fs.readFileSync(path.join(pasta, 'relatório março 2025.csv')).equals(bytes), 'the bytes sent')
   })
 })
