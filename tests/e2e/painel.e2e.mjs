@@ -9,7 +9,7 @@ import { execFileSync, spawn } from 'node:child_process'
 import fs from 'node:fs'
 import path from 'node:path'
 import { after, before, describe, it } from 'node:test'
-import { APLICACAO, achar, esperar, existe, focarDialogo, fotografar, iniciarApp, iniciarPlataforma, xdotool } from './apoio.mjs'
+import { APLICACAO, PONTE, achar, esperar, existe, focarDialogo, fotografar, iniciarApp, iniciarPlataforma, xdotool } from './apoio.mjs'
 import { abrirPainel } from './painel_apoio.mjs'
 
 const ACESSOS = [
@@ -290,12 +290,21 @@ describe('a platform file saved through the real save dialog', () => {
     const { app } = painel
     const pasta = fs.mkdtempSync(path.join(app.pasta, 'salvos-'))
     const bytes = Buffer.from(Array.from({ length: 1000 }, (_, i) => (i * 7) % 256))
-    const salvo = app.invocar('painel_salvar_arquivo', { nome: 'relatório: março/2025.csv', corpo: bytes.toString('base64') })
+    // Sent as the panel's API client sends it, its answer kept in the page: the driver waits for a
+    // script only so long, and the dialog holds the answer until it is answered.
+    await app.driver.executeScript(
+      `const [ponte, argumentos] = arguments
+       window.salvo = null
+       import(ponte).then((m) => m.invocar('painel_salvar_arquivo', argumentos))
+         .then((ok) => (window.salvo = { ok }), (erro) => (window.salvo = { erro: String(erro) }))`,
+      PONTE,
+      { nome: 'relatório: março/2025.csv', corpo: bytes.toString('base64') },
+    )
     await focarDialogo('painel')
     xdotool('key', 'Home')
     xdotool('type', '--delay', 40, pasta + '/')
     xdotool('key', 'Return')
-    assert.deepEqual(await salvo, { ok: true, json: 'true' })
+    assert.deepEqual(await esperar(() => app.driver.executeScript('return window.salvo'), 'the answer of painel_salvar_arquivo'), { ok: true })
     assert.deepEqual(fs.readdirSync(pasta), ['relatório março 2025.csv'])
     assert.ok(fs.readFileSync(path.join(pasta, 'relatório março 2025.csv')).equals(bytes), 'the bytes sent')
   })
