@@ -150,6 +150,12 @@ void Anfitriao::abrir_aqui(const DescricaoJanela& descricao) {
     if (achar(descricao.rotulo)) throw Erro("a window labelled `" + descricao.rotulo + "` already exists");
 
     auto* janela = GTK_WINDOW(gtk_application_window_new(aplicacao_));
+    // A window group of its own, which a dialog standing over this window joins: the dialog's hold
+    // on keys and clicks then holds this window only, and the program's other windows still take
+    // keys, clicks and a close while it is open.
+    GtkWindowGroup* grupo = gtk_window_group_new();
+    gtk_window_group_add_window(grupo, janela);
+    g_object_unref(grupo);
     gtk_window_set_title(janela, descricao.titulo.c_str());
     // The label doubles as the window's role (WM_WINDOW_ROLE), which tells windows apart from
     // outside the program.

@@ -14,6 +14,7 @@ import { By, Key } from 'selenium-webdriver'
 import {
   abrirNaAba,
   achar,
+  campo,
   clicarNoFimDe,
   clicarReal,
   dialogosX,
@@ -596,7 +597,7 @@ describe('an image chosen in the real open dialog', () => {
   })
 
   // In a document's own window the dialog is that window's (WM_TRANSIENT_FOR, which a window
-  // manager keeps it over and gives the front back to). In it, a folder's path typed and Enter show
+  // manager keeps it over and gives the front back to), modal to it alone. In it, a folder's path typed and Enter show
   // that folder, whose first image Tab and Down select; then Escape: the page is answered with
   // nothing, and nothing is stored or inserted. With real keys and clicks: a click in the text, one
   // on "Imagem" (which takes the focus, as a click does); then Space and a letter, which land in the
@@ -614,7 +615,8 @@ describe('an image chosen in the real open dialog', () => {
     const principal = await driver.getWindowHandle()
     const antes = await driver.getAllWindowHandles()
     assert.equal((await app.invocar('abrir_janela', { caminho: relativo })).ok, null)
-    await driver.switchTo().window(await esperar(async () => (await driver.getAllWindowHandles()).find((h) => !antes.includes(h)), 'the window'))
+    const documento = await esperar(async () => (await driver.getAllWindowHandles()).find((h) => !antes.includes(h)), 'the window')
+    await driver.switchTo().window(documento)
     await esperar(() => driver.executeScript("return document.querySelector('.tiptap')?.textContent.includes('Prezada.')"), 'the text')
     await driver.executeScript(
       `window.importadas = []
@@ -635,6 +637,15 @@ describe('an image chosen in the real open dialog', () => {
       await driver.executeScript('const c = arguments[0].getBoundingClientRect(); return { x: c.left + c.width / 2, y: c.top + c.height / 2 }', botao),
     )
     const dialogo = await focarDialogo(rotulo)
+    // Modal to its window only: the main window still takes keys meanwhile, in its search field.
+    await driver.switchTo().window(principal)
+    await driver.executeScript('arguments[0].focus()', await campo(driver, 'Buscar paciente ou documento'))
+    xdotool('windowfocus', '--sync', idDaJanelaX('main'))
+    xdotool('key', 'ctrl+a')
+    xdotool('type', '--delay', 40, 'carta')
+    await esperar(async () => (await campo(driver, 'Buscar paciente ou documento')).getAttribute('value').then((v) => v === 'carta'), 'the keys in the main window')
+    await driver.switchTo().window(documento)
+    xdotool('windowfocus', '--sync', dialogo)
     // The "/" opens the location field; the rest follows once it has the keyboard. The folder's two
     // images share no beginning, so nothing completes the path to a file that Enter would open.
     xdotool('type', '/')
