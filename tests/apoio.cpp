@@ -44,7 +44,8 @@ void CredenciaisFalsas::apagar(const std::string& servico, const std::string& us
     entradas.erase({servico, usuario});
 }
 
-std::optional<std::filesystem::path> DialogosFalsos::escolher_pasta(std::string_view janela, const std::string& titulo) {
+std::optional<std::filesystem::path> DialogosFalsos::escolher_pasta(std::string_view janela,
+                                                                    const std::string& titulo) {
     janelas.emplace_back(janela);
     titulos.push_back(titulo);
     if (respostas.empty()) return std::nullopt;
@@ -53,7 +54,8 @@ std::optional<std::filesystem::path> DialogosFalsos::escolher_pasta(std::string_
     return resposta;
 }
 
-std::optional<std::filesystem::path> DialogosFalsos::abrir_arquivo(std::string_view janela, const FiltroDeArquivos& filtro) {
+std::optional<std::filesystem::path> DialogosFalsos::abrir_arquivo(std::string_view janela,
+                                                                   const FiltroDeArquivos& filtro) {
     filtros.push_back(filtro);
     return escolher_pasta(janela, "");
 }
@@ -63,8 +65,8 @@ std::optional<std::filesystem::path> DialogosFalsos::salvar_arquivo(std::string_
 }
 
 std::optional<std::vector<ArquivoEscolhido>> DialogosFalsos::escolher_arquivos(std::string_view janela,
-                                                                                const std::string& titulo,
-                                                                                const FiltroDeArquivos& filtro) {
+                                                                               const std::string& titulo,
+                                                                               const FiltroDeArquivos& filtro) {
     janelas.emplace_back(janela);
     titulos.push_back(titulo);
     filtros.push_back(filtro);

@@ -55,7 +55,8 @@ public:
     std::optional<std::vector<ArquivoEscolhido>> escolher_arquivos(std::string_view janela, const std::string& titulo,
                                                                    const FiltroDeArquivos& filtro) override;
     // Answers from `respostas` too; the filter is recorded in `filtros` and "" in `titulos`.
-    std::optional<std::filesystem::path> abrir_arquivo(std::string_view janela, const FiltroDeArquivos& filtro) override;
+    std::optional<std::filesystem::path> abrir_arquivo(std::string_view janela,
+                                                       const FiltroDeArquivos& filtro) override;
     // Answers from `respostas` too; the proposed name is recorded in `titulos`.
     std::optional<std::filesystem::path> salvar_arquivo(std::string_view janela, const std::string& nome) override;
 

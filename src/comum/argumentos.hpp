@@ -40,8 +40,7 @@ struct ArgumentoDeclarado {
 class Argumentos {
 public:
     // `janela`: the label of the window whose page sent the command, as the host decided it.
-    Argumentos(std::string_view comando, const Corpo& corpo, const Cabecalhos& cabecalhos,
-               std::string_view janela = {})
+    Argumentos(std::string_view comando, const Corpo& corpo, const Cabecalhos& cabecalhos, std::string_view janela = {})
         : comando_(comando), corpo_(corpo), cabecalhos_(cabecalhos), janela_(janela) {}
 
     // Reads each declared argument in order; throws the first argument error.

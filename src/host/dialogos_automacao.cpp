@@ -62,7 +62,8 @@ std::optional<std::filesystem::path> DialogosDeAutomacao::tirar_caminho() {
     throw Erro("Resposta de diálogo inválida na fila: " + linha);
 }
 
-std::optional<std::vector<ArquivoEscolhido>> DialogosDeAutomacao::escolher_arquivos(std::string_view, const std::string&,
+std::optional<std::vector<ArquivoEscolhido>> DialogosDeAutomacao::escolher_arquivos(std::string_view,
+                                                                                    const std::string&,
                                                                                     const FiltroDeArquivos&) {
     const std::lock_guard<std::mutex> vez(vez_);
     const std::string linha = tirar_primeira_resposta(fila_);

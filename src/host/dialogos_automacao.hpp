@@ -25,7 +25,8 @@ public:
     std::optional<std::filesystem::path> escolher_pasta(std::string_view janela, const std::string& titulo) override;
     std::optional<std::vector<ArquivoEscolhido>> escolher_arquivos(std::string_view janela, const std::string& titulo,
                                                                    const FiltroDeArquivos& filtro) override;
-    std::optional<std::filesystem::path> abrir_arquivo(std::string_view janela, const FiltroDeArquivos& filtro) override;
+    std::optional<std::filesystem::path> abrir_arquivo(std::string_view janela,
+                                                       const FiltroDeArquivos& filtro) override;
     std::optional<std::filesystem::path> salvar_arquivo(std::string_view janela, const std::string& nome) override;
 
 private:

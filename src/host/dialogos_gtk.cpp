@@ -97,7 +97,8 @@ std::optional<std::vector<ArquivoEscolhido>> DialogosGtk::escolher_arquivos(std:
     return escolha.get();
 }
 
-std::optional<std::filesystem::path> DialogosGtk::abrir_arquivo(std::string_view janela, const FiltroDeArquivos& filtro) {
+std::optional<std::filesystem::path> DialogosGtk::abrir_arquivo(std::string_view janela,
+                                                                const FiltroDeArquivos& filtro) {
     if (principal::nesta_linha()) throw std::logic_error("abrir_arquivo called on the main thread");
     auto espera = std::make_unique<Espera>();
     espera->nao_local = "O arquivo escolhido não é um arquivo deste computador.";

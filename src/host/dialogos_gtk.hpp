@@ -15,7 +15,8 @@ class DialogosGtk final : public Dialogos {
 public:
     // `janela_de`: the open window of a label, nullptr when there is none; asked on the main
     // thread as a dialog opens.
-    explicit DialogosGtk(std::function<GtkWindow*(std::string_view rotulo)> janela_de) : janela_de_(std::move(janela_de)) {}
+    explicit DialogosGtk(std::function<GtkWindow*(std::string_view rotulo)> janela_de)
+        : janela_de_(std::move(janela_de)) {}
     // Each blocks the calling worker until the user answers; the dialog runs on the main thread,
     // over the window labelled `janela` and modal to it.
     std::optional<std::filesystem::path> escolher_pasta(std::string_view janela, const std::string& titulo) override;
@@ -23,7 +24,8 @@ public:
     std::optional<std::vector<ArquivoEscolhido>> escolher_arquivos(std::string_view janela, const std::string& titulo,
                                                                    const FiltroDeArquivos& filtro) override;
     // One file, no title of its own, with the filter's extensions in both letter cases.
-    std::optional<std::filesystem::path> abrir_arquivo(std::string_view janela, const FiltroDeArquivos& filtro) override;
+    std::optional<std::filesystem::path> abrir_arquivo(std::string_view janela,
+                                                       const FiltroDeArquivos& filtro) override;
     // No title, folder or filter: the platform's defaults, with `nome` proposed.
     std::optional<std::filesystem::path> salvar_arquivo(std::string_view janela, const std::string& nome) override;
 

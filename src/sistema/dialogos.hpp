@@ -40,7 +40,8 @@ public:
     // One file to open, shown with `filtro` and no title, folder or name of the caller's own;
     // nullopt when the user cancels; throws Erro with the facility's text (for example when the
     // choice is not a local file).
-    virtual std::optional<std::filesystem::path> abrir_arquivo(std::string_view janela, const FiltroDeArquivos& filtro) = 0;
+    virtual std::optional<std::filesystem::path> abrir_arquivo(std::string_view janela,
+                                                               const FiltroDeArquivos& filtro) = 0;
     // Where to save a file, proposing `nome` as its name, with the platform's own title, folder
     // and filters; nullopt when the user cancels; throws Erro with the facility's text (for
     // example when the choice is not a local file).

@@ -68,7 +68,8 @@ TEST(DialogosDeAutomacao, SaveDialogsTakeTheSameQueueAsFolderDialogs) {
     const auto fila = raiz.caminho() / "fila.jsonl";
     teste::escrever_arquivo(fila, "\"/tmp/salvo.csv\"\nnull\n\"/tmp/pasta\"\n{\"erro\": \"Não é local\"}\n");
     DialogosDeAutomacao dialogos(fila);
-    EXPECT_EQ(dialogos.salvar_arquivo("painel", "relatório.csv"), std::optional<std::filesystem::path>("/tmp/salvo.csv"));
+    EXPECT_EQ(dialogos.salvar_arquivo("painel", "relatório.csv"),
+              std::optional<std::filesystem::path>("/tmp/salvo.csv"));
     EXPECT_EQ(dialogos.salvar_arquivo("painel", "relatório.csv"), std::nullopt);
     EXPECT_EQ(escolher(dialogos), Resultado(std::optional<std::filesystem::path>("/tmp/pasta")));
     EXPECT_THROW(
