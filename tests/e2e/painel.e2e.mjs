@@ -276,7 +276,8 @@ describe('the panel window', () => {
 // A file the platform sends, saved through the system's own save dialog as a person answers it with
 // the keyboard: the dialog stands over the panel window, whose page asked for it (WM_TRANSIENT_FOR),
 // and proposes the platform's name made fit for a file name; Home and a folder's path typed before
-// that name choose only the folder, and Enter saves there the bytes sent.
+// that name choose only the folder, and Enter saves there the bytes sent. A file the page makes
+// itself (a download) goes through the same dialog.
 describe('a platform file saved through the real save dialog', () => {
   let painel
   before(async () => {
@@ -307,5 +308,26 @@ describe('a platform file saved through the real save dialog', () => {
     assert.deepEqual(await esperar(() => app.driver.executeScript('return window.salvo'), 'the answer of painel_salvar_arquivo'), { ok: true })
     assert.deepEqual(fs.readdirSync(pasta), ['relatório março 2025.csv'])
     assert.ok(fs.readFileSync(path.join(pasta, 'relatório março 2025.csv')).equals(bytes), 'the bytes sent')
+  })
+
+  it('a file the page makes itself is saved the same way, through a dialog over the panel window', async () => {
+    const { app, driver } = painel
+    const pasta = fs.mkdtempSync(path.join(app.pasta, 'baixados-'))
+    const bytes = Buffer.from(Array.from({ length: 500 }, (_, i) => (i * 13) % 256))
+    await driver.executeScript(
+      `const a = document.createElement('a'); a.id = 'baixar-pelo-dialogo'; a.download = 'recibo de maio.bin'; a.textContent = 'Baixar'
+       a.href = URL.createObjectURL(new Blob([Uint8Array.from(arguments[0])])); a.style = 'position:fixed;bottom:40px;right:0;z-index:60'
+       document.body.append(a)`,
+      [...bytes],
+    )
+    await driver.findElement({ id: 'baixar-pelo-dialogo' }).click()
+    await focarDialogo('painel')
+    xdotool('key', 'Home')
+    xdotool('type', '--delay', 40, pasta + '/')
+    xdotool('key', 'Return')
+    const destino = path.join(pasta, 'recibo de maio.bin')
+    await esperar(() => fs.existsSync(destino) && fs.statSync(destino).size === bytes.length, 'the saved file')
+    assert.deepEqual(fs.readdirSync(pasta), ['recibo de maio.bin'])
+    assert.ok(fs.readFileSync(destino).equals(bytes), 'the bytes the page made')
   })
 })
