@@ -44,7 +44,9 @@ void CredenciaisFalsas::apagar(const std::string& servico, const std::string& us
     entradas.erase({servico, usuario});
 }
 
-std::optional<std::filesystem::path> DialogosFalsos::escolher_pasta(const std::string& titulo) {
+std::optional<std::filesystem::path> DialogosFalsos::escolher_pasta(std::string_view janela,
+                                                                    const std::string& titulo) {
+    janelas.emplace_back(janela);
     titulos.push_back(titulo);
     if (respostas.empty()) return std::nullopt;
     auto resposta = respostas.front();
@@ -52,17 +54,20 @@ std::optional<std::filesystem::path> DialogosFalsos::escolher_pasta(const std::s
     return resposta;
 }
 
-std::optional<std::filesystem::path> DialogosFalsos::abrir_arquivo(const FiltroDeArquivos& filtro) {
+std::optional<std::filesystem::path> DialogosFalsos::abrir_arquivo(std::string_view janela,
+                                                                   const FiltroDeArquivos& filtro) {
     filtros.push_back(filtro);
-    return escolher_pasta("");
+    return escolher_pasta(janela, "");
 }
 
-std::optional<std::filesystem::path> DialogosFalsos::salvar_arquivo(const std::string& nome) {
-    return escolher_pasta(nome);
+std::optional<std::filesystem::path> DialogosFalsos::salvar_arquivo(std::string_view janela, const std::string& nome) {
+    return escolher_pasta(janela, nome);
 }
 
-std::optional<std::vector<ArquivoEscolhido>> DialogosFalsos::escolher_arquivos(const std::string& titulo,
-                                                                                const FiltroDeArquivos& filtro) {
+std::optional<std::vector<ArquivoEscolhido>> DialogosFalsos::escolher_arquivos(std::string_view janela,
+                                                                               const std::string& titulo,
+                                                                               const FiltroDeArquivos& filtro) {
+    janelas.emplace_back(janela);
     titulos.push_back(titulo);
     filtros.push_back(filtro);
     if (respostas_arquivos.empty()) return std::nullopt;

@@ -47,20 +47,23 @@ public:
 };
 
 // Answers folder dialogs and open-files dialogs from queues of their own (an empty answer, or
-// an empty queue, is a cancel) and records every title, and the filters of open-files dialogs.
+// an empty queue, is a cancel) and records every title and the window each dialog was given, and
+// the filters of open-files dialogs.
 class DialogosFalsos final : public Dialogos {
 public:
-    std::optional<std::filesystem::path> escolher_pasta(const std::string& titulo) override;
-    std::optional<std::vector<ArquivoEscolhido>> escolher_arquivos(const std::string& titulo,
+    std::optional<std::filesystem::path> escolher_pasta(std::string_view janela, const std::string& titulo) override;
+    std::optional<std::vector<ArquivoEscolhido>> escolher_arquivos(std::string_view janela, const std::string& titulo,
                                                                    const FiltroDeArquivos& filtro) override;
     // Answers from `respostas` too; the filter is recorded in `filtros` and "" in `titulos`.
-    std::optional<std::filesystem::path> abrir_arquivo(const FiltroDeArquivos& filtro) override;
+    std::optional<std::filesystem::path> abrir_arquivo(std::string_view janela,
+                                                       const FiltroDeArquivos& filtro) override;
     // Answers from `respostas` too; the proposed name is recorded in `titulos`.
-    std::optional<std::filesystem::path> salvar_arquivo(const std::string& nome) override;
+    std::optional<std::filesystem::path> salvar_arquivo(std::string_view janela, const std::string& nome) override;
 
     std::vector<std::optional<std::filesystem::path>> respostas;
     std::vector<std::optional<std::vector<ArquivoEscolhido>>> respostas_arquivos;
     std::vector<std::string> titulos;
+    std::vector<std::string> janelas;
     std::vector<FiltroDeArquivos> filtros;
 };
 

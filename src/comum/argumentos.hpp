@@ -39,8 +39,9 @@ struct ArgumentoDeclarado {
 
 class Argumentos {
 public:
-    Argumentos(std::string_view comando, const Corpo& corpo, const Cabecalhos& cabecalhos)
-        : comando_(comando), corpo_(corpo), cabecalhos_(cabecalhos) {}
+    // `janela`: the label of the window whose page sent the command, as the host decided it.
+    Argumentos(std::string_view comando, const Corpo& corpo, const Cabecalhos& cabecalhos, std::string_view janela = {})
+        : comando_(comando), corpo_(corpo), cabecalhos_(cabecalhos), janela_(janela) {}
 
     // Reads each declared argument in order; throws the first argument error.
     void validar(const std::vector<ArgumentoDeclarado>& declarados) const;
@@ -56,6 +57,8 @@ public:
     // The raw body, or nullptr when the call carried a JSON object.
     const Bytes* bytes() const { return std::get_if<Bytes>(&corpo_); }
     std::optional<std::string> cabecalho(std::string_view nome) const;
+    // The calling window's label: what a dialog the command shows belongs to.
+    std::string_view janela() const { return janela_; }
 
 private:
     // The value under `chave`; nullptr when absent. Throws when the call carried bytes or the
@@ -67,6 +70,7 @@ private:
     std::string_view comando_;
     const Corpo& corpo_;
     const Cabecalhos& cabecalhos_;
+    std::string_view janela_;
 };
 
 }  // namespace quintara

@@ -61,7 +61,7 @@ Anfitriao::~Anfitriao() {
 void Anfitriao::preparar_contexto_web() {
     contexto_web_ = webkit_web_context_new();
     registrar_esquemas(contexto_web_, *this);
-    atender_downloads(contexto_web_);
+    atender_downloads(contexto_web_, *this);
     if (!configuracao_.automacao) return;
     webkit_web_context_set_automation_allowed(contexto_web_, TRUE);
     g_signal_connect(
@@ -150,6 +150,12 @@ void Anfitriao::abrir_aqui(const DescricaoJanela& descricao) {
     if (achar(descricao.rotulo)) throw Erro("a window labelled `" + descricao.rotulo + "` already exists");
 
     auto* janela = GTK_WINDOW(gtk_application_window_new(aplicacao_));
+    // A window group of its own, which a dialog standing over this window joins: the dialog's hold
+    // on keys and clicks then holds this window only, and the program's other windows still take
+    // keys, clicks and a close while it is open.
+    GtkWindowGroup* grupo = gtk_window_group_new();
+    gtk_window_group_add_window(grupo, janela);
+    g_object_unref(grupo);
     gtk_window_set_title(janela, descricao.titulo.c_str());
     // The label doubles as the window's role (WM_WINDOW_ROLE), which tells windows apart from
     // outside the program.
@@ -221,9 +227,9 @@ void Anfitriao::janela_destruida(JanelaGtk* janela) {
     }
 }
 
-GtkWindow* Anfitriao::janela_principal() const {
-    JanelaGtk* principal = achar(contexto_.identidade.janela.rotulo);
-    return principal ? principal->janela : nullptr;
+GtkWindow* Anfitriao::janela(std::string_view rotulo) const {
+    JanelaGtk* aberta = achar(rotulo);
+    return aberta ? aberta->janela : nullptr;
 }
 
 std::string Anfitriao::rotulo_da_vista(WebKitWebView* vista) const {

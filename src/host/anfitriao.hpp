@@ -74,7 +74,8 @@ public:
 
     // Main thread only.
     GtkApplication* aplicacao() const { return aplicacao_; }
-    GtkWindow* janela_principal() const;
+    // The open window labelled `rotulo`, nullptr when there is none.
+    GtkWindow* janela(std::string_view rotulo) const;
     // The label of the window that holds `vista`; empty for a view of no window of ours.
     std::string rotulo_da_vista(WebKitWebView* vista) const;
     const ContextoAplicacao& contexto() const { return contexto_; }

@@ -1,6 +1,7 @@
 #include "host/baixar.hpp"
 
 #include "cofre/nome_arquivo.hpp"
+#include "host/anfitriao.hpp"
 #include "host/principal.hpp"
 #include "sistema/dialogos.hpp"
 #include "sistema/servicos.hpp"
@@ -33,7 +34,8 @@ void concluir(WebKitDownload* download, const std::optional<std::filesystem::pat
     g_object_unref(download);
 }
 
-gboolean ao_decidir_destino(WebKitDownload* download, const gchar* sugerido, gpointer) {
+gboolean ao_decidir_destino(WebKitDownload* download, const gchar* sugerido, gpointer dados) {
+    const auto& anfitriao = *static_cast<const Anfitriao*>(dados);
     Dialogos* dialogos = servicos().dialogos;
     if (!dialogos) {
         webkit_download_cancel(download);
@@ -41,13 +43,16 @@ gboolean ao_decidir_destino(WebKitDownload* download, const gchar* sugerido, gpo
     }
     const std::string nome =
         caber_com_extensao(limpar_nome_arquivo(sugerido ? sugerido : ""), SUFIXO_DO_WEBKIT.size());
+    // The dialog is the window's whose page made the file.
+    WebKitWebView* vista = webkit_download_get_web_view(download);
+    std::string janela = vista ? anfitriao.rotulo_da_vista(vista) : std::string();
     g_object_ref(download);
     // The dialog blocks whoever asks for it until the user answers, and it must not be the main
     // thread, whose loop runs the dialog.
-    std::thread([download, nome, dialogos] {
+    std::thread([download, nome, dialogos, janela = std::move(janela)] {
         std::optional<std::filesystem::path> destino;
         try {
-            destino = dialogos->salvar_arquivo(nome);
+            destino = dialogos->salvar_arquivo(janela, nome);
         } catch (const std::exception&) {
             // No dialog could be shown: nothing is saved.
         }
@@ -56,14 +61,14 @@ gboolean ao_decidir_destino(WebKitDownload* download, const gchar* sugerido, gpo
     return TRUE;
 }
 
-void ao_comecar(WebKitWebContext*, WebKitDownload* download, gpointer) {
-    g_signal_connect(download, "decide-destination", G_CALLBACK(ao_decidir_destino), nullptr);
+void ao_comecar(WebKitWebContext*, WebKitDownload* download, gpointer anfitriao) {
+    g_signal_connect(download, "decide-destination", G_CALLBACK(ao_decidir_destino), anfitriao);
 }
 
 }  // namespace
 
-void atender_downloads(WebKitWebContext* contexto) {
-    g_signal_connect(contexto, "download-started", G_CALLBACK(ao_comecar), nullptr);
+void atender_downloads(WebKitWebContext* contexto, Anfitriao& anfitriao) {
+    g_signal_connect(contexto, "download-started", G_CALLBACK(ao_comecar), &anfitriao);
 }
 
 }  // namespace quintara

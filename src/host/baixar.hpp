@@ -1,12 +1,14 @@
 #pragma once
 // Files a page makes itself (a report, a receipt) and hands to the web view as a download: the
-// user picks where each goes in the save dialog (under --automacao with a queue, the queue's
-// answer), and a cancelled dialog cancels the download.
+// user picks where each goes in the save dialog of the page's window (under --automacao with a
+// queue, the queue's answer), and a cancelled dialog cancels the download.
 
 typedef struct _WebKitWebContext WebKitWebContext;
 
 namespace quintara {
 
-void atender_downloads(WebKitWebContext* contexto);
+class Anfitriao;
+
+void atender_downloads(WebKitWebContext* contexto, Anfitriao& anfitriao);
 
 }  // namespace quintara

@@ -38,15 +38,15 @@ bool caminho(const Json& valor) {
 
 }  // namespace
 
-std::optional<std::filesystem::path> DialogosDeAutomacao::escolher_pasta(const std::string&) {
+std::optional<std::filesystem::path> DialogosDeAutomacao::escolher_pasta(std::string_view, const std::string&) {
     return tirar_caminho();
 }
 
-std::optional<std::filesystem::path> DialogosDeAutomacao::abrir_arquivo(const FiltroDeArquivos&) {
+std::optional<std::filesystem::path> DialogosDeAutomacao::abrir_arquivo(std::string_view, const FiltroDeArquivos&) {
     return tirar_caminho();
 }
 
-std::optional<std::filesystem::path> DialogosDeAutomacao::salvar_arquivo(const std::string&) {
+std::optional<std::filesystem::path> DialogosDeAutomacao::salvar_arquivo(std::string_view, const std::string&) {
     return tirar_caminho();
 }
 
@@ -62,7 +62,8 @@ std::optional<std::filesystem::path> DialogosDeAutomacao::tirar_caminho() {
     throw Erro("Resposta de diálogo inválida na fila: " + linha);
 }
 
-std::optional<std::vector<ArquivoEscolhido>> DialogosDeAutomacao::escolher_arquivos(const std::string&,
+std::optional<std::vector<ArquivoEscolhido>> DialogosDeAutomacao::escolher_arquivos(std::string_view,
+                                                                                    const std::string&,
                                                                                     const FiltroDeArquivos&) {
     const std::lock_guard<std::mutex> vez(vez_);
     const std::string linha = tirar_primeira_resposta(fila_);

@@ -22,11 +22,12 @@ public:
     // Takes the queue's first answer and removes it from the file. An empty or missing queue,
     // or a line that is none of the three forms, is a failure: a test that forgot an answer must
     // not look like a user who cancelled.
-    std::optional<std::filesystem::path> escolher_pasta(const std::string& titulo) override;
-    std::optional<std::vector<ArquivoEscolhido>> escolher_arquivos(const std::string& titulo,
+    std::optional<std::filesystem::path> escolher_pasta(std::string_view janela, const std::string& titulo) override;
+    std::optional<std::vector<ArquivoEscolhido>> escolher_arquivos(std::string_view janela, const std::string& titulo,
                                                                    const FiltroDeArquivos& filtro) override;
-    std::optional<std::filesystem::path> abrir_arquivo(const FiltroDeArquivos& filtro) override;
-    std::optional<std::filesystem::path> salvar_arquivo(const std::string& nome) override;
+    std::optional<std::filesystem::path> abrir_arquivo(std::string_view janela,
+                                                       const FiltroDeArquivos& filtro) override;
+    std::optional<std::filesystem::path> salvar_arquivo(std::string_view janela, const std::string& nome) override;
 
 private:
     // A path answer (folder, open-file or save dialog): null, a path or {"erro": …}.

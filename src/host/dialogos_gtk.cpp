@@ -63,17 +63,26 @@ void ao_responder_arquivos(GtkNativeDialog* dialogo, gint resposta, gpointer dad
     g_object_unref(dialogo);
 }
 
+// A dialog over `pai`, modal to it: the window manager keeps it above that window and gives that
+// window the front back when it closes. With no window (it has gone meanwhile), it stands alone.
+GtkFileChooserNative* novo_dialogo(GtkWindow* pai, const char* titulo, GtkFileChooserAction acao, const char* aceitar,
+                                   const char* cancelar) {
+    GtkFileChooserNative* dialogo = gtk_file_chooser_native_new(titulo, pai, acao, aceitar, cancelar);
+    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialogo), TRUE);
+    return dialogo;
+}
+
 }  // namespace
 
-std::optional<std::vector<ArquivoEscolhido>> DialogosGtk::escolher_arquivos(const std::string& titulo,
+std::optional<std::vector<ArquivoEscolhido>> DialogosGtk::escolher_arquivos(std::string_view janela,
+                                                                            const std::string& titulo,
                                                                             const FiltroDeArquivos& filtro) {
     if (principal::nesta_linha()) throw std::logic_error("escolher_arquivos called on the main thread");
     auto espera = std::make_unique<EsperaDeArquivos>();
     std::future<Escolhidos> escolha = espera->promessa.get_future();
-    principal::enviar([this, titulo, filtro, espera = espera.release()] {
-        GtkFileChooserNative* dialogo = gtk_file_chooser_native_new(
-            titulo.c_str(), pai_ ? pai_() : nullptr, GTK_FILE_CHOOSER_ACTION_OPEN, "_Abrir", "_Cancelar");
-        gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialogo), TRUE);
+    principal::enviar([this, janela = std::string(janela), titulo, filtro, espera = espera.release()] {
+        GtkFileChooserNative* dialogo =
+            novo_dialogo(janela_de_(janela), titulo.c_str(), GTK_FILE_CHOOSER_ACTION_OPEN, "_Abrir", "_Cancelar");
         gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialogo), TRUE);
         // GTK 3 matches patterns with letter case, so each extension is spelt in both cases.
         GtkFileFilter* tipos = gtk_file_filter_new();
@@ -88,15 +97,15 @@ std::optional<std::vector<ArquivoEscolhido>> DialogosGtk::escolher_arquivos(cons
     return escolha.get();
 }
 
-std::optional<std::filesystem::path> DialogosGtk::abrir_arquivo(const FiltroDeArquivos& filtro) {
+std::optional<std::filesystem::path> DialogosGtk::abrir_arquivo(std::string_view janela,
+                                                                const FiltroDeArquivos& filtro) {
     if (principal::nesta_linha()) throw std::logic_error("abrir_arquivo called on the main thread");
     auto espera = std::make_unique<Espera>();
     espera->nao_local = "O arquivo escolhido não é um arquivo deste computador.";
     std::future<Escolha> escolha = espera->promessa.get_future();
-    principal::enviar([this, filtro, espera = espera.release()] {
-        GtkFileChooserNative* dialogo = gtk_file_chooser_native_new(nullptr, pai_ ? pai_() : nullptr,
-                                                                    GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
-        gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialogo), TRUE);
+    principal::enviar([this, janela = std::string(janela), filtro, espera = espera.release()] {
+        GtkFileChooserNative* dialogo =
+            novo_dialogo(janela_de_(janela), nullptr, GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
         GtkFileFilter* tipos = gtk_file_filter_new();
         gtk_file_filter_set_name(tipos, filtro.nome.c_str());
         for (const std::string& extensao : filtro.extensoes) {
@@ -109,30 +118,29 @@ std::optional<std::filesystem::path> DialogosGtk::abrir_arquivo(const FiltroDeAr
     return escolha.get();
 }
 
-std::optional<std::filesystem::path> DialogosGtk::escolher_pasta(const std::string& titulo) {
+std::optional<std::filesystem::path> DialogosGtk::escolher_pasta(std::string_view janela, const std::string& titulo) {
     // On the main thread the loop could never deliver the answer this call waits for.
     if (principal::nesta_linha()) throw std::logic_error("escolher_pasta called on the main thread");
     auto espera = std::make_unique<Espera>();
     espera->nao_local = "A pasta escolhida não é uma pasta deste computador.";
     std::future<Escolha> escolha = espera->promessa.get_future();
-    principal::enviar([this, titulo, espera = espera.release()] {
-        GtkFileChooserNative* dialogo = gtk_file_chooser_native_new(
-            titulo.c_str(), pai_ ? pai_() : nullptr, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Escolher", "_Cancelar");
-        gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialogo), TRUE);
+    principal::enviar([this, janela = std::string(janela), titulo, espera = espera.release()] {
+        GtkFileChooserNative* dialogo = novo_dialogo(janela_de_(janela), titulo.c_str(),
+                                                     GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Escolher", "_Cancelar");
         g_signal_connect(dialogo, "response", G_CALLBACK(ao_responder), espera);
         gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialogo));
     });
     return escolha.get();
 }
 
-std::optional<std::filesystem::path> DialogosGtk::salvar_arquivo(const std::string& nome) {
+std::optional<std::filesystem::path> DialogosGtk::salvar_arquivo(std::string_view janela, const std::string& nome) {
     if (principal::nesta_linha()) throw std::logic_error("salvar_arquivo called on the main thread");
     auto espera = std::make_unique<Espera>();
     espera->nao_local = "O local escolhido não é um arquivo deste computador.";
     std::future<Escolha> escolha = espera->promessa.get_future();
-    principal::enviar([nome, espera = espera.release()] {
+    principal::enviar([this, janela = std::string(janela), nome, espera = espera.release()] {
         GtkFileChooserNative* dialogo =
-            gtk_file_chooser_native_new(nullptr, nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
+            novo_dialogo(janela_de_(janela), nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
         gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialogo), nome.c_str());
         gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(dialogo), TRUE);
         g_signal_connect(dialogo, "response", G_CALLBACK(ao_responder), espera);

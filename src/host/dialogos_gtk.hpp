@@ -5,6 +5,7 @@
 #include "sistema/dialogos.hpp"
 
 #include <functional>
+#include <string_view>
 
 typedef struct _GtkWindow GtkWindow;
 
@@ -12,20 +13,24 @@ namespace quintara {
 
 class DialogosGtk final : public Dialogos {
 public:
-    // `pai`: the window the dialog belongs to, asked for on the main thread when it opens.
-    explicit DialogosGtk(std::function<GtkWindow*()> pai) : pai_(std::move(pai)) {}
-    // Blocks the calling worker until the user answers; the dialog runs on the main thread.
-    std::optional<std::filesystem::path> escolher_pasta(const std::string& titulo) override;
+    // `janela_de`: the open window of a label, nullptr when there is none; asked on the main
+    // thread as a dialog opens.
+    explicit DialogosGtk(std::function<GtkWindow*(std::string_view rotulo)> janela_de)
+        : janela_de_(std::move(janela_de)) {}
+    // Each blocks the calling worker until the user answers; the dialog runs on the main thread,
+    // over the window labelled `janela` and modal to it.
+    std::optional<std::filesystem::path> escolher_pasta(std::string_view janela, const std::string& titulo) override;
     // Several files, with the filter's extensions as patterns in both letter cases.
-    std::optional<std::vector<ArquivoEscolhido>> escolher_arquivos(const std::string& titulo,
+    std::optional<std::vector<ArquivoEscolhido>> escolher_arquivos(std::string_view janela, const std::string& titulo,
                                                                    const FiltroDeArquivos& filtro) override;
     // One file, no title of its own, with the filter's extensions in both letter cases.
-    std::optional<std::filesystem::path> abrir_arquivo(const FiltroDeArquivos& filtro) override;
-    // No parent window, title, folder or filter: the platform's defaults, with `nome` proposed.
-    std::optional<std::filesystem::path> salvar_arquivo(const std::string& nome) override;
+    std::optional<std::filesystem::path> abrir_arquivo(std::string_view janela,
+                                                       const FiltroDeArquivos& filtro) override;
+    // No title, folder or filter: the platform's defaults, with `nome` proposed.
+    std::optional<std::filesystem::path> salvar_arquivo(std::string_view janela, const std::string& nome) override;
 
 private:
-    std::function<GtkWindow*()> pai_;
+    std::function<GtkWindow*(std::string_view rotulo)> janela_de_;
 };
 
 }  // namespace quintara

@@ -92,7 +92,7 @@ public:
             if (respostas.fila_de_dialogos) {
                 dialogos_de_automacao.emplace(*respostas.fila_de_dialogos);
             } else {
-                dialogos_gtk.emplace([&anfitriao] { return anfitriao.janela_principal(); });
+                dialogos_gtk.emplace([&anfitriao](std::string_view rotulo) { return anfitriao.janela(rotulo); });
             }
         }
         if (respostas.intervalo_avisos) definir_intervalo_avisos(*respostas.intervalo_avisos);

@@ -69,8 +69,8 @@ void escrever_leia_me(const std::filesystem::path& cofre) {
 
 }  // namespace
 
-Resposta escolher_pasta(const Argumentos&) {
-    const auto escolhida = dialogos().escolher_pasta("Onde guardar o cofre?");
+Resposta escolher_pasta(const Argumentos& argumentos) {
+    const auto escolhida = dialogos().escolher_pasta(argumentos.janela(), "Onde guardar o cofre?");
     if (!escolhida) return Json(nullptr);
     const std::filesystem::path cofre = decidir_pasta_do_cofre(*escolhida);
     for (const char* pasta : {"Pacientes", "Encerrados", "Modelos/Meus modelos"}) criar_pastas(cofre / pasta);

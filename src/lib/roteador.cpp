@@ -125,7 +125,7 @@ const Comando* achar(std::string_view nome) {
 // Reads the arguments, runs the command and turns every failure into its sentence.
 Resposta executar(const Comando& comando, const Requisicao& requisicao) {
     try {
-        const Argumentos argumentos(comando.nome, requisicao.corpo, requisicao.cabecalhos);
+        const Argumentos argumentos(comando.nome, requisicao.corpo, requisicao.cabecalhos, requisicao.janela);
         argumentos.validar(comando.argumentos);
         return comando.executar(argumentos);
     } catch (const std::exception& falha) {

@@ -15,7 +15,7 @@ Resposta nfse_certificado(const Argumentos&) {
 Resposta nfse_escolher_certificado(const Argumentos& argumentos) {
     std::string senha = argumentos.texto("senha");  // an empty password is a password too
     const FiltroDeArquivos filtro{.nome = "Certificado A1", .extensoes = {"pfx", "p12"}};
-    const std::optional<std::filesystem::path> escolhido = dialogos().abrir_arquivo(filtro);
+    const std::optional<std::filesystem::path> escolhido = dialogos().abrir_arquivo(argumentos.janela(), filtro);
     if (!escolhido) return Json(nullptr);
     const std::filesystem::path pasta = pasta_dados_aplicativo();
     const ResumoCertificado resumo = tarefas::bloqueante(

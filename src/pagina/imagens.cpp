@@ -117,8 +117,9 @@ std::string decodificar_destino(std::string_view valor) {
 Resposta importar_imagens(const Argumentos& argumentos) {
     const std::string destino = argumentos.texto("destino");
     const std::filesystem::path pasta_cofre = exigir_pasta_cofre();
-    const auto escolhidos = dialogos().escolher_arquivos("Escolha as imagens",
-                                                         {.nome = "Imagens", .extensoes = {"png", "jpg", "jpeg", "webp", "gif"}});
+    const auto escolhidos =
+        dialogos().escolher_arquivos(argumentos.janela(), "Escolha as imagens",
+                                     {.nome = "Imagens", .extensoes = {"png", "jpg", "jpeg", "webp", "gif"}});
     if (!escolhidos) return Json::array();
     return tarefas::bloqueante([&] {
         Json guardadas = Json::array();

@@ -42,7 +42,8 @@ Resposta painel_salvar_arquivo(const Argumentos& argumentos) {
     const auto bytes = decodificar_base64(argumentos.texto("corpo"));
     if (!bytes) throw Erro("Arquivo inválido.");
     // Proposed so that it can be written as proposed: within the file system's limit, extension kept.
-    const auto destino = dialogos().salvar_arquivo(caber_com_extensao(limpar_nome_arquivo(nome), 0));
+    const auto destino =
+        dialogos().salvar_arquivo(argumentos.janela(), caber_com_extensao(limpar_nome_arquivo(nome), 0));
     if (!destino) return Json(false);
     gravar_bytes(*destino, *bytes);
     return Json(true);

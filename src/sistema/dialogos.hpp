@@ -24,23 +24,28 @@ struct ArquivoEscolhido {
     std::string erro;
 };
 
+// Each dialog belongs to the window whose page asked for it, `janela` (that window's label): it
+// stands over that window, modal to it, and that window has the front back when it closes. A
+// window that has gone meanwhile leaves the dialog standing alone.
 class Dialogos {
 public:
     virtual ~Dialogos() = default;
     // The chosen folder, nullopt when the user cancels; throws Erro with the facility's text
     // (for example when the choice is not a local folder).
-    virtual std::optional<std::filesystem::path> escolher_pasta(const std::string& titulo) = 0;
+    virtual std::optional<std::filesystem::path> escolher_pasta(std::string_view janela, const std::string& titulo) = 0;
     // Several files to open, in the order the dialog gives them; nullopt when the user cancels.
-    virtual std::optional<std::vector<ArquivoEscolhido>> escolher_arquivos(const std::string& titulo,
+    virtual std::optional<std::vector<ArquivoEscolhido>> escolher_arquivos(std::string_view janela,
+                                                                           const std::string& titulo,
                                                                            const FiltroDeArquivos& filtro) = 0;
     // One file to open, shown with `filtro` and no title, folder or name of the caller's own;
     // nullopt when the user cancels; throws Erro with the facility's text (for example when the
     // choice is not a local file).
-    virtual std::optional<std::filesystem::path> abrir_arquivo(const FiltroDeArquivos& filtro) = 0;
+    virtual std::optional<std::filesystem::path> abrir_arquivo(std::string_view janela,
+                                                               const FiltroDeArquivos& filtro) = 0;
     // Where to save a file, proposing `nome` as its name, with the platform's own title, folder
     // and filters; nullopt when the user cancels; throws Erro with the facility's text (for
     // example when the choice is not a local file).
-    virtual std::optional<std::filesystem::path> salvar_arquivo(const std::string& nome) = 0;
+    virtual std::optional<std::filesystem::path> salvar_arquivo(std::string_view janela, const std::string& nome) = 0;
 };
 
 // A shell pattern for file names with `extensao` in any letter case, for dialog filters that

@@ -11,7 +11,22 @@ import path from 'node:path'
 import { after, before, describe, it } from 'node:test'
 import { Lexer } from 'marked'
 import { By, Key } from 'selenium-webdriver'
-import { abrirNaAba, achar, digitarCaminho, esperar, focarDialogo, iniciarApp, janelasX, rotuloPorSha256sum } from './apoio.mjs'
+import {
+  abrirNaAba,
+  achar,
+  campo,
+  clicarNoFimDe,
+  clicarReal,
+  dialogosX,
+  digitarCaminho,
+  esperar,
+  focarDialogo,
+  idDaJanelaX,
+  iniciarApp,
+  janelasX,
+  rotuloPorSha256sum,
+  xdotool,
+} from './apoio.mjs'
 import { lerPng, pngDeUmaCor } from './pixels.mjs'
 
 const PACIENTE = 'Pacientes/Ana Lima (2024-05)'
@@ -579,5 +594,78 @@ describe('an image chosen in the real open dialog', () => {
     const anexos = path.join(pasta, 'Cofre', PACIENTE, 'anexos')
     assert.deepEqual(fs.readdirSync(anexos), ['retrato.png'])
     assert.ok(fs.readFileSync(path.join(anexos, 'retrato.png')).equals(PNG), 'the stored bytes are the chosen file\'s')
+  })
+
+  // In a document's own window the dialog is that window's (WM_TRANSIENT_FOR, which a window
+  // manager keeps it over and gives the front back to), modal to it alone. In it, a folder's path typed and Enter show
+  // that folder, whose first image Tab and Down select; then Escape: the page is answered with
+  // nothing, and nothing is stored or inserted. With real keys and clicks: a click in the text, one
+  // on "Imagem" (which takes the focus, as a click does); then Space and a letter, which land in the
+  // text at its caret, not on the button.
+  it('"Imagem" in a document window, an image selected and Escape: the dialog was over that window, nothing stored, the next keys at the caret', async () => {
+    const { driver } = app
+    const relativo = `${PACIENTE}/Carta.md`
+    fs.writeFileSync(path.join(pasta, 'Cofre', relativo), '# Carta\n\nPrezada.\n')
+    const escolhas = path.join(pasta, 'escolhas')
+    fs.mkdirSync(escolhas)
+    fs.writeFileSync(path.join(escolhas, 'retrato.png'), PNG)
+    fs.writeFileSync(path.join(escolhas, 'paisagem.png'), PNG)
+    const anexos = path.join(pasta, 'Cofre', PACIENTE, 'anexos')
+    const guardados = fs.existsSync(anexos) ? fs.readdirSync(anexos) : []
+    const principal = await driver.getWindowHandle()
+    const antes = await driver.getAllWindowHandles()
+    assert.equal((await app.invocar('abrir_janela', { caminho: relativo })).ok, null)
+    const documento = await esperar(async () => (await driver.getAllWindowHandles()).find((h) => !antes.includes(h)), 'the window')
+    await driver.switchTo().window(documento)
+    await esperar(() => driver.executeScript("return document.querySelector('.tiptap')?.textContent.includes('Prezada.')"), 'the text')
+    await driver.executeScript(
+      `window.importadas = []
+       const original = window.fetch
+       window.fetch = async (...pedido) => {
+         const resposta = await original(...pedido)
+         if (String(pedido[0]).endsWith('/importar_imagens')) {
+           window.importadas.push(resposta.ok ? await resposta.clone().json() : { erro: await resposta.clone().text() })
+         }
+         return resposta
+       }`,
+    )
+    const rotulo = rotuloPorSha256sum(relativo)
+    await clicarNoFimDe(driver, rotulo, 'Prezada.')
+    const botao = await achar(driver, 'Imagem')
+    clicarReal(
+      rotulo,
+      await driver.executeScript('const c = arguments[0].getBoundingClientRect(); return { x: c.left + c.width / 2, y: c.top + c.height / 2 }', botao),
+    )
+    const dialogo = await focarDialogo(rotulo)
+    // Modal to its window only: the main window still takes keys meanwhile, in its search field.
+    await driver.switchTo().window(principal)
+    await driver.executeScript('arguments[0].focus()', await campo(driver, 'Buscar paciente ou documento'))
+    xdotool('windowfocus', '--sync', idDaJanelaX('main'))
+    xdotool('key', 'ctrl+a')
+    xdotool('type', '--delay', 40, 'carta')
+    await esperar(async () => (await campo(driver, 'Buscar paciente ou documento')).getAttribute('value').then((v) => v === 'carta'), 'the keys in the main window')
+    await driver.switchTo().window(documento)
+    xdotool('windowfocus', '--sync', dialogo)
+    // The "/" opens the location field; the rest follows once it has the keyboard. The folder's two
+    // images share no beginning, so nothing completes the path to a file that Enter would open.
+    xdotool('type', '/')
+    await pausa(300)
+    xdotool('type', '--delay', 40, escolhas.slice(1) + '/')
+    xdotool('key', 'Return')
+    // Room for the folder's list to be read before Tab takes the keyboard to it and Down selects its
+    // first line.
+    await pausa(1000)
+    xdotool('key', '--delay', 300, 'Tab', 'Down', 'Escape')
+    await esperar(() => !dialogosX().some((d) => d.id === dialogo), 'the dialog to close')
+    assert.deepEqual(await esperar(() => driver.executeScript('return window.importadas.length > 0 && window.importadas'), 'the answer of importar_imagens'), [[]])
+    // No window manager here gives the window its focus back as its dialog goes: given by hand.
+    xdotool('windowfocus', '--sync', idDaJanelaX(rotulo))
+    xdotool('type', '--delay', 40, ' z')
+    const arquivo = path.join(pasta, 'Cofre', relativo)
+    await esperar(() => fs.readFileSync(arquivo, 'utf8') === '# Carta\n\nPrezada. z\n', 'the space and the letter after the caret, saved')
+    assert.deepEqual(dialogosX(), [], 'no second dialog')
+    assert.deepEqual(fs.existsSync(anexos) ? fs.readdirSync(anexos) : [], guardados)
+    await driver.close()
+    await driver.switchTo().window(principal)
   })
 })

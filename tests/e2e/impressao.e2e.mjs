@@ -723,7 +723,8 @@ describe('printing with the fonts of the machine', () => {
 // when the dialog opens, Down takes the first printer (in the virtual session, with no print server,
 // the file printer is the only one); Tab and Space open the file's button, the toolkit's save dialog,
 // where the file's path is typed over the name and Enter names it; back in the list, Enter on the
-// chosen printer presses the dialog's print button. The pages are read back from that file.
+// chosen printer presses the dialog's print button, Escape closes the dialog. The pages are read
+// back from that file.
 describe('printing through the real print dialog', () => {
   let app
   let pasta
@@ -748,19 +749,39 @@ describe('printing through the real print dialog', () => {
       'the letter in the editor',
     )
     const daJanela = await textosForaDaCarta(driver, editor, CARTA)
-    await (await achar(driver, 'Imprimir / PDF')).click()
-    const impressao = await focarDialogo('main')
-    xdotool('key', '--delay', 40, 'Down', 'Tab', 'space')
-    const arquivo = await esperar(() => dialogosX().find((d) => d.sobreId === impressao)?.id, 'the dialog naming the file')
-    xdotool('windowfocus', '--sync', arquivo)
-    xdotool('key', 'ctrl+a')
-    xdotool('type', '--delay', 40, impressa)
-    xdotool('key', 'Return')
-    await esperar(() => !dialogosX().some((d) => d.id === arquivo), 'the file named')
-    xdotool('windowfocus', '--sync', impressao)
-    xdotool('key', '--delay', 40, 'shift+Tab', 'Return')
-    await esperar(() => dialogosX().length === 0, 'the print dialog to close')
+    await imprimirNoArquivo(driver, impressa, 'Return')
 
     conferirCarta(await lerImpressao(impressa, pasta), daJanela)
   })
+
+  // What shows that nothing was printed: a print made after it through the dialog is written whole,
+  // and the first file never appears.
+  it('Escape, with the file printer and its file chosen, closes the dialog and prints nothing', async () => {
+    const { driver } = app
+    const cancelada = path.join(pasta, 'cancelada.pdf')
+    const impressa = path.join(pasta, 'depois-da-cancelada.pdf')
+    await abrirNaAba(app, 'Ana Souza', 'Declaração')
+    await esperar(() => driver.executeScript("return document.querySelector('.tiptap')?.textContent.includes('Beatriz Lima')"), 'the letter in the editor')
+    await imprimirNoArquivo(driver, cancelada, 'Escape')
+    await imprimirNoArquivo(driver, impressa, 'Return')
+    assert.match(await pdfInteiro(impressa), /Pages:\s+2\n/)
+    assert.equal(fs.existsSync(cancelada), false, 'no file of the cancelled print')
+  })
+
+  // "Imprimir / PDF" in the current window, the file printer and `arquivo` chosen in the dialog,
+  // then `tecla` in the printer list: Return prints, Escape cancels. Answers once the dialog has gone.
+  async function imprimirNoArquivo(driver, arquivo, tecla) {
+    await (await achar(driver, 'Imprimir / PDF')).click()
+    const impressao = await focarDialogo('main')
+    xdotool('key', '--delay', 40, 'Down', 'Tab', 'space')
+    const nomear = await esperar(() => dialogosX().find((d) => d.sobreId === impressao)?.id, 'the dialog naming the file')
+    xdotool('windowfocus', '--sync', nomear)
+    xdotool('key', 'ctrl+a')
+    xdotool('type', '--delay', 40, arquivo)
+    xdotool('key', 'Return')
+    await esperar(() => !dialogosX().some((d) => d.id === nomear), 'the file named')
+    xdotool('windowfocus', '--sync', impressao)
+    xdotool('key', '--delay', 40, 'shift+Tab', tecla)
+    await esperar(() => dialogosX().length === 0, 'the print dialog to close')
+  }
 })

@@ -1,14 +1,16 @@
 // The panel window of the real application against the fake platform, every request through the
 // core's relay: sign-in through the stand-in browser, the shell by role, in-window links, outside
-// links, the clinic switch, "Sair", the clipboard and a page's download. Screenshots of the shell
-// for each role are kept in build/e2e.
+// links, the clinic switch, "Sair", the clipboard and a page's download; and, in a program of its
+// own, a platform file saved through the real save dialog. Screenshots of the shell for each role
+// are kept in build/e2e.
 
 import assert from 'node:assert/strict'
 import { execFileSync, spawn } from 'node:child_process'
 import fs from 'node:fs'
 import path from 'node:path'
 import { after, before, describe, it } from 'node:test'
-import { APLICACAO, achar, esperar, existe, fotografar, iniciarApp, iniciarPlataforma } from './apoio.mjs'
+import { APLICACAO, PONTE, achar, esperar, existe, focarDialogo, fotografar, iniciarApp, iniciarPlataforma, xdotool } from './apoio.mjs'
+import { abrirPainel } from './painel_apoio.mjs'
 
 const ACESSOS = [
   { clinica_id: 'c1', clinica_nome: 'Clínica Aurora' },
@@ -268,5 +270,64 @@ describe('the panel window', () => {
     await esperar(async () => (await enviados()).length >= 2, 'what "Sair" sends').catch(() => {})
     assert.deepEqual(await enviados(), ['POST /api/auth/sign-out', 'POST /api/v1/app/sair'])
     assert.deepEqual(await plataforma.controlar('sessoes'), [])
+  })
+})
+
+// A file the platform sends, saved through the system's own save dialog as a person answers it with
+// the keyboard: the dialog stands over the panel window, whose page asked for it (WM_TRANSIENT_FOR),
+// and proposes the platform's name made fit for a file name; Home and a folder's path typed before
+// that name choose only the folder, and Enter saves there the bytes sent. A file the page makes
+// itself (a download) goes through the same dialog.
+describe('a platform file saved through the real save dialog', () => {
+  let painel
+  before(async () => {
+    painel = await abrirPainel({ dialogosReais: true })
+  })
+  after(async () => {
+    await painel?.encerrar()
+  })
+
+  it('keeps the proposed name, in the folder typed before it, with the bytes sent', async () => {
+    const { app } = painel
+    const pasta = fs.mkdtempSync(path.join(app.pasta, 'salvos-'))
+    const bytes = Buffer.from(Array.from({ length: 1000 }, (_, i) => (i * 7) % 256))
+    // Sent as the panel's API client sends it, its answer kept in the page: the driver waits for a
+    // script only so long, and the dialog holds the answer until it is answered.
+    await app.driver.executeScript(
+      `const [ponte, argumentos] = arguments
+       window.salvo = null
+       import(ponte).then((m) => m.invocar('painel_salvar_arquivo', argumentos))
+         .then((ok) => (window.salvo = { ok }), (erro) => (window.salvo = { erro: String(erro) }))`,
+      PONTE,
+      { nome: 'relatório: março/2025.csv', corpo: bytes.toString('base64') },
+    )
+    await focarDialogo('painel')
+    xdotool('key', 'Home')
+    xdotool('type', '--delay', 40, pasta + '/')
+    xdotool('key', 'Return')
+    assert.deepEqual(await esperar(() => app.driver.executeScript('return window.salvo'), 'the answer of painel_salvar_arquivo'), { ok: true })
+    assert.deepEqual(fs.readdirSync(pasta), ['relatório março 2025.csv'])
+    assert.ok(fs.readFileSync(path.join(pasta, 'relatório março 2025.csv')).equals(bytes), 'the bytes sent')
+  })
+
+  it('a file the page makes itself is saved the same way, through a dialog over the panel window', async () => {
+    const { app, driver } = painel
+    const pasta = fs.mkdtempSync(path.join(app.pasta, 'baixados-'))
+    const bytes = Buffer.from(Array.from({ length: 500 }, (_, i) => (i * 13) % 256))
+    await driver.executeScript(
+      `const a = document.createElement('a'); a.id = 'baixar-pelo-dialogo'; a.download = 'recibo de maio.bin'; a.textContent = 'Baixar'
+       a.href = URL.createObjectURL(new Blob([Uint8Array.from(arguments[0])])); a.style = 'position:fixed;bottom:40px;right:0;z-index:60'
+       document.body.append(a)`,
+      [...bytes],
+    )
+    await driver.findElement({ id: 'baixar-pelo-dialogo' }).click()
+    await focarDialogo('painel')
+    xdotool('key', 'Home')
+    xdotool('type', '--delay', 40, pasta + '/')
+    xdotool('key', 'Return')
+    const destino = path.join(pasta, 'recibo de maio.bin')
+    await esperar(() => fs.existsSync(destino) && fs.statSync(destino).size === bytes.length, 'the saved file')
+    assert.deepEqual(fs.readdirSync(pasta), ['recibo de maio.bin'])
+    assert.ok(fs.readFileSync(destino).equals(bytes), 'the bytes the page made')
   })
 })

@@ -3,7 +3,8 @@
 // data saved, the A1 certificate chosen through the system's file dialog (answered by the
 // automation queue), three payments issued in one run, a run stopped by a failing payment, a note
 // cancelled, the portal link handed to the system browser, and issuing refused once the
-// certificate is forgotten. Screenshots of each tab and of the cancel dialog go to build/e2e.
+// certificate is forgotten; and, in a program of its own, the certificate chosen in the real open
+// dialog with real keys. Screenshots of each tab and of the cancel dialog go to build/e2e.
 
 import assert from 'node:assert/strict'
 import { execFileSync, spawn } from 'node:child_process'
@@ -11,7 +12,7 @@ import path from 'node:path'
 import readline from 'node:readline'
 import { after, before, describe, it } from 'node:test'
 import { Key } from 'selenium-webdriver'
-import { APLICACAO, BUILD, RAIZ, achar, esperar, existe, textosVisiveis } from './apoio.mjs'
+import { APLICACAO, BUILD, RAIZ, achar, digitarCaminho, esperar, existe, focarDialogo, textosVisiveis } from './apoio.mjs'
 import { abrirPainel } from './painel_apoio.mjs'
 
 const SENHA_PFX = 'senha-de-teste' // tests/nacional/pki_de_teste.py
@@ -276,5 +277,53 @@ describe('the invoices screen', () => {
     await (await botaoDaLinha('Pagante 6', 'Emitir')).click()
     await aparece(SEM_CERTIFICADO, 'p')
     assert.equal((await nacional.controlar('registro')).length, antes)
+  })
+})
+
+// The A1 file chosen in the system's own open dialog, as a person answers it with the keyboard: the
+// dialog stands over the panel window, whose page asked for it (WM_TRANSIENT_FOR); the password
+// typed in the card's dialog, the file's path typed in the open dialog (its "/" opens the dialog's
+// location field) and Enter fill the card with the certificate.
+describe('the A1 certificate chosen in the real open dialog', () => {
+  let painel
+  let nacional
+  const CONFIG = {
+    ativo: true, ambiente: 2, cnpj: CNPJ_DO_CERTIFICADO, razao_social: 'Clínica Exemplo Ltda', inscricao_municipal: '',
+    municipio_ibge: '2304400', op_simples: 3, cod_trib_nacional: '041601', cod_trib_municipal: '', cod_nbs: '',
+    aliquota_simples: null, descricao: 'Serviços de psicologia prestados nos dias {datas}.', serie: '1', proximo_ndps: 1,
+    desde: hojeEmFortaleza(),
+  }
+  before(async () => {
+    esquecerSenhaDoCertificado()
+    nacional = await iniciarNacional()
+    painel = await abrirPainel({
+      preparar: (plataforma) => plataforma.controlar('nfse', { config: CONFIG, pendentes: PRIMEIROS, emitidas: [] }),
+      dialogosReais: true,
+    })
+    await painel.largura(1280)
+    await painel.ir('Notas fiscais')
+  })
+  after(async () => {
+    await painel?.encerrar()
+    nacional?.parar()
+    esquecerSenhaDoCertificado()
+  })
+
+  it('the dialog is the panel window\'s; the password, the path typed and Enter show the certificate on the card', async () => {
+    const { driver } = painel
+    await (await achar(driver, 'Escolher certificado (.pfx)')).click()
+    const senha = await esperar(
+      () =>
+        driver.executeScript(
+          "const r = [...document.querySelectorAll('dialog label')].find((l) => l.textContent.trim() === 'Senha do certificado'); return r && document.getElementById(r.htmlFor)",
+        ),
+      'the password field',
+    )
+    await senha.sendKeys(SENHA_PFX)
+    await (await achar(driver, 'Escolher o arquivo .pfx')).click()
+    await digitarCaminho(await focarDialogo('painel'), path.join(nacional.pasta, 'cliente.pfx'))
+    const validade = mostrar(validadePeloOpenssl(path.join(nacional.pasta, 'cliente.pem')))
+    await esperar(() => existe(driver, `CLINICA EXEMPLO LTDA · ${CNPJ_DO_CERTIFICADO} · válido até ${validade}`, 'p'), 'the certificate on the card')
+    assert.deepEqual(await textosVisiveis(driver, '[role=alert]'), [])
   })
 })

@@ -18,7 +18,7 @@ using Resultado = std::variant<std::optional<std::filesystem::path>, std::string
 
 Resultado escolher(DialogosDeAutomacao& dialogos) {
     try {
-        return dialogos.escolher_pasta("Onde guardar o cofre?");
+        return dialogos.escolher_pasta("main", "Onde guardar o cofre?");
     } catch (const Erro& falha) {
         return std::string(falha.what());
     }
@@ -68,13 +68,14 @@ TEST(DialogosDeAutomacao, SaveDialogsTakeTheSameQueueAsFolderDialogs) {
     const auto fila = raiz.caminho() / "fila.jsonl";
     teste::escrever_arquivo(fila, "\"/tmp/salvo.csv\"\nnull\n\"/tmp/pasta\"\n{\"erro\": \"Não é local\"}\n");
     DialogosDeAutomacao dialogos(fila);
-    EXPECT_EQ(dialogos.salvar_arquivo("relatório.csv"), std::optional<std::filesystem::path>("/tmp/salvo.csv"));
-    EXPECT_EQ(dialogos.salvar_arquivo("relatório.csv"), std::nullopt);
+    EXPECT_EQ(dialogos.salvar_arquivo("painel", "relatório.csv"),
+              std::optional<std::filesystem::path>("/tmp/salvo.csv"));
+    EXPECT_EQ(dialogos.salvar_arquivo("painel", "relatório.csv"), std::nullopt);
     EXPECT_EQ(escolher(dialogos), Resultado(std::optional<std::filesystem::path>("/tmp/pasta")));
     EXPECT_THROW(
         {
             try {
-                dialogos.salvar_arquivo("x");
+                dialogos.salvar_arquivo("painel", "x");
             } catch (const Erro& falha) {
                 EXPECT_STREQ(falha.what(), "Não é local");
                 throw;
@@ -89,11 +90,11 @@ TEST(DialogosDeAutomacao, AnOpenFileDialogTakesOnePathFromTheQueue) {
     teste::escrever_arquivo(fila, "\"/a/Certificado.P12\"\nnull\n[\"/a.pfx\"]\n{\"erro\": \"Não é local\"}\n");
     DialogosDeAutomacao dialogos(fila);
     const FiltroDeArquivos filtro{.nome = "Certificado A1", .extensoes = {"pfx", "p12"}};
-    EXPECT_EQ(dialogos.abrir_arquivo(filtro), std::optional<std::filesystem::path>("/a/Certificado.P12"));
-    EXPECT_EQ(dialogos.abrir_arquivo(filtro), std::nullopt);
-    EXPECT_EQ(teste::erro_de([&] { dialogos.abrir_arquivo(filtro); }),
+    EXPECT_EQ(dialogos.abrir_arquivo("painel", filtro), std::optional<std::filesystem::path>("/a/Certificado.P12"));
+    EXPECT_EQ(dialogos.abrir_arquivo("painel", filtro), std::nullopt);
+    EXPECT_EQ(teste::erro_de([&] { dialogos.abrir_arquivo("painel", filtro); }),
               "Resposta de diálogo inválida na fila: [\"/a.pfx\"]");  // a list answers an open-files dialog
-    EXPECT_EQ(teste::erro_de([&] { dialogos.abrir_arquivo(filtro); }), "Não é local");
+    EXPECT_EQ(teste::erro_de([&] { dialogos.abrir_arquivo("painel", filtro); }), "Não é local");
 }
 
 TEST(DialogosDeAutomacao, OpenFilesAnswersAreListsOfPathsOrEntryFailures) {
@@ -111,7 +112,7 @@ TEST(DialogosDeAutomacao, OpenFilesAnswersAreListsOfPathsOrEntryFailures) {
     using Lista = std::vector<std::pair<std::string, std::string>>;
     auto escolher_arquivos = [&]() -> std::variant<std::optional<Lista>, std::string> {
         try {
-            const auto escolhidos = dialogos.escolher_arquivos("Escolha as imagens", filtro);
+            const auto escolhidos = dialogos.escolher_arquivos("main", "Escolha as imagens", filtro);
             if (!escolhidos) return std::optional<Lista>();
             Lista lista;
             for (const ArquivoEscolhido& e : *escolhidos) lista.emplace_back(e.caminho.string(), e.erro);

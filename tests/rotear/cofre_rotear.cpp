@@ -66,21 +66,21 @@ void registrar(const std::string& linha) {
 
 class DialogosDeTeste final : public Dialogos {
 public:
-    std::optional<std::filesystem::path> escolher_pasta(const std::string& titulo) override {
+    std::optional<std::filesystem::path> escolher_pasta(std::string_view, const std::string& titulo) override {
         registrar("escolher_pasta: " + titulo);
         const char* pasta = std::getenv("COFRE_ROTEAR_PASTA");
         if (!pasta) return std::nullopt;
         return std::filesystem::path(pasta);
     }
 
-    std::optional<std::filesystem::path> salvar_arquivo(const std::string& nome) override {
+    std::optional<std::filesystem::path> salvar_arquivo(std::string_view, const std::string& nome) override {
         registrar("salvar_arquivo: " + nome);
         const char* arquivo = std::getenv("COFRE_ROTEAR_SALVAR");
         if (!arquivo) return std::nullopt;
         return std::filesystem::path(arquivo);
     }
 
-    std::optional<std::filesystem::path> abrir_arquivo(const FiltroDeArquivos& filtro) override {
+    std::optional<std::filesystem::path> abrir_arquivo(std::string_view, const FiltroDeArquivos& filtro) override {
         std::string linha = "abrir_arquivo: " + filtro.nome + ":";
         for (const std::string& extensao : filtro.extensoes) linha += " " + padrao_sem_caixa(extensao);
         registrar(linha);
@@ -93,7 +93,7 @@ public:
         return std::filesystem::path(caminho);
     }
 
-    std::optional<std::vector<ArquivoEscolhido>> escolher_arquivos(const std::string& titulo,
+    std::optional<std::vector<ArquivoEscolhido>> escolher_arquivos(std::string_view, const std::string& titulo,
                                                                    const FiltroDeArquivos& filtro) override {
         std::string linha = "escolher_arquivos: " + titulo + " | " + filtro.nome + ":";
         for (const std::string& extensao : filtro.extensoes) linha += " " + padrao_sem_caixa(extensao);
