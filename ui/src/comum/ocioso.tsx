@@ -1,6 +1,7 @@
 // The idle timer of a window and the veil that covers an idle window.
 
 import { useEffect, useLayoutEffect, useRef, useState } from 'react'
+import { usarPaginaPresa } from './paginaPresa'
 
 // Only these count as use: a key release or a change of focus alone does not.
 const SINAIS_DE_USO = ['mousemove', 'keydown', 'mousedown', 'wheel'] as const
@@ -27,17 +28,80 @@ export function usarOcioso(minutos: number): boolean {
   return ocioso
 }
 
+// The veil asks for a key, and the user presses it without seeing the page: that key wakes the
+// window and does nothing else. Behind the veil the focus stays where it was, so the key, the
+// text the input method makes of it and the events that follow it would otherwise delete or type
+// in a text, press a button or run a shortcut unseen. The guard stands at the window's capture,
+// the first place an event reaches: the listeners there, which only count use, still hear it,
+// and nothing further on does. It is installed once, before any of the page's own listeners.
+
+// Veils shown in this window now.
+let veusErguidos = 0
+// The physical keys of the press that woke the window, while they are held: a key pressed while
+// one of them is still down belongs to that press (the S of a Ctrl+S whose Ctrl woke the window).
+const teclasDoDespertar = new Set<string>()
+
+const codigo = (evento: KeyboardEvent) => evento.code || evento.key
+const despertando = () => veusErguidos > 0 || teclasDoDespertar.size > 0
+
+// What a key (or a paste the host runs for one) brings after its press: taken while a veil is up
+// and while the waking press lasts. "input" is not among them: it comes after the change, and
+// "beforeinput" already refused the change.
+const SEGUEM_A_TECLA = ['keypress', 'beforeinput', 'textInput', 'paste', 'cut'] as const
+
+function barrar(evento: Event) {
+  if (evento.cancelable) evento.preventDefault()
+  evento.stopPropagation()
+}
+
+function aoApertar(evento: KeyboardEvent) {
+  if (!despertando()) return
+  teclasDoDespertar.add(codigo(evento))
+  barrar(evento)
+}
+
+function aoSoltar(evento: KeyboardEvent) {
+  if (!despertando()) return
+  teclasDoDespertar.delete(codigo(evento))
+  barrar(evento)
+}
+
+function aoSeguir(evento: Event) {
+  if (despertando()) barrar(evento)
+}
+
+// Where the keys of that press are released elsewhere: the press ended.
+function esquecerODespertar() {
+  teclasDoDespertar.clear()
+}
+
+if (typeof window !== 'undefined') {
+  window.addEventListener('keydown', aoApertar, { capture: true })
+  window.addEventListener('keyup', aoSoltar, { capture: true })
+  for (const tipo of SEGUEM_A_TECLA) window.addEventListener(tipo, aoSeguir, { capture: true })
+  window.addEventListener('blur', esquecerODespertar)
+  // A press of the mouse is the user acting on a page in view.
+  window.addEventListener('mousedown', esquecerODespertar, { capture: true, passive: true })
+}
+
 // Hides the window's content: opaque, since names and amounts stay readable through a veil one
 // can see through. It shows in the page's top layer, where a modal dialog left open would
 // otherwise stay above any veil of the page. A click on it is itself input, which ends the idle
-// state; keys still reach the element that has the focus. It never prints: a print dialog holds
-// no script of the page, so the veil may come up behind one, and the print is what the page
-// prints without it, in every window.
+// state; so is a key, which does nothing else (above). While it is up no editor of the window
+// takes an edit, as under a box: a paste or an image the host hands over for a key the page never
+// saw lands nowhere, and the caret is where it was once the veil goes. It never prints: a print
+// dialog holds no script of the page, so the veil may come up behind one, and the print is what
+// the page prints without it, in every window.
 export function CofreEscondido() {
   const veu = useRef<HTMLButtonElement>(null)
+  usarPaginaPresa()
   useLayoutEffect(() => {
+    veusErguidos++
     const elemento = veu.current
     if (elemento && typeof elemento.showPopover === 'function') elemento.showPopover()
+    return () => {
+      veusErguidos--
+    }
   }, [])
   return (
     <button
