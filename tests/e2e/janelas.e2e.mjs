@@ -1390,17 +1390,20 @@ function abaAtrasSemTeclas({ protegido, quantas }) {
 // veil away and does nothing else. In a document window with the caret at the end of a line,
 // BackSpace, a letter (which the input method hands over), Enter, Delete and an undo (the Ctrl that
 // wakes the window takes its Z along) change nothing on screen, in the file or its history; the
-// next key lands at the caret. In the main window, Enter and Space
-// on the focused settings button press nothing; once the veil is gone, Enter presses it.
+// next key lands at the caret. In the main window, Enter and Space on the focused settings button
+// press nothing and BackSpace in the search field deletes nothing; once the veil is gone, Enter
+// presses the button.
 describe('the key that wakes an idle window does nothing else', () => {
   const BIA = 'Pacientes/Bia Lima (2024-05)'
   let app
   let raiz
   let cofre
+  let principal // the main window's driver handle
   before(async () => {
     ;({ raiz, cofre } = cofreDaBia('e2e-veu-teclas-'))
     fs.writeFileSync(path.join(cofre, BIA, 'Janela.md'), '# Janela de hoje\n\nVEU\n')
     app = await iniciarApp({ config: { pasta_cofre: cofre } })
+    principal = await app.driver.getWindowHandle()
   })
   after(async () => {
     await app?.encerrar()
@@ -1411,7 +1414,6 @@ describe('the key that wakes an idle window does nothing else', () => {
 
   it('in a document window: each waking key changes nothing; the next key lands at the caret', async () => {
     const { driver } = app
-    const principal = await driver.getWindowHandle()
     const relativo = `${BIA}/Janela.md`
     const ler = () => fs.readFileSync(path.join(cofre, relativo), 'utf8')
     assert.equal((await app.invocar('abrir_janela', { caminho: relativo })).ok, null)
@@ -1428,6 +1430,8 @@ describe('the key that wakes an idle window does nothing else', () => {
       xdotool('windowfocus', '--sync', idDaJanelaX(rotulo))
       xdotool('key', tecla)
       await semVeu()
+      // Each on its own: an undo would take back what a key before it did.
+      assert.deepEqual(await editoresNaTela(driver), antes.tela, tecla)
     }
     await new Promise((r) => setTimeout(r, SALVARIA_MS))
     assert.deepEqual(await editoresNaTela(driver), antes.tela)
@@ -1437,24 +1441,32 @@ describe('the key that wakes an idle window does nothing else', () => {
     await esperar(() => ler() === '# Janela de hoje\n\nVEU1e\n', 'the letter at the caret, saved')
     fecharComoGerenciador(rotulo)
     await esperar(() => idDaJanelaX(rotulo) === undefined, 'the window to close')
-    await driver.switchTo().window(principal)
   })
 
-  it('in the main window: Enter and Space on the focused settings button press nothing; afterwards Enter presses it', async () => {
+  it('in the main window: Enter and Space on the focused settings button press nothing, BackSpace in the search field deletes nothing; afterwards Enter presses the button', async () => {
     const { driver } = app
+    await driver.switchTo().window(principal)
     const configuracoes = () => existe(driver, 'Senha do cofre', 'h3')
-    await campo(driver, 'Buscar paciente ou documento')
-    await driver.executeScript(`document.querySelector('[aria-label="Configurações"]').focus()`)
-    for (const tecla of ['Return', 'space']) {
+    const busca = await campo(driver, 'Buscar paciente ou documento')
+    await busca.sendKeys('bia')
+    const teclas = [
+      ['[aria-label="Configurações"]', 'Return'],
+      ['[aria-label="Configurações"]', 'space'],
+      ['[placeholder="Buscar paciente ou documento"]', 'BackSpace'],
+    ]
+    for (const [focado, tecla] of teclas) {
+      await driver.executeScript('document.querySelector(arguments[0]).focus()', focado)
       await esconderPorOcioso(driver)
       xdotool('windowfocus', '--sync', idDaJanelaX('main'))
       xdotool('key', tecla)
       await semVeu()
+      // Room for a press that must not come (two would cancel each other out: each one shows or hides).
+      await new Promise((r) => setTimeout(r, 500))
+      assert.equal(await configuracoes(), false, tecla)
+      assert.equal(await driver.executeScript('return document.activeElement === document.querySelector(arguments[0])', focado), true, tecla)
     }
-    // Room for a press that must not come.
-    await new Promise((r) => setTimeout(r, 500))
-    assert.equal(await configuracoes(), false)
-    assert.equal(await driver.executeScript(`return document.activeElement?.getAttribute('aria-label')`), 'Configurações')
+    assert.equal(await busca.getAttribute('value'), 'bia')
+    await driver.executeScript(`document.querySelector('[aria-label="Configurações"]').focus()`)
     xdotool('key', 'Return')
     await esperar(configuracoes, 'the settings shown')
   })
