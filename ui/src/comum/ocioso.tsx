@@ -42,7 +42,13 @@ let veusErguidos = 0
 const teclasDoDespertar = new Set<string>()
 
 const codigo = (evento: KeyboardEvent) => evento.code || evento.key
-const despertando = () => veusErguidos > 0 || teclasDoDespertar.size > 0
+
+// While the veil is up, or the press that took it away still lasts. A key the host takes for itself
+// before the page sees it (the V of a paste from another program, whose Ctrl woke the window) asks
+// here, so that it does nothing either.
+export function sobOVeu(): boolean {
+  return veusErguidos > 0 || teclasDoDespertar.size > 0
+}
 
 // What a key (or a paste the host runs for one) brings after its press: taken while a veil is up
 // and while the waking press lasts. "input" is not among them: it comes after the change, and
@@ -55,19 +61,19 @@ function barrar(evento: Event) {
 }
 
 function aoApertar(evento: KeyboardEvent) {
-  if (!despertando()) return
+  if (!sobOVeu()) return
   teclasDoDespertar.add(codigo(evento))
   barrar(evento)
 }
 
 function aoSoltar(evento: KeyboardEvent) {
-  if (!despertando()) return
+  if (!sobOVeu()) return
   teclasDoDespertar.delete(codigo(evento))
   barrar(evento)
 }
 
 function aoSeguir(evento: Event) {
-  if (despertando()) barrar(evento)
+  if (sobOVeu()) barrar(evento)
 }
 
 // Where the keys of that press are released elsewhere: the press ended.
