@@ -3,7 +3,6 @@ import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
 import { useState } from 'react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { CofreEscondido, usarOcioso } from './ocioso'
-import { registrarEditavel } from './paginaPresa'
 
 const DEZ_MINUTOS = 600_000
 
@@ -224,21 +223,6 @@ describe('the key that wakes the window', () => {
       expect(colar.defaultPrevented).toBe(true)
       expect(ouvidos).toEqual([])
       expect(estado()).toBe('ocioso')
-    } finally {
-      soltar()
-    }
-  })
-
-  it("holds the window's editors while the veil is up: an edit the host runs for a key lands nowhere", async () => {
-    render(<Janela />)
-    const prender = vi.fn()
-    const soltar = registrarEditavel({ elemento: () => screen.getByLabelText('campo'), prender, focar: () => {} })
-    try {
-      await passar(DEZ_MINUTOS)
-      expect(prender.mock.calls).toEqual([[true]])
-      act(() => void fireEvent.keyDown(document.body, { key: 'Shift', code: 'ShiftLeft' }))
-      await act(async () => {})
-      expect(prender.mock.calls).toEqual([[true], [false]])
     } finally {
       soltar()
     }

@@ -1,7 +1,6 @@
 // The idle timer of a window and the veil that covers an idle window.
 
 import { useEffect, useLayoutEffect, useRef, useState } from 'react'
-import { usarPaginaPresa } from './paginaPresa'
 
 // Only these count as use: a key release or a change of focus alone does not.
 const SINAIS_DE_USO = ['mousemove', 'keydown', 'mousedown', 'wheel'] as const
@@ -93,14 +92,12 @@ if (typeof window !== 'undefined') {
 // Hides the window's content: opaque, since names and amounts stay readable through a veil one
 // can see through. It shows in the page's top layer, where a modal dialog left open would
 // otherwise stay above any veil of the page. A click on it is itself input, which ends the idle
-// state; so is a key, which does nothing else (above). While it is up no editor of the window
-// takes an edit, as under a box: a paste or an image the host hands over for a key the page never
-// saw lands nowhere, and the caret is where it was once the veil goes. It never prints: a print
-// dialog holds no script of the page, so the veil may come up behind one, and the print is what
-// the page prints without it, in every window.
+// state; so is a key, which does nothing else (above): the focus and the caret stay where they
+// were, for the keys typed once the veil is gone. It never prints: a print dialog holds no script
+// of the page, so the veil may come up behind one, and the print is what the page prints without
+// it, in every window.
 export function CofreEscondido() {
   const veu = useRef<HTMLButtonElement>(null)
-  usarPaginaPresa()
   useLayoutEffect(() => {
     veusErguidos++
     const elemento = veu.current
