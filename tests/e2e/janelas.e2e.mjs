@@ -1388,9 +1388,9 @@ function abaAtrasSemTeclas({ protegido, quantas }) {
 // The idle veil asks for a key; the user presses it without seeing the page. Real keys from the X
 // server, each the first after the veil came up (brought up without the ten minutes): it takes the
 // veil away and does nothing else. In a document window with the caret at the end of a line,
-// BackSpace, a letter (which the input method hands over), Enter, Delete and an undo (the Ctrl that
-// wakes the window takes its Z along) change nothing on screen, in the file or its history; the
-// next key lands at the caret. In the main window, Enter and Space on the focused settings button
+// BackSpace, a letter (which the input method hands over), Enter, Delete, an undo (the Ctrl that
+// wakes the window takes its Z along) and a dead accent change nothing on screen, in the file or
+// its history; the next key lands at the caret, with no accent. In the main window, Enter and Space on the focused settings button
 // press nothing and BackSpace in the search field deletes nothing; once the veil is gone, Enter
 // presses the button.
 describe('the key that wakes an idle window does nothing else', () => {
@@ -1425,7 +1425,9 @@ describe('the key that wakes an idle window does nothing else', () => {
     xdotool('type', '--delay', 40, '1')
     await esperar(() => ler() === '# Janela de hoje\n\nVEU1\n', 'the digit saved')
     const antes = { tela: await editoresNaTela(driver), historico: historicoNoCofre(cofre, relativo) }
-    for (const tecla of ['BackSpace', 'x', 'Return', 'Delete', 'ctrl+z']) {
+    // dead_acute: the input method keeps it for the letter it accents (ç, as the cedilla input
+    // method of pt_BR makes it from an accent and c): woken by it, nothing may carry it on.
+    for (const tecla of ['BackSpace', 'x', 'Return', 'Delete', 'ctrl+z', 'dead_acute']) {
       await esconderPorOcioso(driver)
       xdotool('windowfocus', '--sync', idDaJanelaX(rotulo))
       xdotool('key', tecla)
@@ -1437,8 +1439,8 @@ describe('the key that wakes an idle window does nothing else', () => {
     assert.deepEqual(await editoresNaTela(driver), antes.tela)
     assert.equal(ler(), '# Janela de hoje\n\nVEU1\n')
     assert.deepEqual(historicoNoCofre(cofre, relativo), antes.historico)
-    xdotool('type', '--delay', 40, 'e')
-    await esperar(() => ler() === '# Janela de hoje\n\nVEU1e\n', 'the letter at the caret, saved')
+    xdotool('type', '--delay', 40, 'c')
+    await esperar(() => ler() === '# Janela de hoje\n\nVEU1c\n', 'the letter at the caret, without an accent, saved')
     fecharComoGerenciador(rotulo)
     await esperar(() => idDaJanelaX(rotulo) === undefined, 'the window to close')
   })

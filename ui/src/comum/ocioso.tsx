@@ -75,6 +75,25 @@ function aoSeguir(evento: Event) {
   if (sobOVeu()) barrar(evento)
 }
 
+// The input method takes a key before the page sees it, and may make a composition of the waking
+// one (a dead accent waiting for its letter) that the page cannot refuse. The focus leaves the
+// field for a moment: the engine gives the composition up and has the input method forget it, and
+// the field gets the focus back with its caret where it was.
+function aoComporSobOVeu() {
+  const focado = document.activeElement
+  if (!sobOVeu() || !(focado instanceof HTMLElement) || focado === document.body) return
+  const selecao = document.getSelection()
+  const cursor = selecao && selecao.rangeCount > 0 ? selecao.getRangeAt(0).cloneRange() : null
+  focado.blur()
+  setTimeout(() => {
+    focado.focus()
+    if (selecao && cursor) {
+      selecao.removeAllRanges()
+      selecao.addRange(cursor)
+    }
+  })
+}
+
 // Where the keys of that press are released elsewhere: the press ended.
 function esquecerODespertar() {
   teclasDoDespertar.clear()
@@ -84,6 +103,7 @@ if (typeof window !== 'undefined') {
   window.addEventListener('keydown', aoApertar, { capture: true })
   window.addEventListener('keyup', aoSoltar, { capture: true })
   for (const tipo of SEGUEM_A_TECLA) window.addEventListener(tipo, aoSeguir, { capture: true })
+  window.addEventListener('compositionstart', aoComporSobOVeu, { capture: true })
   window.addEventListener('blur', esquecerODespertar)
   // A press of the mouse is the user acting on a page in view.
   window.addEventListener('mousedown', esquecerODespertar, { capture: true, passive: true })
