@@ -23,7 +23,9 @@ import {
   clicarAte,
   clicarNoFimDe,
   describe,
+  esconderPorOcioso,
   esperar,
+  existe,
   idsDasJanelasX,
   iniciarApp,
   iniciarProtegido,
@@ -450,6 +452,30 @@ describe('what must not change', () => {
     await esperarOArquivo(contexto, relativo, ler(relativo), (t) => t === '# Recado\n\nAntes. Recado de outro programa\n', 'the pasted text saved')
     assert.deepEqual(anexosDe(contexto, relativo), {})
     await outro.parar()
+    await fechar(contexto)
+  })
+
+  // The idle veil asks for a key: Ctrl+V pressed to take it away pastes nothing, though the host
+  // takes the V for itself before the page sees it (the Ctrl woke the window).
+  it("Ctrl+V that takes the idle veil away stores and inserts nothing, another program's image or text", async () => {
+    const relativo = doPaciente('Olga Prado', 'Véu')
+    const original = '# Véu\n\nAntes.\n'
+    escrever(contexto, relativo, original)
+    const fonte = naAreaDeTrabalho(contexto, 'sob o veu.png', bytesDe(XADREZ))
+    const rotulo = await abrir(contexto, relativo, 'Antes.')
+    const { driver } = contexto.app
+    await clicarNoFimDe(driver, rotulo, 'Antes.')
+    for (const [modo, oferecido] of [['imagem', fonte], ['texto', ' colado sob o véu']]) {
+      const outro = await iniciarDeFora(modo, oferecido)
+      await esconderPorOcioso(driver)
+      xdotool('key', 'ctrl+v')
+      await esperar(async () => !(await existe(driver, 'Ruzud escondido', 'span')), 'the veil gone')
+      await pausa(SALVARIA_MS)
+      assert.equal(lerArquivo(contexto, relativo), original, modo)
+      assert.deepEqual(anexosDe(contexto, relativo), {}, modo)
+      assert.equal(await driver.executeScript("return document.querySelector('.ProseMirror').innerHTML"), '<h1>Véu</h1><p>Antes.</p>', modo)
+      await outro.parar()
+    }
     await fechar(contexto)
   })
 

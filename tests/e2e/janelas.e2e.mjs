@@ -25,6 +25,7 @@ import {
   describe,
   dialogosX,
   encerrarPrograma,
+  esconderPorOcioso,
   esperar,
   esquecerSessoes,
   existe,
@@ -1383,6 +1384,95 @@ function abaAtrasSemTeclas({ protegido, quantas }) {
     }
   }
 }
+
+// The idle veil asks for a key; the user presses it without seeing the page. Real keys from the X
+// server, each the first after the veil came up (brought up without the ten minutes): it takes the
+// veil away and does nothing else. In a document window with the caret at the end of a line,
+// BackSpace, a letter (which the input method hands over), Enter, Delete, an undo (the Ctrl that
+// wakes the window takes its Z along) and a dead accent change nothing on screen, in the file or
+// its history; the next key lands at the caret, with no accent. In the main window, Enter and Space on the focused settings button
+// press nothing and BackSpace in the search field deletes nothing; once the veil is gone, Enter
+// presses the button.
+describe('the key that wakes an idle window does nothing else', () => {
+  const BIA = 'Pacientes/Bia Lima (2024-05)'
+  let app
+  let raiz
+  let cofre
+  let principal // the main window's driver handle
+  before(async () => {
+    ;({ raiz, cofre } = cofreDaBia('e2e-veu-teclas-'))
+    fs.writeFileSync(path.join(cofre, BIA, 'Janela.md'), '# Janela de hoje\n\nVEU\n')
+    app = await iniciarApp({ config: { pasta_cofre: cofre } })
+    principal = await app.driver.getWindowHandle()
+  })
+  after(async () => {
+    await app?.encerrar()
+    fs.rmSync(raiz, { recursive: true, force: true })
+  })
+
+  const semVeu = () => esperar(async () => !(await existe(app.driver, 'Ruzud escondido', 'span')), 'the veil gone')
+
+  it('in a document window: each waking key changes nothing; the next key lands at the caret', async () => {
+    const { driver } = app
+    const relativo = `${BIA}/Janela.md`
+    const ler = () => fs.readFileSync(path.join(cofre, relativo), 'utf8')
+    assert.equal((await app.invocar('abrir_janela', { caminho: relativo })).ok, null)
+    await esperar(async () => (await janelasAbertas(app)) === 2, 'the document window')
+    await irPara(driver, new URLSearchParams({ doc: relativo }).toString())
+    const rotulo = rotuloPorSha256sum(relativo)
+    await clicarNoFimDe(driver, rotulo, 'VEU')
+    // A change of this session, for the undo to take back.
+    xdotool('type', '--delay', 40, '1')
+    await esperar(() => ler() === '# Janela de hoje\n\nVEU1\n', 'the digit saved')
+    const antes = { tela: await editoresNaTela(driver), historico: historicoNoCofre(cofre, relativo) }
+    // dead_acute: the input method keeps it for the letter it accents (ç, as the cedilla input
+    // method of pt_BR makes it from an accent and c): woken by it, nothing may carry it on.
+    for (const tecla of ['BackSpace', 'x', 'Return', 'Delete', 'ctrl+z', 'dead_acute']) {
+      await esconderPorOcioso(driver)
+      xdotool('windowfocus', '--sync', idDaJanelaX(rotulo))
+      xdotool('key', tecla)
+      await semVeu()
+      // Each on its own: an undo would take back what a key before it did.
+      assert.deepEqual(await editoresNaTela(driver), antes.tela, tecla)
+    }
+    await new Promise((r) => setTimeout(r, SALVARIA_MS))
+    assert.deepEqual(await editoresNaTela(driver), antes.tela)
+    assert.equal(ler(), '# Janela de hoje\n\nVEU1\n')
+    assert.deepEqual(historicoNoCofre(cofre, relativo), antes.historico)
+    xdotool('type', '--delay', 40, 'c')
+    await esperar(() => ler() === '# Janela de hoje\n\nVEU1c\n', 'the letter at the caret, without an accent, saved')
+    fecharComoGerenciador(rotulo)
+    await esperar(() => idDaJanelaX(rotulo) === undefined, 'the window to close')
+  })
+
+  it('in the main window: Enter and Space on the focused settings button press nothing, BackSpace in the search field deletes nothing; afterwards Enter presses the button', async () => {
+    const { driver } = app
+    await driver.switchTo().window(principal)
+    const configuracoes = () => existe(driver, 'Senha do cofre', 'h3')
+    const busca = await campo(driver, 'Buscar paciente ou documento')
+    await busca.sendKeys('bia')
+    const teclas = [
+      ['[aria-label="Configurações"]', 'Return'],
+      ['[aria-label="Configurações"]', 'space'],
+      ['[placeholder="Buscar paciente ou documento"]', 'BackSpace'],
+    ]
+    for (const [focado, tecla] of teclas) {
+      await driver.executeScript('document.querySelector(arguments[0]).focus()', focado)
+      await esconderPorOcioso(driver)
+      xdotool('windowfocus', '--sync', idDaJanelaX('main'))
+      xdotool('key', tecla)
+      await semVeu()
+      // Room for a press that must not come (two would cancel each other out: each one shows or hides).
+      await new Promise((r) => setTimeout(r, 500))
+      assert.equal(await configuracoes(), false, tecla)
+      assert.equal(await driver.executeScript('return document.activeElement === document.querySelector(arguments[0])', focado), true, tecla)
+    }
+    assert.equal(await busca.getAttribute('value'), 'bia')
+    await driver.executeScript(`document.querySelector('[aria-label="Configurações"]').focus()`)
+    xdotool('key', 'Return')
+    await esperar(configuracoes, 'the settings shown')
+  })
+})
 
 describe('a document whose tab is behind another takes no key', () => abaAtrasSemTeclas({ protegido: false, quantas: Infinity }))
 describe('a document whose tab is behind another takes no key, in a protected vault', () =>

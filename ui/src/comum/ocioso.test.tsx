@@ -142,3 +142,89 @@ describe('usarOcioso', () => {
     expect(estado()).toBe('ocioso')
   })
 })
+
+// What the engine sends for a key, in its order, to the element with the focus: the press, the
+// character (or edit) it brings, the release. Answers the events nobody prevented.
+function teclar(alvo: Element, key: string, code: string, inputType: string, repeat = false): string[] {
+  const eventos = [
+    new KeyboardEvent('keydown', { key, code, repeat, bubbles: true, cancelable: true }),
+    new KeyboardEvent('keypress', { key, code, repeat, bubbles: true, cancelable: true }),
+    new InputEvent('beforeinput', { inputType, bubbles: true, cancelable: true }),
+  ]
+  if (!repeat) eventos.push(new KeyboardEvent('keyup', { key, code, bubbles: true, cancelable: true }))
+  const livres: string[] = []
+  act(() => {
+    for (const evento of eventos) if (alvo.dispatchEvent(evento)) livres.push(evento.type)
+  })
+  return livres
+}
+
+describe('the key that wakes the window', () => {
+  // A press left unfinished by another case ends as when the window loses the keyboard.
+  beforeEach(() => void window.dispatchEvent(new Event('blur')))
+
+  // The field with the focus, and the page's own listeners on it and on the window (a shortcut).
+  function montar() {
+    render(<Janela />)
+    const campo = screen.getByLabelText('campo')
+    campo.focus()
+    const ouvidos: string[] = []
+    for (const tipo of ['keydown', 'keypress', 'beforeinput', 'keyup', 'paste']) {
+      campo.addEventListener(tipo, (e) => ouvidos.push(`campo ${e.type}`))
+    }
+    const atalho = (e: Event) => ouvidos.push(`janela ${e.type}`)
+    window.addEventListener('keydown', atalho)
+    return { campo, ouvidos, soltar: () => window.removeEventListener('keydown', atalho) }
+  }
+
+  it.each([
+    ['BackSpace', 'Backspace', 'Backspace', 'deleteContentBackward'],
+    ['a letter', 'x', 'KeyX', 'insertText'],
+    ['Enter', 'Enter', 'Enter', 'insertParagraph'],
+  ])('%s wakes the window and reaches nothing else; the next key acts', async (_nome, key, code, inputType) => {
+    const { campo, ouvidos, soltar } = montar()
+    try {
+      await passar(DEZ_MINUTOS)
+      expect(teclar(campo, key, code, inputType)).toEqual([])
+      expect(ouvidos).toEqual([])
+      expect(estado()).toBe('ativo')
+      expect(screen.queryByRole('button')).toBeNull()
+      expect(teclar(campo, key, code, inputType)).toEqual(['keydown', 'keypress', 'beforeinput', 'keyup'])
+      expect(ouvidos).toEqual(['campo keydown', 'janela keydown', 'campo keypress', 'campo beforeinput', 'campo keyup'])
+    } finally {
+      soltar()
+    }
+  })
+
+  it('the waking press is every key held with it: Ctrl that woke the window takes the S of Ctrl+S along; after their release the next key acts', async () => {
+    const { campo, ouvidos, soltar } = montar()
+    const apertar = (tipo: string, key: string, code: string, repeat = false) =>
+      act(() => void campo.dispatchEvent(new KeyboardEvent(tipo, { key, code, repeat, ctrlKey: true, bubbles: true, cancelable: true })))
+    try {
+      await passar(DEZ_MINUTOS)
+      apertar('keydown', 'Control', 'ControlLeft')
+      apertar('keydown', 'Control', 'ControlLeft', true)
+      expect(estado()).toBe('ativo')
+      expect(teclar(campo, 's', 'KeyS', 'insertText')).toEqual([])
+      apertar('keyup', 'Control', 'ControlLeft')
+      expect(ouvidos).toEqual([])
+      expect(teclar(campo, 's', 'KeyS', 'insertText')).toEqual(['keydown', 'keypress', 'beforeinput', 'keyup'])
+    } finally {
+      soltar()
+    }
+  })
+
+  it('a paste while the veil is up, which the host may run for a key the page never saw, lands nowhere', async () => {
+    const { campo, ouvidos, soltar } = montar()
+    try {
+      await passar(DEZ_MINUTOS)
+      const colar = new Event('paste', { bubbles: true, cancelable: true })
+      act(() => void campo.dispatchEvent(colar))
+      expect(colar.defaultPrevented).toBe(true)
+      expect(ouvidos).toEqual([])
+      expect(estado()).toBe('ocioso')
+    } finally {
+      soltar()
+    }
+  })
+})

@@ -27,17 +27,104 @@ export function usarOcioso(minutos: number): boolean {
   return ocioso
 }
 
+// The veil asks for a key, and the user presses it without seeing the page: that key wakes the
+// window and does nothing else. Behind the veil the focus stays where it was, so the key, the
+// text the input method makes of it and the events that follow it would otherwise delete or type
+// in a text, press a button or run a shortcut unseen. The guard stands at the window's capture,
+// the first place an event reaches: the listeners there, which only count use, still hear it,
+// and nothing further on does. It is installed once, before any of the page's own listeners.
+
+// Veils shown in this window now.
+let veusErguidos = 0
+// The physical keys of the press that woke the window, while they are held: a key pressed while
+// one of them is still down belongs to that press (the S of a Ctrl+S whose Ctrl woke the window).
+const teclasDoDespertar = new Set<string>()
+
+const codigo = (evento: KeyboardEvent) => evento.code || evento.key
+
+// While the veil is up, or the press that took it away still lasts. A key the host takes for itself
+// before the page sees it (the V of a paste from another program, whose Ctrl woke the window) asks
+// here, so that it does nothing either.
+export function sobOVeu(): boolean {
+  return veusErguidos > 0 || teclasDoDespertar.size > 0
+}
+
+// What a key (or a paste the host runs for one) brings after its press: taken while a veil is up
+// and while the waking press lasts. "input" is not among them: it comes after the change, and
+// "beforeinput" already refused the change.
+const SEGUEM_A_TECLA = ['keypress', 'beforeinput', 'textInput', 'paste', 'cut'] as const
+
+function barrar(evento: Event) {
+  if (evento.cancelable) evento.preventDefault()
+  evento.stopPropagation()
+}
+
+function aoApertar(evento: KeyboardEvent) {
+  if (!sobOVeu()) return
+  teclasDoDespertar.add(codigo(evento))
+  barrar(evento)
+}
+
+function aoSoltar(evento: KeyboardEvent) {
+  if (!sobOVeu()) return
+  teclasDoDespertar.delete(codigo(evento))
+  barrar(evento)
+}
+
+function aoSeguir(evento: Event) {
+  if (sobOVeu()) barrar(evento)
+}
+
+// The input method takes a key before the page sees it, and may make a composition of the waking
+// one (a dead accent waiting for its letter) that the page cannot refuse. The focus leaves the
+// field for a moment: the engine gives the composition up and has the input method forget it, and
+// the field gets the focus back with its caret where it was.
+function aoComporSobOVeu() {
+  const focado = document.activeElement
+  if (!sobOVeu() || !(focado instanceof HTMLElement) || focado === document.body) return
+  const selecao = document.getSelection()
+  const cursor = selecao && selecao.rangeCount > 0 ? selecao.getRangeAt(0).cloneRange() : null
+  focado.blur()
+  setTimeout(() => {
+    focado.focus()
+    if (selecao && cursor) {
+      selecao.removeAllRanges()
+      selecao.addRange(cursor)
+    }
+  })
+}
+
+// Where the keys of that press are released elsewhere: the press ended.
+function esquecerODespertar() {
+  teclasDoDespertar.clear()
+}
+
+if (typeof window !== 'undefined') {
+  window.addEventListener('keydown', aoApertar, { capture: true })
+  window.addEventListener('keyup', aoSoltar, { capture: true })
+  for (const tipo of SEGUEM_A_TECLA) window.addEventListener(tipo, aoSeguir, { capture: true })
+  window.addEventListener('compositionstart', aoComporSobOVeu, { capture: true })
+  window.addEventListener('blur', esquecerODespertar)
+  // A press of the mouse is the user acting on a page in view.
+  window.addEventListener('mousedown', esquecerODespertar, { capture: true, passive: true })
+}
+
 // Hides the window's content: opaque, since names and amounts stay readable through a veil one
 // can see through. It shows in the page's top layer, where a modal dialog left open would
 // otherwise stay above any veil of the page. A click on it is itself input, which ends the idle
-// state; keys still reach the element that has the focus. It never prints: a print dialog holds
-// no script of the page, so the veil may come up behind one, and the print is what the page
-// prints without it, in every window.
+// state; so is a key, which does nothing else (above): the focus and the caret stay where they
+// were, for the keys typed once the veil is gone. It never prints: a print dialog holds no script
+// of the page, so the veil may come up behind one, and the print is what the page prints without
+// it, in every window.
 export function CofreEscondido() {
   const veu = useRef<HTMLButtonElement>(null)
   useLayoutEffect(() => {
+    veusErguidos++
     const elemento = veu.current
     if (elemento && typeof elemento.showPopover === 'function') elemento.showPopover()
+    return () => {
+      veusErguidos--
+    }
   }, [])
   return (
     <button

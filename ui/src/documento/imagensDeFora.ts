@@ -4,6 +4,8 @@
 // and hands that editor the stored paths or the failure (`entregar`). The page never chooses what
 // is read: it only names the editor, and its folder, that takes them.
 
+import { sobOVeu } from '../comum/ocioso'
+
 export interface ReceptorDeImagens {
   // The element holding the editor's text, or null while there is none.
   elemento: () => HTMLElement | null
@@ -41,7 +43,10 @@ function receptorCom(no: Node | null): ReceptorDeImagens | null {
 }
 
 // A paste goes to the editor holding the focus; a drop to the one under the point where it fell.
+// None while the idle veil is up or the press that took it away lasts: the user pressed that paste
+// key without seeing the page.
 function pedir(modo: 'colar' | 'soltar', x: number, y: number): PedidoDeImagens | null {
+  if (sobOVeu()) return null
   const no = modo === 'colar' ? document.activeElement : document.elementFromPoint(x, y)
   const receptor = receptorCom(no)
   const destino = receptor?.destino() ?? null
