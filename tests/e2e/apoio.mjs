@@ -197,12 +197,19 @@ export function propriedadeX(id, nome) {
 }
 
 // The X ids of the program's windows (with `mostradas`, only those shown); none when there are none.
+// xdotool walks the whole window tree and ends at the first X error, which a window going during
+// the walk gives (a program ending, a menu closing): that search is made again a moment later,
+// when the window is gone.
 export function idsDasJanelasX({ mostradas = false } = {}) {
   const busca = ['search', ...(mostradas ? ['--onlyvisible'] : []), '--classname', '^cofre-quintara$']
-  try {
-    return execFileSync('xdotool', busca, { encoding: 'utf8' }).trim().split('\n')
-  } catch {
-    return [] // xdotool found no window
+  for (let tentativa = 1; ; tentativa++) {
+    try {
+      return execFileSync('xdotool', busca, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] }).trim().split('\n')
+    } catch (falha) {
+      if (!String(falha.stderr).includes('X Error')) return [] // no window found
+      if (tentativa === 10) throw falha
+      Atomics.wait(new Int32Array(new SharedArrayBuffer(4)), 0, 0, 50)
+    }
   }
 }
 
