@@ -44,9 +44,7 @@ void CredenciaisFalsas::apagar(const std::string& servico, const std::string& us
     entradas.erase({servico, usuario});
 }
 
-std::optional<std::filesystem::path> DialogosFalsos::escolher_pasta(std::string_view janela,
-                                                                    const std::string& titulo) {
-    janelas.emplace_back(janela);
+std::optional<std::filesystem::path> DialogosFalsos::escolher_pasta(std::string_view, const std::string& titulo) {
     titulos.push_back(titulo);
     if (respostas.empty()) return std::nullopt;
     auto resposta = respostas.front();
@@ -64,10 +62,9 @@ std::optional<std::filesystem::path> DialogosFalsos::salvar_arquivo(std::string_
     return escolher_pasta(janela, nome);
 }
 
-std::optional<std::vector<ArquivoEscolhido>> DialogosFalsos::escolher_arquivos(std::string_view janela,
+std::optional<std::vector<ArquivoEscolhido>> DialogosFalsos::escolher_arquivos(std::string_view,
                                                                                const std::string& titulo,
                                                                                const FiltroDeArquivos& filtro) {
-    janelas.emplace_back(janela);
     titulos.push_back(titulo);
     filtros.push_back(filtro);
     if (respostas_arquivos.empty()) return std::nullopt;

@@ -47,8 +47,7 @@ public:
 };
 
 // Answers folder dialogs and open-files dialogs from queues of their own (an empty answer, or
-// an empty queue, is a cancel) and records every title and the window each dialog was given, and
-// the filters of open-files dialogs.
+// an empty queue, is a cancel) and records every title, and the filters of open-files dialogs.
 class DialogosFalsos final : public Dialogos {
 public:
     std::optional<std::filesystem::path> escolher_pasta(std::string_view janela, const std::string& titulo) override;
@@ -63,7 +62,6 @@ public:
     std::vector<std::optional<std::filesystem::path>> respostas;
     std::vector<std::optional<std::vector<ArquivoEscolhido>>> respostas_arquivos;
     std::vector<std::string> titulos;
-    std::vector<std::string> janelas;
     std::vector<FiltroDeArquivos> filtros;
 };
 

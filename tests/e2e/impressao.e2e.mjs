@@ -143,6 +143,18 @@ const MARGEM_TOPO = 51
 const LARGURA_A4 = 595.3
 const ALTURA_A4 = 841.9
 
+// The document window of `caminho`, opened by the program and made the driver's window.
+async function abrirJanelaDo(app, caminho) {
+  assert.deepEqual((await app.invocar('abrir_janela', { caminho })).ok, null)
+  await esperar(async () => {
+    for (const alca of await app.driver.getAllWindowHandles()) {
+      await app.driver.switchTo().window(alca)
+      if (new URL(await app.driver.getCurrentUrl()).searchParams.get('doc') === caminho) return true
+    }
+    return false
+  }, `the window of ${caminho}`)
+}
+
 // The pixels of a binary PPM (P6) image.
 function lerPpm(arquivo) {
   const dados = fs.readFileSync(arquivo)
@@ -267,17 +279,7 @@ describe('printing to the automation PDF', () => {
     )
     return { principal, editor }
   }
-  // The document window of `caminho`, opened by the program and made the driver's window.
-  const janelaDo = async (caminho) => {
-    assert.deepEqual((await app.invocar('abrir_janela', { caminho })).ok, null)
-    await esperar(async () => {
-      for (const alca of await app.driver.getAllWindowHandles()) {
-        await app.driver.switchTo().window(alca)
-        if (new URL(await app.driver.getCurrentUrl()).searchParams.get('doc') === caminho) return true
-      }
-      return false
-    }, 'the document window')
-  }
+  const janelaDo = (caminho) => abrirJanelaDo(app, caminho)
   before(async () => {
     pasta = fs.mkdtempSync(path.join(os.tmpdir(), 'cofre-impressao-'))
     pdf = path.join(pasta, 'impressao.pdf')
@@ -672,14 +674,7 @@ describe('printing with the fonts of the machine', () => {
   it('prints each letter on A4 pages, inside the margins, with all its words in order', async () => {
     const { driver } = app
     for (const { caminho, carta, justificada } of cartas) {
-      assert.deepEqual((await app.invocar('abrir_janela', { caminho })).ok, null)
-      await esperar(async () => {
-        for (const alca of await driver.getAllWindowHandles()) {
-          await driver.switchTo().window(alca)
-          if (new URL(await driver.getCurrentUrl()).searchParams.get('doc') === caminho) return true
-        }
-        return false
-      }, `the window of ${caminho}`)
+      await abrirJanelaDo(app, caminho)
       await esperar(() => driver.executeScript("return document.querySelector('.tiptap .folha-assinatura') !== null"), 'the letter in its window')
       await (await achar(driver, 'Imprimir / PDF')).click()
       await pdfInteiro(pdf)

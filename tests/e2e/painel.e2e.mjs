@@ -286,6 +286,13 @@ describe('a platform file saved through the real save dialog', () => {
   after(async () => {
     await painel?.encerrar()
   })
+  // The save dialog over the panel window answered: `pasta` typed before the proposed name, Enter.
+  const salvarNaPasta = async (pasta) => {
+    await focarDialogo('painel')
+    xdotool('key', 'Home')
+    xdotool('type', '--delay', 40, pasta + '/')
+    xdotool('key', 'Return')
+  }
 
   it('keeps the proposed name, in the folder typed before it, with the bytes sent', async () => {
     const { app } = painel
@@ -301,10 +308,7 @@ describe('a platform file saved through the real save dialog', () => {
       PONTE,
       { nome: 'relatório: março/2025.csv', corpo: bytes.toString('base64') },
     )
-    await focarDialogo('painel')
-    xdotool('key', 'Home')
-    xdotool('type', '--delay', 40, pasta + '/')
-    xdotool('key', 'Return')
+    await salvarNaPasta(pasta)
     assert.deepEqual(await esperar(() => app.driver.executeScript('return window.salvo'), 'the answer of painel_salvar_arquivo'), { ok: true })
     assert.deepEqual(fs.readdirSync(pasta), ['relatório março 2025.csv'])
     assert.ok(fs.readFileSync(path.join(pasta, 'relatório março 2025.csv')).equals(bytes), 'the bytes sent')
@@ -321,10 +325,7 @@ describe('a platform file saved through the real save dialog', () => {
       [...bytes],
     )
     await driver.findElement({ id: 'baixar-pelo-dialogo' }).click()
-    await focarDialogo('painel')
-    xdotool('key', 'Home')
-    xdotool('type', '--delay', 40, pasta + '/')
-    xdotool('key', 'Return')
+    await salvarNaPasta(pasta)
     const destino = path.join(pasta, 'recibo de maio.bin')
     await esperar(() => fs.existsSync(destino) && fs.statSync(destino).size === bytes.length, 'the saved file')
     assert.deepEqual(fs.readdirSync(pasta), ['recibo de maio.bin'])
