@@ -2,7 +2,7 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
 import { useState } from 'react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { CofreEscondido, usarOcioso } from './ocioso'
+import { CofreEscondido, sobOVeu, usarOcioso } from './ocioso'
 
 const DEZ_MINUTOS = 600_000
 
@@ -144,14 +144,15 @@ describe('usarOcioso', () => {
 })
 
 // What the engine sends for a key, in its order, to the element with the focus: the press, the
-// character (or edit) it brings, the release. Answers the events nobody prevented.
-function teclar(alvo: Element, key: string, code: string, inputType: string, repeat = false): string[] {
+// character (or edit) it brings, the release; `ctrlKey` as a key typed with Ctrl held reports it.
+// Answers the events nobody prevented.
+function teclar(alvo: Element, key: string, code: string, inputType: string, { repeat = false, ctrlKey = false } = {}): string[] {
   const eventos = [
-    new KeyboardEvent('keydown', { key, code, repeat, bubbles: true, cancelable: true }),
-    new KeyboardEvent('keypress', { key, code, repeat, bubbles: true, cancelable: true }),
+    new KeyboardEvent('keydown', { key, code, repeat, ctrlKey, bubbles: true, cancelable: true }),
+    new KeyboardEvent('keypress', { key, code, repeat, ctrlKey, bubbles: true, cancelable: true }),
     new InputEvent('beforeinput', { inputType, bubbles: true, cancelable: true }),
   ]
-  if (!repeat) eventos.push(new KeyboardEvent('keyup', { key, code, bubbles: true, cancelable: true }))
+  if (!repeat) eventos.push(new KeyboardEvent('keyup', { key, code, ctrlKey, bubbles: true, cancelable: true }))
   const livres: string[] = []
   act(() => {
     for (const evento of eventos) if (alvo.dispatchEvent(evento)) livres.push(evento.type)
@@ -196,7 +197,7 @@ describe('the key that wakes the window', () => {
     }
   })
 
-  it('the waking press is every key held with it: Ctrl that woke the window takes the S of Ctrl+S along; after their release the next key acts', async () => {
+  it('the waking press is every key held with it: Ctrl that woke the window takes the S of Ctrl+S along, twice; after their release the next key acts', async () => {
     const { campo, ouvidos, soltar } = montar()
     const apertar = (tipo: string, key: string, code: string, repeat = false) =>
       act(() => void campo.dispatchEvent(new KeyboardEvent(tipo, { key, code, repeat, ctrlKey: true, bubbles: true, cancelable: true })))
@@ -205,7 +206,9 @@ describe('the key that wakes the window', () => {
       apertar('keydown', 'Control', 'ControlLeft')
       apertar('keydown', 'Control', 'ControlLeft', true)
       expect(estado()).toBe('ativo')
-      expect(teclar(campo, 's', 'KeyS', 'insertText')).toEqual([])
+      expect(teclar(campo, 's', 'KeyS', 'insertText', { ctrlKey: true })).toEqual([])
+      // Released once, pressed again while Ctrl is still held: still the same press.
+      expect(teclar(campo, 's', 'KeyS', 'insertText', { ctrlKey: true })).toEqual([])
       apertar('keyup', 'Control', 'ControlLeft')
       expect(ouvidos).toEqual([])
       expect(teclar(campo, 's', 'KeyS', 'insertText')).toEqual(['keydown', 'keypress', 'beforeinput', 'keyup'])
@@ -226,5 +229,124 @@ describe('the key that wakes the window', () => {
     } finally {
       soltar()
     }
+  })
+})
+
+// Key events as the engine names them: `code` the physical key, "Unidentified" for a key the input
+// method took before the page saw it (a dead accent: keyCode 229, no modifier reported).
+const tecla = (tipo: 'keydown' | 'keyup', key: string, code: string, modificadores: { shiftKey?: boolean; ctrlKey?: boolean } = {}) =>
+  new KeyboardEvent(tipo, { key, code, ...modificadores, bubbles: true, cancelable: true })
+const MORTA = tecla('keydown', 'Unidentified', 'Unidentified')
+
+describe('the press that woke the window ends, whatever the engine names its keys', () => {
+  beforeEach(() => void window.dispatchEvent(new Event('blur')))
+
+  function montar() {
+    render(<Janela />)
+    const campo = screen.getByLabelText('campo')
+    campo.focus()
+    const ouvidos: string[] = []
+    for (const tipo of ['keydown', 'keyup']) campo.addEventListener(tipo, (e) => ouvidos.push(`${e.type} ${(e as KeyboardEvent).code}`))
+    // Each in its own turn, as the engine hands them over: the veil is gone after the first.
+    const enviar = (...eventos: Event[]) => eventos.forEach((e) => act(() => void campo.dispatchEvent(e)))
+    return { campo, ouvidos, enviar }
+  }
+
+  it.each([
+    ['´ of a Brazilian keyboard: pressed unnamed, released as its key', [MORTA], [tecla('keyup', 'Dead', 'BracketLeft')]],
+    [
+      '` (Shift and ´): the unnamed press reports no Shift; released as its keys',
+      [tecla('keydown', 'Shift', 'ShiftLeft', { shiftKey: true }), MORTA],
+      [tecla('keyup', 'Shift', 'ShiftLeft', { shiftKey: true }), tecla('keyup', 'Dead', 'BracketLeft')],
+    ],
+    ['a key released under another code', [tecla('keydown', 'x', 'KeyX')], [tecla('keyup', 'x', 'KeyZ')]],
+    ['a key released with no code', [tecla('keydown', 'x', 'KeyX')], [tecla('keyup', 'x', '')]],
+  ])('%s: the press and its release reach nothing; the next key acts', async (_nome, apertos, solturas) => {
+    const { campo, ouvidos, enviar } = montar()
+    await passar(DEZ_MINUTOS)
+    enviar(...apertos)
+    expect(estado()).toBe('ativo')
+    // Still held: a letter typed with it belongs to it.
+    expect(teclar(campo, 'c', 'KeyC', 'insertText')).toEqual([])
+    enviar(...solturas)
+    expect(ouvidos).toEqual([])
+    // Ended at the release, not at the next key: a paste from another program lands again.
+    expect(sobOVeu()).toBe(false)
+    expect(teclar(campo, 'c', 'KeyC', 'insertText')).toEqual(['keydown', 'keypress', 'beforeinput', 'keyup'])
+  })
+
+  it.each([
+    ['its key pressed anew', [tecla('keydown', 'x', 'KeyX')], 'x', 'KeyX', {}],
+    ['Ctrl, which the next key reports up', [tecla('keydown', 'Control', 'ControlLeft', { ctrlKey: true })], 'a', 'KeyA', {}],
+    [
+      'a letter, once a key typed with it was released',
+      [tecla('keydown', 'x', 'KeyX'), tecla('keydown', 'c', 'KeyC'), tecla('keyup', 'c', 'KeyC')],
+      'a',
+      'KeyA',
+      {},
+    ],
+  ])('a release lost: the press ends as the user plainly types again (%s), and that key acts', async (_nome, antes, key, code, modificadores) => {
+    const { campo, enviar } = montar()
+    await passar(DEZ_MINUTOS)
+    enviar(...antes)
+    expect(teclar(campo, key, code, 'insertText', modificadores)).toEqual(['keydown', 'keypress', 'beforeinput', 'keyup'])
+  })
+})
+
+describe('a dead accent that wakes the window', () => {
+  beforeEach(() => void window.dispatchEvent(new Event('blur')))
+
+  // A field that confirms its text on leaving and selects it on focus, as the rename field does.
+  function CampoQueConfirma({ aoSair, aoFocar, aoMudar }: { aoSair: () => void; aoFocar: () => void; aoMudar: () => void }) {
+    const ocioso = usarOcioso(10)
+    const [texto, setTexto] = useState('Parcial')
+    return (
+      <div>
+        <input
+          aria-label="nome"
+          value={texto}
+          onChange={(e) => {
+            aoMudar()
+            setTexto(e.target.value)
+          }}
+          onBlur={aoSair}
+          onFocus={(e) => {
+            aoFocar()
+            e.target.select()
+          }}
+        />
+        {ocioso && <CofreEscondido />}
+      </div>
+    )
+  }
+
+  it('has its composition dropped with no handler of the page run; the field keeps its text, caret and focus', async () => {
+    const aoSair = vi.fn()
+    const aoFocar = vi.fn()
+    const aoMudar = vi.fn()
+    render(<CampoQueConfirma aoSair={aoSair} aoFocar={aoFocar} aoMudar={aoMudar} />)
+    const nome = screen.getByLabelText('nome') as HTMLInputElement
+    nome.focus()
+    nome.setSelectionRange(7, 7)
+    aoFocar.mockClear()
+    const ouvidos: string[] = []
+    for (const tipo of ['compositionstart', 'compositionupdate', 'compositionend', 'focus', 'blur', 'focusin', 'focusout', 'change']) {
+      nome.addEventListener(tipo, (e) => ouvidos.push(e.type))
+    }
+    await passar(DEZ_MINUTOS)
+    const enviar = (evento: Event) => act(() => void nome.dispatchEvent(evento))
+    enviar(MORTA)
+    enviar(new CompositionEvent('compositionstart', { bubbles: true }))
+    enviar(new CompositionEvent('compositionupdate', { data: '´', bubbles: true }))
+    await passar(0)
+    enviar(new CompositionEvent('compositionend', { data: '´', bubbles: true }))
+    enviar(tecla('keyup', 'Dead', 'BracketLeft'))
+    expect(ouvidos).toEqual([])
+    expect([aoSair, aoFocar, aoMudar].map((f) => f.mock.calls.length)).toEqual([0, 0, 0])
+    expect(document.activeElement).toBe(nome)
+    expect([nome.value, nome.selectionStart, nome.selectionEnd]).toEqual(['Parcial', 7, 7])
+    // Once it is over, leaving the field is the page's again.
+    act(() => nome.blur())
+    expect(aoSair).toHaveBeenCalledTimes(1)
   })
 })
