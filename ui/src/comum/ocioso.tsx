@@ -131,16 +131,15 @@ function aoSeguir(evento: Event) {
 // that selects its text on focus). The discard lasts until the field has the focus back and the
 // engine has ended the composition, or until a key or a press of the mouse, should it end none.
 let partesDoDescarte = 0
+// What the engine sends meanwhile: a text field left with a changed text reports it ("change").
 const DURANTE_O_DESCARTE = [
   'compositionupdate',
   'compositionend',
-  'input',
   'blur',
   'focus',
   'focusout',
   'focusin',
   'change',
-  'select',
   'selectionchange',
 ] as const
 
@@ -149,16 +148,14 @@ function aoComporSobOVeu(evento: Event) {
   if (!sobOVeu() || !(focado instanceof HTMLElement) || focado === document.body) return
   barrar(evento)
   partesDoDescarte = 2
-  const texto = focado instanceof HTMLInputElement || focado instanceof HTMLTextAreaElement ? focado : null
-  const noTexto = texto ? ([texto.selectionStart, texto.selectionEnd, texto.selectionDirection] as const) : null
+  // A text field keeps its own caret and gets it back with the focus; the page's selection only
+  // names the place of the field, and put back it would move that caret to the field's start.
+  const campoDeTexto = focado instanceof HTMLInputElement || focado instanceof HTMLTextAreaElement
   const selecao = document.getSelection()
-  const cursor = !texto && selecao && selecao.rangeCount > 0 ? selecao.getRangeAt(0).cloneRange() : null
+  const cursor = !campoDeTexto && selecao && selecao.rangeCount > 0 ? selecao.getRangeAt(0).cloneRange() : null
   focado.blur()
   setTimeout(() => {
     focado.focus({ preventScroll: true })
-    if (texto && noTexto && noTexto[0] !== null && noTexto[1] !== null) {
-      texto.setSelectionRange(noTexto[0], noTexto[1], noTexto[2] ?? undefined)
-    }
     if (selecao && cursor) {
       selecao.removeAllRanges()
       selecao.addRange(cursor)
