@@ -160,6 +160,14 @@ function teclar(alvo: Element, key: string, code: string, inputType: string, { r
   return livres
 }
 
+// Key events as the engine names them: `code` the physical key, "Unidentified" for a key the input
+// method took before the page saw it (a dead accent: keyCode 229, no modifier reported).
+const tecla = (tipo: 'keydown' | 'keyup', key: string, code: string, modificadores: { shiftKey?: boolean; ctrlKey?: boolean } = {}) =>
+  new KeyboardEvent(tipo, { key, code, ...modificadores, bubbles: true, cancelable: true })
+const morta = () => tecla('keydown', 'Unidentified', 'Unidentified')
+// Each in its own turn, as the engine hands them over: the veil is gone after the first.
+const enviar = (alvo: Element, ...eventos: Event[]) => eventos.forEach((e) => act(() => void alvo.dispatchEvent(e)))
+
 describe('the key that wakes the window', () => {
   // A press left unfinished by another case ends as when the window loses the keyboard.
   beforeEach(() => void window.dispatchEvent(new Event('blur')))
@@ -217,6 +225,54 @@ describe('the key that wakes the window', () => {
     }
   })
 
+  it.each([
+    ['´ of a Brazilian keyboard: pressed unnamed, released as its key', [morta()], [tecla('keyup', 'Dead', 'BracketLeft')]],
+    ['´ held: its repeats come unnamed too, not marked as repeats', [morta(), morta(), morta()], [tecla('keyup', 'Dead', 'BracketLeft')]],
+    [
+      '` (Shift and ´): the unnamed press reports no Shift; released as its keys',
+      [tecla('keydown', 'Shift', 'ShiftLeft', { shiftKey: true }), morta()],
+      [tecla('keyup', 'Shift', 'ShiftLeft', { shiftKey: true }), tecla('keyup', 'Dead', 'BracketLeft')],
+    ],
+    ['a key released under another code', [tecla('keydown', 'x', 'KeyX')], [tecla('keyup', 'x', 'KeyZ')]],
+    ['a key released with no code', [tecla('keydown', 'x', 'KeyX')], [tecla('keyup', 'x', '')]],
+  ])('the press ends at its release, whatever the engine names its keys: %s', async (_nome, apertos, solturas) => {
+    const { campo, ouvidos, soltar } = montar()
+    try {
+      await passar(DEZ_MINUTOS)
+      enviar(campo, ...apertos)
+      expect(estado()).toBe('ativo')
+      // Still held: a letter typed with it belongs to it.
+      expect(teclar(campo, 'c', 'KeyC', 'insertText')).toEqual([])
+      enviar(campo, ...solturas)
+      expect(ouvidos).toEqual([])
+      // Ended at the release, not at the next key: a paste from another program lands again.
+      expect(sobOVeu()).toBe(false)
+      expect(teclar(campo, 'c', 'KeyC', 'insertText')).toEqual(['keydown', 'keypress', 'beforeinput', 'keyup'])
+    } finally {
+      soltar()
+    }
+  })
+
+  it.each([
+    ['its key pressed anew', [tecla('keydown', 'x', 'KeyX')], 'x', 'KeyX'],
+    ['Ctrl, which the next key reports up', [tecla('keydown', 'Control', 'ControlLeft', { ctrlKey: true })], 'a', 'KeyA'],
+    [
+      'a letter, once a key typed with it was released',
+      [tecla('keydown', 'x', 'KeyX'), tecla('keydown', 'c', 'KeyC'), tecla('keyup', 'c', 'KeyC')],
+      'a',
+      'KeyA',
+    ],
+  ])('a release lost: the press ends as the user plainly types again (%s), and that key acts', async (_nome, antes, key, code) => {
+    const { campo, soltar } = montar()
+    try {
+      await passar(DEZ_MINUTOS)
+      enviar(campo, ...antes)
+      expect(teclar(campo, key, code, 'insertText')).toEqual(['keydown', 'keypress', 'beforeinput', 'keyup'])
+    } finally {
+      soltar()
+    }
+  })
+
   it('a paste while the veil is up, which the host may run for a key the page never saw, lands nowhere', async () => {
     const { campo, ouvidos, soltar } = montar()
     try {
@@ -229,67 +285,6 @@ describe('the key that wakes the window', () => {
     } finally {
       soltar()
     }
-  })
-})
-
-// Key events as the engine names them: `code` the physical key, "Unidentified" for a key the input
-// method took before the page saw it (a dead accent: keyCode 229, no modifier reported).
-const tecla = (tipo: 'keydown' | 'keyup', key: string, code: string, modificadores: { shiftKey?: boolean; ctrlKey?: boolean } = {}) =>
-  new KeyboardEvent(tipo, { key, code, ...modificadores, bubbles: true, cancelable: true })
-const MORTA = tecla('keydown', 'Unidentified', 'Unidentified')
-
-describe('the press that woke the window ends, whatever the engine names its keys', () => {
-  beforeEach(() => void window.dispatchEvent(new Event('blur')))
-
-  function montar() {
-    render(<Janela />)
-    const campo = screen.getByLabelText('campo')
-    campo.focus()
-    const ouvidos: string[] = []
-    for (const tipo of ['keydown', 'keyup']) campo.addEventListener(tipo, (e) => ouvidos.push(`${e.type} ${(e as KeyboardEvent).code}`))
-    // Each in its own turn, as the engine hands them over: the veil is gone after the first.
-    const enviar = (...eventos: Event[]) => eventos.forEach((e) => act(() => void campo.dispatchEvent(e)))
-    return { campo, ouvidos, enviar }
-  }
-
-  it.each([
-    ['´ of a Brazilian keyboard: pressed unnamed, released as its key', [MORTA], [tecla('keyup', 'Dead', 'BracketLeft')]],
-    [
-      '` (Shift and ´): the unnamed press reports no Shift; released as its keys',
-      [tecla('keydown', 'Shift', 'ShiftLeft', { shiftKey: true }), MORTA],
-      [tecla('keyup', 'Shift', 'ShiftLeft', { shiftKey: true }), tecla('keyup', 'Dead', 'BracketLeft')],
-    ],
-    ['a key released under another code', [tecla('keydown', 'x', 'KeyX')], [tecla('keyup', 'x', 'KeyZ')]],
-    ['a key released with no code', [tecla('keydown', 'x', 'KeyX')], [tecla('keyup', 'x', '')]],
-  ])('%s: the press and its release reach nothing; the next key acts', async (_nome, apertos, solturas) => {
-    const { campo, ouvidos, enviar } = montar()
-    await passar(DEZ_MINUTOS)
-    enviar(...apertos)
-    expect(estado()).toBe('ativo')
-    // Still held: a letter typed with it belongs to it.
-    expect(teclar(campo, 'c', 'KeyC', 'insertText')).toEqual([])
-    enviar(...solturas)
-    expect(ouvidos).toEqual([])
-    // Ended at the release, not at the next key: a paste from another program lands again.
-    expect(sobOVeu()).toBe(false)
-    expect(teclar(campo, 'c', 'KeyC', 'insertText')).toEqual(['keydown', 'keypress', 'beforeinput', 'keyup'])
-  })
-
-  it.each([
-    ['its key pressed anew', [tecla('keydown', 'x', 'KeyX')], 'x', 'KeyX', {}],
-    ['Ctrl, which the next key reports up', [tecla('keydown', 'Control', 'ControlLeft', { ctrlKey: true })], 'a', 'KeyA', {}],
-    [
-      'a letter, once a key typed with it was released',
-      [tecla('keydown', 'x', 'KeyX'), tecla('keydown', 'c', 'KeyC'), tecla('keyup', 'c', 'KeyC')],
-      'a',
-      'KeyA',
-      {},
-    ],
-  ])('a release lost: the press ends as the user plainly types again (%s), and that key acts', async (_nome, antes, key, code, modificadores) => {
-    const { campo, enviar } = montar()
-    await passar(DEZ_MINUTOS)
-    enviar(...antes)
-    expect(teclar(campo, key, code, 'insertText', modificadores)).toEqual(['keydown', 'keypress', 'beforeinput', 'keyup'])
   })
 })
 
@@ -334,13 +329,10 @@ describe('a dead accent that wakes the window', () => {
       nome.addEventListener(tipo, (e) => ouvidos.push(e.type))
     }
     await passar(DEZ_MINUTOS)
-    const enviar = (evento: Event) => act(() => void nome.dispatchEvent(evento))
-    enviar(MORTA)
-    enviar(new CompositionEvent('compositionstart', { bubbles: true }))
-    enviar(new CompositionEvent('compositionupdate', { data: '´', bubbles: true }))
+    enviar(nome, morta(), new CompositionEvent('compositionstart', { bubbles: true }), new CompositionEvent('compositionupdate', { data: '´', bubbles: true }))
+    // The field gets the focus back; then the engine ends the composition it gave up.
     await passar(0)
-    enviar(new CompositionEvent('compositionend', { data: '´', bubbles: true }))
-    enviar(tecla('keyup', 'Dead', 'BracketLeft'))
+    enviar(nome, new CompositionEvent('compositionend', { data: '´', bubbles: true }), tecla('keyup', 'Dead', 'BracketLeft'))
     expect(ouvidos).toEqual([])
     expect([aoSair, aoFocar, aoMudar].map((f) => f.mock.calls.length)).toEqual([0, 0, 0])
     expect(document.activeElement).toBe(nome)

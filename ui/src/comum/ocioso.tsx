@@ -105,7 +105,9 @@ function aoApertar(evento: KeyboardEvent) {
     esquecerODespertar()
     return
   }
-  if (!evento.repeat) teclasDoDespertar.push(nomeDa(evento))
+  // A key the input method takes repeats unnamed, not marked as a repeat: one unnamed key is held.
+  const nome = nomeDa(evento)
+  if (!evento.repeat && !(nome === SEM_NOME && teclasDoDespertar.includes(SEM_NOME))) teclasDoDespertar.push(nome)
   barrar(evento)
 }
 
@@ -165,8 +167,7 @@ function aoComporSobOVeu(evento: Event) {
 }
 
 function duranteODescarte(evento: Event) {
-  // The window's own focus and blur are the desktop's, not the discard's.
-  if (partesDoDescarte === 0 || evento.target === window) return
+  if (partesDoDescarte === 0) return
   barrar(evento)
   if (evento.type === 'compositionend') partesDoDescarte = Math.max(0, partesDoDescarte - 1)
 }
