@@ -2,6 +2,7 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
 import { useState } from 'react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { EntradaHora } from '../painel/kit/EntradaHora'
 import { CofreEscondido, sobOVeu, usarOcioso } from './ocioso'
 
 const DEZ_MINUTOS = 600_000
@@ -291,54 +292,81 @@ describe('the key that wakes the window', () => {
 describe('a dead accent that wakes the window', () => {
   beforeEach(() => void window.dispatchEvent(new Event('blur')))
 
+  // The handlers of the page the field runs, by name.
+  type Ouvir = (handler: string) => void
+
   // A field that confirms its text on leaving and selects it on focus, as the rename field does.
-  function CampoQueConfirma({ aoSair, aoFocar, aoMudar }: { aoSair: () => void; aoFocar: () => void; aoMudar: () => void }) {
-    const ocioso = usarOcioso(10)
+  function CampoQueConfirma({ ouvir }: { ouvir: Ouvir }) {
     const [texto, setTexto] = useState('Parcial')
     return (
-      <div>
-        <input
-          aria-label="nome"
-          value={texto}
-          onChange={(e) => {
-            aoMudar()
-            setTexto(e.target.value)
-          }}
-          onBlur={aoSair}
-          onFocus={(e) => {
-            aoFocar()
-            e.target.select()
-          }}
-        />
-        {ocioso && <CofreEscondido />}
-      </div>
+      <input
+        aria-label="campo"
+        value={texto}
+        onChange={(e) => {
+          ouvir('onChange')
+          setTexto(e.target.value)
+        }}
+        onBlur={() => ouvir('onBlur')}
+        onFocus={(e) => {
+          ouvir('onFocus')
+          e.target.select()
+        }}
+      />
     )
   }
 
-  it('has its composition dropped with no handler of the page run; the field keeps its text, caret and focus', async () => {
-    const aoSair = vi.fn()
-    const aoFocar = vi.fn()
-    const aoMudar = vi.fn()
-    render(<CampoQueConfirma aoSair={aoSair} aoFocar={aoFocar} aoMudar={aoMudar} />)
-    const nome = screen.getByLabelText('nome') as HTMLInputElement
-    nome.focus()
-    nome.setSelectionRange(7, 7)
-    aoFocar.mockClear()
+  // The panel's time field with a half-typed hour, which it completes on leaving.
+  function HoraPelaMetade({ ouvir }: { ouvir: Ouvir }) {
+    const [hora, setHora] = useState('')
+    return (
+      <EntradaHora
+        aria-label="campo"
+        valor={hora}
+        aoMudar={(v) => {
+          ouvir(`aoMudar ${v}`)
+          setHora(v)
+        }}
+        onBlur={() => ouvir('onBlur')}
+        onFocus={() => ouvir('onFocus')}
+      />
+    )
+  }
+
+  it.each([
+    ['a field that confirms on leaving and selects its text on focus', CampoQueConfirma, null, 'Parcial', 'Parcial'],
+    ['the panel\'s time field, which completes a half-typed hour on leaving', HoraPelaMetade, '9', '9', '09:00'],
+  ])('at %s: its composition is dropped with no handler of the page run; the field keeps its text, caret and focus', async (_nome, Campo, digitado, mantido, aoSair) => {
     const ouvidos: string[] = []
+    const ouvir = (handler: string) => void ouvidos.push(handler)
+    function Janela() {
+      const ocioso = usarOcioso(10)
+      return (
+        <div>
+          <Campo ouvir={ouvir} />
+          {ocioso && <CofreEscondido />}
+        </div>
+      )
+    }
+    render(<Janela />)
+    const campo = screen.getByLabelText('campo') as HTMLInputElement
+    campo.focus()
+    if (digitado !== null) fireEvent.change(campo, { target: { value: digitado } })
+    campo.setSelectionRange(mantido.length, mantido.length)
+    ouvidos.length = 0
     for (const tipo of ['compositionstart', 'compositionupdate', 'compositionend', 'focus', 'blur', 'focusin', 'focusout', 'change']) {
-      nome.addEventListener(tipo, (e) => ouvidos.push(e.type))
+      campo.addEventListener(tipo, (e) => ouvir(e.type))
     }
     await passar(DEZ_MINUTOS)
-    enviar(nome, morta(), new CompositionEvent('compositionstart', { bubbles: true }), new CompositionEvent('compositionupdate', { data: '´', bubbles: true }))
+    enviar(campo, morta(), new CompositionEvent('compositionstart', { bubbles: true }), new CompositionEvent('compositionupdate', { data: '´', bubbles: true }))
     // The field gets the focus back; then the engine ends the composition it gave up.
     await passar(0)
-    enviar(nome, new CompositionEvent('compositionend', { data: '´', bubbles: true }), tecla('keyup', 'Dead', 'BracketLeft'))
+    enviar(campo, new CompositionEvent('compositionend', { data: '´', bubbles: true }), tecla('keyup', 'Dead', 'BracketLeft'))
     expect(ouvidos).toEqual([])
-    expect([aoSair, aoFocar, aoMudar].map((f) => f.mock.calls.length)).toEqual([0, 0, 0])
-    expect(document.activeElement).toBe(nome)
-    expect([nome.value, nome.selectionStart, nome.selectionEnd]).toEqual(['Parcial', 7, 7])
+    expect(document.activeElement).toBe(campo)
+    expect([campo.value, campo.selectionStart, campo.selectionEnd]).toEqual([mantido, mantido.length, mantido.length])
     // Once it is over, leaving the field is the page's again.
-    act(() => nome.blur())
-    expect(aoSair).toHaveBeenCalledTimes(1)
+    act(() => campo.blur())
+    expect(ouvidos).toContain('onBlur')
+    expect(campo.value).toBe(aoSair)
   })
 })
