@@ -24,8 +24,8 @@ bool separador(GList* item) {
 
 gboolean ao_abrir_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer) {
     tirar_itens_de_navegar(menu);
-    // Nothing left to offer: no menu at all, rather than an empty one.
-    return webkit_context_menu_get_n_items(menu) == 0 ? TRUE : FALSE;
+    // Shown with what is left; the web view shows no menu left empty.
+    return FALSE;
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace quintara {
 // their going leaves at either end or side by side.
 void tirar_itens_de_navegar(WebKitContextMenu* menu);
 
-// Every menu `vista` opens goes through tirar_itens_de_navegar; a menu left empty is not shown.
+// Every menu `vista` opens goes through tirar_itens_de_navegar; one left empty is not shown.
 // Main thread only; for the life of the view.
 void limpar_menu_da_vista(WebKitWebView* vista);
 
