@@ -32,6 +32,35 @@ describe('DialogoFiltrosProfissional', () => {
     expect(corpos).toMatchObject([{ convenios_aceitos: enviados }])
   })
 
+  // The three switches start alike: each one turned writes the opposite of the other two, so a switch
+  // that also wrote another's key shows in the body it sends.
+  const FILTROS = {
+    aceita_novos_pacientes: true,
+    atende_menores: true,
+    limite_novos_mes: 6,
+    idade_minima: 5,
+    idade_maxima: 17,
+    atende_particular: true,
+    convenios_aceitos: ['cv1'],
+  }
+  it.each([
+    ['Recebe pacientes novos', 'aceita_novos_pacientes'],
+    ['Atende menores de 18 anos', 'atende_menores'],
+    ['Atende particular', 'atende_particular'],
+  ])('"%s" turned off saves every filter as it was, with only %s changed', async (rotulo, chave) => {
+    const [aoSalvar, aoFechar] = [vi.fn(async () => {}), vi.fn()]
+    const profissional = profissionalDeTeste('p1', 'Ana Lima', FILTROS)
+    render(<DialogoFiltrosProfissional profissional={profissional} convenios={[{ id: 'cv1', nome: 'Unimed' }]} aoFechar={aoFechar} aoSalvar={aoSalvar} />)
+    fireEvent.click(screen.getByRole('switch', { name: rotulo }))
+    fireEvent.click(screen.getByText('Salvar'))
+    await esperarRespostas()
+
+    const esperado = { ...FILTROS, [chave]: false }
+    expect(corpos).toEqual([esperado])
+    expect(aoSalvar.mock.calls).toEqual([['p1', esperado]])
+    expect(aoFechar).toHaveBeenCalledTimes(1)
+  })
+
   it.each([
     ['while it is open: the screen follows and the dialog closes', false, [1, 1]],
     ['after it was closed: the screen follows and nothing else is closed', true, [1, 0]],

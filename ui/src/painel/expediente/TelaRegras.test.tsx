@@ -6,6 +6,8 @@ import { TelaRegras } from './TelaRegras'
 
 afterEach(cleanup)
 
+// The three switches start alike: each one turned writes the opposite of the other two, so a switch
+// that also wrote another's key shows in the body it sends.
 const REGRAS = {
   politica_remarcacao: 'so_profissional',
   remarcacao_antecedencia_h: null,
@@ -13,12 +15,41 @@ const REGRAS = {
   modo_link_online: 'profissional_envia',
   link_online_fixo: null,
   aceita_novos_pacientes: true,
-  atende_menores: false,
-  mostrar_registro_conselho: false,
+  atende_menores: true,
+  mostrar_registro_conselho: true,
   valor_padrao_sessao: 180,
 }
 
+// The switch whose label reads `rotulo`, named through aria-labelledby as the kit does (cheaper than
+// the library's role query, like `rotulado`).
+const interruptor = (rotulo: string) => {
+  const nomes = [...document.querySelectorAll('p[id]')].filter((p) => p.textContent === rotulo)
+  const alvo = nomes.length === 1 ? document.querySelector<HTMLElement>(`[role="switch"][aria-labelledby="${nomes[0].id}"]`) : null
+  if (!alvo) throw new Error(`${nomes.length} switches "${rotulo}"`)
+  return alvo
+}
+
 describe('TelaRegras', () => {
+  it.each([
+    ['Aceitar novos pacientes pelo WhatsApp', 'aceita_novos_pacientes', 'CRP'],
+    ['Atende menores de idade', 'atende_menores', 'CRP'],
+    ['Mostrar CRP aos pacientes', 'mostrar_registro_conselho', 'CRP'],
+    // A professional with no council: the label says what is shown in its place.
+    ['Mostrar registro no conselho aos pacientes', 'mostrar_registro_conselho', null],
+  ])('"%s" turned off sends the whole rules with only %s changed', async (rotulo, chave, conselho) => {
+    const tela = await montarTela(<TelaRegras />, {
+      'GET /profissionais': [{ id: 'p1', nome_exibicao: 'Dra. Helena', nivel: 3, duracao_padrao_min: 50, conselho }],
+      'GET /profissionais/p1/regras': REGRAS,
+      'PUT /profissionais/p1/regras': {},
+    })
+    fireEvent.click(interruptor(rotulo))
+    fireEvent.click([...document.querySelectorAll('button')].find((b) => b.textContent === 'Salvar regras')!)
+    await esperarPlataforma()
+
+    expect(tela.escritas()).toEqual([{ metodo: 'PUT', caminho: '/profissionais/p1/regras', corpo: { ...REGRAS, [chave]: false } }])
+    expect(document.body.textContent).toContain('Regras salvas.')
+  })
+
   // A number typed in another form than whole digits is never sent as the digits left once the
   // rest is dropped ("1,5" as 15): the field keeps it, marks itself and the form sends nothing.
   const digitos = '9'.repeat(400)
