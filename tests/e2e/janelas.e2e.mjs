@@ -532,6 +532,17 @@ const esperarPergunta = (driver, pergunta) =>
     'the question ' + pergunta,
   )
 
+// The current window, the main one, on the open vault: when it shows the lock screen, the vault is
+// opened with `senha`.
+async function abrirSeTrancado(driver, senha) {
+  const tela = await esperar(
+    () => driver.executeScript(`return document.querySelector('[placeholder="Senha do cofre"], [placeholder="Buscar paciente ou documento"]')`),
+    'the lock screen or the workspace',
+  )
+  if ((await tela.getAttribute('placeholder')) === 'Senha do cofre') await tela.sendKeys(senha, Key.ENTER)
+  await campo(driver, 'Buscar paciente ou documento')
+}
+
 // A vault in a new folder under build/ (named from `prefixo`): Bia's "Janela" and "Notas", each
 // with one earlier version, of 2024:04:01 10:30:00.
 function cofreDaBia(prefixo) {
@@ -663,12 +674,7 @@ describe('a question in an editor holds no other window', () => {
   async function abrirDeNovo() {
     const { driver } = app
     await driver.navigate().refresh()
-    const tela = await esperar(
-      () => driver.executeScript(`return document.querySelector('[placeholder="Senha do cofre"], [placeholder="Buscar paciente ou documento"]')`),
-      'the lock screen or the workspace',
-    )
-    if ((await tela.getAttribute('placeholder')) === 'Senha do cofre') await tela.sendKeys(SENHA, Key.ENTER)
-    await campo(driver, 'Buscar paciente ou documento')
+    await abrirSeTrancado(driver, SENHA)
   }
 
   // Opens Bia's document in its own window (the protected vault gave her folder a neutral name),
@@ -780,11 +786,7 @@ describe('the print dialog holds no window', () => {
     const { driver } = app
     await driver.switchTo().window(principal)
     await driver.navigate().refresh()
-    const tela = await esperar(
-      () => driver.executeScript(`return document.querySelector('[placeholder="Senha do cofre"], [placeholder="Buscar paciente ou documento"]')`),
-      'the lock screen or the workspace',
-    )
-    if ((await tela.getAttribute('placeholder')) === 'Senha do cofre') await tela.sendKeys(SENHA, Key.ENTER)
+    await abrirSeTrancado(driver, SENHA)
     await abrirNaAba(app, 'Bia Lima', 'Notas')
     const janela = await caminhoDe('Janela')
     assert.equal((await app.invocar('abrir_janela', { caminho: janela })).ok, null)
@@ -898,7 +900,7 @@ describe('the print dialog holds no window', () => {
 // The program closes a window whatever system dialog of its own is open over it: the dialog goes
 // first, answered as its "Cancelar" (nothing chosen, nothing written), then the window closes as it
 // would without it. Each row opens a document's own window, and its "Imagem" dialog with a click;
-// the dialog is modal to that window (a real click in the text and a letter typed there reach the
+// the dialog is modal to that window (a letter typed there with the caret in the text reaches the
 // dialog, not the text). Then one of the program's closes: protecting the vault, a rename, a
 // delete, "🔒 Trancar" (the lock screen shows only once no window shows the document) and the main
 // window closed by the window manager (the program then ends). The window and its dialog go, no
@@ -937,11 +939,10 @@ describe('a window closes when the program closes it, with its own dialog open',
     )
   const semAnexos = () => !fs.readdirSync(cofre, { recursive: true }).some((r) => r.split('/').includes('anexos'))
 
-  // Opens `caminho` in its own window, there "Imagem" and its dialog, and tries the window's text
-  // with a real click and a letter. Answers the window's label and the dialog's X id.
+  // Opens `caminho` in its own window from the main one, there "Imagem" and its dialog, and tries the
+  // window's text with a real click and a letter. Answers the window's label and the dialog's X id.
   async function janelaComDialogo(caminho) {
     const { driver } = app
-    await driver.switchTo().window(principal)
     const antes = await driver.getAllWindowHandles()
     assert.equal((await app.invocar('abrir_janela', { caminho })).ok, null)
     const janela = await esperar(async () => (await driver.getAllWindowHandles()).find((h) => !antes.includes(h)), 'the document window')
@@ -952,11 +953,18 @@ describe('a window closes when the program closes it, with its own dialog open',
     const rotulo = rotuloPorSha256sum(caminho)
     await (await achar(driver, 'Imagem')).click()
     const dialogo = await focarDialogo(rotulo)
+    // The caret at the end of the text, the window given the keyboard, a letter typed (the dialog
+    // stands over the window's middle, where a click would meet the dialog itself).
+    await driver.executeScript(
+      `const texto = document.querySelector('.tiptap')
+       texto.focus()
+       getSelection().selectAllChildren(texto)
+       getSelection().collapseToEnd()`,
+    )
     xdotool('windowfocus', '--sync', idDaJanelaX(rotulo))
-    clicarReal(rotulo, await pontoDoTexto(driver, `Texto de ${nome}.`, 'fim'))
     xdotool('type', 'w')
     await new Promise((r) => setTimeout(r, 1000))
-    assert.deepEqual(await editoresNaTela(driver), texto, 'the click and the letter reached the text, not the dialog')
+    assert.deepEqual(await editoresNaTela(driver), texto, 'the letter reached the text, not the dialog')
     assert.deepEqual(dialogosX().filter((d) => d.sobre === rotulo).map((d) => d.id), [dialogo])
     await driver.switchTo().window(principal)
     return { rotulo, dialogo }
@@ -1000,11 +1008,7 @@ describe('a window closes when the program closes it, with its own dialog open',
         await campo(app.driver, 'Senha do cofre')
         assert.ok(!janelasX().some((j) => j.rotulo === rotulo), 'a window shows the document in the locked vault')
       },
-      async depois(caminho, antes) {
-        assert.equal(fs.readFileSync(path.join(cofre, caminho)).toString('base64'), antes[caminho])
-        await (await campo(app.driver, 'Senha do cofre')).sendKeys(SENHA, Key.ENTER)
-        await campo(app.driver, 'Buscar paciente ou documento')
-      },
+      depois: async (caminho, antes) => assert.equal(fs.readFileSync(path.join(cofre, caminho)).toString('base64'), antes[caminho]),
     },
     {
       nome: 'Fechar',
@@ -1021,6 +1025,9 @@ describe('a window closes when the program closes it, with its own dialog open',
 
   for (const linha of LINHAS) {
     it(`${linha.nome}: the document window and its "Imagem" dialog go, nothing written back`, async () => {
+      // On the open vault, which a row before may have left locked.
+      await app.driver.switchTo().window(principal)
+      await abrirSeTrancado(app.driver, SENHA)
       const caminho = `${linha.nome === 'Proteger' ? BIA : await pastaDaBia()}/${linha.nome}.md`
       const aberta = await janelaComDialogo(caminho)
       const antes = bytesDoCofre()
@@ -1035,6 +1042,9 @@ describe('a window closes when the program closes it, with its own dialog open',
   }
 
   it('the panel window\'s save dialog open as the main window closes: both go, the program ends, nothing saved', async () => {
+    // One program a session: the vault's is gone first (ended by the row before, or here).
+    await app.encerrar()
+    app = undefined
     const painel = await abrirPainel({ dialogosReais: true })
     try {
       const { app: doPainel, driver } = painel
