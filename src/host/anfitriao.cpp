@@ -8,6 +8,7 @@
 #include "host/fechar_documento.hpp"
 #include "host/imagens_de_fora.hpp"
 #include "host/impressao.hpp"
+#include "host/menu_da_vista.hpp"
 #include "host/navegacao.hpp"
 #include "host/principal.hpp"
 #include "sistema/janelas_da_aplicacao.hpp"
@@ -194,6 +195,7 @@ void Anfitriao::abrir_aqui(const DescricaoJanela& descricao) {
         receber_imagens_de_fora(janela, vista, descricao.rotulo, configuracao_.despachar,
                                 configuracao_.espera_das_teclas_retidas);
     }
+    limpar_menu_da_vista(vista);
 
     janelas_.push_back(std::make_unique<JanelaGtk>(JanelaGtk{this, descricao.rotulo, janela, vista, ++series_}));
     JanelaGtk* registro = janelas_.back().get();
@@ -350,15 +352,17 @@ void ao_fechar_vista(WebKitWebView*, gpointer dados) {
     gtk_window_close(static_cast<Anfitriao::JanelaGtk*>(dados)->janela);
 }
 
-gboolean ao_decidir(WebKitWebView*, WebKitPolicyDecision* decisao, WebKitPolicyDecisionType tipo, gpointer dados) {
+gboolean ao_decidir(WebKitWebView* vista, WebKitPolicyDecision* decisao, WebKitPolicyDecisionType tipo,
+                    gpointer dados) {
     if (tipo == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
     auto* janela = static_cast<Anfitriao::JanelaGtk*>(dados);
     WebKitNavigationAction* acao =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decisao));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(acao));
     const std::string endereco = uri ? uri : "";
+    const char* pagina = webkit_web_view_get_uri(vista);
     switch (decidir_navegacao(endereco, tipo == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION,
-                              janela->rotulo == ROTULO_PAINEL)) {
+                              janela->rotulo == ROTULO_PAINEL, pagina ? pagina : "")) {
         case DestinoDaNavegacao::nesta_janela:
             webkit_policy_decision_use(decisao);
             return TRUE;

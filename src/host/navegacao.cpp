@@ -14,10 +14,22 @@ bool https(std::string_view endereco) {
     return url && url->esquema == "https";
 }
 
+// Two of the application's pages are one document when only their fragments differ.
+bool mesma_pagina(std::string_view endereco, std::string_view pagina) {
+    const auto a = analisar_url(endereco);
+    const auto b = analisar_url(pagina);
+    return a && b && a->caminho == b->caminho && a->consulta == b->consulta;
+}
+
 }  // namespace
 
-DestinoDaNavegacao decidir_navegacao(std::string_view endereco, bool nova_janela, bool so_https) {
-    if (!nova_janela && pagina_do_aplicativo(endereco)) return DestinoDaNavegacao::nesta_janela;
+DestinoDaNavegacao decidir_navegacao(std::string_view endereco, bool nova_janela, bool so_https,
+                                     std::string_view pagina_da_janela) {
+    if (!nova_janela && pagina_do_aplicativo(endereco)) {
+        const bool primeira = !pagina_do_aplicativo(pagina_da_janela);
+        return primeira || mesma_pagina(endereco, pagina_da_janela) ? DestinoDaNavegacao::nesta_janela
+                                                                    : DestinoDaNavegacao::recusada;
+    }
     if (endereco.starts_with(BLOB_DO_APLICATIVO)) return DestinoDaNavegacao::baixar;
     if (endereco_web(endereco) && (!so_https || https(endereco))) return DestinoDaNavegacao::navegador_do_sistema;
     return DestinoDaNavegacao::recusada;

@@ -213,6 +213,10 @@ export function idsDasJanelasX({ mostradas = false } = {}) {
   }
 }
 
+// Whether a context menu of the program is shown: a window of its own, which holds the keyboard.
+export const menuMostrado = () =>
+  idsDasJanelasX({ mostradas: true }).some((id) => propriedadeX(id, '_NET_WM_WINDOW_TYPE').includes('_NET_WM_WINDOW_TYPE_POPUP_MENU'))
+
 // The program's shown dialogs (the windows the toolkit made dialogs): each one's X id, and the X id
 // and the label of the window it stands over (WM_TRANSIENT_FOR), null when none.
 export function dialogosX() {

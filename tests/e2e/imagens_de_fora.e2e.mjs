@@ -26,11 +26,10 @@ import {
   esconderPorOcioso,
   esperar,
   existe,
-  idsDasJanelasX,
   iniciarApp,
   iniciarProtegido,
+  menuMostrado,
   naTela,
-  propriedadeX,
   removerPasta,
   rotuloPorSha256sum,
   xdotool,
@@ -268,10 +267,6 @@ async function colarNoFimDe(contexto, rotulo, trecho, tecla = 'ctrl+v') {
   await clicarNoFimDe(contexto.app.driver, rotulo, trecho)
   xdotool('key', tecla)
 }
-
-// Whether a context menu of the program is shown: a window of its own, which holds the keyboard.
-const menuMostrado = () =>
-  idsDasJanelasX({ mostradas: true }).some((id) => propriedadeX(id, '_NET_WM_WINDOW_TYPE').includes('_NET_WM_WINDOW_TYPE_POPUP_MENU'))
 
 // A real click at the end of `trecho`, then a real right-click there, past the text (on no word),
 // and the menu's paste item chosen with the keys: with nothing selected, Cut and Copy before it

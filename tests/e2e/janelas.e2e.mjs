@@ -1563,13 +1563,17 @@ function abaAtrasSemTeclas({ protegido, quantas }) {
 }
 
 // The idle veil asks for a key; the user presses it without seeing the page. Real keys from the X
-// server, each the first after the veil came up (brought up without the ten minutes): it takes the
-// veil away and does nothing else. In a document window with the caret at the end of a line,
-// BackSpace, a letter (which the input method hands over), Enter, Delete, an undo (the Ctrl that
-// wakes the window takes its Z along) and a dead accent change nothing on screen, in the file or
-// its history; the next key lands at the caret, with no accent. In the main window, Enter and Space on the focused settings button
-// press nothing and BackSpace in the search field deletes nothing; once the veil is gone, Enter
-// presses the button.
+// server on the users' Brazilian ABNT2 keyboard, each the first after the veil came up (brought up
+// without the ten minutes): it takes the veil away and does nothing else. In a document window with
+// the caret at the end of a line, BackSpace, a letter (which the input method hands over), Enter,
+// Delete, an undo (the Ctrl that wakes the window takes its Z along) and a dead accent change
+// nothing on screen, in the file or its history; the next key lands at the caret, with no accent.
+// The dead accents ´, ~ and ` (with Shift), whose press the input method takes before the page
+// sees it and whose release comes under the key's own name, each leave the keys after them
+// landing at the caret, unaccented. In the main window, Enter and Space on the focused settings
+// button press nothing and BackSpace in the search field deletes nothing; once the veil is gone,
+// Enter presses the button. A dead accent at a rename field holding a half-typed name renames
+// nothing, and the field keeps its text, its caret and the focus.
 describe('the key that wakes an idle window does nothing else', () => {
   const BIA = 'Pacientes/Bia Lima (2024-05)'
   let app
@@ -1577,6 +1581,11 @@ describe('the key that wakes an idle window does nothing else', () => {
   let cofre
   let principal // the main window's driver handle
   before(async () => {
+    // The dead keys below are those of the users' keyboard only on its own layout; elsewhere the
+    // test tool lends ´ a spare key, whose press and release the engine reports alike.
+    const teclado = execFileSync('setxkbmap', ['-query'], { encoding: 'utf8' })
+    assert.match(teclado, /^model: +abnt2$/m, teclado)
+    assert.match(teclado, /^layout: +br$/m, teclado)
     ;({ raiz, cofre } = cofreDaBia('e2e-veu-teclas-'))
     fs.writeFileSync(path.join(cofre, BIA, 'Janela.md'), '# Janela de hoje\n\nVEU\n')
     app = await iniciarApp({ config: { pasta_cofre: cofre } })
@@ -1616,10 +1625,55 @@ describe('the key that wakes an idle window does nothing else', () => {
     assert.deepEqual(await editoresNaTela(driver), antes.tela)
     assert.equal(ler(), '# Janela de hoje\n\nVEU1\n')
     assert.deepEqual(historicoNoCofre(cofre, relativo), antes.historico)
-    xdotool('type', '--delay', 40, 'c')
-    await esperar(() => ler() === '# Janela de hoje\n\nVEU1c\n', 'the letter at the caret, without an accent, saved')
+    xdotool('type', '--delay', 40, 'ca')
+    await esperar(() => ler() === '# Janela de hoje\n\nVEU1ca\n', 'the letters at the caret, without an accent, saved')
+    // ~ and ` the same; the letters after each are those it would accent (ã, è).
+    let texto = 'VEU1ca'
+    for (const [acento, depois] of [['dead_tilde', 'ao'], ['dead_grave', 'e']]) {
+      const tela = await editoresNaTela(driver)
+      await esconderPorOcioso(driver)
+      xdotool('windowfocus', '--sync', idDaJanelaX(rotulo))
+      xdotool('key', acento)
+      await semVeu()
+      assert.deepEqual(await editoresNaTela(driver), tela, acento)
+      xdotool('type', '--delay', 40, depois)
+      texto += depois
+      await esperar(() => ler() === `# Janela de hoje\n\n${texto}\n`, `after ${acento}, the letters at the caret, without an accent, saved`)
+    }
     fecharComoGerenciador(rotulo)
     await esperar(() => idDaJanelaX(rotulo) === undefined, 'the window to close')
+  })
+
+  it('in the main window: a dead accent at the rename field holding a half-typed name renames nothing; the field keeps its text, caret and focus, and takes the next keys', async () => {
+    const { driver } = app
+    await driver.switchTo().window(principal)
+    const nomes = () => fs.readdirSync(path.join(cofre, BIA)).sort()
+    const antes = nomes()
+    await (await achar(driver, 'Bia Lima', 'span')).click()
+    await driver.executeScript(`document.querySelector('[aria-label="Mostrar documentos"]')?.click()`)
+    await esperar(() => driver.executeScript(`return !!document.querySelector('[aria-label="Renomear Notas"]')`), "Notas' rename button")
+    await driver.executeScript(`document.querySelector('[aria-label="Renomear Notas"]').click()`)
+    const noCampo = () =>
+      driver.executeScript(
+        `const campo = document.activeElement
+         return campo?.getAttribute('aria-label') === 'Novo nome do documento' ? [campo.value, campo.selectionStart, campo.selectionEnd] : null`,
+      )
+    await esperar(noCampo, 'the name field')
+    xdotool('windowfocus', '--sync', idDaJanelaX('main'))
+    xdotool('type', '--delay', 40, 'Parcial')
+    await esperar(async () => JSON.stringify(await noCampo()) === '["Parcial",7,7]', 'the half-typed name')
+    await esconderPorOcioso(driver)
+    xdotool('windowfocus', '--sync', idDaJanelaX('main'))
+    xdotool('key', 'dead_acute')
+    await semVeu()
+    // Room for a rename that must not come.
+    await new Promise((r) => setTimeout(r, 1000))
+    assert.deepEqual(await noCampo(), ['Parcial', 7, 7])
+    assert.deepEqual(nomes(), antes)
+    xdotool('type', '--delay', 40, 'mente')
+    await esperar(async () => JSON.stringify(await noCampo()) === '["Parcialmente",12,12]', 'the next keys at the caret, without an accent')
+    xdotool('key', 'Return')
+    await esperar(() => JSON.stringify(nomes()) === JSON.stringify(antes.map((n) => (n === 'Notas.md' ? 'Parcialmente.md' : n)).sort()), 'the rename confirmed by Enter')
   })
 
   it('in the main window: Enter and Space on the focused settings button press nothing, BackSpace in the search field deletes nothing; afterwards Enter presses the button', async () => {

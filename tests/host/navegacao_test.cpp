@@ -50,5 +50,43 @@ TEST(Navegacao, ThePanelSendsOnlyHttpsToTheBrowser) {
     EXPECT_EQ(decidir_navegacao("javascript:alert(1)", false, true), D::recusada);
 }
 
+// Once a window shows its page, the application's addresses it may still go to are that page's:
+// reloaded (by the page itself, as a change of clinic does) or at one of its anchors. A link
+// followed there (a middle click, the menu's "Abrir link") or dropped there from another window
+// would put another page in its place, its tabs and typed words gone.
+TEST(Navegacao, AWindowShowingItsPageStaysOnIt) {
+    using D = DestinoDaNavegacao;
+    struct Caso {
+        const char* pagina;
+        const char* endereco;
+        D destino;
+    };
+    const Caso casos[] = {
+        // Its first page: the window shows none yet.
+        {"", "app://localhost/index.html", D::nesta_janela},
+        {"about:blank", "app://localhost/index.html?doc=Pacientes%2Fa.md", D::nesta_janela},
+        // The same page again.
+        {"app://localhost/index.html", "app://localhost/index.html", D::nesta_janela},
+        {"app://localhost/index.html?painel=1&z=2#k", "app://localhost/index.html?painel=1&z=2#k", D::nesta_janela},
+        {"app://localhost/index.html", "app://localhost/index.html#topo", D::nesta_janela},
+        {"app://localhost/index.html#topo", "app://localhost/index.html", D::nesta_janela},
+        // Another page of the application.
+        {"app://localhost/index.html", "app://localhost/pacientes", D::recusada},
+        {"app://localhost/index.html?painel=1", "app://localhost/pacientes/7", D::recusada},
+        {"app://localhost/index.html?painel=1", "app://localhost/index.html", D::recusada},
+        {"app://localhost/index.html", "app://localhost/index.html?painel=1", D::recusada},
+        {"app://localhost/index.html?doc=a.md", "app://localhost/index.html?doc=b.md", D::recusada},
+        {"app://localhost/index.html?doc=a.md", "app://localhost/anexos/x.png", D::recusada},
+        // What leaves the application goes where it went before.
+        {"app://localhost/index.html", "https://exemplo.com/ajuda", D::navegador_do_sistema},
+        {"app://localhost/index.html", "blob:app://localhost/9f2c", D::baixar},
+        {"app://localhost/index.html", "file:///etc/passwd", D::recusada},
+    };
+    for (const Caso& caso : casos) {
+        EXPECT_EQ(decidir_navegacao(caso.endereco, false, false, caso.pagina), caso.destino)
+            << caso.pagina << " -> " << caso.endereco;
+    }
+}
+
 }  // namespace
 }  // namespace quintara

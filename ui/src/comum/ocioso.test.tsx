@@ -2,7 +2,8 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
 import { useState } from 'react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { CofreEscondido, usarOcioso } from './ocioso'
+import { EntradaHora } from '../painel/kit/EntradaHora'
+import { CofreEscondido, sobOVeu, usarOcioso } from './ocioso'
 
 const DEZ_MINUTOS = 600_000
 
@@ -144,20 +145,29 @@ describe('usarOcioso', () => {
 })
 
 // What the engine sends for a key, in its order, to the element with the focus: the press, the
-// character (or edit) it brings, the release. Answers the events nobody prevented.
-function teclar(alvo: Element, key: string, code: string, inputType: string, repeat = false): string[] {
+// character (or edit) it brings, the release; `ctrlKey` as a key typed with Ctrl held reports it.
+// Answers the events nobody prevented.
+function teclar(alvo: Element, key: string, code: string, inputType: string, { repeat = false, ctrlKey = false } = {}): string[] {
   const eventos = [
-    new KeyboardEvent('keydown', { key, code, repeat, bubbles: true, cancelable: true }),
-    new KeyboardEvent('keypress', { key, code, repeat, bubbles: true, cancelable: true }),
+    new KeyboardEvent('keydown', { key, code, repeat, ctrlKey, bubbles: true, cancelable: true }),
+    new KeyboardEvent('keypress', { key, code, repeat, ctrlKey, bubbles: true, cancelable: true }),
     new InputEvent('beforeinput', { inputType, bubbles: true, cancelable: true }),
   ]
-  if (!repeat) eventos.push(new KeyboardEvent('keyup', { key, code, bubbles: true, cancelable: true }))
+  if (!repeat) eventos.push(new KeyboardEvent('keyup', { key, code, ctrlKey, bubbles: true, cancelable: true }))
   const livres: string[] = []
   act(() => {
     for (const evento of eventos) if (alvo.dispatchEvent(evento)) livres.push(evento.type)
   })
   return livres
 }
+
+// Key events as the engine names them: `code` the physical key, "Unidentified" for a key the input
+// method took before the page saw it (a dead accent: keyCode 229, no modifier reported).
+const tecla = (tipo: 'keydown' | 'keyup', key: string, code: string, modificadores: { shiftKey?: boolean; ctrlKey?: boolean } = {}) =>
+  new KeyboardEvent(tipo, { key, code, ...modificadores, bubbles: true, cancelable: true })
+const morta = () => tecla('keydown', 'Unidentified', 'Unidentified')
+// Each in its own turn, as the engine hands them over: the veil is gone after the first.
+const enviar = (alvo: Element, ...eventos: Event[]) => eventos.forEach((e) => act(() => void alvo.dispatchEvent(e)))
 
 describe('the key that wakes the window', () => {
   // A press left unfinished by another case ends as when the window loses the keyboard.
@@ -196,7 +206,7 @@ describe('the key that wakes the window', () => {
     }
   })
 
-  it('the waking press is every key held with it: Ctrl that woke the window takes the S of Ctrl+S along; after their release the next key acts', async () => {
+  it('the waking press is every key held with it: Ctrl that woke the window takes the S of Ctrl+S along, twice; after their release the next key acts', async () => {
     const { campo, ouvidos, soltar } = montar()
     const apertar = (tipo: string, key: string, code: string, repeat = false) =>
       act(() => void campo.dispatchEvent(new KeyboardEvent(tipo, { key, code, repeat, ctrlKey: true, bubbles: true, cancelable: true })))
@@ -205,10 +215,60 @@ describe('the key that wakes the window', () => {
       apertar('keydown', 'Control', 'ControlLeft')
       apertar('keydown', 'Control', 'ControlLeft', true)
       expect(estado()).toBe('ativo')
-      expect(teclar(campo, 's', 'KeyS', 'insertText')).toEqual([])
+      expect(teclar(campo, 's', 'KeyS', 'insertText', { ctrlKey: true })).toEqual([])
+      // Released once, pressed again while Ctrl is still held: still the same press.
+      expect(teclar(campo, 's', 'KeyS', 'insertText', { ctrlKey: true })).toEqual([])
       apertar('keyup', 'Control', 'ControlLeft')
       expect(ouvidos).toEqual([])
       expect(teclar(campo, 's', 'KeyS', 'insertText')).toEqual(['keydown', 'keypress', 'beforeinput', 'keyup'])
+    } finally {
+      soltar()
+    }
+  })
+
+  it.each([
+    ['´ of a Brazilian keyboard: pressed unnamed, released as its key', [morta()], [tecla('keyup', 'Dead', 'BracketLeft')]],
+    ['´ held: its repeats come unnamed too, not marked as repeats', [morta(), morta(), morta()], [tecla('keyup', 'Dead', 'BracketLeft')]],
+    [
+      '` (Shift and ´): the unnamed press reports no Shift; released as its keys',
+      [tecla('keydown', 'Shift', 'ShiftLeft', { shiftKey: true }), morta()],
+      [tecla('keyup', 'Shift', 'ShiftLeft', { shiftKey: true }), tecla('keyup', 'Dead', 'BracketLeft')],
+    ],
+    ['a key released under another code', [tecla('keydown', 'x', 'KeyX')], [tecla('keyup', 'x', 'KeyZ')]],
+    ['a key released with no code', [tecla('keydown', 'x', 'KeyX')], [tecla('keyup', 'x', '')]],
+  ])('the press ends at its release, whatever the engine names its keys: %s', async (_nome, apertos, solturas) => {
+    const { campo, ouvidos, soltar } = montar()
+    try {
+      await passar(DEZ_MINUTOS)
+      enviar(campo, ...apertos)
+      expect(estado()).toBe('ativo')
+      // Still held: a letter typed with it belongs to it.
+      expect(teclar(campo, 'c', 'KeyC', 'insertText')).toEqual([])
+      enviar(campo, ...solturas)
+      expect(ouvidos).toEqual([])
+      // Ended at the release, not at the next key: a paste from another program lands again.
+      expect(sobOVeu()).toBe(false)
+      expect(teclar(campo, 'c', 'KeyC', 'insertText')).toEqual(['keydown', 'keypress', 'beforeinput', 'keyup'])
+    } finally {
+      soltar()
+    }
+  })
+
+  it.each([
+    ['its key pressed anew', [tecla('keydown', 'x', 'KeyX')], 'x', 'KeyX'],
+    ['Ctrl, which the next key reports up', [tecla('keydown', 'Control', 'ControlLeft', { ctrlKey: true })], 'a', 'KeyA'],
+    [
+      'a letter, once a key typed with it was released',
+      [tecla('keydown', 'x', 'KeyX'), tecla('keydown', 'c', 'KeyC'), tecla('keyup', 'c', 'KeyC')],
+      'a',
+      'KeyA',
+    ],
+  ])('a release lost: the press ends as the user plainly types again (%s), and that key acts', async (_nome, antes, key, code) => {
+    const { campo, soltar } = montar()
+    try {
+      await passar(DEZ_MINUTOS)
+      enviar(campo, ...antes)
+      expect(teclar(campo, key, code, 'insertText')).toEqual(['keydown', 'keypress', 'beforeinput', 'keyup'])
     } finally {
       soltar()
     }
@@ -226,5 +286,87 @@ describe('the key that wakes the window', () => {
     } finally {
       soltar()
     }
+  })
+})
+
+describe('a dead accent that wakes the window', () => {
+  beforeEach(() => void window.dispatchEvent(new Event('blur')))
+
+  // The handlers of the page the field runs, by name.
+  type Ouvir = (handler: string) => void
+
+  // A field that confirms its text on leaving and selects it on focus, as the rename field does.
+  function CampoQueConfirma({ ouvir }: { ouvir: Ouvir }) {
+    const [texto, setTexto] = useState('Parcial')
+    return (
+      <input
+        aria-label="campo"
+        value={texto}
+        onChange={(e) => {
+          ouvir('onChange')
+          setTexto(e.target.value)
+        }}
+        onBlur={() => ouvir('onBlur')}
+        onFocus={(e) => {
+          ouvir('onFocus')
+          e.target.select()
+        }}
+      />
+    )
+  }
+
+  // The panel's time field with a half-typed hour, which it completes on leaving.
+  function HoraPelaMetade({ ouvir }: { ouvir: Ouvir }) {
+    const [hora, setHora] = useState('')
+    return (
+      <EntradaHora
+        aria-label="campo"
+        valor={hora}
+        aoMudar={(v) => {
+          ouvir(`aoMudar ${v}`)
+          setHora(v)
+        }}
+        onBlur={() => ouvir('onBlur')}
+        onFocus={() => ouvir('onFocus')}
+      />
+    )
+  }
+
+  it.each([
+    ['a field that confirms on leaving and selects its text on focus', CampoQueConfirma, null, 'Parcial', 'Parcial'],
+    ['the panel\'s time field, which completes a half-typed hour on leaving', HoraPelaMetade, '9', '9', '09:00'],
+  ])('at %s: its composition is dropped with no handler of the page run; the field keeps its text, caret and focus', async (_nome, Campo, digitado, mantido, aoSair) => {
+    const ouvidos: string[] = []
+    const ouvir = (handler: string) => void ouvidos.push(handler)
+    function Janela() {
+      const ocioso = usarOcioso(10)
+      return (
+        <div>
+          <Campo ouvir={ouvir} />
+          {ocioso && <CofreEscondido />}
+        </div>
+      )
+    }
+    render(<Janela />)
+    const campo = screen.getByLabelText('campo') as HTMLInputElement
+    campo.focus()
+    if (digitado !== null) fireEvent.change(campo, { target: { value: digitado } })
+    campo.setSelectionRange(mantido.length, mantido.length)
+    ouvidos.length = 0
+    for (const tipo of ['compositionstart', 'compositionupdate', 'compositionend', 'focus', 'blur', 'focusin', 'focusout', 'change']) {
+      campo.addEventListener(tipo, (e) => ouvir(e.type))
+    }
+    await passar(DEZ_MINUTOS)
+    enviar(campo, morta(), new CompositionEvent('compositionstart', { bubbles: true }), new CompositionEvent('compositionupdate', { data: '´', bubbles: true }))
+    // The field gets the focus back; then the engine ends the composition it gave up.
+    await passar(0)
+    enviar(campo, new CompositionEvent('compositionend', { data: '´', bubbles: true }), tecla('keyup', 'Dead', 'BracketLeft'))
+    expect(ouvidos).toEqual([])
+    expect(document.activeElement).toBe(campo)
+    expect([campo.value, campo.selectionStart, campo.selectionEnd]).toEqual([mantido, mantido.length, mantido.length])
+    // Once it is over, leaving the field is the page's again.
+    act(() => campo.blur())
+    expect(ouvidos).toContain('onBlur')
+    expect(campo.value).toBe(aoSair)
   })
 })

@@ -36,17 +36,56 @@ export function usarOcioso(minutos: number): boolean {
 
 // Veils shown in this window now.
 let veusErguidos = 0
-// The physical keys of the press that woke the window, while they are held: a key pressed while
-// one of them is still down belongs to that press (the S of a Ctrl+S whose Ctrl woke the window).
-const teclasDoDespertar = new Set<string>()
 
-const codigo = (evento: KeyboardEvent) => evento.code || evento.key
+// The keys of the press that woke the window, while they are held, in the order pressed: a key
+// pressed while one of them is still down belongs to that press (the S of a Ctrl+S whose Ctrl woke
+// the window). Each is known by its physical key, as the engine names it. A key the input method
+// took first (a dead accent) reaches the page unnamed ("Unidentified", keyCode 229) and is released
+// under its own name ("BracketLeft" for ´ on a Brazilian keyboard): a release names no key reliably,
+// so every release ends one key of the press, the one it names when one is held, else one that came
+// unnamed, else the last one pressed.
+const SEM_NOME = ''
+const teclasDoDespertar: string[] = []
+// Whether a key of the press was let go while others still count as held.
+let soltouAlguma = false
+
+const nomeDa = (evento: KeyboardEvent) => (evento.code && evento.code !== 'Unidentified' ? evento.code : SEM_NOME)
+
+// The modifier each modifier key holds, as every key event after its press reports it.
+const MODIFICADORES: Record<string, string[]> = {
+  ControlLeft: ['Control'],
+  ControlRight: ['Control'],
+  ShiftLeft: ['Shift'],
+  ShiftRight: ['Shift'],
+  AltLeft: ['Alt'],
+  AltRight: ['Alt', 'AltGraph'],
+}
+const modificadorSolto = (tecla: string, evento: KeyboardEvent) =>
+  tecla in MODIFICADORES && !MODIFICADORES[tecla].some((m) => evento.getModifierState(m))
 
 // While the veil is up, or the press that took it away still lasts. A key the host takes for itself
 // before the page sees it (the V of a paste from another program, whose Ctrl woke the window) asks
 // here, so that it does nothing either.
 export function sobOVeu(): boolean {
-  return veusErguidos > 0 || teclasDoDespertar.size > 0
+  return veusErguidos > 0 || teclasDoDespertar.length > 0
+}
+
+// A new key pressed once the veil is gone, while the press that woke the window still counts as
+// held: the user is plainly typing again when that press's keys are known to be up although no
+// release said so. Its own key pressed anew was let go; a modifier this key does not report held
+// was let go (a key the input method took reports none, so there they count as held); and once a
+// key of the press was released, keys other than modifiers left over from it are not held while
+// the next one is typed.
+function digitandoDeNovo(evento: KeyboardEvent): boolean {
+  const nome = nomeDa(evento)
+  if (nome !== SEM_NOME && teclasDoDespertar.includes(nome)) return true
+  const seguras = nome === SEM_NOME ? teclasDoDespertar : teclasDoDespertar.filter((tecla) => !modificadorSolto(tecla, evento))
+  return seguras.length === 0 || (soltouAlguma && !seguras.some((tecla) => tecla in MODIFICADORES))
+}
+
+function esquecerODespertar() {
+  teclasDoDespertar.length = 0
+  soltouAlguma = false
 }
 
 // What a key (or a paste the host runs for one) brings after its press: taken while a veil is up
@@ -60,14 +99,24 @@ function barrar(evento: Event) {
 }
 
 function aoApertar(evento: KeyboardEvent) {
+  fimDoDescarte()
   if (!sobOVeu()) return
-  teclasDoDespertar.add(codigo(evento))
+  if (veusErguidos === 0 && !evento.repeat && digitandoDeNovo(evento)) {
+    esquecerODespertar()
+    return
+  }
+  // A key the input method takes repeats unnamed, not marked as a repeat: one unnamed key is held.
+  const nome = nomeDa(evento)
+  if (!evento.repeat && !(nome === SEM_NOME && teclasDoDespertar.includes(SEM_NOME))) teclasDoDespertar.push(nome)
   barrar(evento)
 }
 
 function aoSoltar(evento: KeyboardEvent) {
   if (!sobOVeu()) return
-  teclasDoDespertar.delete(codigo(evento))
+  const nome = nomeDa(evento)
+  const i = nome !== SEM_NOME && teclasDoDespertar.includes(nome) ? teclasDoDespertar.indexOf(nome) : teclasDoDespertar.indexOf(SEM_NOME)
+  teclasDoDespertar.splice(i >= 0 ? i : teclasDoDespertar.length - 1, 1)
+  soltouAlguma = teclasDoDespertar.length > 0
   barrar(evento)
 }
 
@@ -77,26 +126,54 @@ function aoSeguir(evento: Event) {
 
 // The input method takes a key before the page sees it, and may make a composition of the waking
 // one (a dead accent waiting for its letter) that the page cannot refuse. The focus leaves the
-// field for a moment: the engine gives the composition up and has the input method forget it, and
-// the field gets the focus back with its caret where it was.
-function aoComporSobOVeu() {
+// field for a moment, which has the engine give the composition up and the input method forget it,
+// and the field gets the focus back with its caret where it was. The page hears none of it: the
+// composition's events and the focus leaving and coming back stop here, so that no handler of the
+// page runs for a change that never was (a field that confirms or rewrites its text on leaving, one
+// that selects its text on focus). The discard lasts until the field has the focus back and the
+// engine has ended the composition, or until a key or a press of the mouse, should it end none.
+let partesDoDescarte = 0
+// What the engine sends meanwhile: a text field left with a changed text reports it ("change").
+const DURANTE_O_DESCARTE = [
+  'compositionupdate',
+  'compositionend',
+  'blur',
+  'focus',
+  'focusout',
+  'focusin',
+  'change',
+  'selectionchange',
+] as const
+
+function aoComporSobOVeu(evento: Event) {
   const focado = document.activeElement
   if (!sobOVeu() || !(focado instanceof HTMLElement) || focado === document.body) return
+  barrar(evento)
+  partesDoDescarte = 2
+  // A text field keeps its own caret and gets it back with the focus; the page's selection only
+  // names the place of the field, and put back it would move that caret to the field's start.
+  const campoDeTexto = focado instanceof HTMLInputElement || focado instanceof HTMLTextAreaElement
   const selecao = document.getSelection()
-  const cursor = selecao && selecao.rangeCount > 0 ? selecao.getRangeAt(0).cloneRange() : null
+  const cursor = !campoDeTexto && selecao && selecao.rangeCount > 0 ? selecao.getRangeAt(0).cloneRange() : null
   focado.blur()
   setTimeout(() => {
-    focado.focus()
+    focado.focus({ preventScroll: true })
     if (selecao && cursor) {
       selecao.removeAllRanges()
       selecao.addRange(cursor)
     }
+    partesDoDescarte = Math.max(0, partesDoDescarte - 1)
   })
 }
 
-// Where the keys of that press are released elsewhere: the press ended.
-function esquecerODespertar() {
-  teclasDoDespertar.clear()
+function duranteODescarte(evento: Event) {
+  if (partesDoDescarte === 0) return
+  barrar(evento)
+  if (evento.type === 'compositionend') partesDoDescarte = Math.max(0, partesDoDescarte - 1)
+}
+
+function fimDoDescarte() {
+  partesDoDescarte = 0
 }
 
 if (typeof window !== 'undefined') {
@@ -104,9 +181,17 @@ if (typeof window !== 'undefined') {
   window.addEventListener('keyup', aoSoltar, { capture: true })
   for (const tipo of SEGUEM_A_TECLA) window.addEventListener(tipo, aoSeguir, { capture: true })
   window.addEventListener('compositionstart', aoComporSobOVeu, { capture: true })
+  for (const tipo of DURANTE_O_DESCARTE) window.addEventListener(tipo, duranteODescarte, { capture: true })
   window.addEventListener('blur', esquecerODespertar)
   // A press of the mouse is the user acting on a page in view.
-  window.addEventListener('mousedown', esquecerODespertar, { capture: true, passive: true })
+  window.addEventListener(
+    'mousedown',
+    () => {
+      esquecerODespertar()
+      fimDoDescarte()
+    },
+    { capture: true, passive: true },
+  )
 }
 
 // Hides the window's content: opaque, since names and amounts stay readable through a veil one

@@ -60,9 +60,11 @@ const montar = (filho: ReactNode) =>
     </ContextoSessao.Provider>,
   )
 
+// The three switches start alike: each one turned writes the opposite of the other two, so a switch
+// that also wrote another's key shows in the body it sends.
 const configuracao = (mudar: { configurado?: boolean; regua_dias?: number[]; formas?: number } = {}) => ({
   configurado: mudar.configurado ?? true,
-  politica: { ligado: true, modo: 'por_sessao', valor_mensal: null, dias_vencimento: 5, regua_dias: mudar.regua_dias ?? [0, 3], cobra_falta: false, mostrar_valor: true },
+  politica: { ligado: true, modo: 'por_sessao', valor_mensal: null, dias_vencimento: 5, regua_dias: mudar.regua_dias ?? [0, 3], cobra_falta: true, mostrar_valor: true },
   profissional: { nome_exibicao: 'Dra. Helena', valor_padrao_sessao: 150, documento_fiscal: null },
   formas: Array.from({ length: mudar.formas ?? 0 }, (_, i) => ({ id: `f${i}`, tipo: 'link', link_pagamento: `https://pagar.exemplo.com/${i}` })),
 })
@@ -189,7 +191,7 @@ describe('the charge settings form', () => {
     { caso: '"Quando lembrar" on the due day only', editar: () => escolher('Quando lembrar', '0'), politica: { regua_dias: [0] } },
     { caso: '"Quando lembrar" never by itself', editar: () => escolher('Quando lembrar', ''), politica: { regua_dias: [] } },
     { caso: 'automatic reminders switched off', editar: () => alternar('Mandar lembretes de pagamento automáticos'), politica: { ligado: false } },
-    { caso: 'missed sessions charged', editar: () => alternar('Cobrar falta sem aviso'), politica: { cobra_falta: true } },
+    { caso: 'missed sessions no longer charged', editar: () => alternar('Cobrar falta sem aviso'), politica: { cobra_falta: false } },
     { caso: 'the amount left out of the message', editar: () => alternar('Mostrar o valor na mensagem'), politica: { mostrar_valor: false } },
     {
       caso: 'a Pix method added',

@@ -79,14 +79,22 @@ describe('DialogoNovaConsulta', () => {
   })
 
   it('a patient already registered, chosen in the search, is booked by its id and no patient is created', async () => {
+    // The search finds three and the user picks the second: booked is the one clicked, not the first found.
     const { api, aoSalvar, aoFechar } = abrir({
-      'GET /pacientes': { corpo: [{ id: 'x7', nome: 'Bruno Lima', telefone: '85977776666' }] },
+      'GET /pacientes': {
+        corpo: [
+          { id: 'x3', nome: 'Bruna Farias', telefone: '85911112222' },
+          { id: 'x7', nome: 'Bruno Lima', telefone: '85977776666' },
+          { id: 'x9', nome: 'Brunilda Costa', telefone: '85933334444' },
+        ],
+      },
       'POST /consultas': { status: 201, corpo: { id: 'c9' } },
       'GET /horarios-livres': { corpo: [] },
     })
     fireEvent.change(screen.getByPlaceholderText('Digite o nome ou o telefone'), { target: { value: 'Bru' } })
     fireEvent.click(await screen.findByText('Bruno Lima', { selector: '[role=option] span' }))
     expect(screen.queryByText('+ Cadastrar paciente novo')).toBeNull()
+    expect(screen.getByText('Bruno Lima', { selector: 'strong' })).toBeTruthy()
     await clicar('Marcar')
     expect(api.chamadas.filter((c) => c.caminho.startsWith('/pacientes')).map((c) => [c.metodo, c.caminho])).toEqual([['GET', '/pacientes?busca=Bru']])
     expect(api.de('POST').map((c) => [c.caminho, c.corpo])).toEqual([

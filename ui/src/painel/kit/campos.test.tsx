@@ -353,7 +353,12 @@ describe('BuscaPaciente', () => {
       baseURL: '',
       fetch: async (recurso) => {
         pedidos.push(String(recurso))
-        return new Response(JSON.stringify([{ id: 'p1', nome: 'José Andrade', telefone: '5585998765432' }]), { status: 200 })
+        const achados = [
+          { id: 'p0', nome: 'Josefa Brito', telefone: '5585991112222' },
+          { id: 'p1', nome: 'José Andrade', telefone: '5585998765432' },
+          { id: 'p2', nome: 'Joselito Reis', telefone: '5585993334444' },
+        ]
+        return new Response(JSON.stringify(achados), { status: 200 })
       },
     })
   })
@@ -368,6 +373,7 @@ describe('BuscaPaciente', () => {
     await act(async () => vi.advanceTimersByTime(1))
     expect(pedidos).toEqual(['/api/v1/pacientes?busca=jos%C3%A9+%26+1&profissional=pr+1'])
     await act(async () => {})
+    // The one clicked, the second of three found, is the one chosen.
     fireEvent.click(screen.getByText('José Andrade'))
     expect(escolhidos).toEqual([{ id: 'p1', nome: 'José Andrade', telefone: '5585998765432' }])
   })
