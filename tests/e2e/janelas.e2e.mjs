@@ -939,8 +939,8 @@ describe('a window closes when the program closes it, with its own dialog open',
     )
   const semAnexos = () => !fs.readdirSync(cofre, { recursive: true }).some((r) => r.split('/').includes('anexos'))
 
-  // Opens `caminho` in its own window from the main one, there "Imagem" and its dialog, and tries the
-  // window's text with a real click and a letter. Answers the window's label and the dialog's X id.
+  // Opens `caminho` in its own window from the main one, there "Imagem" and its dialog, and types a
+  // real letter at the window's text. Answers the window's label and the dialog's X id.
   async function janelaComDialogo(caminho) {
     const { driver } = app
     const antes = await driver.getAllWindowHandles()
