@@ -3,6 +3,7 @@
 #include "comum/erro.hpp"
 #include "host/area_de_transferencia.hpp"
 #include "host/baixar.hpp"
+#include "host/dialogos_da_janela.hpp"
 #include "host/esquemas.hpp"
 #include "host/fechar_documento.hpp"
 #include "host/imagens_de_fora.hpp"
@@ -33,6 +34,16 @@ struct Anfitriao::JanelaGtk {
 };
 
 namespace {
+
+// Every close the program makes of one of its windows (a lock, a move of its document, the main
+// window's close taking the others with it, the close after a window's page saved). GTK drops a
+// window's close request while a modal dialog of its own is open, and the window would stay, its
+// text on screen, after the program had gone on as if it were closed: that dialog goes first,
+// answered as its cancel, and the window then closes as it would without it.
+void fechar_pelo_programa(GtkWindow* janela) {
+    derrubar_dialogos(janela);
+    gtk_window_close(janela);
+}
 
 gboolean ao_pedir_fechar(GtkWidget*, GdkEvent*, gpointer dados);
 void ao_destruir(GtkWidget*, gpointer dados);
@@ -127,7 +138,7 @@ void Anfitriao::reabrir_quando_fecharem() {
         const bool e_principal = janela->rotulo == contexto_.identidade.janela.rotulo;
         if (!e_principal && !janela->rotulo.starts_with(PREFIXO_DOCUMENTO)) continue;
         fechando = true;
-        if (!e_principal && !janela->salvando && !janela->salvou) gtk_window_close(janela->janela);
+        if (!e_principal && !janela->salvando && !janela->salvou) fechar_pelo_programa(janela->janela);
     }
     if (fechando) return;
     reabrir_principal_ = false;
@@ -262,7 +273,7 @@ void Anfitriao::focar(std::string_view rotulo) {
 }
 
 void Anfitriao::fechar(std::string_view rotulo) {
-    principal::executar([&] { gtk_window_close(exigir(rotulo).janela); });
+    principal::executar([&] { fechar_pelo_programa(exigir(rotulo).janela); });
 }
 
 void Anfitriao::salvar(std::string_view rotulo) {
@@ -288,7 +299,7 @@ void Anfitriao::descartar(std::string_view rotulo) {
     principal::executar([&] {
         JanelaGtk& janela = exigir(rotulo);
         janela.salvou = true;
-        gtk_window_close(janela.janela);
+        fechar_pelo_programa(janela.janela);
     });
 }
 
@@ -316,7 +327,7 @@ gboolean ao_pedir_fechar(GtkWidget*, GdkEvent*, gpointer dados) {
             auto fechar = [anfitriao = janela->anfitriao, serie = janela->serie] {
                 if (Anfitriao::JanelaGtk* ainda = anfitriao->achar_serie(serie)) {
                     ainda->salvou = true;
-                    gtk_window_close(ainda->janela);
+                    fechar_pelo_programa(ainda->janela);
                 }
             };
             salvar_antes_de_fechar(janela->vista, configuracao.prazo_do_salvar_ao_fechar, std::move(fechar));

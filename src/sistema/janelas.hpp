@@ -31,11 +31,13 @@ public:
     // Brings the window to the front with the keyboard focus; throws Erro when there is none.
     virtual void focar(std::string_view rotulo) = 0;
     // Asks the window to close, as its close button does (a document window saves its text
-    // first); throws Erro when there is none.
+    // first), after taking down the system dialogs open over it, each answered as a cancel: a
+    // dialog that holds its window never keeps the program from closing it. Throws Erro when
+    // there is none.
     virtual void fechar(std::string_view rotulo) = 0;
-    // Closes the window without the save a document window makes when it closes: its document
-    // was renamed, deleted or moved, and a save would bring it back at the old path. Throws
-    // Erro when there is none.
+    // Closes the window without the save a document window makes when it closes (its dialogs
+    // taken down as for `fechar`): its document was renamed, deleted or moved, and a save would
+    // bring it back at the old path. Throws Erro when there is none.
     virtual void descartar(std::string_view rotulo) { fechar(rotulo); }
     // Has a document window's page write its pending change, and returns once it has, or has
     // failed, or a short time has passed; the window stays open. A window with nothing pending,

@@ -5,6 +5,7 @@
 import assert from 'node:assert/strict'
 import { execFileSync, spawn, spawnSync } from 'node:child_process'
 import fs from 'node:fs'
+import os from 'node:os'
 import path from 'node:path'
 import { after, before, it } from 'node:test'
 import { Key } from 'selenium-webdriver'
@@ -12,6 +13,7 @@ import {
   APLICACAO,
   abrirNaAba,
   BUILD,
+  PONTE,
   EXECUTAVEL,
   MOSTRADO,
   PRAZO_DA_ESPERA_MS,
@@ -30,6 +32,7 @@ import {
   esquecerSessoes,
   existe,
   fecharComoGerenciador,
+  focarDialogo,
   guardarSessao,
   idDaJanelaX,
   iniciarApp,
@@ -44,6 +47,7 @@ import {
   vivo,
   xdotool,
 } from './apoio.mjs'
+import { abrirPainel } from './painel_apoio.mjs'
 
 // Width and height of a PNG, from its IHDR chunk.
 function tamanhoPng(base64) {
@@ -528,6 +532,17 @@ const esperarPergunta = (driver, pergunta) =>
     'the question ' + pergunta,
   )
 
+// The current window, the main one, on the open vault: when it shows the lock screen, the vault is
+// opened with `senha`.
+async function abrirSeTrancado(driver, senha) {
+  const tela = await esperar(
+    () => driver.executeScript(`return document.querySelector('[placeholder="Senha do cofre"], [placeholder="Buscar paciente ou documento"]')`),
+    'the lock screen or the workspace',
+  )
+  if ((await tela.getAttribute('placeholder')) === 'Senha do cofre') await tela.sendKeys(senha, Key.ENTER)
+  await campo(driver, 'Buscar paciente ou documento')
+}
+
 // A vault in a new folder under build/ (named from `prefixo`): Bia's "Janela" and "Notas", each
 // with one earlier version, of 2024:04:01 10:30:00.
 function cofreDaBia(prefixo) {
@@ -659,12 +674,7 @@ describe('a question in an editor holds no other window', () => {
   async function abrirDeNovo() {
     const { driver } = app
     await driver.navigate().refresh()
-    const tela = await esperar(
-      () => driver.executeScript(`return document.querySelector('[placeholder="Senha do cofre"], [placeholder="Buscar paciente ou documento"]')`),
-      'the lock screen or the workspace',
-    )
-    if ((await tela.getAttribute('placeholder')) === 'Senha do cofre') await tela.sendKeys(SENHA, Key.ENTER)
-    await campo(driver, 'Buscar paciente ou documento')
+    await abrirSeTrancado(driver, SENHA)
   }
 
   // Opens Bia's document in its own window (the protected vault gave her folder a neutral name),
@@ -776,11 +786,7 @@ describe('the print dialog holds no window', () => {
     const { driver } = app
     await driver.switchTo().window(principal)
     await driver.navigate().refresh()
-    const tela = await esperar(
-      () => driver.executeScript(`return document.querySelector('[placeholder="Senha do cofre"], [placeholder="Buscar paciente ou documento"]')`),
-      'the lock screen or the workspace',
-    )
-    if ((await tela.getAttribute('placeholder')) === 'Senha do cofre') await tela.sendKeys(SENHA, Key.ENTER)
+    await abrirSeTrancado(driver, SENHA)
     await abrirNaAba(app, 'Bia Lima', 'Notas')
     const janela = await caminhoDe('Janela')
     assert.equal((await app.invocar('abrir_janela', { caminho: janela })).ok, null)
@@ -888,6 +894,177 @@ describe('the print dialog holds no window', () => {
     await esperar(() => !vivo(app.pid), 'the program to end')
     tirarSenha(app, SENHA)
     assert.ok(lerNoCofre(cofre, `${BIA}/Janela.md`).includes(FRASE), lerNoCofre(cofre, `${BIA}/Janela.md`))
+  })
+})
+
+// The program closes a window whatever system dialog of its own is open over it: the dialog goes
+// first, answered as its "Cancelar" (nothing chosen, nothing written), then the window closes as it
+// would without it. Each row opens a document's own window, and its "Imagem" dialog with a click;
+// the dialog is modal to that window (a letter typed there with the caret in the text reaches the
+// dialog, not the text). Then one of the program's closes: protecting the vault, a rename, a
+// delete, "🔒 Trancar" (the lock screen shows only once no window shows the document) and the main
+// window closed by the window manager (the program then ends). The window and its dialog go, no
+// anexos folder appears, and in the vault nothing is written back or split once they have gone.
+// Last, the panel window's save dialog open as the main window closes: both go, the program ends
+// and no file is saved.
+describe('a window closes when the program closes it, with its own dialog open', () => {
+  const SENHA = 'senha do cofre de teste'
+  const BIA = 'Pacientes/Bia Lima (2024-05)'
+  const NOMES = ['Proteger', 'Renomear', 'Apagar', 'Trancar', 'Fechar']
+  let app
+  let raiz
+  let cofre
+  let principal // the main window's driver handle
+  before(async () => {
+    raiz = fs.mkdtempSync(path.join(BUILD, 'e2e-fechar-com-dialogo-'))
+    cofre = path.join(raiz, 'Cofre')
+    fs.mkdirSync(path.join(cofre, BIA), { recursive: true })
+    for (const nome of NOMES) fs.writeFileSync(path.join(cofre, BIA, `${nome}.md`), `# ${nome} de hoje\n\nTexto de ${nome}.\n`)
+    app = await iniciarApp({ config: { pasta_cofre: cofre }, dialogosReais: true })
+    principal = await app.driver.getWindowHandle()
+  })
+  after(async () => {
+    await app?.encerrar()
+    fs.rmSync(raiz, { recursive: true, force: true })
+  })
+
+  // The protected vault gives Bia's folder a neutral name: her folder's path as the program names it.
+  const pastaDaBia = async () => (await app.invocar('pacientes_cofre')).ok.find((p) => p.nome === 'Bia Lima').caminho
+  // Every file of the vault with its bytes (sealed or not), by path.
+  const bytesDoCofre = () =>
+    Object.fromEntries(
+      fs.readdirSync(cofre, { recursive: true })
+        .filter((r) => fs.statSync(path.join(cofre, r)).isFile())
+        .map((r) => [r, fs.readFileSync(path.join(cofre, r)).toString('base64')]),
+    )
+  const semAnexos = () => !fs.readdirSync(cofre, { recursive: true }).some((r) => r.split('/').includes('anexos'))
+
+  // Opens `caminho` in its own window from the main one, there "Imagem" and its dialog, and types a
+  // real letter at the window's text. Answers the window's label and the dialog's X id.
+  async function janelaComDialogo(caminho) {
+    const { driver } = app
+    const antes = await driver.getAllWindowHandles()
+    assert.equal((await app.invocar('abrir_janela', { caminho })).ok, null)
+    const janela = await esperar(async () => (await driver.getAllWindowHandles()).find((h) => !antes.includes(h)), 'the document window')
+    await driver.switchTo().window(janela)
+    const nome = path.basename(caminho, '.md')
+    await esperar(() => driver.executeScript("return document.querySelector('.tiptap')?.textContent.includes(arguments[0])", `Texto de ${nome}.`), 'the text')
+    const texto = await editoresNaTela(driver)
+    const rotulo = rotuloPorSha256sum(caminho)
+    await (await achar(driver, 'Imagem')).click()
+    const dialogo = await focarDialogo(rotulo)
+    // The caret at the end of the text, the window given the keyboard, a letter typed (the dialog
+    // stands over the window's middle, where a click would meet the dialog itself).
+    await driver.executeScript(
+      `const texto = document.querySelector('.tiptap')
+       texto.focus()
+       getSelection().selectAllChildren(texto)
+       getSelection().collapseToEnd()`,
+    )
+    xdotool('windowfocus', '--sync', idDaJanelaX(rotulo))
+    xdotool('type', 'w')
+    await new Promise((r) => setTimeout(r, 1000))
+    assert.deepEqual(await editoresNaTela(driver), texto, 'the letter reached the text, not the dialog')
+    assert.deepEqual(dialogosX().filter((d) => d.sobre === rotulo).map((d) => d.id), [dialogo])
+    await driver.switchTo().window(principal)
+    return { rotulo, dialogo }
+  }
+
+  // The window labelled `rotulo` and its dialog `dialogo` gone.
+  const foram = ({ rotulo, dialogo }) =>
+    esperar(() => !janelasX().some((j) => j.rotulo === rotulo) && !dialogosX().some((d) => d.id === dialogo), 'the window and its dialog to go')
+
+  const LINHAS = [
+    {
+      nome: 'Proteger',
+      async fechar() {
+        assert.equal(typeof (await app.invocar('proteger_com_senha', { senha: SENHA })).ok, 'string')
+        await app.driver.navigate().refresh()
+      },
+      async depois() {
+        assert.equal(fs.existsSync(path.join(cofre, BIA)), false, 'the readable folder back')
+        assert.equal((await app.invocar('ler_documento', { caminho: `${await pastaDaBia()}/Proteger.md` })).ok, '# Proteger de hoje\n\nTexto de Proteger.\n')
+      },
+    },
+    {
+      nome: 'Renomear',
+      fechar: async (caminho) => assert.equal(typeof (await app.invocar('renomear_documento', { caminho, titulo: 'Renomeada' })).ok, 'string'),
+      async depois(caminho, antes) {
+        const pasta = path.join(cofre, path.dirname(caminho))
+        const nomes = fs.readdirSync(pasta).filter((n) => n.startsWith('Renome'))
+        assert.deepEqual(nomes, ['Renomeada.md'])
+        assert.equal(fs.readFileSync(path.join(pasta, 'Renomeada.md')).toString('base64'), antes[caminho])
+      },
+    },
+    {
+      nome: 'Apagar',
+      fechar: async (caminho) => assert.equal((await app.invocar('apagar_documento', { caminho })).ok, null),
+      depois: async (caminho) => assert.equal(fs.existsSync(path.join(cofre, caminho)), false),
+    },
+    {
+      nome: 'Trancar',
+      async fechar(caminho, { rotulo }) {
+        await (await achar(app.driver, '🔒 Trancar')).click()
+        await campo(app.driver, 'Senha do cofre')
+        assert.ok(!janelasX().some((j) => j.rotulo === rotulo), 'a window shows the document in the locked vault')
+      },
+      depois: async (caminho, antes) => assert.equal(fs.readFileSync(path.join(cofre, caminho)).toString('base64'), antes[caminho]),
+    },
+    {
+      nome: 'Fechar',
+      async fechar() {
+        fecharComoGerenciador('main')
+        await esperar(() => !vivo(app.pid), 'the program to end')
+      },
+      async depois(caminho, antes) {
+        assert.deepEqual(janelasX(), [])
+        assert.equal(fs.readFileSync(path.join(cofre, caminho)).toString('base64'), antes[caminho])
+      },
+    },
+  ]
+
+  for (const linha of LINHAS) {
+    it(`${linha.nome}: the document window and its "Imagem" dialog go, nothing written back`, async () => {
+      // On the open vault, which a row before may have left locked.
+      await app.driver.switchTo().window(principal)
+      await abrirSeTrancado(app.driver, SENHA)
+      const caminho = `${linha.nome === 'Proteger' ? BIA : await pastaDaBia()}/${linha.nome}.md`
+      const aberta = await janelaComDialogo(caminho)
+      const antes = bytesDoCofre()
+      await linha.fechar(caminho, aberta)
+      await foram(aberta)
+      const depois = bytesDoCofre()
+      await new Promise((r) => setTimeout(r, SALVARIA_MS))
+      assert.deepEqual(bytesDoCofre(), depois, 'written after the window went')
+      assert.ok(semAnexos(), 'an anexos folder')
+      await linha.depois(caminho, antes)
+    })
+  }
+
+  it('the panel window\'s save dialog open as the main window closes: both go, the program ends, nothing saved', async () => {
+    // One program a session: the vault's is gone first (ended by the row before, or here).
+    await app.encerrar()
+    app = undefined
+    const painel = await abrirPainel({ dialogosReais: true })
+    try {
+      const { app: doPainel, driver } = painel
+      await driver.executeScript(
+        `const [ponte, argumentos] = arguments
+         import(ponte).then((m) => m.invocar('painel_salvar_arquivo', argumentos))`,
+        PONTE,
+        { nome: 'relatório de saída.csv', corpo: Buffer.from('a;b\n').toString('base64') },
+      )
+      const dialogo = await focarDialogo('painel')
+      fecharComoGerenciador('main')
+      await esperar(() => !vivo(doPainel.pid), 'the program to end')
+      assert.deepEqual(janelasX(), [])
+      assert.ok(!dialogosX().some((d) => d.id === dialogo))
+      for (const pasta of [process.cwd(), os.homedir(), doPainel.pasta]) {
+        assert.ok(!fs.readdirSync(pasta, { recursive: true }).some((r) => r.endsWith('relatório de saída.csv')), pasta)
+      }
+    } finally {
+      await painel.encerrar()
+    }
   })
 })
 
