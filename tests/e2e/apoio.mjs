@@ -541,6 +541,8 @@ export function naTela(rotulo, ponto) {
   const [, x, y] = xdotool('getwindowgeometry', idDaJanelaX(rotulo)).match(/Position: (-?\d+),(-?\d+)/).map(Number)
   return { x: Math.round(x + ponto.x), y: Math.round(y + ponto.y) }
 }
+// Waits `ms` milliseconds: room left for what must not happen, never a wait for what must.
+export const pausa = (ms) => new Promise((r) => setTimeout(r, ms))
 // The real pointer moved to `ponto`, a point of the window labelled `rotulo`.
 export function moverReal(rotulo, ponto) {
   const { x, y } = naTela(rotulo, ponto)
@@ -556,7 +558,6 @@ export function clicarReal(rotulo, ponto, cliques = 1) {
 // after the pointer has moved a little with the button down, and the drop is taken where the
 // pointer last stood, so the way is gone in short steps with pauses.
 export async function arrastarNaTela(de, para) {
-  const pausa = (ms) => new Promise((r) => setTimeout(r, ms))
   const PASSOS = 12
   xdotool('mousemove', de.x, de.y)
   xdotool('mousedown', 1)

@@ -24,6 +24,7 @@ import {
   idDaJanelaX,
   iniciarApp,
   janelasX,
+  pausa,
   rotuloPorSha256sum,
   xdotool,
 } from './apoio.mjs'
@@ -67,7 +68,6 @@ const CURSOR_NO_FIM = `const editavel = document.querySelector('.tiptap')
   getSelection().removeAllRanges()
   getSelection().addRange(faixa)`
 
-const pausa = (ms) => new Promise((r) => setTimeout(r, ms))
 
 // Whether the editor holds the page's selection as its own (it takes it on the page's
 // selectionchange, which comes later).

@@ -23,6 +23,7 @@ import {
   existe,
   fotografar,
   iniciarApp,
+  pausa,
   removerPasta,
   textosVisiveis,
 } from './apoio.mjs'
@@ -92,7 +93,6 @@ const noDivisor = (driver, texto) =>
      return { onde, x, y, meio: (d.left + d.right) / 2 }`,
     texto,
   )
-const pausa = (ms) => new Promise((r) => setTimeout(r, ms))
 // Every folder and file under `pasta`, files with their bytes.
 const fotografia = (pasta) =>
   Object.fromEntries(

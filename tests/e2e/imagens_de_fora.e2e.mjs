@@ -30,6 +30,7 @@ import {
   iniciarProtegido,
   menuMostrado,
   naTela,
+  pausa,
   removerPasta,
   rotuloPorSha256sum,
   xdotool,
@@ -44,7 +45,6 @@ const MODELO = 'Modelos/Meus modelos/Atestado.md'
 // How long a change is given to show itself in the file (the autosave comes one second after it):
 // a pause that only leaves room for a save or a store that must not come.
 const SALVARIA_MS = 2500
-const pausa = (ms) => new Promise((r) => setTimeout(r, ms))
 
 // A BMP file (24-bit, bottom-up rows padded to four bytes) of 2 x 2 pixels.
 function bmp() {

@@ -18,7 +18,9 @@ import {
   idDaJanelaX,
   iniciarApp,
   menuMostrado,
+  moverReal,
   naTela,
+  pausa,
   removerPasta,
   xdotool,
 } from './apoio.mjs'
@@ -27,7 +29,6 @@ import { abrirPainel } from './painel_apoio.mjs'
 // A navigation, once the gesture has reached the page, starts at once: the pause only leaves room
 // for one that must not come.
 const NAVEGARIA_MS = 2000
-const pausa = (ms) => new Promise((r) => setTimeout(r, ms))
 
 // Marks the page of the driver's current window, and notes the gestures that reach it: a page
 // reloaded or put in its place has no mark.
@@ -41,12 +42,6 @@ const mesmaPagina = (driver) => driver.executeScript('return window.__marca === 
 // Waits until `gesto` has reached the marked page, or the page has gone (the checks after say so).
 const chegou = (driver, gesto) =>
   esperar(() => driver.executeScript('return window.__marca !== 1 || window.__gestos.includes(arguments[0])', gesto), `the ${gesto} in the page`)
-
-// Moves the real pointer to `ponto`, a point of the page in the window labelled `rotulo`.
-function apontar(rotulo, ponto) {
-  const { x, y } = naTela(rotulo, ponto)
-  xdotool('mousemove', x, y)
-}
 
 describe("the web view's own menu reloads no window's page", () => {
   const DOCUMENTO = 'Pacientes/Ana Lima (2024-05)/Consulta.md'
@@ -81,7 +76,7 @@ describe("the web view's own menu reloads no window's page", () => {
        const faixa = abas.at(-1).closest('.dv-tabs-and-actions-container').getBoundingClientRect()
        return { x: (ultima.right + faixa.right) / 2, y: (faixa.top + faixa.bottom) / 2 }`,
     )
-    apontar('main', faixa)
+    moverReal('main', faixa)
     xdotool('click', 3)
     await chegou(driver, 'contextmenu')
     // Up from no item is the menu's last: the browser's "Recarregar" was there.
@@ -121,7 +116,7 @@ describe('a link of the application followed into a window, or dropped on one, l
       assert.equal(await painel.titulo(), 'Agenda', gesto)
     }
 
-    apontar('painel', await entrada())
+    moverReal('painel', await entrada())
     xdotool('click', 2)
     await chegou(driver, 'auxclick')
     await pausa(NAVEGARIA_MS)
