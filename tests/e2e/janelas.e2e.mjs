@@ -1060,7 +1060,7 @@ describe('a window closes when the program closes it, with its own dialog open',
       assert.deepEqual(janelasX(), [])
       assert.ok(!dialogosX().some((d) => d.id === dialogo))
       for (const pasta of [process.cwd(), os.homedir(), doPainel.pasta]) {
-        assert.ok(!fs.readdirSync(pasta, { recursive: true }).some((r) => r.endsWith('relatório de saída.csv')), pasta)
+        assert.ok(!arquivosSob(pasta).some((r) => r.endsWith('relatório de saída.csv')), pasta)
       }
     } finally {
       await painel.encerrar()
@@ -1068,6 +1068,20 @@ describe('a window closes when the program closes it, with its own dialog open',
   })
 })
 
+
+// Every file under `pasta`, by its path. The working folder and the home are shared with the entries
+// running beside this one, which remove their own folders while this walks them: a folder gone
+// before it is read holds nothing to find.
+function arquivosSob(pasta) {
+  let entradas
+  try {
+    entradas = fs.readdirSync(pasta, { withFileTypes: true })
+  } catch (erro) {
+    if (erro.code === 'ENOENT') return []
+    throw erro
+  }
+  return entradas.flatMap((e) => (e.isDirectory() ? arquivosSob(path.join(pasta, e.name)) : [path.join(pasta, e.name)]))
+}
 
 // The earlier versions of the vault's document `relativo`, each with its text, by file name.
 function historicoNoCofre(cofre, relativo) {
