@@ -409,6 +409,40 @@ describe('a new document holds the page until its text is shown', () => {
   })
 })
 
+describe('a template to write in that is already open', () => {
+  it.each([
+    ['in its own window, which comes forward', { janela_aberta: () => true, abrir_janela: () => null }],
+    ['in a tab, which comes in front', {}],
+  ])('%s: no new editor, the hold ends, and the caret goes back as after a box', async (_caso, mais) => {
+    const MEU = 'Modelos/Meus modelos/Atestado.md'
+    nucleo({ modelos: () => [{ ...DECLARACAO, id: 'meu:Atestado', titulo: 'Atestado' }], ...mais })
+    render(
+      <>
+        <Carta />
+        <AreaDeTrabalho conectado={false} setErro={() => {}} />
+      </>,
+    )
+    await esperarRespostas()
+    fireEvent.click(screen.getByLabelText('Mostrar documentos'))
+    await esperarRespostas()
+    const editarAtestado = async () => {
+      clicar('+ Documento')
+      await esperarRespostas()
+      clicar('Editar modelo')
+      await esperarRespostas()
+      await esperarRespostas()
+    }
+    if (!('janela_aberta' in mais)) {
+      await editarAtestado()
+      expect(editorFalso.cursores).toEqual([MEU])
+      editorFalso.cursores = []
+    }
+    document.getSelection()!.collapse(document.getElementById('carta')!.firstChild!, 5)
+    await editarAtestado()
+    expect([cartaEditavel(), focos, editorFalso.cursores]).toEqual(['true', 1, []])
+  })
+})
+
 describe('a document opened from the list', () => {
   it('takes no caret: where the user clicked keeps it', async () => {
     nucleo({ documentos: () => [{ caminho: `${PASTA}/Relatório.md`, nome: 'Relatório.md', tipo: 'md', alterado_em: '' }] })
