@@ -78,8 +78,12 @@ describe('a document just made takes the keys typed once it is on screen', () =>
 
   const clicarEm = async (texto, seletor) => clicarReal('main', await meioDoMostrado(app.driver, texto, seletor))
   const dialogoAberto = () => app.driver.executeScript(`return !!document.querySelector('[role="dialog"]')`)
-  // The new-document dialog, opened by a real click, made again should the web view miss it.
-  const abrirDialogo = () => clicarAte(() => clicarEm('+ Documento', 'button'), dialogoAberto, 'the new-document dialog', 10_000, 3)
+  // The new-document dialog, opened by a real click, made again should the web view miss it; its
+  // templates listed, so that its buttons no longer move as the list comes.
+  async function abrirDialogo() {
+    await clicarAte(() => clicarEm('+ Documento', 'button'), dialogoAberto, 'the new-document dialog', 10_000, 3)
+    await achar(app.driver, MODELO.titulo, '[role="dialog"] .font-medium')
+  }
   // A template's row button, shown while the pointer is over the row.
   async function botaoDoModelo(titulo, botao) {
     moverReal('main', await meioDoMostrado(app.driver, titulo, '[role="dialog"] .font-medium'))
