@@ -20,15 +20,16 @@ export interface ParametrosDocumento {
   caminho: string
   tipo: 'md' | 'pdf' | 'imagem'
   aviso?: string
-  // Something the user has just made: its editor takes the caret once its text is shown, then
-  // calls this (the end of its opening).
+  // Something the user has just made: its editor takes the caret once its text is on screen.
+  escreverAoAbrir?: boolean
+  // The end of its opening, called by its editor then (or when its load failed), or with the tab.
   aoAbrir?: () => void
 }
 
 function AbaDocumento({ params, api }: IDockviewPanelProps<ParametrosDocumento>) {
   const salvo = useContext(DocumentoSalvo)
   const { avisar, caixa } = usarPergunta()
-  const { caminho, tipo, aviso, aoAbrir } = params
+  const { caminho, tipo, aviso, escreverAoAbrir, aoAbrir } = params
   // The opening ends with the tab at the latest: one closed before its editor's code came, or
   // before its text, would otherwise leave every editor of the window held. A tab taken down and
   // put up again at once (React's checks in development) is still open.
@@ -60,7 +61,7 @@ function AbaDocumento({ params, api }: IDockviewPanelProps<ParametrosDocumento>)
   return (
     <Suspense fallback={null}>
       <EditorDocumento caminho={caminho} aviso={aviso} aoSalvar={() => salvo(caminho)} aoSepararJanela={separar}
-        escreverAoAbrir={aoAbrir !== undefined} aoAbrir={aoAbrir} />
+        escreverAoAbrir={escreverAoAbrir} aoAbrir={aoAbrir} />
       {caixa}
     </Suspense>
   )

@@ -277,7 +277,7 @@ export default function AreaDeTrabalho({ conectado, setErro }: Props) {
       await abrirItem(
         pasta,
         { caminho: criado.caminho, nome: ultimoSegmento(criado.caminho), tipo: 'md' },
-        { aviso: criado.aviso ?? undefined, aoAbrir: soltar },
+        { aviso: criado.aviso ?? undefined, escrever: true, aoAbrir: soltar },
       )
     } catch (falha) {
       avisarFalha(falha)
@@ -289,7 +289,7 @@ export default function AreaDeTrabalho({ conectado, setErro }: Props) {
   const editarModelo = (caminho: string) => {
     const soltar = segurarEnquantoAbre()
     setPastaNovoDoc(undefined)
-    void abrirItem('', { caminho, nome: ultimoSegmento(caminho), tipo: 'md' }, { aoAbrir: soltar })
+    void abrirItem('', { caminho, nome: ultimoSegmento(caminho), tipo: 'md' }, { escrever: true, aoAbrir: soltar })
   }
 
   // E. Rename a document.

@@ -62,7 +62,7 @@ async function abrirNaArea(
     id: item.caminho,
     component: 'documento',
     title: tituloDoItem(item.caminho, item.nome, paciente),
-    params: { caminho: item.caminho, tipo, aviso: opcoes.aviso, aoAbrir },
+    params: { caminho: item.caminho, tipo, aviso: opcoes.aviso, escreverAoAbrir: opcoes.escrever, aoAbrir },
     position: referencia ? { referencePanel: referencia, direction: opcoes.aoLado ? 'right' : 'within' } : undefined,
   })
   return aoAbrir !== undefined
