@@ -15,7 +15,6 @@ import {
   clicarReal,
   esperar,
   esquecerSessoes,
-  existe,
   fecharComoGerenciador,
   guardarSessao,
   idDaJanelaX,
@@ -31,6 +30,7 @@ import {
 const BIA = 'Pacientes/Bia Lima (2024-05)'
 const BIA_ID = '5d4c3b2a-1908-4e7f-8d6c-5b4a39281706'
 const CARTA = `${BIA}/Carta.md`
+const SESSAO = `${BIA}/Sessões/2024-05-01`
 const MEUS = 'Modelos/Meus modelos'
 const MEU = `${MEUS}/Recibo.md`
 const TOKEN = 'token-de-escrever-ao-abrir'
@@ -57,6 +57,7 @@ describe('a document just made takes the keys typed once it is on screen', () =>
     fs.mkdirSync(path.join(cofre, MEUS), { recursive: true })
     fs.writeFileSync(path.join(cofre, BIA, '.cofre.json'), JSON.stringify({ paciente_id: BIA_ID, criado_em: '2024-05-02T10:00:00-03:00' }))
     fs.writeFileSync(path.join(cofre, CARTA), '# Carta de hoje\n\nTexto da carta.\n')
+    fs.mkdirSync(path.join(cofre, SESSAO), { recursive: true })
     fs.writeFileSync(path.join(cofre, MEU), '# Recibo\n\nRecebi de {{paciente.nome}}.\n')
     plataforma = await iniciarPlataforma()
     await plataforma.controlar('sessao', { token: TOKEN })
@@ -99,19 +100,24 @@ describe('a document just made takes the keys typed once it is on screen', () =>
       trecho,
     )
 
-  // Each way: the choice (the dialog open), the folder where it makes its file, a text of the new
-  // document to wait for on screen, and the file once "Teste" is typed, from the file as made.
+  // A choice of the new-document dialog, the dialog opened first.
+  const noDialogo = (escolher) => async () => {
+    await abrirDialogo()
+    await escolher()
+  }
+  // Each way: its clicks, the folder where it makes its file, a text of the new document to wait
+  // for on screen, and the file once "Teste" is typed, from the file as made.
   const MANEIRAS = [
     [
       '"Documento em branco": the line after its heading',
-      () => clicarEm('Documento em branco', '[role="dialog"] button'),
+      noDialogo(() => clicarEm('Documento em branco', '[role="dialog"] button')),
       BIA,
       'Anotações',
       (feito) => (assert.equal(feito, '# Anotações\n\n'), '# Anotações\n\nTeste\n'),
     ],
     [
       "the maker's template: the field left to fill, which the keys replace, highlighted",
-      () => clicarEm(MODELO.titulo, '[role="dialog"] .font-medium'),
+      noDialogo(() => clicarEm(MODELO.titulo, '[role="dialog"] .font-medium')),
       BIA,
       'Declaro que',
       (feito) => {
@@ -122,49 +128,58 @@ describe('a document just made takes the keys typed once it is on screen', () =>
     ],
     [
       "the user's own template, its fields all filled: the start of its text",
-      () => clicarEm('Recibo', '[role="dialog"] .font-medium'),
+      noDialogo(() => clicarEm('Recibo', '[role="dialog"] .font-medium')),
       BIA,
       'Recebi de',
       (feito) => feito.replace(/^# /, '# Teste'),
     ],
     [
       '"Copiar e editar" of the maker\'s template: the start of the copy',
-      () => botaoDoModelo(MODELO.titulo, 'Copiar e editar'),
+      noDialogo(() => botaoDoModelo(MODELO.titulo, 'Copiar e editar')),
       MEUS,
       'Declaro que',
       (feito) => feito.replace(/^# /, '# Teste'),
     ],
     [
       '"+ Novo modelo", a name, "Criar e editar": the start of the new template',
-      async () => {
+      noDialogo(async () => {
         await clicarEm('+ Novo modelo', '[role="dialog"] button')
         await esperar(() => app.driver.executeScript(`return document.activeElement?.placeholder?.startsWith('Nome do modelo')`), 'the name field')
         xdotool('type', '--delay', 40, 'Atestado escolar')
         await esperar(() => app.driver.executeScript(`return document.activeElement?.value === 'Atestado escolar'`), 'the name typed')
         await clicarEm('Criar e editar', '[role="dialog"] button')
-      },
+      }),
       MEUS,
       'Escreva aqui o seu modelo.',
       // Only the heading is compared: the editor writes the rest of the skeleton in its own form
       // (an underscore escaped).
       (feito, salvo) => salvo.split('\n')[0] === '# TesteAtestado escolar' && salvo,
     ],
+    [
+      '"+ Evolução" on a session of the patient\'s page: the line after its heading',
+      () => clicarEm('+ Evolução', 'button'),
+      SESSAO,
+      'Evolução · 01/05/2024',
+      (feito) => (assert.equal(feito, '# Evolução · 01/05/2024\n\n'), '# Evolução · 01/05/2024\n\nTeste\n'),
+    ],
   ]
 
   for (const [maneira, escolher, pasta, trecho, esperado] of MANEIRAS) {
     it(maneira, async () => {
       const antes = documentos(pasta)
-      await abrirDialogo()
-      await escolher()
-      await esperar(() => textoMostrado(trecho), 'the new document on screen')
-      // Made before its tab opened: read in the moment before the keys.
-      const novos = documentos(pasta).filter((n) => !antes.includes(n))
-      const relativo = `${pasta}/${novos[0]}`
-      const feito = novos.length === 1 ? ler(relativo) : null
-      xdotool('type', '--delay', 40, DIGITADO)
-      assert.equal(novos.length, 1, `new files in ${pasta}: ${novos}`)
-      await conferirSalvo(relativo, feito, esperado)
-      await fecharAbaMostrada()
+      try {
+        await escolher()
+        await esperar(() => textoMostrado(trecho), 'the new document on screen')
+        // Made before its tab opened: read in the moment before the keys.
+        const novos = documentos(pasta).filter((n) => !antes.includes(n))
+        const relativo = `${pasta}/${novos[0]}`
+        const feito = novos.length === 1 ? ler(relativo) : null
+        xdotool('type', '--delay', 40, DIGITADO)
+        assert.equal(novos.length, 1, `new files in ${pasta}: ${novos}`)
+        await conferirSalvo(relativo, feito, esperado)
+      } finally {
+        await fecharAsNovas()
+      }
     })
   }
 
@@ -174,8 +189,11 @@ describe('a document just made takes the keys typed once it is on screen', () =>
     await botaoDoModelo('Recibo', 'Editar modelo')
     await esperar(() => textoMostrado('Recebi de'), 'the template on screen')
     xdotool('type', '--delay', 40, DIGITADO)
-    await conferirSalvo(MEU, feito, (f) => f.replace(/^# /, '# Teste'))
-    await fecharAbaMostrada()
+    try {
+      await conferirSalvo(MEU, feito, (f) => f.replace(/^# /, '# Teste'))
+    } finally {
+      await fecharAsNovas()
+    }
   })
 
   it('"Nova janela" on a tab: the document window takes the keys at the start of its text', async () => {
@@ -227,15 +245,19 @@ describe('a document just made takes the keys typed once it is on screen', () =>
     })
   }
 
-  // The tab in front closed, so that the tab bar stays short for the next case.
-  async function fecharAbaMostrada() {
-    const titulo = await app.driver.executeScript(
-      `${MOSTRADO}
-       const aba = [...document.querySelectorAll('.dv-tab.dv-active-tab')].find(mostrado)
-       aba?.querySelector('.dv-default-tab-action')?.click()
-       return aba?.textContent.trim()`,
+  // Every tab but the patient's page closed, so that the page is in front for the next case and a
+  // case that failed leaves nothing over it.
+  async function fecharAsNovas() {
+    const pagina = '👤 Bia Lima'
+    await app.driver.executeScript(
+      `for (const aba of document.querySelectorAll('.dv-tab')) {
+         if (aba.textContent.trim() !== arguments[0]) aba.querySelector('.dv-default-tab-action')?.click()
+       }`,
+      pagina,
     )
-    assert.ok(titulo, 'a tab in front')
-    await esperar(async () => !(await existe(app.driver, titulo, '.dv-tab .dv-default-tab-content')), 'the new tab closed')
+    await esperar(
+      async () => JSON.stringify(await app.driver.executeScript(`return [...document.querySelectorAll('.dv-tab')].map((a) => a.textContent.trim())`)) === JSON.stringify([pagina]),
+      'only the patient\'s page open',
+    )
   }
 })
