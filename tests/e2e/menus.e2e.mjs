@@ -3,7 +3,8 @@
 // dialog answered with real keys. A vault image's menu starts with "Salvar imagem como" (no "Abrir
 // imagem em nova janela" before it), which proposes the image's own file name in the desktop's
 // pictures folder and writes the image readable, from a protected vault too, and only while the
-// vault is open; a link of the program's own pages offers nothing, so no menu shows.
+// vault is open. (A link of the program's own pages offers nothing, so no menu shows there: in
+// pagina_da_janela.e2e.mjs, with the link's other gestures.)
 
 import assert from 'node:assert/strict'
 import fs from 'node:fs'
@@ -24,16 +25,10 @@ import {
   removerPasta,
   xdotool,
 } from './apoio.mjs'
-import { abrirPainel } from './painel_apoio.mjs'
 import { pngDe } from './pixels.mjs'
 
 // Room for a write that must not come, once the dialog has been answered.
 const ESCREVERIA_MS = 3000
-
-// Notes the right clicks that reach the page of the driver's current window.
-const ouvirMenus = (driver) =>
-  driver.executeScript("window.__menus = 0; document.addEventListener('contextmenu', () => window.__menus++, true)")
-const menusOuvidos = (driver) => driver.executeScript('return window.__menus')
 
 // The middle of the first element of `seletor` in the current window.
 const meioDe = (driver, seletor) =>
@@ -43,7 +38,7 @@ const meioDe = (driver, seletor) =>
     seletor,
   )
 
-describe("a vault image saved from its menu keeps its name and its bytes, while the vault is open", () => {
+describe('a vault image saved from its menu keeps its name and its bytes, while the vault is open', () => {
   const SENHA = 'senha do cofre de teste'
   const NOME = 'Exame de mão 2024-05-01.png'
   const IMAGEM = pngDe(160, 90, (x, y) => [x, y * 2, 120])
@@ -119,29 +114,5 @@ describe("a vault image saved from its menu keeps its name and its bytes, while 
     await esperar(() => !dialogosX().some((d) => d.id === dialogo), 'the dialog gone')
     await pausa(ESCREVERIA_MS)
     assert.deepEqual(fs.readdirSync(imagens), [])
-  })
-})
-
-describe("a link of the program's own pages offers no menu", () => {
-  let painel
-  before(async () => {
-    painel = await abrirPainel()
-  })
-  after(async () => painel?.encerrar())
-
-  it('the panel\'s menu entry right-clicked: no "Abrir link", "Baixar arquivo" or "Copiar endereço do link", so no menu', async () => {
-    const { driver } = painel
-    await ouvirMenus(driver)
-    moverReal(
-      'painel',
-      await driver.executeScript(
-        `const caixa = [...document.querySelectorAll('nav a')].find((a) => a.textContent === 'Pacientes').getBoundingClientRect()
-         return { x: caixa.left + caixa.width / 2, y: caixa.top + caixa.height / 2 }`,
-      ),
-    )
-    xdotool('click', 3)
-    await esperar(async () => (await menusOuvidos(driver)) > 0, 'the right click in the page')
-    await pausa(2000)
-    assert.equal(menuMostrado(), false)
   })
 })
