@@ -23,6 +23,7 @@ import {
   moverReal,
   pausa,
   removerPasta,
+  rotuloPorSha256sum,
   xdotool,
 } from './apoio.mjs'
 import { pngDe } from './pixels.mjs'
@@ -71,24 +72,24 @@ describe('a vault image saved from its menu keeps its name and its bytes, while 
     if (raiz) removerPasta(raiz)
   })
 
-  // The image in the document's tab, right-clicked, and the menu's first item chosen with the keys:
-  // the save dialog over the main window. Answers its X id.
-  async function salvarPeloMenu() {
+  // The image in the current window (labelled `rotulo`), right-clicked, and the menu's first item
+  // chosen with the keys: the save dialog over that window. Answers its X id.
+  async function salvarPeloMenu(rotulo = 'main') {
     const { driver } = app
     await esperar(
       () => driver.executeScript("const i = document.querySelector('img.imagem-cofre'); return !!i && i.complete && i.naturalWidth > 0"),
       'the image shown',
     )
-    moverReal('main', await meioDe(driver, 'img.imagem-cofre'))
+    moverReal(rotulo, await meioDe(driver, 'img.imagem-cofre'))
     xdotool('click', 3)
     await esperar(menuMostrado, "the image's menu", 10_000)
     xdotool('key', '--delay', 100, 'Down', 'Return')
-    return focarDialogo('main')
+    return focarDialogo(rotulo)
   }
 
-  it('"Salvar imagem como", first in its menu, and Enter: the file\'s own name in the pictures folder, the image readable', async () => {
-    await abrirNaAba(app, 'Ana Lima', 'Consulta')
-    await salvarPeloMenu()
+  // Enter in the save dialog: the image under its own name in the pictures folder, its bytes as
+  // they were before the vault sealed them, and nothing else there (no download left half done).
+  async function aceitarESalvo() {
     xdotool('key', 'Return')
     const salvo = path.join(imagens, NOME)
     await esperar(() => fs.existsSync(salvo) && fs.readFileSync(salvo).equals(IMAGEM), 'the image saved under its name').catch((falha) => {
@@ -98,6 +99,26 @@ describe('a vault image saved from its menu keeps its name and its bytes, while 
     await pausa(ESCREVERIA_MS)
     assert.deepEqual(fs.readdirSync(imagens), [NOME])
     fs.rmSync(salvo)
+  }
+
+  it('"Salvar imagem como", first in its menu in a tab, and Enter: the file\'s own name in the pictures folder, the image readable', async () => {
+    await abrirNaAba(app, 'Ana Lima', 'Consulta')
+    await salvarPeloMenu()
+    await aceitarESalvo()
+  })
+
+  it("the same in the document's own window: the dialog over that window", async () => {
+    const { driver } = app
+    const principal = await driver.getWindowHandle()
+    const pasta = (await app.invocar('pacientes_cofre')).ok.find((p) => p.nome === 'Ana Lima').caminho
+    const caminho = `${pasta}/Consulta.md`
+    assert.equal((await app.invocar('abrir_janela', { caminho })).ok, null)
+    const janela = await esperar(async () => (await driver.getAllWindowHandles()).find((h) => h !== principal), 'the document window')
+    await driver.switchTo().window(janela)
+    await salvarPeloMenu(rotuloPorSha256sum(caminho))
+    await aceitarESalvo()
+    await driver.close()
+    await driver.switchTo().window(principal)
   })
 
   it('the vault locked while the save dialog is open: nothing written, whatever the dialog is answered', async () => {
