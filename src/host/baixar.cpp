@@ -45,9 +45,8 @@ std::string nome_proposto(WebKitDownload* download, const gchar* sugerido) {
 // page still shows it.
 void concluir_se_pode(WebKitDownload* download, const std::optional<std::filesystem::path>& destino) {
     if (!destino) return concluir(download, destino);
-    conferir_imagem_do_cofre(download, [download, destino](bool pode) {
-        concluir(download, pode ? destino : std::nullopt);
-    });
+    conferir_imagem_do_cofre(download,
+                             [download, destino](bool pode) { concluir(download, pode ? destino : std::nullopt); });
 }
 
 gboolean ao_decidir_destino(WebKitDownload* download, const gchar* sugerido, gpointer dados) {
@@ -57,8 +56,8 @@ gboolean ao_decidir_destino(WebKitDownload* download, const gchar* sugerido, gpo
         webkit_download_cancel(download);
         return TRUE;
     }
-    const std::string nome = caber_com_extensao(limpar_nome_arquivo(nome_proposto(download, sugerido)),
-                                                SUFIXO_DO_WEBKIT.size());
+    const std::string nome =
+        caber_com_extensao(limpar_nome_arquivo(nome_proposto(download, sugerido)), SUFIXO_DO_WEBKIT.size());
     // The dialog is the window's whose page made the file.
     WebKitWebView* vista = webkit_download_get_web_view(download);
     std::string janela = vista ? anfitriao.rotulo_da_vista(vista) : std::string();

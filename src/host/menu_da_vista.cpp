@@ -75,11 +75,13 @@ void trocar(WebKitContextMenu* menu, WebKitContextMenuItem* item, const char* no
 
 gboolean ao_abrir_menu(WebKitWebView* vista, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* alvo,
                        gpointer dados) {
-    const char* link = webkit_hit_test_result_context_is_link(alvo) ? webkit_hit_test_result_get_link_uri(alvo) : nullptr;
+    const char* link =
+        webkit_hit_test_result_context_is_link(alvo) ? webkit_hit_test_result_get_link_uri(alvo) : nullptr;
     const char* imagem =
         webkit_hit_test_result_context_is_image(alvo) ? webkit_hit_test_result_get_image_uri(alvo) : nullptr;
     const char* pagina = webkit_web_view_get_uri(vista);
-    montar_menu(menu, LugarDoMenu{.link = link ? link : "", .imagem = imagem ? imagem : "", .pagina = pagina ? pagina : ""},
+    montar_menu(menu,
+                LugarDoMenu{.link = link ? link : "", .imagem = imagem ? imagem : "", .pagina = pagina ? pagina : ""},
                 *static_cast<const AcoesDoMenu*>(dados));
     // Shown with what is left; the web view shows no menu left empty.
     return FALSE;
@@ -151,15 +153,15 @@ void montar_menu(WebKitContextMenu* menu, const LugarDoMenu& lugar, const AcoesD
     }
     // Left in only where the window saves the vault's images.
     if (WebKitContextMenuItem* salvar = item_de(menu, WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK)) {
-        trocar(menu, salvar, "salvar-imagem", [salvar_imagem = acoes.salvar_imagem, endereco = lugar.imagem] {
-            salvar_imagem(endereco);
-        });
+        trocar(menu, salvar, "salvar-imagem",
+               [salvar_imagem = acoes.salvar_imagem, endereco = lugar.imagem] { salvar_imagem(endereco); });
     }
 }
 
 void montar_menu_da_vista(WebKitWebView* vista, AcoesDoMenu acoes) {
-    g_signal_connect_data(vista, "context-menu", G_CALLBACK(ao_abrir_menu), new AcoesDoMenu(std::move(acoes)),
-                          +[](gpointer a, GClosure*) { delete static_cast<AcoesDoMenu*>(a); }, GConnectFlags(0));
+    g_signal_connect_data(
+        vista, "context-menu", G_CALLBACK(ao_abrir_menu), new AcoesDoMenu(std::move(acoes)),
+        +[](gpointer a, GClosure*) { delete static_cast<AcoesDoMenu*>(a); }, GConnectFlags(0));
 }
 
 }  // namespace quintara

@@ -57,8 +57,9 @@ void salvar_imagem_do_cofre(WebKitWebView* vista, const std::string& endereco) {
         // The page no longer shows it (the vault was locked meanwhile, its document closed).
         if (!nome) return;
         WebKitDownload* download = webkit_web_view_download_uri(pagina, endereco.c_str());
-        g_object_set_data_full(G_OBJECT(download), IMAGEM_DO_COFRE, new ImagemDoCofre{std::move(*nome), endereco},
-                               +[](gpointer imagem) { delete static_cast<ImagemDoCofre*>(imagem); });
+        g_object_set_data_full(
+            G_OBJECT(download), IMAGEM_DO_COFRE, new ImagemDoCofre{std::move(*nome), endereco},
+            +[](gpointer imagem) { delete static_cast<ImagemDoCofre*>(imagem); });
         // The web context holds it until it ends.
         g_object_unref(download);
     });
@@ -75,9 +76,9 @@ void conferir_imagem_do_cofre(WebKitDownload* download, std::function<void(bool)
     WebKitWebView* vista = webkit_download_get_web_view(download);
     // Its window has gone with the page.
     if (!vista) return seguir(false);
-    perguntar_nome(vista, imagem->endereco, [seguir = std::move(seguir)](WebKitWebView*, std::optional<std::string> nome) {
-        seguir(nome.has_value());
-    });
+    perguntar_nome(
+        vista, imagem->endereco,
+        [seguir = std::move(seguir)](WebKitWebView*, std::optional<std::string> nome) { seguir(nome.has_value()); });
 }
 
 }  // namespace quintara
