@@ -3,7 +3,6 @@
 #include "comum/url.hpp"
 #include "host/navegacao.hpp"
 
-#include <memory>
 #include <utility>
 
 namespace quintara {
@@ -53,8 +52,9 @@ WebKitContextMenuItem* item_de(WebKitContextMenu* menu, WebKitContextMenuAction 
 }
 
 // Puts in place of the web view's own `item` one that runs `fazer`, enabled as that one was, with
-// its words in the user's language.
-void trocar(WebKitContextMenu* menu, WebKitContextMenuItem* item, const char* nome, std::function<void()> fazer) {
+// its words in the user's language (`reserva` should the web view give none).
+void trocar(WebKitContextMenu* menu, WebKitContextMenuItem* item, const char* nome, const char* reserva,
+            std::function<void()> fazer) {
     GSimpleAction* acao = g_simple_action_new(nome, nullptr);
     g_simple_action_set_enabled(acao, g_action_get_enabled(webkit_context_menu_item_get_gaction(item)));
     g_signal_connect_data(
@@ -64,7 +64,7 @@ void trocar(WebKitContextMenu* menu, WebKitContextMenuItem* item, const char* no
         +[](gpointer f, GClosure*) { delete static_cast<std::function<void()>*>(f); }, GConnectFlags(0));
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     GtkAction* original = webkit_context_menu_item_get_action(item);
-    const std::string rotulo = original && gtk_action_get_label(original) ? gtk_action_get_label(original) : nome;
+    const std::string rotulo = original && gtk_action_get_label(original) ? gtk_action_get_label(original) : reserva;
     G_GNUC_END_IGNORE_DEPRECATIONS
     const gint posicao = g_list_index(webkit_context_menu_get_items(menu), item);
     webkit_context_menu_insert(menu, webkit_context_menu_item_new_from_gaction(G_ACTION(acao), rotulo.c_str(), nullptr),
@@ -148,12 +148,12 @@ void montar_menu(WebKitContextMenu* menu, const LugarDoMenu& lugar, const AcoesD
     tirar_o_que_nao_serve(menu, lugar, acoes);
     if (acoes.colar) {
         if (WebKitContextMenuItem* colar = item_de(menu, WEBKIT_CONTEXT_MENU_ACTION_PASTE)) {
-            trocar(menu, colar, "colar", acoes.colar);
+            trocar(menu, colar, "colar", "_Colar", acoes.colar);
         }
     }
     // Left in only where the window saves the vault's images.
     if (WebKitContextMenuItem* salvar = item_de(menu, WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK)) {
-        trocar(menu, salvar, "salvar-imagem",
+        trocar(menu, salvar, "salvar-imagem", "Sal_var imagem como",
                [salvar_imagem = acoes.salvar_imagem, endereco = lugar.imagem] { salvar_imagem(endereco); });
     }
 }

@@ -17,10 +17,10 @@
 // "Colar" pastes as the window's paste keys do where it has keys of its own (images from other
 // programs). A menu left empty is not shown.
 
+#include <webkit2/webkit2.h>
+
 #include <functional>
 #include <string>
-
-#include <webkit2/webkit2.h>
 
 namespace quintara {
 
