@@ -40,9 +40,6 @@ public:
     void sem_foco() { seguras_.clear(); }
     DestinoDaTecla tecla(const GdkEventKey* tecla);
 
-    bool veu_erguido() const { return erguido_; }
-    bool segurando() const { return !seguras_.empty(); }
-
 private:
     bool erguido_ = false;
     std::vector<std::uint16_t> seguras_;  // the keys of the waking press still held

@@ -33,9 +33,11 @@ export function usarOcioso(minutos: number): boolean {
 // The veil asks for a key, and the user presses it without seeing the page: that key wakes the
 // window and does nothing else. Behind the veil the focus stays where it was, so the key, the
 // text the input method makes of it and the events that follow it would otherwise delete or type
-// in a text, press a button or run a shortcut unseen. The guard stands at the window's capture,
-// the first place an event reaches: the listeners there, which only count use, still hear it,
-// and nothing further on does. It is installed once, before any of the page's own listeners.
+// in a text, press a button or run a shortcut unseen. The window's host ends that press before
+// the keyboard's input method while it knows the veil is up (see `acordar`); this guard is for a
+// key in the moment before it knows. It stands at the window's capture, the first place an event
+// reaches in the page: the listeners there, which only count use, still hear it, and nothing
+// further on does. It is installed once, before any of the page's own listeners.
 
 // Veils shown in this window now.
 let veusErguidos = 0
