@@ -30,6 +30,10 @@ void ao_carregar(WebKitWebView*, WebKitLoadEvent evento, gpointer d) {
     if (evento == WEBKIT_LOAD_COMMITTED) static_cast<VeuDaJanela*>(d)->despertar.veu(false);
 }
 
+// The view hands the window back a key its page left unhandled, and passes by the next key it is
+// given in its stead. None comes back while a press is ended here: the keys ended here never reach
+// the view, and a key the view had before the page's word arrived was answered before it (the page
+// sends in order) or, under the veil, taken by the page's own guard, which leaves none unhandled.
 gboolean ao_tecla(GtkWidget*, GdkEventKey* tecla, gpointer d) {
     auto* veu = static_cast<VeuDaJanela*>(d);
     switch (veu->despertar.tecla(tecla)) {
