@@ -373,7 +373,13 @@ describe('a dead accent that wakes the window', () => {
       campo.addEventListener(tipo, (e) => ouvir(e.type))
     }
     await passar(DEZ_MINUTOS)
+    const selecaoOuvida = () => ouvir('selectionchange')
+    document.addEventListener('selectionchange', selecaoOuvida)
     enviar(campo, morta(), new CompositionEvent('compositionstart', { bubbles: true }), new CompositionEvent('compositionupdate', { data: '´', bubbles: true }))
+    // What the engine sends as a field it changed is left, and as the selection moves with the focus.
+    enviar(campo, new Event('change', { bubbles: true }))
+    act(() => void document.dispatchEvent(new Event('selectionchange')))
+    document.removeEventListener('selectionchange', selecaoOuvida)
     // The field gets the focus back; then the engine ends the composition it gave up.
     await passar(0)
     enviar(campo, new CompositionEvent('compositionend', { data: '´', bubbles: true }), tecla('keyup', 'Dead', 'BracketLeft'))
@@ -384,6 +390,35 @@ describe('a dead accent that wakes the window', () => {
     act(() => campo.blur())
     expect(ouvidos).toContain('onBlur')
     expect(campo.value).toBe(aoSair)
+  })
+})
+
+describe('the end of a dead accent\'s discard', () => {
+  beforeEach(() => void window.dispatchEvent(new Event('blur')))
+
+  // The engine ends no composition when the next key follows within a few milliseconds: that key
+  // ends the discard, and the page's own handlers hear the field again.
+  it('comes with the next key when the engine ends no composition', async () => {
+    const ouvidos: string[] = []
+    function Janela() {
+      const ocioso = usarOcioso(10)
+      return (
+        <div>
+          <input aria-label="campo" onBlur={() => ouvidos.push('onBlur')} />
+          {ocioso && <CofreEscondido />}
+        </div>
+      )
+    }
+    render(<Janela />)
+    const campo = screen.getByLabelText('campo')
+    campo.focus()
+    await passar(DEZ_MINUTOS)
+    enviar(campo, morta(), new CompositionEvent('compositionstart', { bubbles: true }))
+    await passar(0)
+    enviar(campo, tecla('keyup', 'Dead', 'BracketLeft'))
+    expect(teclar(campo, 'c', 'KeyC', 'insertText')).toEqual(['keydown', 'keypress', 'beforeinput', 'keyup'])
+    act(() => campo.blur())
+    expect(ouvidos).toEqual(['onBlur'])
   })
 })
 
