@@ -30,9 +30,9 @@ import {
   esconderPorOcioso,
   esperar,
   esquecerSessoes,
-  filhosDe,
   existe,
   fecharComoGerenciador,
+  filhosDe,
   focarDialogo,
   guardarSessao,
   idDaJanelaX,
@@ -1758,16 +1758,15 @@ describe('the key that wakes an idle window reaches neither the input method nor
       assert.notEqual(web.length, 0, 'the web processes of the program')
       return web
     }
-    const naJanela = async (alca) => driver.switchTo().window(alca)
     const noFoco = () =>
       driver.executeScript('const e = document.activeElement; return e && "value" in e ? [e.value, e.selectionStart, e.selectionEnd] : null')
 
     // The document window, the caret at the end of "VEU".
-    await naJanela(principal)
+    await driver.switchTo().window(principal)
     assert.equal((await app.invocar('abrir_janela', { caminho: JANELA })).ok, null)
     await esperar(async () => (await driver.getAllWindowHandles()).length === 3, 'the document window')
     const documento = (await driver.getAllWindowHandles()).find((h) => h !== alcaDoPainel && h !== principal)
-    await naJanela(documento)
+    await driver.switchTo().window(documento)
     await clicarNoFimDe(driver, rotuloDoc, 'VEU')
 
     const ALTGR_Q = [['keydown', 'ISO_Level3_Shift', 'key', 'q', 'keyup', 'ISO_Level3_Shift']]
@@ -1775,7 +1774,7 @@ describe('the key that wakes an idle window reaches neither the input method nor
     const casos = [
       {
         nome: 'document window: AltGr+q at the caret',
-        alca: () => documento,
+        alca: documento,
         rotulo: rotuloDoc,
         despertar: ALTGR_Q,
         digitar: [['type', '--delay', 40, '1']],
@@ -1784,7 +1783,7 @@ describe('the key that wakes an idle window reaches neither the input method nor
       },
       {
         nome: "document window: ´ then ' casa' while its web process is held",
-        alca: () => documento,
+        alca: documento,
         rotulo: rotuloDoc,
         ocupar: true,
         despertar: ACENTO,
@@ -1794,7 +1793,7 @@ describe('the key that wakes an idle window reaches neither the input method nor
       },
       {
         nome: "document window: ´ over the selected word 'casa', typed over with é and ' fim'",
-        alca: () => documento,
+        alca: documento,
         rotulo: rotuloDoc,
         async preparar() {
           const ponto = await driver.executeScript(
@@ -1821,7 +1820,7 @@ describe('the key that wakes an idle window reaches neither the input method nor
       },
       {
         nome: "main window: ´ at the rename field with 'Notas' selected, typed over with é and ' fim'",
-        alca: () => principal,
+        alca: principal,
         rotulo: 'main',
         async preparar() {
           await (await achar(driver, 'Bia Lima', 'span')).click()
@@ -1841,7 +1840,7 @@ describe('the key that wakes an idle window reaches neither the input method nor
       },
       ...[0, 2, 5].map((ms) => ({
         nome: `main window: ´ then ´ e ${ms} ms apart in "Proteger o cofre com senha" holding "ab"`,
-        alca: () => principal,
+        alca: principal,
         rotulo: 'main',
         async preparar() {
           if (!(await existe(driver, 'Proteger o cofre com senha', 'h2'))) {
@@ -1862,7 +1861,7 @@ describe('the key that wakes an idle window reaches neither the input method nor
       })),
       {
         nome: 'panel window: AltGr+q in the patient search',
-        alca: () => alcaDoPainel,
+        alca: alcaDoPainel,
         rotulo: 'painel',
         async preparar() {
           await painel.ir('Pacientes')
@@ -1875,7 +1874,7 @@ describe('the key that wakes an idle window reaches neither the input method nor
       },
     ]
     for (const caso of casos) {
-      await naJanela(caso.alca())
+      await driver.switchTo().window(caso.alca)
       if (caso.preparar) await caso.preparar()
       await esconderPorOcioso(driver)
       xdotool('windowfocus', '--sync', idDaJanelaX(caso.rotulo))
