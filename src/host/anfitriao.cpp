@@ -11,6 +11,7 @@
 #include "host/menu_da_vista.hpp"
 #include "host/navegacao.hpp"
 #include "host/principal.hpp"
+#include "host/veu_da_janela.hpp"
 #include "sistema/janelas_da_aplicacao.hpp"
 #include "sistema/navegador.hpp"
 
@@ -191,6 +192,8 @@ void Anfitriao::abrir_aqui(const DescricaoJanela& descricao) {
                                  automacao, nullptr));
     gtk_container_add(GTK_CONTAINER(janela), GTK_WIDGET(vista));
     permitir_copiar(vista);
+    // First of the window's key handlers: the key that wakes an idle page reaches none of the others.
+    ligar_veu_da_janela(janela, vista);
     if (descricao.rotulo == ROTULO_PRINCIPAL || descricao.rotulo.starts_with(PREFIXO_DOCUMENTO)) {
         receber_imagens_de_fora(janela, vista, descricao.rotulo, configuracao_.despachar,
                                 configuracao_.espera_das_teclas_retidas);
