@@ -12,6 +12,7 @@
 #include "host/navegacao.hpp"
 #include "host/principal.hpp"
 #include "host/salvar_imagem.hpp"
+#include "host/veu_da_janela.hpp"
 #include "sistema/janelas_da_aplicacao.hpp"
 #include "sistema/navegador.hpp"
 
@@ -192,6 +193,8 @@ void Anfitriao::abrir_aqui(const DescricaoJanela& descricao) {
                                  automacao, nullptr));
     gtk_container_add(GTK_CONTAINER(janela), GTK_WIDGET(vista));
     permitir_copiar(vista);
+    // First of the window's key handlers: the key that wakes an idle page reaches none of the others.
+    ligar_veu_da_janela(janela, vista);
     AcoesDoMenu menu{.colar = {}, .salvar_imagem = {}, .so_https = descricao.rotulo == ROTULO_PAINEL};
     // The windows that show the vault: its documents take images from other programs, and its
     // images may be saved out.
