@@ -368,21 +368,26 @@ describe('something new chosen in a dialog', () => {
   })
 })
 
+// Carta in view beside the workspace, whose patient folder is unfolded.
+async function cartaEOsDocumentos() {
+  render(
+    <>
+      <Carta />
+      <AreaDeTrabalho conectado={false} setErro={() => {}} />
+    </>,
+  )
+  await esperarRespostas()
+  fireEvent.click(screen.getByLabelText('Mostrar documentos'))
+  await esperarRespostas()
+}
+
 describe('a new document holds the page until its text is shown', () => {
   // Carta, in view beside the tab area, with the caret; "Documento em branco" chosen and answered,
   // the new tab's text not shown yet.
   async function abertoSemTexto() {
     editorFalso.segurarTexto = true
     nucleo({ novo_documento: () => `${PASTA}/Anotações.md` })
-    render(
-      <>
-        <Carta />
-        <AreaDeTrabalho conectado={false} setErro={() => {}} />
-      </>,
-    )
-    await esperarRespostas()
-    fireEvent.click(screen.getByLabelText('Mostrar documentos'))
-    await esperarRespostas()
+    await cartaEOsDocumentos()
     document.getSelection()!.collapse(document.getElementById('carta')!.firstChild!, 5)
     clicar('+ Documento')
     await esperarRespostas()
@@ -416,15 +421,7 @@ describe('a template to write in that is already open', () => {
   ])('%s: no new editor, the hold ends, and the caret goes back as after a box', async (_caso, mais) => {
     const MEU = 'Modelos/Meus modelos/Atestado.md'
     nucleo({ modelos: () => [{ ...DECLARACAO, id: 'meu:Atestado', titulo: 'Atestado' }], ...mais })
-    render(
-      <>
-        <Carta />
-        <AreaDeTrabalho conectado={false} setErro={() => {}} />
-      </>,
-    )
-    await esperarRespostas()
-    fireEvent.click(screen.getByLabelText('Mostrar documentos'))
-    await esperarRespostas()
+    await cartaEOsDocumentos()
     const editarAtestado = async () => {
       clicar('+ Documento')
       await esperarRespostas()
