@@ -153,7 +153,7 @@ describe('a document just made takes the keys typed once it is on screen', () =>
       'Escreva aqui o seu modelo.',
       // Only the heading is compared: the editor writes the rest of the skeleton in its own form
       // (an underscore escaped).
-      (feito, salvo) => salvo.split('\n')[0] === '# TesteAtestado escolar' && salvo,
+      (_feito, salvo) => salvo.split('\n')[0] === '# TesteAtestado escolar',
     ],
     [
       '"+ Evolução" on a session of the patient\'s page: the line after its heading',
