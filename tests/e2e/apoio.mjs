@@ -536,6 +536,22 @@ export const pontoDoTexto = (driver, trecho, lado) =>
       ),
     'the text ' + trecho,
   )
+// The middle of the first shown element of `seletor` whose whole text, trimmed, is `texto` (any
+// text, for null), a point of the current window's page; waited for.
+export const meioDoMostrado = (driver, texto, seletor) =>
+  esperar(
+    () =>
+      driver.executeScript(
+        `${MOSTRADO}
+         const [seletor, texto] = arguments
+         const alvo = [...document.querySelectorAll(seletor)].find((e) => mostrado(e) && (texto === null || e.textContent.trim() === texto))
+         const caixa = alvo?.getBoundingClientRect()
+         return caixa && { x: caixa.left + caixa.width / 2, y: caixa.top + caixa.height / 2 }`,
+        seletor,
+        texto,
+      ),
+    `${seletor} ${texto}`,
+  )
 // Where on the screen lies `ponto`, a point of the page in the X window labelled `rotulo`.
 export function naTela(rotulo, ponto) {
   const [, x, y] = xdotool('getwindowgeometry', idDaJanelaX(rotulo)).match(/Position: (-?\d+),(-?\d+)/).map(Number)

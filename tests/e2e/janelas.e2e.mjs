@@ -40,6 +40,7 @@ import {
   iniciarPlataforma,
   iniciarProtegido,
   janelasX,
+  meioDoMostrado,
   moverReal,
   ocuparAMaquina,
   pontoDoTexto,
@@ -1093,22 +1094,6 @@ function historicoNoCofre(cofre, relativo) {
 // What every editor of the current window shows.
 const editoresNaTela = (driver) => driver.executeScript(`return [...document.querySelectorAll('.ProseMirror')].map((e) => e.innerHTML)`)
 
-// The middle of the shown element of `seletor` whose text is `texto` (any text if null), in the
-// current window, waited for.
-const meioDoMostrado = (driver, texto, seletor) =>
-  esperar(
-    () =>
-      driver.executeScript(
-        `${MOSTRADO}
-         const [seletor, texto] = arguments
-         const alvo = [...document.querySelectorAll(seletor)].find((e) => mostrado(e) && (texto === null || e.textContent.trim() === texto))
-         const caixa = alvo?.getBoundingClientRect()
-         return caixa && { x: caixa.left + caixa.width / 2, y: caixa.top + caixa.height / 2 }`,
-        seletor,
-        texto,
-      ),
-    `${seletor} ${texto}`,
-  )
 // Copies the line the caret is on with real keys (for a paste typed later), leaving the caret at
 // its end.
 const copiarALinha = () => xdotool('key', '--delay', 40, 'shift+Home', 'ctrl+c', 'End')

@@ -13,6 +13,13 @@ export interface ItemDoCofre {
 export interface OpcoesDeAbertura {
   aoLado?: boolean
   aviso?: string
+  // Something the user has just made, to write in at once: its editor takes the caret once its text
+  // is on screen.
+  escrever?: boolean
+  // The end of the opening: called once that editor has its text on screen (or its load failed), or
+  // at once when no editor of it opens here (its own window brought forward, its tab already open,
+  // a tab without an editor).
+  aoAbrir?: () => void
 }
 
 export interface AcoesDoCofreValor {

@@ -10,7 +10,7 @@ import DialogoNovoDocumento from '../espaco/DialogoNovoDocumento'
 import { abaFalsa } from '../teste/abaFalsa'
 import { instalarNucleoFalso } from '../teste/nucleoFalso'
 import { esperarRespostas } from '../teste/tela'
-import { registrarEditavel, segurarAteAbrir, type Vista } from './paginaPresa'
+import { registrarEditavel, segurarAteAbrir, tomarCursorAoAbrir, type Editavel, type Vista } from './paginaPresa'
 import { usarPergunta, type Perguntar } from './pergunta'
 
 afterEach(() => {
@@ -19,19 +19,21 @@ afterEach(() => {
 })
 
 // An editor of the page as the hold sees it: its text takes edits while `contenteditable` is
-// "true"; `focos` counts the times it was given the caret back.
-// `vista`: the tab it is shown in, when it may go behind another.
+// "true"; `focos` counts the times it was given the caret back; `registrados` holds it as the page
+// knows it. `vista`: the tab it is shown in, when it may go behind another.
 const focos: Record<string, number> = {}
+const registrados: Record<string, Editavel> = {}
 function Editor({ nome, vista }: { nome: string; vista?: Vista }) {
   useEffect(() => {
     const elemento = () => document.getElementById(nome)
     focos[nome] = 0
-    return registrarEditavel({
+    registrados[nome] = {
       elemento,
       vista,
       prender: (preso) => elemento()?.setAttribute('contenteditable', String(!preso)),
       focar: () => void focos[nome]++,
-    })
+    }
+    return registrarEditavel(registrados[nome])
   }, [nome, vista])
   return (
     <div id={nome} contentEditable suppressContentEditableWarning tabIndex={-1}>
@@ -290,5 +292,58 @@ describe('something new chosen in a box holds every editor until its opening end
     soltar()
     await esperarRespostas()
     expect([editavel('aba'), editavel('lado'), focos.lado]).toEqual(['true', 'true', 1])
+  })
+})
+
+describe('a document opened to write in takes the caret once its text is shown', () => {
+  // "lado", which has the caret, and, once it is made, the new document "novo" in a tab of its own.
+  function ComNovo({ novo }: { novo?: Vista }) {
+    return (
+      <>
+        <Editor nome="lado" />
+        {novo && <Editor nome="novo" vista={novo} />}
+        <input aria-label="campo" />
+      </>
+    )
+  }
+
+  const CASOS: [string, (novo: ReturnType<typeof abaFalsa>) => void, number][] = [
+    ['the page free and the focus nowhere: it takes the caret', () => {}, 1],
+    ['the focus on a field the user chose meanwhile: it takes none', () => screen.getByLabelText('campo').focus(), 0],
+    ['its tab behind another the user brought forward: it takes none', (novo) => novo.mudar(false), 0],
+  ]
+  it.each(CASOS)('%s', (_caso, antes, esperados) => {
+    const novo = abaFalsa()
+    render(<ComNovo novo={novo} />)
+    antes(novo)
+    tomarCursorAoAbrir(registrados.novo)
+    expect([focos.novo, focos.lado]).toEqual([esperados, 0])
+  })
+
+  it('shown during the opening that made it: all held until the opening ends, then the caret goes to it, not to the one beside that had it', async () => {
+    const novo = abaFalsa()
+    const vista = render(<ComNovo />)
+    cursorEm('lado')
+    const soltar = segurarAteAbrir()
+    vista.rerender(<ComNovo novo={novo} />)
+    tomarCursorAoAbrir(registrados.novo)
+    await esperarRespostas()
+    expect([editavel('novo'), editavel('lado'), focos.novo, focos.lado]).toEqual(['false', 'false', 0, 0])
+    soltar()
+    await esperarRespostas()
+    expect([editavel('novo'), editavel('lado'), focos.novo, focos.lado]).toEqual(['true', 'true', 1, 0])
+  })
+
+  it('behind another tab as its text came: the caret goes back as after a box', async () => {
+    const novo = abaFalsa()
+    const vista = render(<ComNovo />)
+    cursorEm('lado')
+    const soltar = segurarAteAbrir()
+    vista.rerender(<ComNovo novo={novo} />)
+    novo.mudar(false)
+    tomarCursorAoAbrir(registrados.novo)
+    soltar()
+    await esperarRespostas()
+    expect([focos.novo, focos.lado]).toEqual([0, 1])
   })
 })

@@ -13,9 +13,11 @@
 // - from the moment the user chooses in a box to open something new (a document, a template, a
 //   patient's page) until that opening ends: the box goes first and the new tab comes only after
 //   the core's (or the platform's) answer, and meanwhile the document the new tab will cover is
-//   still in view. Keys typed then go nowhere. Once the new tab is in front, the document it
-//   covers is held as out of view (the rule before this one); if the opening failed or showed
-//   something already open, the caret goes back as after a box.
+//   still in view. Keys typed then go nowhere. A new document's opening ends once its text is
+//   shown: the caret then goes to it (`tomarCursorAoAbrir`), never to a document beside it. Once
+//   the new tab is in front, the document it covers is held as out of view (the rule before this
+//   one); if the opening failed or showed something already open, the caret goes back as after a
+//   box.
 
 import { createContext, useLayoutEffect, useState } from 'react'
 
@@ -163,6 +165,21 @@ function segurar(cursor: Editavel | null, porAbertura: boolean): () => void {
 // offered it goes: its release then gives nothing back while the opening is under way.
 export function segurarAteAbrir(): () => void {
   return segurar(editavelComCursor(), true)
+}
+
+// An editor the user is to write in at once (a document just made for them, a document window just
+// opened), its text shown, takes the caret: at once when the page is free and nothing else holds
+// the focus; while the page is held (the opening of that very document), as the hold ends, in place
+// of the editor that had the caret before. Out of view (another tab brought in front meanwhile), it
+// takes nothing: the user's own choice stands.
+export function tomarCursorAoAbrir(editavel: Editavel): void {
+  if (!editaveis.has(editavel) || !mostrado(editavel)) return
+  if (paginaSegura) {
+    comCursor = editavel
+    return
+  }
+  const focado = document.activeElement
+  if (focado === null || focado === document.body) editavel.focar()
 }
 
 // Holds every editor of the window while the calling box is shown. Where the caret is is read as

@@ -5,9 +5,12 @@ import { afterEach, describe, expect, it, vi } from 'vitest'
 import { adiado, instalarNucleoFalso, type Manipulador } from '../teste/nucleoFalso'
 import { esperarRespostas } from '../teste/tela'
 import { trancarCofre } from '../trancar'
+import { VistaDaAba } from '../comum/paginaPresa'
+import { abaFalsa } from '../teste/abaFalsa'
 import EditorDocumento from './EditorDocumento'
 import { congelarEditores, descongelarEditores, encerrarCongelamento } from './congelar'
 import { descarregar } from './descarregar'
+import { markdownDoEditor } from './markdown'
 
 const CAMINHO = 'Pacientes/Ana/2024-05-01 Relatório.md'
 const editor = () => (document.querySelector('.tiptap') as HTMLElement & { editor: Editor }).editor
@@ -323,6 +326,64 @@ describe('the editor', () => {
     expect(screen.queryByText('Imagem')).toBeNull()
     expect(screen.queryByText('Salvar como modelo')).toBeNull()
     expect(screen.queryByText('Nova janela')).toBeNull()
+  })
+})
+
+describe('an editor opened for the user to write in at once', () => {
+  // Opened with or without it, over a blank document: once the text is shown, whether the editor
+  // has the focus, and the text after "Teste" is typed at its selection.
+  async function aberto(escreverAoAbrir: boolean, lido: () => unknown) {
+    const aoAbrir = vi.fn()
+    instalarNucleoFalso({ ler_documento: lido })
+    render(<EditorDocumento caminho={CAMINHO} aoSalvar={() => {}} escreverAoAbrir={escreverAoAbrir} aoAbrir={aoAbrir} />)
+    expect(aoAbrir).not.toHaveBeenCalled()
+    await esperarRespostas()
+    return aoAbrir
+  }
+
+  it.each([
+    { caso: 'takes the caret after the heading once the text is shown, then ends its opening', escrever: true, focado: true },
+    { caso: 'opened as any other document (from the list, the search): takes no caret', escrever: false, focado: false },
+  ])('$caso', async ({ escrever, focado }) => {
+    const aoAbrir = await aberto(escrever, () => '# Anotações\n\n')
+    expect(aoAbrir).toHaveBeenCalledTimes(1)
+    expect(document.activeElement === editor().view.dom).toBe(focado)
+    if (!focado) return
+    const { from, to } = editor().state.selection
+    act(() => void editor().view.dispatch(editor().state.tr.insertText('Teste', from, to)))
+    expect(markdownDoEditor(editor())).toBe('# Anotações\n\nTeste\n')
+  })
+
+  // The tab area draws a tab brought in front on a coming frame, by changing its box's style: until
+  // then its text is hidden and can take no focus.
+  it.each([
+    { caso: 'in a tab not drawn yet: the caret and the opening\'s end wait until it is drawn', behind: false, focado: true },
+    { caso: 'in a tab brought behind another before it was drawn: no caret, the opening ends', behind: true, focado: false },
+  ])('$caso', async ({ behind, focado }) => {
+    const aoAbrir = vi.fn()
+    const aba = abaFalsa()
+    instalarNucleoFalso({ ler_documento: () => '# Anotações\n\n' })
+    render(
+      <div data-testid="caixa" style={{ visibility: 'hidden' }}>
+        <VistaDaAba.Provider value={aba}>
+          <EditorDocumento caminho={CAMINHO} aoSalvar={() => {}} escreverAoAbrir aoAbrir={aoAbrir} />
+        </VistaDaAba.Provider>
+      </div>,
+    )
+    await esperarRespostas()
+    expect([aoAbrir.mock.calls.length, document.activeElement === editor().view.dom]).toEqual([0, false])
+    if (behind) aba.mudar(false)
+    else screen.getByTestId('caixa').style.visibility = ''
+    await esperarRespostas()
+    expect([aoAbrir.mock.calls.length, document.activeElement === editor().view.dom]).toEqual([1, focado])
+  })
+
+  it('a failed load ends its opening too', async () => {
+    const aoAbrir = await aberto(true, () => {
+      throw 'O cofre está trancado. Digite a senha para abrir.'
+    })
+    expect(aoAbrir).toHaveBeenCalledTimes(1)
+    expect(document.activeElement).toBe(document.body)
   })
 })
 

@@ -6,7 +6,7 @@ import type { Editor } from '@tiptap/core'
 import type { Selection, Transaction } from '@tiptap/pm/state'
 import { EditorContent, useEditor } from '@tiptap/react'
 import { useCallback, useContext, useEffect, useRef, useState } from 'react'
-import { VistaDaAba, registrarEditavel } from '../comum/paginaPresa'
+import { VistaDaAba, registrarEditavel, tomarCursorAoAbrir, type Editavel } from '../comum/paginaPresa'
 import { usarPergunta } from '../comum/pergunta'
 import { comandos, textoDoErro } from '../ponte'
 import { salvarAntesDeTrancar } from '../trancar'
@@ -27,6 +27,8 @@ import {
 } from './imagens'
 import { registrarReceptor } from './imagensDeFora'
 import { imprimirElemento } from './imprimir'
+import { ondeEscrever } from './ondeEscrever'
+import { quandoDesenhado } from './quandoDesenhado'
 import { recusarEdicoes } from './recusarEdicoes'
 import { lerTexto } from './textoAntecipado'
 import { SEM_MUDANCA, extensoesDoEditor, markdownDoEditor, porMarkdown } from './markdown'
@@ -36,6 +38,12 @@ export interface PropsEditorDocumento {
   aviso?: string
   aoSalvar: () => void
   aoSepararJanela?: () => void
+  // Opened for the user to write in at once (a document just made for them, a document window):
+  // once its text is shown it takes the caret where the user writes next.
+  escreverAoAbrir?: boolean
+  // Called once, when the text is shown (and the caret taken) or its load failed: the end of the
+  // opening that made it.
+  aoAbrir?: () => void
 }
 
 export interface EntradaVersao {
@@ -66,7 +74,14 @@ function hora(quando: Date): string {
   return quando.toLocaleTimeString('pt-BR', { hour: '2-digit', minute: '2-digit' })
 }
 
-export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJanela }: PropsEditorDocumento) {
+export default function EditorDocumento({
+  caminho,
+  aviso,
+  aoSalvar,
+  aoSepararJanela,
+  escreverAoAbrir = false,
+  aoAbrir,
+}: PropsEditorDocumento) {
   const modelo = caminho.startsWith('Modelos/')
   const [status, setStatus] = useState<StatusSalvar>(() => ({ tipo: 'salvo', quando: new Date() }))
   const [erroCarga, setErroCarga] = useState<string>()
@@ -96,6 +111,14 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
   const selado = useRef(false) // frozen, and what was pending is written: no save is sent any more
   const vezDoCongelamento = useRef(0)
   const editorRef = useRef<Editor | null>(null)
+  const editavel = useRef<Editavel | null>(null) // this editor as the window's page knows it
+  const escrever = useRef(escreverAoAbrir) // read once, as the text is shown
+  const abertura = useRef(aoAbrir) // called once
+  const terminarAbertura = useCallback(() => {
+    const terminar = abertura.current
+    abertura.current = undefined
+    terminar?.()
+  }, [])
   const mostrar = useCallback((novo: StatusSalvar) => {
     if (vivo.current) setStatus(novo)
   }, [])
@@ -208,6 +231,30 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
   const editor = useEditor(opcoes, [])
   editorRef.current = editor
 
+  // Once the text is on screen: an editor opened for the user to write in at once takes the caret
+  // where they write next (a tab brought in front takes the focus only once it is drawn), and the
+  // opening that made it ends, also when its tab went behind another first.
+  const esperaPelaTela = useRef<() => void>(() => {}) // stops the wait
+  const escreverJa = useCallback(() => {
+    const registro = editavel.current
+    const elemento = area.current
+    if (!escrever.current || !registro || !elemento) return terminarAbertura()
+    esperaPelaTela.current = quandoDesenhado(
+      elemento,
+      registro.vista,
+      () => {
+        const ed = editorRef.current
+        if (vivo.current && ed && !ed.isDestroyed && !congelado.current) {
+          ed.view.dispatch(ed.state.tr.setSelection(ondeEscrever(ed.state.doc)).scrollIntoView())
+          tomarCursorAoAbrir(registro)
+        }
+        terminarAbertura()
+      },
+      terminarAbertura,
+    )
+  }, [terminarAbertura])
+  useEffect(() => () => esperaPelaTela.current(), [])
+
   // The text is read once per editor instance; a reply after the editor closed is dropped.
   const carregadoEm = useRef<Editor | null>(null)
   useEffect(() => {
@@ -225,12 +272,14 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
         setStatus({ tipo: 'salvo', quando: new Date() })
         setVersoes(null)
         carregando.current = false
+        escreverJa()
       },
       (falha: unknown) => {
         if (vivo.current) setErroCarga(textoDoErro(falha))
+        terminarAbertura()
       },
     )
-  }, [editor])
+  }, [editor, escreverJa, terminarAbertura])
 
   // Saves the pending change (or waits for the save under way) and disarms the closing save.
   const descarregarEste = useCallback(async () => {
@@ -266,7 +315,7 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
     const soltarCongelamento = registrarCongelavel({ congelar: congelarEste, descongelar: descongelarEste })
     const soltarRegistro = registrarEditor(caminho, descarregarEste)
     const soltarTranca = salvarAntesDeTrancar(descarregarEste)
-    const soltarEdicao = registrarEditavel({
+    const registro: Editavel = {
       elemento: () => area.current,
       vista,
       // The caret is kept while held: the page's selection may move meanwhile (a click on a box's
@@ -284,12 +333,16 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
           ed.view.dispatch(ed.state.tr.setSelection(cursor))
         }
       },
-      // The view puts its own selection back into the page as it takes the focus.
+      // The view puts its own selection back into the page as it takes the focus. It is in the page
+      // as soon as the editor is shown, a task before the editor counts itself initialized: a text
+      // read ahead may be shown, and take the caret, sooner.
       focar: () => {
         const ed = editorRef.current
-        if (ed && !ed.isDestroyed && ed.isInitialized) ed.view.focus()
+        if (ed && !ed.isDestroyed && ed.view.dom.isConnected) ed.view.focus()
       },
-    })
+    }
+    editavel.current = registro
+    const soltarEdicao = registrarEditavel(registro)
     // Images another program hands over come through the host, to this editor only while it
     // would take them from a paste or a drop of its own.
     const soltarReceptor = registrarReceptor({
@@ -313,6 +366,7 @@ export default function EditorDocumento({ caminho, aviso, aoSalvar, aoSepararJan
       soltarRegistro()
       soltarTranca()
       soltarEdicao()
+      if (editavel.current === registro) editavel.current = null
       soltarReceptor()
       vivo.current = false
       clearTimeout(relogio.current)

@@ -1,4 +1,5 @@
-// A document window's root: the editor of its document, or the PDF viewer for a PDF. It counts
+// A document window's root: the editor of its document, which takes the caret once its text is
+// shown (a window opens for the user to write in it), or the PDF viewer for a PDF. It counts
 // its own idle time for its veil, tells the main window that it is in use, takes no edits while
 // the main window switches the vault folder, and saves before the window closes: the host asks
 // `cofreAntesDeFechar` and waits (a bounded time) for it.
@@ -41,7 +42,7 @@ export default function JanelaDocumento({ caminho }: { caminho: string }) {
           <Pdf caminho={caminho} />
         </Suspense>
       ) : (
-        <EditorDocumento caminho={caminho} aoSalvar={nada} />
+        <EditorDocumento caminho={caminho} aoSalvar={nada} escreverAoAbrir />
       )}
       {ocioso && <CofreEscondido />}
     </div>

@@ -3,7 +3,7 @@
 import { DockviewReact, type DockviewApi, type IDockviewPanelProps } from 'dockview-react'
 import { themeLight } from 'dockview'
 import './AreaDeAbas.css'
-import { Suspense, lazy, useContext, useMemo, type FunctionComponent } from 'react'
+import { Suspense, lazy, useContext, useEffect, useMemo, useRef, type FunctionComponent } from 'react'
 import { VistaDaAba, type Vista } from '../comum/paginaPresa'
 import { usarPergunta } from '../comum/pergunta'
 import VisorImagem from '../documento/VisorImagem'
@@ -20,12 +20,29 @@ export interface ParametrosDocumento {
   caminho: string
   tipo: 'md' | 'pdf' | 'imagem'
   aviso?: string
+  // Something the user has just made: its editor takes the caret once its text is on screen.
+  escreverAoAbrir?: boolean
+  // The end of its opening, called by its editor then (or when its load failed), or with the tab.
+  aoAbrir?: () => void
 }
 
 function AbaDocumento({ params, api }: IDockviewPanelProps<ParametrosDocumento>) {
   const salvo = useContext(DocumentoSalvo)
   const { avisar, caixa } = usarPergunta()
-  const { caminho, tipo, aviso } = params
+  const { caminho, tipo, aviso, escreverAoAbrir, aoAbrir } = params
+  // The opening ends with the tab at the latest: one closed before its editor's code came, or
+  // before its text, would otherwise leave every editor of the window held. A tab taken down and
+  // put up again at once (React's checks in development) is still open.
+  const montada = useRef(false)
+  useEffect(() => {
+    montada.current = true
+    return () => {
+      montada.current = false
+      queueMicrotask(() => {
+        if (!montada.current) aoAbrir?.()
+      })
+    }
+  }, [aoAbrir])
   const separar = () => {
     comandos.abrirJanela(caminho).then(
       () => api.close(),
@@ -43,7 +60,8 @@ function AbaDocumento({ params, api }: IDockviewPanelProps<ParametrosDocumento>)
   }
   return (
     <Suspense fallback={null}>
-      <EditorDocumento caminho={caminho} aviso={aviso} aoSalvar={() => salvo(caminho)} aoSepararJanela={separar} />
+      <EditorDocumento caminho={caminho} aviso={aviso} aoSalvar={() => salvo(caminho)} aoSepararJanela={separar}
+        escreverAoAbrir={escreverAoAbrir} aoAbrir={aoAbrir} />
       {caixa}
     </Suspense>
   )

@@ -5,6 +5,7 @@ import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest'
 import { registrarEditavel } from '../comum/paginaPresa'
 import { esperarRespostas } from '../teste/tela'
 import { adiado, instalarNucleoFalso } from '../teste/nucleoFalso'
+import type { PropsEditorDocumento } from '../documento/EditorDocumento'
 import AreaDeTrabalho from './AreaDeTrabalho'
 
 // The lazily loaded parts are loaded once up front, so that a render settles within
@@ -14,19 +15,43 @@ beforeAll(async () => {
   await import('../documento/EditorDocumento')
 })
 
-// The editor is another module's: here it only shows what the tab hands it.
-vi.mock('../documento/EditorDocumento', () => ({
-  default: ({ caminho, aviso, aoSepararJanela }: { caminho: string; aviso?: string; aoSepararJanela?: () => void }) => (
-    <>
-      <div data-testid="editor">
-        {caminho}|{aviso ?? 'sem aviso'}
-      </div>
-      <button type="button" onClick={aoSepararJanela}>
-        Nova janela
-      </button>
-    </>
-  ),
-}))
+// The editor is another module's: here it only shows what the tab hands it, and, as the real one,
+// is an editor of the window's page whose text is shown at once (or, with `segurarTexto`, once the
+// test calls `mostrarTexto`), when it takes the caret if it was opened to write in and ends its
+// opening. `cursores` lists the paths of the editors given the caret.
+const editorFalso = vi.hoisted(() => ({ segurarTexto: false, mostrarTexto: () => {}, cursores: [] as string[] }))
+vi.mock('../documento/EditorDocumento', async () => {
+  const { useEffect } = await import('react')
+  const { registrarEditavel, tomarCursorAoAbrir } = await import('../comum/paginaPresa')
+  function EditorFalso({ caminho, aviso, aoSepararJanela, escreverAoAbrir, aoAbrir }: PropsEditorDocumento) {
+    useEffect(() => {
+      const editavel = {
+        elemento: () => document.querySelector<HTMLElement>('[data-testid="editor"]'),
+        prender: () => {},
+        focar: () => void editorFalso.cursores.push(caminho),
+      }
+      const soltar = registrarEditavel(editavel)
+      const mostrar = () => {
+        if (escreverAoAbrir) tomarCursorAoAbrir(editavel)
+        aoAbrir?.()
+      }
+      if (editorFalso.segurarTexto) editorFalso.mostrarTexto = mostrar
+      else mostrar()
+      return soltar
+    }, [caminho, escreverAoAbrir, aoAbrir])
+    return (
+      <>
+        <div data-testid="editor">
+          {caminho}|{aviso ?? 'sem aviso'}
+        </div>
+        <button type="button" onClick={aoSepararJanela}>
+          Nova janela
+        </button>
+      </>
+    )
+  }
+  return { default: EditorFalso }
+})
 const descarregados: string[] = []
 vi.mock('../documento/descarregar', () => ({
   descarregar: async (caminho: string) => {
@@ -57,6 +82,8 @@ afterEach(() => {
   vi.unstubAllGlobals()
   descarregados.splice(0)
   carga.segurar = false
+  editorFalso.segurarTexto = false
+  editorFalso.cursores = []
 })
 
 const PASTA = 'Pacientes/Ana Souza (2024-05)'
@@ -260,15 +287,16 @@ function Carta() {
 }
 const cartaEditavel = () => document.getElementById('carta')!.getAttribute('contenteditable')
 
-// Each way of choosing something new in a dialog: how the dialog is opened, the choice, and the
+// Each way of choosing something new in a dialog: how the dialog is opened, the choice, the
 // command whose answer the new tab waits for (for a new patient, its folder's documents: the
 // dialog closes once the folder is made, and the patient's page comes after that reply; for a
-// template to edit, made or copied first or already the user's, whether it is open in a window).
+// template to edit, made or copied first or already the user's, whether it is open in a window),
+// and the document opened, to write in, or null for a patient's page.
 const clicar = (texto: string) => fireEvent.click(screen.getByText(texto))
 const novoDocumento = () => clicar('+ Documento')
-const ESCOLHAS: [string, () => void, () => void, string][] = [
-  ['"Documento em branco"', novoDocumento, () => clicar('Documento em branco'), 'novo_documento'],
-  ['a template', novoDocumento, () => clicar('Declaração'), 'novo_de_modelo'],
+const ESCOLHAS: [string, () => void, () => void, string, string | null][] = [
+  ['"Documento em branco"', novoDocumento, () => clicar('Documento em branco'), 'novo_documento', `${PASTA}/Anotações.md`],
+  ['a template', novoDocumento, () => clicar('Declaração'), 'novo_de_modelo', `${PASTA}/D.md`],
   [
     '"Criar só com o nome"',
     () => clicar('+ Paciente'),
@@ -277,6 +305,7 @@ const ESCOLHAS: [string, () => void, () => void, string][] = [
       clicar('Criar só com o nome')
     },
     'documentos',
+    null,
   ],
   [
     '"Criar e editar" of a new template',
@@ -287,14 +316,16 @@ const ESCOLHAS: [string, () => void, () => void, string][] = [
       clicar('Criar e editar')
     },
     'janela_aberta',
+    'Modelos/Meus modelos/Recibo.md',
   ],
-  ['"Copiar e editar"', novoDocumento, () => clicar('Copiar e editar'), 'janela_aberta'],
-  ['"Editar modelo" of a template not open', novoDocumento, () => clicar('Editar modelo'), 'janela_aberta'],
+  ['"Copiar e editar"', novoDocumento, () => clicar('Copiar e editar'), 'janela_aberta', 'Modelos/Meus modelos/Declaração.md'],
+  ['"Editar modelo" of a template not open', novoDocumento, () => clicar('Editar modelo'), 'janela_aberta', 'Modelos/Meus modelos/Atestado.md'],
 ]
 
 describe('something new chosen in a dialog', () => {
-  it.each(ESCOLHAS)('%s: from the choice until the answer no editor takes an edit or the caret; a success or a failure ends the hold', async (_nome, abrirDialogo, escolher, comando) => {
+  it.each(ESCOLHAS)('%s: from the choice until the answer no editor takes an edit or the caret; a success or a failure ends the hold, the caret then in the new document, or back', async (_nome, abrirDialogo, escolher, comando, novo) => {
     for (const falha of [false, true]) {
+      editorFalso.cursores = []
       const resposta = adiado()
       let escolhido = false
       const segurado = <T,>(valor: T) => () => (escolhido ? resposta.promessa.then(() => valor) : valor)
@@ -328,10 +359,99 @@ describe('something new chosen in a dialog', () => {
       else resposta.resolver(null)
       await esperarRespostas()
       await esperarRespostas()
-      // In view (nothing covers it here), the editor has its caret back.
-      expect([cartaEditavel(), focos]).toEqual(['true', 1])
+      // A new document has the caret; else the editor, in view (nothing covers it here), has it back.
+      // (a window check that fails opens the tab all the same)
+      const paraONovo = novo !== null && (!falha || comando === 'janela_aberta')
+      expect([cartaEditavel(), focos, editorFalso.cursores]).toEqual(['true', paraONovo ? 0 : 1, paraONovo ? [novo] : []])
       vista.unmount()
     }
+  })
+})
+
+// Carta in view beside the workspace, whose patient folder is unfolded.
+async function cartaEOsDocumentos() {
+  render(
+    <>
+      <Carta />
+      <AreaDeTrabalho conectado={false} setErro={() => {}} />
+    </>,
+  )
+  await esperarRespostas()
+  fireEvent.click(screen.getByLabelText('Mostrar documentos'))
+  await esperarRespostas()
+}
+
+describe('a new document holds the page until its text is shown', () => {
+  // Carta, in view beside the tab area, with the caret; "Documento em branco" chosen and answered,
+  // the new tab's text not shown yet.
+  async function abertoSemTexto() {
+    editorFalso.segurarTexto = true
+    nucleo({ novo_documento: () => `${PASTA}/Anotações.md` })
+    await cartaEOsDocumentos()
+    document.getSelection()!.collapse(document.getElementById('carta')!.firstChild!, 5)
+    clicar('+ Documento')
+    await esperarRespostas()
+    clicar('Documento em branco')
+    await esperarRespostas()
+    await esperarRespostas()
+    expect(screen.getByTestId('editor').textContent).toBe(`${PASTA}/Anotações.md|sem aviso`)
+    expect([cartaEditavel(), focos]).toEqual(['false', 0])
+  }
+
+  it('the document beside takes no edit until then; then the new one has the caret, and that one none', async () => {
+    await abertoSemTexto()
+    act(() => editorFalso.mostrarTexto())
+    await esperarRespostas()
+    expect([cartaEditavel(), focos, editorFalso.cursores]).toEqual(['true', 0, [`${PASTA}/Anotações.md`]])
+  })
+
+  it('its tab closed before its text: the hold ends, and the caret goes back', async () => {
+    await abertoSemTexto()
+    fireEvent.click(document.querySelector('.dv-default-tab-action')!)
+    await esperarRespostas()
+    expect(screen.queryByTestId('editor')).toBeNull()
+    expect([cartaEditavel(), focos, editorFalso.cursores]).toEqual(['true', 1, []])
+  })
+})
+
+describe('a template to write in that is already open', () => {
+  it.each([
+    ['in its own window, which comes forward', { janela_aberta: () => true, abrir_janela: () => null }],
+    ['in a tab, which comes in front', {}],
+  ])('%s: no new editor, the hold ends, and the caret goes back as after a box', async (_caso, mais) => {
+    const MEU = 'Modelos/Meus modelos/Atestado.md'
+    nucleo({ modelos: () => [{ ...DECLARACAO, id: 'meu:Atestado', titulo: 'Atestado' }], ...mais })
+    await cartaEOsDocumentos()
+    const editarAtestado = async () => {
+      clicar('+ Documento')
+      await esperarRespostas()
+      clicar('Editar modelo')
+      await esperarRespostas()
+      await esperarRespostas()
+    }
+    if (!('janela_aberta' in mais)) {
+      await editarAtestado()
+      expect(editorFalso.cursores).toEqual([MEU])
+      editorFalso.cursores = []
+    }
+    document.getSelection()!.collapse(document.getElementById('carta')!.firstChild!, 5)
+    await editarAtestado()
+    expect([cartaEditavel(), focos, editorFalso.cursores]).toEqual(['true', 1, []])
+  })
+})
+
+describe('a document opened from the list', () => {
+  it('takes no caret: where the user clicked keeps it', async () => {
+    nucleo({ documentos: () => [{ caminho: `${PASTA}/Relatório.md`, nome: 'Relatório.md', tipo: 'md', alterado_em: '' }] })
+    render(<AreaDeTrabalho conectado={false} setErro={() => {}} />)
+    await esperarRespostas()
+    fireEvent.click(screen.getByLabelText('Mostrar documentos'))
+    await esperarRespostas()
+    fireEvent.click(screen.getByTitle('Relatório.md (clique duplo para renomear)'))
+    await esperarRespostas()
+    await esperarRespostas()
+    expect(screen.getByTestId('editor').textContent).toBe(`${PASTA}/Relatório.md|sem aviso`)
+    expect(editorFalso.cursores).toEqual([])
   })
 })
 

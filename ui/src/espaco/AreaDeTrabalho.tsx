@@ -261,31 +261,35 @@ export default function AreaDeTrabalho({ conectado, setErro }: Props) {
   }
 
   // D. New document, blank or from a template. As for a new patient, the page stays held from the
-  // choice until the new tab is in front or the creation failed.
+  // choice until the new document's text is shown, with the caret where the user writes next, or
+  // the creation failed.
   const criarDocumento = async (pasta: string, modelo: Modelo | null) => {
     const soltar = segurarEnquantoAbre()
     setPastaNovoDoc(undefined)
+    let entregue = false // the hold goes with the opening, which ends it
     try {
       let criado: DocumentoCriado
       if (modelo) criado = (await comandos.novoDeModelo(pasta, modelo.id)) as DocumentoCriado
       else criado = { caminho: (await comandos.novoDocumento(pasta, 'Anotações')) as string, aviso: null }
       await mudou(pasta)
       setAbertas((atuais) => new Set(atuais).add(pasta))
+      entregue = true
       await abrirItem(
         pasta,
         { caminho: criado.caminho, nome: ultimoSegmento(criado.caminho), tipo: 'md' },
-        { aviso: criado.aviso ?? undefined },
+        { aviso: criado.aviso ?? undefined, escrever: true, aoAbrir: soltar },
       )
     } catch (falha) {
       avisarFalha(falha)
     } finally {
-      soltar()
+      if (!entregue) soltar()
     }
   }
+  // A template to write in: a new one, a copy of the maker's, or one of the user's own.
   const editarModelo = (caminho: string) => {
     const soltar = segurarEnquantoAbre()
     setPastaNovoDoc(undefined)
-    void abrirItem('', { caminho, nome: ultimoSegmento(caminho), tipo: 'md' }).finally(soltar)
+    void abrirItem('', { caminho, nome: ultimoSegmento(caminho), tipo: 'md' }, { escrever: true, aoAbrir: soltar })
   }
 
   // E. Rename a document.

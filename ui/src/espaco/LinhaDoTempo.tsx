@@ -103,7 +103,8 @@ function CartaoSessao({
     try {
       const caminho = (await comandos.notaDaSessao(sessao.caminho, tipo)) as string
       await recarregar()
-      await abrirItem(pasta, { caminho, nome: ultimoSegmento(caminho), tipo })
+      // A note just made for the user to write in: it takes the keys once it is on screen.
+      await abrirItem(pasta, { caminho, nome: ultimoSegmento(caminho), tipo }, { escrever: true })
     } catch (falha) {
       setErro(textoDoErro(falha))
     }

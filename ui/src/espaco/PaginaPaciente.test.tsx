@@ -1,6 +1,8 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, render, screen, within } from '@testing-library/react'
+import type { Editor } from '@tiptap/core'
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react'
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest'
+import { markdownDoEditor } from '../documento/markdown'
 import { instalarNucleoFalso, type Manipulador } from '../teste/nucleoFalso'
 import { esperarRespostas } from '../teste/tela'
 import AreaDeTrabalho from './AreaDeTrabalho'
@@ -318,4 +320,36 @@ describe('what a click on the timeline opens, and where', () => {
       expect(nucleo.enviados.filter((e) => e.comando.startsWith('ler_'))).toEqual([{ comando: leitura, argumentos: { caminho } }])
     },
   )
+})
+
+describe('a session note just made', () => {
+  // The editor that has the focus, if any.
+  const focado = () => (document.activeElement?.closest('.ProseMirror') as (HTMLElement & { editor: Editor }) | null) ?? null
+
+  it('"+ Evolução" opens the note with the caret after its heading; the same note opened from its chip takes none', async () => {
+    const nota = `${SESSAO}/Evolução.md`
+    let feita = false
+    await abrirPagina({}, {
+      sessoes: () => [
+        { caminho: SESSAO, data: '2024-05-01', rotulo: '', itens: feita ? [{ caminho: nota, nome: 'Evolução.md', tipo: 'evolucao', alterado_em: '' }] : [] },
+      ],
+      nota_da_sessao: () => ((feita = true), nota),
+      ler_documento: () => '# Evolução · 01/05/2024\n\n',
+    })
+    clicar('+ Evolução')
+    const aba = await screen.findByText('Evolução 01/05 · Ana Souza', {}, { timeout: 20_000 })
+    await waitFor(() => expect(focado()).not.toBeNull(), { timeout: 20_000 })
+    const { editor } = focado()!
+    const { from, to } = editor.state.selection
+    act(() => void editor.view.dispatch(editor.state.tr.insertText('Teste', from, to)))
+    expect(markdownDoEditor(editor)).toBe('# Evolução · 01/05/2024\n\nTeste\n')
+
+    fireEvent.click(aba.closest('.dv-tab')!.querySelector('.dv-default-tab-action')!)
+    await waitFor(() => expect(screen.queryByText('Evolução 01/05 · Ana Souza')).toBeNull())
+    fireEvent.click(screen.getByTitle('Abrir Evolução'))
+    await screen.findByText('Evolução 01/05 · Ana Souza', {}, { timeout: 20_000 })
+    await waitFor(() => expect(document.querySelector('.ProseMirror')?.textContent).toContain('Evolução · 01/05/2024'))
+    await esperarRespostas()
+    expect(focado()).toBeNull()
+  })
 })

@@ -13,7 +13,8 @@ export function tipoDaAba(tipo: string): 'md' | 'pdf' | 'imagem' {
 }
 
 // Opens an item in a tab, or brings its document window to the front when one is open. `pastas`
-// is read after the window check, so the title uses the list as it is then.
+// is read after the window check, so the title uses the list as it is then. The opening's end
+// (`aoAbrir`) goes to the new tab's editor, or is called here when no editor opens.
 export async function abrirItemNaArea(
   api: DockviewApi | undefined,
   pastas: () => PacienteCofre[],
@@ -21,32 +22,50 @@ export async function abrirItemNaArea(
   item: ItemDoCofre,
   opcoes: OpcoesDeAbertura = {},
 ): Promise<void> {
-  if (!api) return
+  let entregue = false
+  try {
+    entregue = await abrirNaArea(api, pastas, pasta, item, opcoes)
+  } finally {
+    if (!entregue) opcoes.aoAbrir?.()
+  }
+}
+
+// Whether a tab with an editor was added, which takes `aoAbrir` along.
+async function abrirNaArea(
+  api: DockviewApi | undefined,
+  pastas: () => PacienteCofre[],
+  pasta: string,
+  item: ItemDoCofre,
+  opcoes: OpcoesDeAbertura,
+): Promise<boolean> {
+  if (!api) return false
   const tipo = tipoDaAba(item.tipo)
   if (tipo !== 'imagem') {
     const aberta = await comandos.janelaAberta(item.caminho).catch(() => false)
     if (aberta) {
       comandos.abrirJanela(item.caminho).catch(() => {})
-      return
+      return false
     }
   }
   const existente = api.getPanel(item.caminho)
   if (existente) {
     if (!opcoes.aoLado) {
       existente.api.setActive()
-      return
+      return false
     }
     existente.api.close()
   }
+  const aoAbrir = tipo === 'md' ? opcoes.aoAbrir : undefined
   const referencia = api.activePanel
   const paciente = pastas().find((p) => p.caminho === pasta)?.nome ?? ultimoSegmento(pasta)
   api.addPanel({
     id: item.caminho,
     component: 'documento',
     title: tituloDoItem(item.caminho, item.nome, paciente),
-    params: { caminho: item.caminho, tipo, aviso: opcoes.aviso },
+    params: { caminho: item.caminho, tipo, aviso: opcoes.aviso, escreverAoAbrir: opcoes.escrever, aoAbrir },
     position: referencia ? { referencePanel: referencia, direction: opcoes.aoLado ? 'right' : 'within' } : undefined,
   })
+  return aoAbrir !== undefined
 }
 
 export function abrirPacienteNaArea(api: DockviewApi | undefined, paciente: PacienteCofre): void {
