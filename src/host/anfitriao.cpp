@@ -289,9 +289,9 @@ void Anfitriao::salvar(std::string_view rotulo) {
     if (aberta && !principal::nesta_linha()) pronto.wait();
 }
 
-void Anfitriao::cancelar_impressao(std::string_view rotulo) {
+void Anfitriao::cancelar_saidas(std::string_view rotulo) {
     principal::executar([&] {
-        if (JanelaGtk* janela = achar(rotulo)) quintara::cancelar_impressao(janela->vista);
+        if (JanelaGtk* janela = achar(rotulo)) derrubar_saidas(janela->janela);
     });
 }
 
