@@ -6,6 +6,10 @@ const DO_TOOLKIT = [
   // that key's events on to the field before the field is realized (the same "/" on the US layout
   // prints nothing).
   /Gtk-CRITICAL \*\*: [0-9:.]+: gtk_widget_event: assertion 'WIDGET_REALIZED_FOR_EVENT \(widget, event\)' failed$/,
+  // A file dialog of GTK 3 with a path typed into it on a busy machine asks, now and then, a list
+  // that is not there for its first row, some forty times within a second (the program has no
+  // list of the toolkit's of its own).
+  /Gtk-CRITICAL \*\*: [0-9:.]+: gtk_tree_model_get_iter_first: assertion 'GTK_IS_TREE_MODEL \(tree_model\)' failed$/,
 ]
 
 // The lines that show a fault: a critical or an error of the toolkit, GLib or WebKit (GLib's log

@@ -11,7 +11,7 @@ import { falhasNaSaida } from './saida.mjs'
 const VIGIA = path.join(import.meta.dirname, 'vigiar_programa.sh')
 
 describe('falhasNaSaida', () => {
-  it("picks GLib's criticals and errors, with a domain or without, and the watcher's word; nothing else, nor the toolkit's own critical at a \"/\" typed on the ABNT2 layout", () => {
+  it("picks GLib's criticals and errors, with a domain or without, and the watcher's word; nothing else, nor the toolkit's own criticals of its file dialog", () => {
     const falhas = [
       "(cofre-quintara:17747): Gtk-CRITICAL **: 19:11:19.365: gtk_widget_destroy: assertion 'GTK_IS_WIDGET (widget)' failed",
       "** (cofre-quintara:31265): CRITICAL **: 19:06:46.685: WebKitWebView is-controlled-by-automation can't be set when related-view is set too, passed is-controlled-by-automation value is ignored.",
@@ -22,6 +22,7 @@ describe('falhasNaSaida', () => {
     const outras = [
       '(cofre-quintara:1234): Gtk-WARNING **: 10:00:00.000: cannot open display: :99',
       "(cofre-quintara:6517): Gtk-CRITICAL **: 19:38:12.884: gtk_widget_event: assertion 'WIDGET_REALIZED_FOR_EVENT (widget, event)' failed",
+      "(cofre-quintara:20708): Gtk-CRITICAL **: 19:45:57.545: gtk_tree_model_get_iter_first: assertion 'GTK_IS_TREE_MODEL (tree_model)' failed",
       'SpiRegistry daemon is running with well-known name - org.a11y.atspi.Registry',
       'the word CRITICAL in a sentence of the program',
       '',
