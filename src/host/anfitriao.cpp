@@ -11,6 +11,8 @@
 #include "host/menu_da_vista.hpp"
 #include "host/navegacao.hpp"
 #include "host/principal.hpp"
+#include "host/salvar_imagem.hpp"
+#include "host/veu_da_janela.hpp"
 #include "sistema/janelas_da_aplicacao.hpp"
 #include "sistema/navegador.hpp"
 
@@ -191,11 +193,17 @@ void Anfitriao::abrir_aqui(const DescricaoJanela& descricao) {
                                  configuracao_.automacao ? TRUE : FALSE, nullptr));
     gtk_container_add(GTK_CONTAINER(janela), GTK_WIDGET(vista));
     permitir_copiar(vista);
+    // First of the window's key handlers: the key that wakes an idle page reaches none of the others.
+    ligar_veu_da_janela(janela, vista);
+    AcoesDoMenu menu{.colar = {}, .salvar_imagem = {}, .so_https = descricao.rotulo == ROTULO_PAINEL};
+    // The windows that show the vault: its documents take images from other programs, and its
+    // images may be saved out.
     if (descricao.rotulo == ROTULO_PRINCIPAL || descricao.rotulo.starts_with(PREFIXO_DOCUMENTO)) {
-        receber_imagens_de_fora(janela, vista, descricao.rotulo, configuracao_.despachar,
-                                configuracao_.espera_das_teclas_retidas);
+        menu.colar = receber_imagens_de_fora(janela, vista, descricao.rotulo, configuracao_.despachar,
+                                             configuracao_.espera_das_teclas_retidas);
+        menu.salvar_imagem = [vista](const std::string& endereco) { salvar_imagem_do_cofre(vista, endereco); };
     }
-    limpar_menu_da_vista(vista);
+    montar_menu_da_vista(vista, std::move(menu));
 
     janelas_.push_back(std::make_unique<JanelaGtk>(JanelaGtk{this, descricao.rotulo, janela, vista, ++series_}));
     JanelaGtk* registro = janelas_.back().get();

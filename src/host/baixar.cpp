@@ -3,6 +3,7 @@
 #include "cofre/nome_arquivo.hpp"
 #include "host/anfitriao.hpp"
 #include "host/principal.hpp"
+#include "host/salvar_imagem.hpp"
 #include "sistema/dialogos.hpp"
 #include "sistema/servicos.hpp"
 
@@ -34,6 +35,20 @@ void concluir(WebKitDownload* download, const std::optional<std::filesystem::pat
     g_object_unref(download);
 }
 
+// An image of the vault goes under its file's own name; anything else under the name its page
+// gave it.
+std::string nome_proposto(WebKitDownload* download, const gchar* sugerido) {
+    return nome_da_imagem_do_cofre(download).value_or(sugerido ? sugerido : "");
+}
+
+// On the main thread, with the user's answer: an image of the vault is written only while its
+// page still shows it.
+void concluir_se_pode(WebKitDownload* download, const std::optional<std::filesystem::path>& destino) {
+    if (!destino) return concluir(download, destino);
+    conferir_imagem_do_cofre(download,
+                             [download, destino](bool pode) { concluir(download, pode ? destino : std::nullopt); });
+}
+
 gboolean ao_decidir_destino(WebKitDownload* download, const gchar* sugerido, gpointer dados) {
     const auto& anfitriao = *static_cast<const Anfitriao*>(dados);
     Dialogos* dialogos = servicos().dialogos;
@@ -42,7 +57,7 @@ gboolean ao_decidir_destino(WebKitDownload* download, const gchar* sugerido, gpo
         return TRUE;
     }
     const std::string nome =
-        caber_com_extensao(limpar_nome_arquivo(sugerido ? sugerido : ""), SUFIXO_DO_WEBKIT.size());
+        caber_com_extensao(limpar_nome_arquivo(nome_proposto(download, sugerido)), SUFIXO_DO_WEBKIT.size());
     // The dialog is the window's whose page made the file.
     WebKitWebView* vista = webkit_download_get_web_view(download);
     std::string janela = vista ? anfitriao.rotulo_da_vista(vista) : std::string();
@@ -56,7 +71,7 @@ gboolean ao_decidir_destino(WebKitDownload* download, const gchar* sugerido, gpo
         } catch (const std::exception&) {
             // No dialog could be shown: nothing is saved.
         }
-        principal::enviar([download, destino] { concluir(download, destino); });
+        principal::enviar([download, destino] { concluir_se_pode(download, destino); });
     }).detach();
     return TRUE;
 }

@@ -1,6 +1,7 @@
 #include "host/dialogos_gtk.hpp"
 
 #include "comum/erro.hpp"
+#include "host/pasta_para_salvar.hpp"
 #include "host/principal.hpp"
 
 #include <gtk/gtk.h>
@@ -156,6 +157,7 @@ std::optional<std::filesystem::path> DialogosGtk::salvar_arquivo(std::string_vie
     principal::enviar([this, janela = std::string(janela), nome, espera = espera.release()] {
         GtkFileChooserNative* dialogo =
             novo_dialogo(janela_de_(janela), nullptr, GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
+        gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialogo), pasta_para_salvar(nome).c_str());
         gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialogo), nome.c_str());
         gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(dialogo), TRUE);
         g_signal_connect(dialogo, "response", G_CALLBACK(ao_responder), espera);

@@ -26,7 +26,8 @@ public:
     // One file, no title of its own, with the filter's extensions in both letter cases.
     std::optional<std::filesystem::path> abrir_arquivo(std::string_view janela,
                                                        const FiltroDeArquivos& filtro) override;
-    // No title, folder or filter: the platform's defaults, with `nome` proposed.
+    // No title or filter: the platform's defaults, with `nome` proposed in the user's folder for
+    // its kind (pasta_para_salvar).
     std::optional<std::filesystem::path> salvar_arquivo(std::string_view janela, const std::string& nome) override;
 
 private:

@@ -326,37 +326,6 @@ gboolean ao_tecla(GtkWidget* janela, GdkEventKey* tecla, gpointer d) {
     return TRUE;
 }
 
-// The context menu's "Colar" pastes as the keys do.
-gboolean ao_abrir_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer d) {
-    for (GList* i = webkit_context_menu_get_items(menu); i; i = i->next) {
-        auto* item = static_cast<WebKitContextMenuItem*>(i->data);
-        if (webkit_context_menu_item_get_stock_action(item) != WEBKIT_CONTEXT_MENU_ACTION_PASTE) continue;
-        GSimpleAction* acao = g_simple_action_new("colar", nullptr);
-        g_simple_action_set_enabled(acao, g_action_get_enabled(webkit_context_menu_item_get_gaction(item)));
-        g_signal_connect(acao, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer r) {
-                             auto& recepcao = *static_cast<Recepcao*>(r);
-                             if (area_deste_programa(recepcao.janela)) {
-                                 webkit_web_view_execute_editing_command(recepcao.vista, WEBKIT_EDITING_COMMAND_PASTE);
-                             } else {
-                                 colar_de_fora(recepcao);
-                             }
-                         }),
-                         d);
-        // The web view's own words for it, in the user's language.
-        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-        GtkAction* original = webkit_context_menu_item_get_action(item);
-        const std::string rotulo = original && gtk_action_get_label(original) ? gtk_action_get_label(original) : "_Colar";
-        G_GNUC_END_IGNORE_DEPRECATIONS
-        const gint posicao = g_list_position(webkit_context_menu_get_items(menu), i);
-        webkit_context_menu_insert(
-            menu, webkit_context_menu_item_new_from_gaction(G_ACTION(acao), rotulo.c_str(), nullptr), posicao);
-        webkit_context_menu_remove(menu, item);
-        g_object_unref(acao);
-        break;
-    }
-    return FALSE;
-}
-
 // The web view asks for the dragged data as the drag comes in; a list of addresses is kept on the
 // drag for its drop.
 void ao_receber_arrasto(GtkWidget*, GdkDragContext* arrasto, gint, gint, GtkSelectionData* dados, guint, guint,
@@ -386,18 +355,24 @@ gboolean ao_soltar(GtkWidget* vista, GdkDragContext* arrasto, gint x, gint y, gu
 
 }  // namespace
 
-void receber_imagens_de_fora(GtkWindow* janela, WebKitWebView* vista, std::string rotulo, Despachar despachar,
-                             std::chrono::milliseconds espera_das_teclas) {
+std::function<void()> receber_imagens_de_fora(GtkWindow* janela, WebKitWebView* vista, std::string rotulo,
+                                              Despachar despachar, std::chrono::milliseconds espera_das_teclas) {
     auto* recepcao =
         new Recepcao(GTK_WIDGET(janela), vista, std::move(rotulo), std::move(despachar), espera_das_teclas);
     g_object_set_data_full(G_OBJECT(vista), "cofre-recepcao-de-imagens", recepcao,
                            +[](gpointer r) { delete static_cast<Recepcao*>(r); });
     g_signal_connect(janela, "key-press-event", G_CALLBACK(ao_tecla), recepcao);
     g_signal_connect(janela, "key-release-event", G_CALLBACK(ao_tecla), recepcao);
-    g_signal_connect(vista, "context-menu", G_CALLBACK(ao_abrir_menu), recepcao);
     // Before the view's own handlers, which run last.
     g_signal_connect(vista, "drag-data-received", G_CALLBACK(ao_receber_arrasto), recepcao);
     g_signal_connect(vista, "drag-drop", G_CALLBACK(ao_soltar), recepcao);
+    return [recepcao] {
+        if (area_deste_programa(recepcao->janela)) {
+            webkit_web_view_execute_editing_command(recepcao->vista, WEBKIT_EDITING_COMMAND_PASTE);
+        } else {
+            colar_de_fora(*recepcao);
+        }
+    };
 }
 
 }  // namespace quintara

@@ -23,6 +23,10 @@ bool mesma_pagina(std::string_view endereco, std::string_view pagina) {
 
 }  // namespace
 
+bool objeto_do_aplicativo(std::string_view endereco) {
+    return endereco.starts_with(BLOB_DO_APLICATIVO);
+}
+
 DestinoDaNavegacao decidir_navegacao(std::string_view endereco, bool nova_janela, bool so_https,
                                      std::string_view pagina_da_janela) {
     if (!nova_janela && pagina_do_aplicativo(endereco)) {
@@ -30,7 +34,7 @@ DestinoDaNavegacao decidir_navegacao(std::string_view endereco, bool nova_janela
         return primeira || mesma_pagina(endereco, pagina_da_janela) ? DestinoDaNavegacao::nesta_janela
                                                                     : DestinoDaNavegacao::recusada;
     }
-    if (endereco.starts_with(BLOB_DO_APLICATIVO)) return DestinoDaNavegacao::baixar;
+    if (objeto_do_aplicativo(endereco)) return DestinoDaNavegacao::baixar;
     if (endereco_web(endereco) && (!so_https || https(endereco))) return DestinoDaNavegacao::navegador_do_sistema;
     return DestinoDaNavegacao::recusada;
 }

@@ -10,6 +10,10 @@
 
 namespace quintara {
 
+// True for an object address of the application's pages (blob:app://localhost/…): bytes a page
+// holds, a file it made or an image it read.
+bool objeto_do_aplicativo(std::string_view endereco);
+
 enum class DestinoDaNavegacao { nesta_janela, navegador_do_sistema, baixar, recusada };
 
 // `nova_janela`: the page asked for a new window (window.open, target=_blank), which the

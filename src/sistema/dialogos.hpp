@@ -42,9 +42,9 @@ public:
     // choice is not a local file).
     virtual std::optional<std::filesystem::path> abrir_arquivo(std::string_view janela,
                                                                const FiltroDeArquivos& filtro) = 0;
-    // Where to save a file, proposing `nome` as its name, with the platform's own title, folder
-    // and filters; nullopt when the user cancels; throws Erro with the facility's text (for
-    // example when the choice is not a local file).
+    // Where to save a file, proposing `nome` as its name in one of the user's own folders, with
+    // the platform's own title and filters; nullopt when the user cancels; throws Erro with the
+    // facility's text (for example when the choice is not a local file).
     virtual std::optional<std::filesystem::path> salvar_arquivo(std::string_view janela, const std::string& nome) = 0;
 };
 

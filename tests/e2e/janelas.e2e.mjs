@@ -32,6 +32,7 @@ import {
   esquecerSessoes,
   existe,
   fecharComoGerenciador,
+  filhosDe,
   focarDialogo,
   guardarSessao,
   idDaJanelaX,
@@ -1835,6 +1836,182 @@ describe('the key that wakes an idle window does nothing else', () => {
     await driver.executeScript(`document.querySelector('[aria-label="Configurações"]').focus()`)
     xdotool('key', 'Return')
     await esperar(configuracoes, 'the settings shown')
+  })
+})
+
+// The window's host ends the key press that wakes an idle window before the keyboard's input
+// method and the page see it, in every window. One table of rows, real X keys on the ABNT2 layout
+// in the order the keyboard sends them, each row's waking press the first after its veil came up,
+// then what the user types next, which must land as typed: AltGr held with q (which types "/")
+// pressed on the right Alt key; a dead accent followed at once by another and a letter, in a
+// password field holding text; a dead accent and the keys behind it typed while the window's web
+// process is held; and a dead accent over a selection (the rename field opens with the whole name
+// selected, a word selected in the editor), which the keys after it replace.
+describe('the key that wakes an idle window reaches neither the input method nor the page', () => {
+  const BIA = 'Pacientes/Bia Lima (2024-05)'
+  const JANELA = `${BIA}/Janela.md`
+  let painel
+  let raiz
+  let cofre
+  before(async () => {
+    const teclado = execFileSync('setxkbmap', ['-query'], { encoding: 'utf8' })
+    assert.match(teclado, /^layout: +br$/m, teclado)
+    ;({ raiz, cofre } = cofreDaBia('e2e-veu-metodo-'))
+    fs.writeFileSync(path.join(cofre, JANELA), '# Janela de hoje\n\nVEU\n')
+    painel = await abrirPainel({ config: { pasta_cofre: cofre } })
+  })
+  after(async () => {
+    await painel?.encerrar()
+    fs.rmSync(raiz, { recursive: true, force: true })
+  })
+
+  it('each waking press does nothing; the keys after it land as typed', async () => {
+    const { app, driver } = painel
+    const alcaDoPainel = await driver.getWindowHandle()
+    const principal = (await driver.getAllWindowHandles()).find((h) => h !== alcaDoPainel)
+    const ler = (relativo) => fs.readFileSync(path.join(cofre, relativo), 'utf8')
+    const rotuloDoc = rotuloPorSha256sum(JANELA)
+    // Every web process of the program, held and let go by signals.
+    const processosWeb = () => {
+      const web = filhosDe(app.pid).filter((pid) => fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0')[0].endsWith('/WebKitWebProcess'))
+      assert.notEqual(web.length, 0, 'the web processes of the program')
+      return web
+    }
+    const noFoco = () =>
+      driver.executeScript('const e = document.activeElement; return e && "value" in e ? [e.value, e.selectionStart, e.selectionEnd] : null')
+
+    // The document window, the caret at the end of "VEU".
+    await driver.switchTo().window(principal)
+    assert.equal((await app.invocar('abrir_janela', { caminho: JANELA })).ok, null)
+    await esperar(async () => (await driver.getAllWindowHandles()).length === 3, 'the document window')
+    const documento = (await driver.getAllWindowHandles()).find((h) => h !== alcaDoPainel && h !== principal)
+    await driver.switchTo().window(documento)
+    await clicarNoFimDe(driver, rotuloDoc, 'VEU')
+
+    const ALTGR_Q = [['keydown', 'ISO_Level3_Shift', 'key', 'q', 'keyup', 'ISO_Level3_Shift']]
+    const ACENTO = [['key', 'dead_acute']]
+    const casos = [
+      {
+        nome: 'document window: AltGr+q at the caret',
+        alca: documento,
+        rotulo: rotuloDoc,
+        despertar: ALTGR_Q,
+        digitar: [['type', '--delay', 40, '1']],
+        feito: () => ler(JANELA) === '# Janela de hoje\n\nVEU1\n',
+        visto: () => ler(JANELA),
+      },
+      {
+        nome: "document window: ´ then ' casa' while its web process is held",
+        alca: documento,
+        rotulo: rotuloDoc,
+        ocupar: true,
+        despertar: ACENTO,
+        digitar: [['type', '--delay', 100, ' casa']],
+        feito: () => ler(JANELA) === '# Janela de hoje\n\nVEU1 casa\n',
+        visto: () => ler(JANELA),
+      },
+      {
+        nome: "document window: ´ over the selected word 'casa', typed over with é and ' fim'",
+        alca: documento,
+        rotulo: rotuloDoc,
+        async preparar() {
+          const ponto = await driver.executeScript(
+            `const bloco = [...document.querySelectorAll('.ProseMirror > p')].find((p) => p.textContent.includes('casa'))
+             const texto = bloco.firstChild
+             const intervalo = document.createRange()
+             intervalo.setStart(texto, texto.data.indexOf('casa') + 1)
+             intervalo.setEnd(texto, texto.data.indexOf('casa') + 3)
+             const r = intervalo.getBoundingClientRect()
+             return { x: r.left + r.width / 2, y: r.top + r.height / 2 }`,
+          )
+          await clicarAte(
+            async () => clicarReal(rotuloDoc, ponto, 2),
+            async () => (await driver.executeScript('return getSelection().toString()')) === 'casa',
+            "'casa' selected",
+            10_000,
+            3,
+          )
+        },
+        despertar: ACENTO,
+        digitar: [['key', 'dead_acute', 'e'], ['type', '--delay', 40, ' fim']],
+        feito: () => ler(JANELA) === '# Janela de hoje\n\nVEU1 é fim\n',
+        visto: () => ler(JANELA),
+      },
+      {
+        nome: "main window: ´ at the rename field with 'Notas' selected, typed over with é and ' fim'",
+        alca: principal,
+        rotulo: 'main',
+        async preparar() {
+          await (await achar(driver, 'Bia Lima', 'span')).click()
+          await driver.executeScript(`document.querySelector('[aria-label="Mostrar documentos"]')?.click()`)
+          await esperar(() => driver.executeScript(`return !!document.querySelector('[aria-label="Renomear Notas"]')`), "Notas' rename button")
+          await driver.executeScript(`document.querySelector('[aria-label="Renomear Notas"]').click()`)
+          await esperar(async () => JSON.stringify(await noFoco()) === '["Notas",0,5]', 'the name field, its name selected')
+        },
+        despertar: ACENTO,
+        digitar: [['key', 'dead_acute', 'e'], ['type', '--delay', 40, ' fim']],
+        feito: async () => JSON.stringify(await noFoco()) === '["é fim",5,5]',
+        visto: noFoco,
+        async depois() {
+          xdotool('key', 'Return')
+          await esperar(() => fs.existsSync(path.join(cofre, BIA, 'é fim.md')), "the document renamed 'é fim'")
+        },
+      },
+      ...[0, 2, 5].map((ms) => ({
+        nome: `main window: ´ then ´ e ${ms} ms apart in "Proteger o cofre com senha" holding "ab"`,
+        alca: principal,
+        rotulo: 'main',
+        async preparar() {
+          if (!(await existe(driver, 'Proteger o cofre com senha', 'h2'))) {
+            await driver.executeScript(`document.querySelector('[aria-label="Configurações"]').click()`)
+            await (await achar(driver, 'Proteger com senha…')).click()
+            await achar(driver, 'Proteger o cofre com senha', 'h2')
+            await driver.executeScript(`document.querySelector('[role="dialog"] input[type="password"]').focus()`)
+          }
+          // The field holds "ab", typed.
+          xdotool('windowfocus', '--sync', idDaJanelaX('main'))
+          xdotool('key', 'ctrl+a', 'BackSpace')
+          xdotool('type', '--delay', 40, 'ab')
+          await esperar(async () => JSON.stringify(await noFoco()) === '["ab",2,2]', 'the field holding "ab"')
+        },
+        despertar: [['key', '--delay', ms, 'dead_acute', 'dead_acute', 'e']],
+        feito: async () => JSON.stringify(await noFoco()) === '["abé",3,3]',
+        visto: noFoco,
+      })),
+      {
+        nome: 'panel window: AltGr+q in the patient search',
+        alca: alcaDoPainel,
+        rotulo: 'painel',
+        async preparar() {
+          await painel.ir('Pacientes')
+          await driver.executeScript(`document.querySelector('input[placeholder="Nome ou telefone"]').focus()`)
+        },
+        despertar: ALTGR_Q,
+        digitar: [['type', '--delay', 40, 'ana']],
+        feito: async () => JSON.stringify(await noFoco()) === '["ana",3,3]',
+        visto: noFoco,
+      },
+    ]
+    for (const caso of casos) {
+      await driver.switchTo().window(caso.alca)
+      if (caso.preparar) await caso.preparar()
+      await esconderPorOcioso(driver)
+      xdotool('windowfocus', '--sync', idDaJanelaX(caso.rotulo))
+      const ocupados = caso.ocupar ? processosWeb() : []
+      for (const pid of ocupados) process.kill(pid, 'SIGSTOP')
+      try {
+        for (const teclas of caso.despertar) xdotool(...teclas)
+        for (const teclas of caso.digitar ?? []) xdotool(...teclas)
+      } finally {
+        for (const pid of ocupados) process.kill(pid, 'SIGCONT')
+      }
+      await esperar(async () => !(await existe(driver, 'Ruzud escondido', 'span')), `${caso.nome}: the veil gone`)
+      await esperar(caso.feito, caso.nome).catch(async (falha) => {
+        falha.message += `; got ${JSON.stringify(await caso.visto())}`
+        throw falha
+      })
+      if (caso.depois) await caso.depois()
+    }
   })
 })
 

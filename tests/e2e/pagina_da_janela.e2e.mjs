@@ -1,7 +1,7 @@
 // A window's page stays in place whatever a browser's gestures would do to it: the web view's own
 // context menu, opened with a right click outside the editor, reloads nothing, and a link of the
-// application followed into a window (a middle click, the menu's "Abrir link") or dragged onto
-// another window does not put another page in its place. Real X input (xdotool) on the real
+// application followed into a window (a middle click; its menu, which offers nothing there) or
+// dragged onto another window does not put another page in its place. Real X input (xdotool) on the real
 // windows, in the users' locale, where the menu's items are in Portuguese.
 
 import assert from 'node:assert/strict'
@@ -97,7 +97,7 @@ describe('a link of the application followed into a window, or dropped on one, l
   })
   after(async () => painel?.encerrar())
 
-  it("the panel's menu entry, with a middle click, with its menu's first item (the browser's \"Abrir link\") and dragged onto the main window", async () => {
+  it("the panel's menu entry, with a middle click, with a right click (no menu: a link's items do nothing on the program's own pages) and dragged onto the main window", async () => {
     const { driver } = painel
     const doPainel = await driver.getWindowHandle()
     const principal = (await driver.getAllWindowHandles()).find((h) => h !== doPainel)
@@ -122,12 +122,13 @@ describe('a link of the application followed into a window, or dropped on one, l
     await pausa(NAVEGARIA_MS)
     await noPainel('middle click')
 
+    // Not "Abrir link", "Abrir link em nova janela", "Baixar arquivo" or "Copiar endereço do link":
+    // nothing is left for a menu.
     xdotool('click', 3)
-    await esperar(menuMostrado, "the link's menu", 10_000)
-    xdotool('key', '--delay', 100, 'Down', 'Return')
-    await esperar(() => !menuMostrado(), 'the menu gone')
+    await chegou(driver, 'contextmenu')
     await pausa(NAVEGARIA_MS)
-    await noPainel('"Abrir link"')
+    assert.equal(menuMostrado(), false, "a menu on the panel's own link")
+    await noPainel('right click')
 
     // The panel beside the main window, its entry dragged onto the main window's page.
     xdotool('windowmove', '--sync', idDaJanelaX('painel'), 700, 0)

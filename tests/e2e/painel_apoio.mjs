@@ -26,18 +26,19 @@ export function usuarioDoPainel(papel = 'profissional', { profissional_id = PROF
 
 // Starts the fake platform (seeded by `preparar(plataforma)` before the window opens), stores a
 // session for it, starts the application and leaves the driver in the panel window showing its
-// first screen. `opcoes` go to iniciarApp (dialog answers, environment). A request of the panel
+// first screen. `config` is more of the settings file (a vault folder); `opcoes` go to iniciarApp
+// (dialog answers, environment). A request of the panel
 // may take 120 s through the core instead of 30: a case that holds the platform's answer while it
 // types and clicks elsewhere releases it only after those steps, which a loaded machine can make
 // last longer than 30 s.
-export async function abrirPainel({ usuario = usuarioDoPainel(), preparar, ambiente, ...opcoes } = {}) {
+export async function abrirPainel({ usuario = usuarioDoPainel(), preparar, ambiente, config, ...opcoes } = {}) {
   const plataforma = await iniciarPlataforma()
   await plataforma.controlar('sessao', { token: TOKEN })
   await plataforma.controlar('usuario', usuario)
   if (preparar) await preparar(plataforma)
   esquecerSessoes()
   guardarSessao(plataforma.origem, TOKEN)
-  const app = await iniciarApp({ config: { servidor: plataforma.origem }, ambiente: { COFRE_AUTOMACAO_REPASSE_S: '120', ...ambiente }, ...opcoes })
+  const app = await iniciarApp({ config: { servidor: plataforma.origem, ...config }, ambiente: { COFRE_AUTOMACAO_REPASSE_S: '120', ...ambiente }, ...opcoes })
   const driver = app.driver
   const principal = await driver.getWindowHandle()
   await app.invocar('abrir_janela_painel')

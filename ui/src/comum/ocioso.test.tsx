@@ -119,7 +119,7 @@ describe('usarOcioso', () => {
     const { unmount } = render(<Janela />)
     unmount()
     expect(vi.getTimerCount()).toBe(0)
-    expect(retirar.mock.calls.map((c) => c[0]).sort()).toEqual(['keydown', 'mousedown', 'mousemove', 'wheel'])
+    expect(retirar.mock.calls.map((c) => c[0]).sort()).toEqual(['cofre-despertou', 'keydown', 'mousedown', 'mousemove', 'wheel'])
     retirar.mockRestore()
   })
 
@@ -254,6 +254,22 @@ describe('the key that wakes the window', () => {
     }
   })
 
+  it('AltGr, which the key typed with it does not report held: the "/" of AltGr+q reaches nothing; after its release the next key acts', async () => {
+    const { campo, ouvidos, soltar } = montar()
+    try {
+      await passar(DEZ_MINUTOS)
+      enviar(campo, tecla('keydown', 'AltGraph', 'AltRight'))
+      expect(estado()).toBe('ativo')
+      expect(teclar(campo, '/', 'KeyQ', 'insertText')).toEqual([])
+      expect(teclar(campo, '?', 'KeyW', 'insertText')).toEqual([])
+      enviar(campo, tecla('keyup', 'AltGraph', 'AltRight'))
+      expect(ouvidos).toEqual([])
+      expect(teclar(campo, 'c', 'KeyC', 'insertText')).toEqual(['keydown', 'keypress', 'beforeinput', 'keyup'])
+    } finally {
+      soltar()
+    }
+  })
+
   it.each([
     ['its key pressed anew', [tecla('keydown', 'x', 'KeyX')], 'x', 'KeyX'],
     ['Ctrl, which the next key reports up', [tecla('keydown', 'Control', 'ControlLeft', { ctrlKey: true })], 'a', 'KeyA'],
@@ -357,7 +373,13 @@ describe('a dead accent that wakes the window', () => {
       campo.addEventListener(tipo, (e) => ouvir(e.type))
     }
     await passar(DEZ_MINUTOS)
+    const selecaoOuvida = () => ouvir('selectionchange')
+    document.addEventListener('selectionchange', selecaoOuvida)
     enviar(campo, morta(), new CompositionEvent('compositionstart', { bubbles: true }), new CompositionEvent('compositionupdate', { data: '´', bubbles: true }))
+    // What the engine sends as a field it changed is left, and as the selection moves with the focus.
+    enviar(campo, new Event('change', { bubbles: true }))
+    act(() => void document.dispatchEvent(new Event('selectionchange')))
+    document.removeEventListener('selectionchange', selecaoOuvida)
     // The field gets the focus back; then the engine ends the composition it gave up.
     await passar(0)
     enviar(campo, new CompositionEvent('compositionend', { data: '´', bubbles: true }), tecla('keyup', 'Dead', 'BracketLeft'))
@@ -368,5 +390,79 @@ describe('a dead accent that wakes the window', () => {
     act(() => campo.blur())
     expect(ouvidos).toContain('onBlur')
     expect(campo.value).toBe(aoSair)
+  })
+})
+
+describe('the end of a dead accent\'s discard', () => {
+  beforeEach(() => void window.dispatchEvent(new Event('blur')))
+
+  // The engine ends no composition when the next key follows within a few milliseconds: that key
+  // ends the discard, and the page's own handlers hear the field again.
+  it('comes with the next key when the engine ends no composition', async () => {
+    const ouvidos: string[] = []
+    function Janela() {
+      const ocioso = usarOcioso(10)
+      return (
+        <div>
+          <input aria-label="campo" onBlur={() => ouvidos.push('onBlur')} />
+          {ocioso && <CofreEscondido />}
+        </div>
+      )
+    }
+    render(<Janela />)
+    const campo = screen.getByLabelText('campo')
+    campo.focus()
+    await passar(DEZ_MINUTOS)
+    enviar(campo, morta(), new CompositionEvent('compositionstart', { bubbles: true }))
+    await passar(0)
+    enviar(campo, tecla('keyup', 'Dead', 'BracketLeft'))
+    expect(teclar(campo, 'c', 'KeyC', 'insertText')).toEqual(['keydown', 'keypress', 'beforeinput', 'keyup'])
+    act(() => campo.blur())
+    expect(ouvidos).toEqual(['onBlur'])
+  })
+})
+
+// The window's host ends the waking press before the keyboard's input method while it knows the
+// veil is up, and says so here.
+describe('the waking press the host ended', () => {
+  beforeEach(() => void window.dispatchEvent(new Event('blur')))
+  afterEach(() => void delete window.webkit)
+
+  it('the host hears of the veil rising and of the last veil going', async () => {
+    const postMessage = vi.fn()
+    window.webkit = { messageHandlers: { cofreVeu: { postMessage } } }
+    render(<Janela />)
+    await passar(DEZ_MINUTOS)
+    expect(postMessage.mock.calls).toEqual([[true]])
+    act(() => void fireEvent.mouseDown(document.body))
+    expect(postMessage.mock.calls).toEqual([[true], [false]])
+  })
+
+  it('wakes the window as a key press does: the veil goes, and the full time starts again', async () => {
+    render(<Janela />)
+    await passar(DEZ_MINUTOS)
+    act(() => window.cofreVeu!.acordar())
+    expect(estado()).toBe('ativo')
+    expect(screen.queryByRole('button')).toBeNull()
+    await passar(DEZ_MINUTOS - 1)
+    expect(estado()).toBe('ativo')
+    await passar(1)
+    expect(estado()).toBe('ocioso')
+  })
+
+  it('the keys typed after it reach the page while the veil is still on its way down', async () => {
+    render(<Janela />)
+    const campo = screen.getByLabelText('campo')
+    campo.focus()
+    await passar(DEZ_MINUTOS)
+    let livres: string[] = []
+    act(() => {
+      window.cofreVeu!.acordar()
+      // The page has not drawn itself again yet.
+      expect(screen.queryByRole('button')).not.toBeNull()
+      livres = teclar(campo, 'c', 'KeyC', 'insertText')
+    })
+    expect(livres).toEqual(['keydown', 'keypress', 'beforeinput', 'keyup'])
+    expect(screen.queryByRole('button')).toBeNull()
   })
 })

@@ -2,8 +2,11 @@
 
 import { useEffect, useLayoutEffect, useRef, useState } from 'react'
 
+// A key press that the window's host ended before the page could see it: it woke the window (below).
+const TECLA_DO_ANFITRIAO = 'cofre-despertou'
+
 // Only these count as use: a key release or a change of focus alone does not.
-const SINAIS_DE_USO = ['mousemove', 'keydown', 'mousedown', 'wheel'] as const
+export const SINAIS_DE_USO = ['mousemove', 'keydown', 'mousedown', 'wheel', TECLA_DO_ANFITRIAO] as const
 
 // True while the window has had none of the input above for `minutos`. The count starts when the
 // component is first shown, not at the first input, and covers this window only.
@@ -30,12 +33,17 @@ export function usarOcioso(minutos: number): boolean {
 // The veil asks for a key, and the user presses it without seeing the page: that key wakes the
 // window and does nothing else. Behind the veil the focus stays where it was, so the key, the
 // text the input method makes of it and the events that follow it would otherwise delete or type
-// in a text, press a button or run a shortcut unseen. The guard stands at the window's capture,
-// the first place an event reaches: the listeners there, which only count use, still hear it,
-// and nothing further on does. It is installed once, before any of the page's own listeners.
+// in a text, press a button or run a shortcut unseen. The window's host ends that press before
+// the keyboard's input method while it knows the veil is up (see `acordar`); this guard is for a
+// key in the moment before it knows. It stands at the window's capture, the first place an event
+// reaches in the page: the listeners there, which only count use, still hear it, and nothing
+// further on does. It is installed once, before any of the page's own listeners.
 
 // Veils shown in this window now.
 let veusErguidos = 0
+// The window's host took the key press that woke the window (see `acordar`): the veils still shown
+// are on their way down, and the keys typed next are the user's.
+let acordadoPeloAnfitriao = false
 
 // The keys of the press that woke the window, while they are held, in the order pressed: a key
 // pressed while one of them is still down belongs to that press (the S of a Ctrl+S whose Ctrl woke
@@ -58,16 +66,18 @@ const MODIFICADORES: Record<string, string[]> = {
   ShiftLeft: ['Shift'],
   ShiftRight: ['Shift'],
   AltLeft: ['Alt'],
-  AltRight: ['Alt', 'AltGraph'],
+  // AltGr on a Brazilian keyboard: the engine reports neither Alt nor AltGraph on the key typed
+  // with it (the "/" of AltGr+q), so no key tells whether it is still held.
+  AltRight: [],
 }
 const modificadorSolto = (tecla: string, evento: KeyboardEvent) =>
-  tecla in MODIFICADORES && !MODIFICADORES[tecla].some((m) => evento.getModifierState(m))
+  tecla in MODIFICADORES && MODIFICADORES[tecla].length > 0 && !MODIFICADORES[tecla].some((m) => evento.getModifierState(m))
 
 // While the veil is up, or the press that took it away still lasts. A key the host takes for itself
 // before the page sees it (the V of a paste from another program, whose Ctrl woke the window) asks
 // here, so that it does nothing either.
 export function sobOVeu(): boolean {
-  return veusErguidos > 0 || teclasDoDespertar.length > 0
+  return (veusErguidos > 0 && !acordadoPeloAnfitriao) || teclasDoDespertar.length > 0
 }
 
 // A new key pressed once the veil is gone, while the press that woke the window still counts as
@@ -176,7 +186,30 @@ function fimDoDescarte() {
   partesDoDescarte = 0
 }
 
+// The window's host ends the waking press itself, before the keyboard's input method, while it
+// knows the veil is up: it hears of each veil rising and the last one going (`avisarOAnfitriao`),
+// and says here that a key woke the window. That key counts as use, as a key press does; the keys
+// after it are the user's typing, and reach the page while the veil is still on its way down.
+declare global {
+  interface Window {
+    cofreVeu?: { acordar: () => void }
+    webkit?: { messageHandlers?: { cofreVeu?: { postMessage: (erguido: boolean) => void } } }
+  }
+}
+
+function acordar() {
+  if (veusErguidos === 0) return
+  acordadoPeloAnfitriao = true
+  window.dispatchEvent(new Event(TECLA_DO_ANFITRIAO))
+}
+
+function avisarOAnfitriao(erguido: boolean) {
+  acordadoPeloAnfitriao = false
+  window.webkit?.messageHandlers?.cofreVeu?.postMessage(erguido)
+}
+
 if (typeof window !== 'undefined') {
+  window.cofreVeu = { acordar }
   window.addEventListener('keydown', aoApertar, { capture: true })
   window.addEventListener('keyup', aoSoltar, { capture: true })
   for (const tipo of SEGUEM_A_TECLA) window.addEventListener(tipo, aoSeguir, { capture: true })
@@ -204,11 +237,11 @@ if (typeof window !== 'undefined') {
 export function CofreEscondido() {
   const veu = useRef<HTMLButtonElement>(null)
   useLayoutEffect(() => {
-    veusErguidos++
+    if (veusErguidos++ === 0) avisarOAnfitriao(true)
     const elemento = veu.current
     if (elemento && typeof elemento.showPopover === 'function') elemento.showPopover()
     return () => {
-      veusErguidos--
+      if (--veusErguidos === 0) avisarOAnfitriao(false)
     }
   }, [])
   return (

@@ -3,9 +3,9 @@
 // application (same origin).
 
 import { useEffect, useState } from 'react'
+import { SINAIS_DE_USO } from './ocioso'
 
 const CANAL = 'cofre-uso'
-const SINAIS_DE_USO = ['mousemove', 'keydown', 'mousedown', 'wheel'] as const
 // A window says it is in use at most this often; far below the idle time, so no use is missed.
 const INTERVALO_MS = 5_000
 

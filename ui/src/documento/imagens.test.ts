@@ -69,6 +69,16 @@ describe('the image cache', () => {
     expect(pedidos).toEqual(['ler_imagem P/A/y.png', 'ler_imagem P/A/y.png'])
   })
 
+  // What the host asks for the menu's "Salvar imagem como": the window's own answer, from its cache.
+  it('names the vault file an address of the cache shows, and none once the cache has let it go', async () => {
+    const url = await urlDaImagem('P/A/anexos/Foto de 2024 (1).png')
+    await urlDaImagem('P/A/anexos/outra.jpg')
+    expect(window.cofreImagens?.nomeDe(url)).toBe('Foto de 2024 (1).png')
+    expect(window.cofreImagens?.nomeDe('blob:teste/99')).toBeNull()
+    liberarImagens()
+    expect(window.cofreImagens?.nomeDe(url)).toBeNull()
+  })
+
   it('emptying the cache revokes its addresses and makes every image read anew', async () => {
     const url = await urlDaImagem('P/A/z.png')
     liberarImagens()

@@ -12,35 +12,64 @@ export const tiposDeImagem: Record<string, string> = {
   webp: 'image/webp',
 }
 
-// The pending or finished read of each path; a pending one is shared so that a path is read once.
-const cacheDeImagens = new Map<string, Promise<string>>()
+// The read of each path, pending or finished, with its address once it has one; a pending read is
+// shared so that a path is read once.
+interface Leitura {
+  url: Promise<string>
+  pronta?: string
+}
+const cacheDeImagens = new Map<string, Leitura>()
 
 export function urlDaImagem(caminho: string): Promise<string> {
   const guardada = cacheDeImagens.get(caminho)
-  if (guardada) return guardada
+  if (guardada) return guardada.url
   const extensao = caminho.slice(caminho.lastIndexOf('.') + 1).toLowerCase()
   const tipo = tiposDeImagem[extensao] ?? 'application/octet-stream'
-  const leitura = comandos.lerImagem(caminho).then(
-    (bytes) => URL.createObjectURL(new Blob([bytes], { type: tipo })),
-    (falha: unknown) => {
-      // The next request reads again; whoever holds this read still gets the failure.
-      if (cacheDeImagens.get(caminho) === leitura) cacheDeImagens.delete(caminho)
-      throw falha
-    },
-  )
+  const leitura: Leitura = {
+    url: comandos.lerImagem(caminho).then(
+      (bytes) => {
+        const url = URL.createObjectURL(new Blob([bytes], { type: tipo }))
+        leitura.pronta = url
+        return url
+      },
+      (falha: unknown) => {
+        // The next request reads again; whoever holds this read still gets the failure.
+        if (cacheDeImagens.get(caminho) === leitura) cacheDeImagens.delete(caminho)
+        throw falha
+      },
+    ),
+  }
   cacheDeImagens.set(caminho, leitura)
-  return leitura
+  return leitura.url
 }
 
 export function liberarImagens(): void {
   for (const leitura of cacheDeImagens.values()) {
-    leitura.then(
+    leitura.url.then(
       (url) => URL.revokeObjectURL(url),
       () => {},
     )
   }
   cacheDeImagens.clear()
 }
+
+// The name of the vault file (its path's last segment) whose image this window shows at `url`, or
+// null when no image of the cache has that address: its read is still under way, or the cache let
+// it go (the vault was locked, the workspace rebuilt). The host's "Salvar imagem como" proposes
+// it, and saves only while it is known here.
+export function nomeDaImagem(url: string): string | null {
+  for (const [caminho, leitura] of cacheDeImagens) {
+    if (leitura.pronta === url) return caminho.slice(caminho.lastIndexOf('/') + 1)
+  }
+  return null
+}
+
+declare global {
+  interface Window {
+    cofreImagens?: { nomeDe: (url: string) => string | null }
+  }
+}
+window.cofreImagens ??= { nomeDe: nomeDaImagem }
 
 export function pastaDoCaminho(caminho: string): string {
   const barra = caminho.lastIndexOf('/')
