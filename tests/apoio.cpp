@@ -130,8 +130,8 @@ void JanelasFalsas::salvar(std::string_view rotulo) {
     if (achar(rotulo) && ao_salvar) ao_salvar(rotulo);
 }
 
-void JanelasFalsas::cancelar_impressao(std::string_view rotulo) {
-    impressoes_canceladas.emplace_back(rotulo);
+void JanelasFalsas::cancelar_saidas(std::string_view rotulo) {
+    saidas_canceladas.emplace_back(rotulo);
 }
 
 void NotificacoesFalsas::mostrar(const std::string& titulo, const std::string& corpo) {

@@ -92,13 +92,13 @@ public:
     void fechar(std::string_view rotulo) override;
     void descartar(std::string_view rotulo) override;
     void salvar(std::string_view rotulo) override;
-    void cancelar_impressao(std::string_view rotulo) override;
+    void cancelar_saidas(std::string_view rotulo) override;
 
     Aberta* achar(std::string_view rotulo);
     std::vector<Aberta> abertas;
     std::vector<std::string> pedidos_de_fechar;  // every label asked to close, refused ones too
     std::vector<std::string> descartadas;  // closed without their save (a slow one too)
-    std::vector<std::string> impressoes_canceladas;  // every label whose print dialog was cancelled
+    std::vector<std::string> saidas_canceladas;  // every label whose print and save dialogs were cancelled
     std::set<std::string, std::less<>> recusar;
     // Runs when a window is asked to close, before it goes: a document window's page saving.
     std::function<void(std::string_view)> ao_fechar;

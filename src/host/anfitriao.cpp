@@ -182,15 +182,15 @@ void Anfitriao::abrir_aqui(const DescricaoJanela& descricao) {
 
     // A document window shows a page of the main window's own origin: its view shares the main
     // view's web process, already running and holding the front end's code in its caches, instead
-    // of starting a process of its own (a second or more before its page could even begin).
-    const gboolean automacao = configuracao_.automacao ? TRUE : FALSE;
+    // of starting a process of its own (a second or more before its page could even begin). Such a
+    // view takes its context and its automation from the main view; WebKit refuses to be told the
+    // latter again.
     JanelaGtk* principal =
         descricao.rotulo.starts_with(PREFIXO_DOCUMENTO) ? achar(contexto_.identidade.janela.rotulo) : nullptr;
     auto* vista = WEBKIT_WEB_VIEW(
-        principal ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", principal->vista,
-                                 "is-controlled-by-automation", automacao, nullptr)
+        principal ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", principal->vista, nullptr)
                   : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", contexto_web_, "is-controlled-by-automation",
-                                 automacao, nullptr));
+                                 configuracao_.automacao ? TRUE : FALSE, nullptr));
     gtk_container_add(GTK_CONTAINER(janela), GTK_WIDGET(vista));
     permitir_copiar(vista);
     // First of the window's key handlers: the key that wakes an idle page reaches none of the others.
@@ -297,9 +297,9 @@ void Anfitriao::salvar(std::string_view rotulo) {
     if (aberta && !principal::nesta_linha()) pronto.wait();
 }
 
-void Anfitriao::cancelar_impressao(std::string_view rotulo) {
+void Anfitriao::cancelar_saidas(std::string_view rotulo) {
     principal::executar([&] {
-        if (JanelaGtk* janela = achar(rotulo)) quintara::cancelar_impressao(janela->vista);
+        if (JanelaGtk* janela = achar(rotulo)) derrubar_saidas(janela->janela);
     });
 }
 

@@ -70,7 +70,7 @@ public:
     void fechar(std::string_view rotulo) override;
     void descartar(std::string_view rotulo) override;
     void salvar(std::string_view rotulo) override;
-    void cancelar_impressao(std::string_view rotulo) override;
+    void cancelar_saidas(std::string_view rotulo) override;
 
     // Main thread only.
     GtkApplication* aplicacao() const { return aplicacao_; }

@@ -14,4 +14,9 @@ namespace quintara {
 // dialog. The window then takes a close again.
 void derrubar_dialogos(GtkWindow* janela);
 
+// Main thread. Takes down, as derrubar_dialogos does, only the dialogs over `janela` through which
+// what the window shows would leave it: its print dialog and every save dialog (a page's download).
+// The dialogs that only choose (a folder, files to open) stay.
+void derrubar_saidas(GtkWindow* janela);
+
 }  // namespace quintara

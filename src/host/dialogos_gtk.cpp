@@ -16,6 +16,21 @@ namespace {
 
 using Escolha = std::optional<std::filesystem::path>;
 
+// Lets the native dialog go once the toolkit is done with it. Its answer may come from inside a
+// loop of its own: the program's close answers the question whether to replace a file, which only
+// tells that question's loop to end, and then the dialog. Let go there, the dialog would take its
+// question with it while that loop still ran, and the toolkit would destroy the question again once
+// the loop returned. An idle added now is not run in the round of the loop that is running, and a
+// loop told to end returns when that round is over.
+void soltar_depois(GtkNativeDialog* dialogo) {
+    g_idle_add(
+        +[](gpointer dados) -> gboolean {
+            g_object_unref(dados);
+            return G_SOURCE_REMOVE;
+        },
+        dialogo);
+}
+
 struct Espera {
     std::promise<Escolha> promessa;
     const char* nao_local;  // the failure when the choice has no local path
@@ -31,7 +46,7 @@ void ao_responder(GtkNativeDialog* dialogo, gint resposta, gpointer dados) {
     } else {
         espera->promessa.set_exception(std::make_exception_ptr(Erro(espera->nao_local)));
     }
-    g_object_unref(dialogo);
+    soltar_depois(dialogo);
 }
 
 using Escolhidos = std::optional<std::vector<ArquivoEscolhido>>;
@@ -44,7 +59,7 @@ void ao_responder_arquivos(GtkNativeDialog* dialogo, gint resposta, gpointer dad
     std::unique_ptr<EsperaDeArquivos> espera(static_cast<EsperaDeArquivos*>(dados));
     if (resposta != GTK_RESPONSE_ACCEPT) {
         espera->promessa.set_value(std::nullopt);
-        g_object_unref(dialogo);
+        soltar_depois(dialogo);
         return;
     }
     std::vector<ArquivoEscolhido> escolhidos;
@@ -61,7 +76,7 @@ void ao_responder_arquivos(GtkNativeDialog* dialogo, gint resposta, gpointer dad
     }
     g_slist_free_full(arquivos, g_object_unref);
     espera->promessa.set_value(std::move(escolhidos));
-    g_object_unref(dialogo);
+    soltar_depois(dialogo);
 }
 
 // A dialog over `pai`, modal to it: the window manager keeps it above that window and gives that

@@ -86,8 +86,25 @@ void esquecer_impressao(gpointer dados, GClosure*) {
     delete static_cast<ImpressaoAutomatica*>(dados);
 }
 
+// The dialog gone, however (answered, or with its window unanswered): the page takes input again,
+// once.
+void soltar_pagina(GtkWidget* dialogo, gpointer dados) {
+    auto* vista = static_cast<WebKitWebView*>(dados);
+    g_signal_handlers_disconnect_by_func(dialogo, reinterpret_cast<gpointer>(soltar_pagina), dados);
+    g_object_set_data(G_OBJECT(vista), DIALOGO_DA_VISTA, nullptr);
+    gtk_widget_set_sensitive(GTK_WIDGET(vista), TRUE);
+    GtkWidget* janela = gtk_widget_get_toplevel(GTK_WIDGET(vista));
+    if (!gtk_widget_in_destruction(GTK_WIDGET(vista)) && !gtk_widget_in_destruction(janela)) {
+        gtk_widget_grab_focus(GTK_WIDGET(vista));
+    }
+}
+
 // The dialog answered: on "Print", the page printed with what the user chose, as WebKit's own
-// dialog would; then, or on anything else, the dialog goes.
+// dialog would; then, or on anything else, the dialog goes. It is hidden here and destroyed from an
+// idle: the answer may come from inside the loop of its own question (whether to replace the file
+// printed to, answered by the program's close before the dialog). Destroyed there, the dialog would
+// take that question with it while the question's loop still ran, and the toolkit would destroy the
+// question again once that loop returned.
 void ao_responder(GtkDialog* dialogo, int resposta, gpointer dados) {
     auto* vista = static_cast<WebKitWebView*>(dados);
     GtkPrintSettings* ajustes = nullptr;
@@ -96,24 +113,21 @@ void ao_responder(GtkDialog* dialogo, int resposta, gpointer dados) {
         ajustes = gtk_print_unix_dialog_get_settings(GTK_PRINT_UNIX_DIALOG(dialogo));
         pagina = GTK_PAGE_SETUP(g_object_ref(gtk_print_unix_dialog_get_page_setup(GTK_PRINT_UNIX_DIALOG(dialogo))));
     }
-    gtk_widget_destroy(GTK_WIDGET(dialogo));
+    gtk_widget_hide(GTK_WIDGET(dialogo));
+    soltar_pagina(GTK_WIDGET(dialogo), vista);
+    g_idle_add(
+        +[](gpointer aberto) -> gboolean {
+            gtk_widget_destroy(GTK_WIDGET(aberto));
+            g_object_unref(aberto);
+            return G_SOURCE_REMOVE;
+        },
+        g_object_ref(dialogo));
     if (!ajustes) return;
     WebKitPrintOperation* operacao = webkit_print_operation_new(vista);
     imprimir(operacao, ajustes, pagina);
     g_object_unref(operacao);
     g_object_unref(pagina);
     g_object_unref(ajustes);
-}
-
-// The dialog gone, however (answered, cancelled, or with its window): the page takes input again.
-void ao_sumir_dialogo(GtkWidget*, gpointer dados) {
-    auto* vista = static_cast<WebKitWebView*>(dados);
-    g_object_set_data(G_OBJECT(vista), DIALOGO_DA_VISTA, nullptr);
-    gtk_widget_set_sensitive(GTK_WIDGET(vista), TRUE);
-    GtkWidget* janela = gtk_widget_get_toplevel(GTK_WIDGET(vista));
-    if (!gtk_widget_in_destruction(GTK_WIDGET(vista)) && !gtk_widget_in_destruction(janela)) {
-        gtk_widget_grab_focus(GTK_WIDGET(vista));
-    }
 }
 
 // The page's print call: the print dialog over the view's window, one per view.
@@ -151,7 +165,7 @@ void ao_pedir_dialogo(WebKitUserContentManager*, WebKitJavascriptResult*, gpoint
     gtk_window_set_modal(GTK_WINDOW(dialogo), TRUE);
     gtk_window_set_destroy_with_parent(GTK_WINDOW(dialogo), TRUE);
     g_signal_connect(dialogo, "response", G_CALLBACK(ao_responder), vista);
-    g_signal_connect(dialogo, "destroy", G_CALLBACK(ao_sumir_dialogo), vista);
+    g_signal_connect(dialogo, "destroy", G_CALLBACK(soltar_pagina), vista);
     g_object_set_data(G_OBJECT(vista), DIALOGO_DA_VISTA, dialogo);
     gtk_widget_set_sensitive(GTK_WIDGET(vista), FALSE);
     gtk_widget_show(dialogo);
@@ -179,12 +193,6 @@ void ligar_impressao(WebKitWebView* vista, const ImpressaoDasPaginas& impressao)
                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(conteudo, script);
     webkit_user_script_unref(script);
-}
-
-void cancelar_impressao(WebKitWebView* vista) {
-    if (auto* aberto = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(vista), DIALOGO_DA_VISTA))) {
-        gtk_widget_destroy(aberto);
-    }
 }
 
 }  // namespace quintara

@@ -7,7 +7,8 @@
 //
 // A person gets the print dialog over the page's window, offering A4 with the page's margins (as
 // WebKit's own dialog, whose settings it hands on); while it is open that window's page takes no
-// input, and its script and every other window's run on. An automated run that names a PDF file
+// input, and its script and every other window's run on. It is taken down, as a cancel, as the
+// window's other dialogs are (host/dialogos_da_janela.hpp). An automated run that names a PDF file
 // gets every print written to that file on A4, without a dialog, so that a test can look at what
 // would have been printed.
 
@@ -29,9 +30,5 @@ struct ImpressaoDasPaginas {
 
 // Main thread; once per view, before its page loads.
 void ligar_impressao(WebKitWebView* vista, const ImpressaoDasPaginas& impressao);
-
-// Main thread. Closes the print dialog open over `vista`'s page, if any, as its "Cancel" does:
-// nothing is printed.
-void cancelar_impressao(WebKitWebView* vista);
 
 }  // namespace quintara

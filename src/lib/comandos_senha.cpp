@@ -54,10 +54,11 @@ Resposta remover_senha(const Argumentos& argumentos) {
 }
 
 // The key is wiped only after the document windows have saved what was typed in them and closed
-// (a print dialog over one goes with it), and the main window's print dialog is cancelled.
+// (a dialog over one goes with it), and the main window's print and save dialogs are cancelled:
+// nothing of the locked vault is printed or written out afterwards.
 Resposta trancar_agora(const Argumentos&) {
     fechar_documentos_e_esperar();
-    cancelar_impressoes_do_cofre();
+    cancelar_saidas_do_cofre();
     trancar_cofre();
     return Json(nullptr);
 }

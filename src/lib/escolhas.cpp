@@ -78,7 +78,7 @@ Resposta escolher_pasta(const Argumentos& argumentos) {
     // The document windows save into the vault they were opened in, then go: after the switch
     // their paths would name the new vault's files (or nothing, once the key is wiped).
     fechar_documentos_e_esperar();
-    cancelar_impressoes_do_cofre();
+    cancelar_saidas_do_cofre();
     // Whatever folder was chosen, an open vault is locked: its key may not belong to the new one.
     // Counted as a lock, so that an opening still deriving its key does not load it afterwards.
     trancar_cofre();

@@ -44,10 +44,11 @@ public:
     // or not open, returns at once. Never from the main thread, where the page's save itself
     // runs. The default is for hosts whose windows hold no text of their own.
     virtual void salvar(std::string_view rotulo) { (void)rotulo; }
-    // Closes the print dialog open over the window, if any, as its "Cancel" does: nothing is
-    // printed. A window without one, or not open, is left as it is. The default is for hosts
-    // without a print dialog.
-    virtual void cancelar_impressao(std::string_view rotulo) { (void)rotulo; }
+    // Takes down the dialogs open over the window through which what it shows would leave it (the
+    // print dialog, a page's download's save dialog), each as its "Cancelar" does: nothing is
+    // printed or written. The dialogs that only choose (a folder, files to open) stay. A window
+    // without such a dialog, or not open, is left as it is. The default is for hosts without them.
+    virtual void cancelar_saidas(std::string_view rotulo) { (void)rotulo; }
 };
 
 }  // namespace quintara

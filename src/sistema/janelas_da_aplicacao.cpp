@@ -70,13 +70,13 @@ void fechar_documentos_e_esperar() {
     }
 }
 
-void cancelar_impressoes_do_cofre() {
+void cancelar_saidas_do_cofre() {
     try {
         Janelas* janelas = servicos().janelas;
         if (!janelas) return;
         for (const std::string& rotulo : janelas->rotulos()) {
             const bool do_cofre = rotulo == ROTULO_PRINCIPAL || rotulo.starts_with(PREFIXO_DOCUMENTO);
-            if (do_cofre) janelas->cancelar_impressao(rotulo);
+            if (do_cofre) janelas->cancelar_saidas(rotulo);
         }
     } catch (const std::exception&) {
     }

@@ -63,9 +63,9 @@ inline constexpr std::chrono::milliseconds PRAZO_PARA_FECHAR{3000};
 // open, and a host that cannot even list its windows must not hold the change back.
 void fechar_documentos_e_esperar();
 
-// Cancels the print dialogs open over the main window and the document windows of the installed
-// host: the vault is locking, and what a dialog would print must not come after the lock. The
-// panel window's is left. Never fails.
-void cancelar_impressoes_do_cofre();
+// Cancels the print and save dialogs open over the main window and the document windows of the
+// installed host (Janelas::cancelar_saidas): the vault is locking, and nothing a dialog would print
+// or write of it may come after the lock. The panel window's are left. Never fails.
+void cancelar_saidas_do_cofre();
 
 }  // namespace quintara

@@ -592,10 +592,10 @@ TEST_F(Protecao, LockingClosesEveryDocumentWindowAndNoOther) {
     EXPECT_EQ(janelas_falsas.pedidos_de_fechar, std::vector<std::string>{"doc-0123456789abcdef"});
 }
 
-// A print dialog does not outlive the lock over a window that shows the vault: a document window's
-// goes with its window, main's is cancelled, and so is that of a document window that did not
-// close; the panel's is left.
-TEST_F(Protecao, LockingCancelsThePrintDialogsOverMainAndTheDocumentWindowsOnly) {
+// A print or save dialog does not outlive the lock over a window that shows the vault: a document
+// window's goes with its window, main's are cancelled, and so are those of a document window that
+// did not close; the panel's are left.
+TEST_F(Protecao, LockingCancelsThePrintAndSaveDialogsOverMainAndTheDocumentWindowsOnly) {
     for (const char* rotulo : {"main", "doc-0123456789abcdef", "painel", "doc-fedcba9876543210", "doc", "Main"}) {
         abrir_janela_falsa(rotulo);
     }
@@ -603,7 +603,7 @@ TEST_F(Protecao, LockingCancelsThePrintDialogsOverMainAndTheDocumentWindowsOnly)
     definir_chave_sessao(teste::chave_de(1));
     EXPECT_EQ(pedir("trancar_agora"), "null");
     EXPECT_FALSE(tem_chave_sessao());
-    EXPECT_EQ(janelas_falsas.impressoes_canceladas, (std::vector<std::string>{"main", "doc-0123456789abcdef"}));
+    EXPECT_EQ(janelas_falsas.saidas_canceladas, (std::vector<std::string>{"main", "doc-0123456789abcdef"}));
 }
 
 // A document window saves its text as it closes: the key must still be there then. One that never

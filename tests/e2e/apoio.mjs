@@ -10,14 +10,18 @@ import net from 'node:net'
 import os from 'node:os'
 import path from 'node:path'
 import readline from 'node:readline'
-import { describe as describeDoNode } from 'node:test'
+import { after as depoisDeTudo, describe as describeDoNode } from 'node:test'
 import { esperar } from './esperar.mjs'
+import { falhasNaSaida } from './saida.mjs'
 
 export { PRAZO_DA_ESPERA_MS, esperar } from './esperar.mjs'
 
 export const RAIZ = path.resolve(import.meta.dirname, '..', '..')
 export const BUILD = process.env.COFRE_BUILD ?? path.join(RAIZ, 'build')
 export const EXECUTAVEL = path.join(BUILD, 'cofre-quintara')
+// What the driver starts: the program as the child of a script that says on the output when the
+// program crashed.
+const VIGIA = path.join(RAIZ, 'tests', 'e2e', 'vigiar_programa.sh')
 export const APLICACAO = JSON.parse(fs.readFileSync(path.join(RAIZ, 'config', 'aplicacao.json'), 'utf8'))
 
 // The bridge module of the built front end: tests call the very `invocar` the screens use.
@@ -246,6 +250,15 @@ export function fecharComoGerenciador(rotulo) {
   execFileSync('python3', [path.join(RAIZ, 'tests', 'e2e', 'fechar_como_gerenciador.py'), id])
 }
 
+// Every program the file's suites started, with the place of the test file that started it: once
+// they have all run, the file fails on any fault in the output of any of them. Checked here, not
+// where a program is ended, so that a suite's own clean-up after that end still runs.
+const PROGRAMAS = []
+depoisDeTudo(() => {
+  const falhas = PROGRAMAS.flatMap(({ saida, inicio }) => falhasNaSaida(saida()).map((linha) => `${linha}\n  (the program started ${inicio})`))
+  if (falhas.length > 0) throw new Error(`the program's output shows a fault:\n${falhas.join('\n')}`)
+})
+
 // Starts the driver and, through it, the application. `config`: the settings file's record, if
 // the test wants one. `dialogos`: the answers the folder dialogs give, in order (a path, null for
 // a cancel, {erro: sentence} for a failure); more can be queued later with `app.responder`.
@@ -255,6 +268,7 @@ export function fecharComoGerenciador(rotulo) {
 // more environment variables for the application (automation settings such as
 // COFRE_AUTOMACAO_AVISOS_S).
 export async function iniciarApp({ config, dialogos = [], dialogosReais = false, disco, seguirNavegador = false, ambiente: mais = {} } = {}) {
+  const inicio = new Error().stack.split('\n').find((linha) => /\.e2e\.mjs:\d+/.test(linha))?.trim() ?? 'in the support code'
   const pasta = fs.mkdtempSync(path.join(os.tmpdir(), 'cofre-e2e-'))
   const fila = path.join(pasta, 'dialogos.jsonl')
   const responder = (...respostas) => fs.appendFileSync(fila, respostas.map((r) => JSON.stringify(r) + '\n').join(''))
@@ -296,7 +310,7 @@ export async function iniciarApp({ config, dialogos = [], dialogosReais = false,
     .usingServer(`http://127.0.0.1:${porta}`)
     .withCapabilities({
       browserName: APLICACAO.executavel,
-      'webkitgtk:browserOptions': { binary: EXECUTAVEL, args: ['--automacao'] },
+      'webkitgtk:browserOptions': { binary: VIGIA, args: [EXECUTAVEL, '--automacao'] },
     })
     .build()
   // WebKitWebDriver waits without end for a program that never connects (one that could not be
@@ -308,7 +322,9 @@ export async function iniciarApp({ config, dialogos = [], dialogosReais = false,
     falha.message += `; WebKitWebDriver said: ${saidaDoServico.trim() || 'nothing'}`
     throw falha
   }
-  const [pid] = filhosDe(servico.pid)
+  const [vigia] = filhosDe(servico.pid)
+  const [pid] = vigia ? filhosDe(vigia) : []
+  PROGRAMAS.push({ saida: () => saidaDoServico, inicio })
 
   const app = {
     driver,
@@ -345,6 +361,8 @@ export async function iniciarApp({ config, dialogos = [], dialogosReais = false,
       removerPasta(pasta)
     },
     saidaDoServico: () => saidaDoServico,
+    // The lines of the program's output so far that show a fault (falhasNaSaida).
+    falhas: () => falhasNaSaida(saidaDoServico),
   }
   return app
 }

@@ -757,7 +757,8 @@ const dialogosDeImpressao = () => dialogosX().map((d) => d.sobre)
 // tab of main while a document window's dialog is open, then one typed in a document window while
 // main's is open, each reach their file while the dialog stays; at the idle time (the page's own
 // timer cut short) the vault locks and no dialog is left, and main's page then takes real keys
-// again; and main closed by the window manager while its dialog is open closes, with the document
+// again; so it does with main's dialog asking whether to replace the file it prints to, which is
+// kept; and main closed by the window manager while its dialog is open closes, with the document
 // window's last words saved.
 describe('the print dialog holds no window', () => {
   const SENHA = 'senha do cofre de teste'
@@ -885,6 +886,42 @@ describe('the print dialog holds no window', () => {
     await campo(driver, 'Buscar paciente ou documento')
   })
 
+  // The file printer's file named as a person names it (the file's name over the proposed one, then
+  // its folder typed before it), and the print button: the dialog asks whether to replace that file.
+  // The lock answers the question and the dialog as their "Cancelar"; the dialog goes once the
+  // question's loop has ended, or the toolkit reports the question destroyed twice.
+  it("main's print dialog asking whether to replace the file it prints to, at the idle time: the vault locks, the dialog and its question go, the file is kept", async () => {
+    const { driver } = app
+    const ANTES = 'impressão de antes'
+    const existente = path.join(raiz, 'impressa.pdf')
+    fs.writeFileSync(existente, ANTES)
+    await driver.switchTo().window(principal)
+    await driver.navigate().refresh()
+    await abrirSeTrancado(driver, SENHA)
+    await abrirNaAba(app, 'Bia Lima', 'Notas')
+    await imprimir('main')
+    const impressao = await focarDialogo('main')
+    // In the printer list: the file printer (the only one here), then its file's button.
+    xdotool('key', '--delay', 40, 'Down', 'Tab', 'space')
+    const nomear = await esperar(() => dialogosX().find((d) => d.sobreId === impressao)?.id, 'the dialog naming the file')
+    xdotool('windowfocus', '--sync', nomear)
+    xdotool('key', 'ctrl+a')
+    xdotool('type', '--delay', 40, path.basename(existente))
+    xdotool('key', 'Home')
+    xdotool('type', '--delay', 40, path.dirname(existente) + '/')
+    xdotool('key', 'Return')
+    await esperar(() => !dialogosX().some((d) => d.id === nomear), 'the file named')
+    xdotool('windowfocus', '--sync', impressao)
+    xdotool('key', '--delay', 40, 'shift+Tab', 'Return')
+    const pergunta = await esperar(() => dialogosX().find((d) => d.sobreId === impressao)?.id, 'the question whether to replace the file')
+    await ocioso()
+    assert.ok(!dialogosX().some((d) => d.id === pergunta), 'the question is left')
+    // Room for a print that must not come.
+    await new Promise((r) => setTimeout(r, SALVARIA_MS))
+    assert.equal(fs.readFileSync(existente, 'utf8'), ANTES)
+    assert.deepEqual(app.falhas(), [], "the program's output")
+  })
+
   it("main's print dialog open, main closed by the window manager: it closes, and the sentence typed in a document window just before is in the file", async () => {
     const FRASE = 'Frase da janela antes de fechar a principal.'
     const documento = await notasNaAbaEJanela()
@@ -906,13 +943,22 @@ describe('the print dialog holds no window', () => {
 // dialog, not the text). Then one of the program's closes: protecting the vault, a rename, a
 // delete, "🔒 Trancar" (the lock screen shows only once no window shows the document) and the main
 // window closed by the window manager (the program then ends). The window and its dialog go, no
-// anexos folder appears, and in the vault nothing is written back or split once they have gone.
-// Last, the panel window's save dialog open as the main window closes: both go, the program ends
-// and no file is saved.
+// anexos folder appears, and in the vault nothing is written back or split once they have gone. A
+// row more: a file the page makes, its save dialog asking whether to replace a file outside the
+// vault as the document is deleted: the window, the dialog and its question go, the file is kept,
+// and the toolkit reports nothing in the program's output (it would, were the dialog let go while
+// its question's loop still ran). Then the panel window's save dialog open as the main window
+// closes: both go, the program ends and no file is saved. Last, in the protected vault, main's own
+// save dialog of a file its page makes, asking whether to replace a file: the idle lock takes the
+// dialog and its question down, and nothing is written, then or later.
 describe('a window closes when the program closes it, with its own dialog open', () => {
   const SENHA = 'senha do cofre de teste'
   const BIA = 'Pacientes/Bia Lima (2024-05)'
-  const NOMES = ['Proteger', 'Renomear', 'Apagar', 'Trancar', 'Fechar']
+  const NOMES = ['Proteger', 'Renomear', 'Apagar', 'Trancar', 'Substituir', 'Fechar']
+  // The name of the file a page makes, and of the file outside the vault its save dialog is told to
+  // replace, which holds DE_FORA.
+  const EXISTENTE = 'existente.bin'
+  const DE_FORA = 'arquivo de fora, que fica'
   let app
   let raiz
   let cofre
@@ -941,9 +987,9 @@ describe('a window closes when the program closes it, with its own dialog open',
     )
   const semAnexos = () => !fs.readdirSync(cofre, { recursive: true }).some((r) => r.split('/').includes('anexos'))
 
-  // Opens `caminho` in its own window from the main one, there "Imagem" and its dialog, and types a
-  // real letter at the window's text. Answers the window's label and the dialog's X id.
-  async function janelaComDialogo(caminho) {
+  // Opens `caminho` in its own window from the main one and leaves the driver there, once its text
+  // shows. Answers the window's label.
+  async function abrirJanela(caminho) {
     const { driver } = app
     const antes = await driver.getAllWindowHandles()
     assert.equal((await app.invocar('abrir_janela', { caminho })).ok, null)
@@ -951,8 +997,15 @@ describe('a window closes when the program closes it, with its own dialog open',
     await driver.switchTo().window(janela)
     const nome = path.basename(caminho, '.md')
     await esperar(() => driver.executeScript("return document.querySelector('.tiptap')?.textContent.includes(arguments[0])", `Texto de ${nome}.`), 'the text')
+    return rotuloPorSha256sum(caminho)
+  }
+
+  // Opens `caminho` in its own window from the main one, there "Imagem" and its dialog, and types a
+  // real letter at the window's text. Answers the window's label and the dialog's X id.
+  async function janelaComDialogo(caminho) {
+    const { driver } = app
+    const rotulo = await abrirJanela(caminho)
     const texto = await editoresNaTela(driver)
-    const rotulo = rotuloPorSha256sum(caminho)
     await (await achar(driver, 'Imagem')).click()
     const dialogo = await focarDialogo(rotulo)
     // The caret at the end of the text, the window given the keyboard, a letter typed (the dialog
@@ -975,6 +1028,34 @@ describe('a window closes when the program closes it, with its own dialog open',
   // The window labelled `rotulo` and its dialog `dialogo` gone.
   const foram = ({ rotulo, dialogo }) =>
     esperar(() => !janelasX().some((j) => j.rotulo === rotulo) && !dialogosX().some((d) => d.id === dialogo), 'the window and its dialog to go')
+
+  // A new folder outside the vault holding EXISTENTE.
+  function pastaDeFora() {
+    const pasta = fs.mkdtempSync(path.join(raiz, 'fora-'))
+    fs.writeFileSync(path.join(pasta, EXISTENTE), DE_FORA)
+    return pasta
+  }
+
+  // The page of the current window, labelled `rotulo`, makes the file EXISTENTE and hands it to the
+  // web view; in the save dialog over the window, `pasta` is typed before the proposed name, as a
+  // person chooses a folder, and Enter: the dialog asks whether to replace the file there. Answers
+  // the dialog's and the question's X ids.
+  async function perguntaDeSubstituir(rotulo, pasta) {
+    const { driver } = app
+    await driver.executeScript(
+      `const a = document.createElement('a'); a.id = 'baixar-de-teste'; a.download = arguments[0]; a.textContent = 'Baixar'
+       a.href = URL.createObjectURL(new Blob(['conteúdo do cofre'])); a.style = 'position:fixed;bottom:40px;right:0;z-index:60'
+       document.body.append(a)`,
+      EXISTENTE,
+    )
+    await driver.findElement({ id: 'baixar-de-teste' }).click()
+    const dialogo = await focarDialogo(rotulo)
+    xdotool('key', 'Home')
+    xdotool('type', '--delay', 40, pasta + '/')
+    xdotool('key', 'Return')
+    const pergunta = await esperar(() => dialogosX().find((d) => d.sobreId === dialogo)?.id, 'the question whether to replace the file')
+    return { dialogo, pergunta }
+  }
 
   const LINHAS = [
     {
@@ -1013,6 +1094,25 @@ describe('a window closes when the program closes it, with its own dialog open',
       depois: async (caminho, antes) => assert.equal(fs.readFileSync(path.join(cofre, caminho)).toString('base64'), antes[caminho]),
     },
     {
+      nome: 'Substituir',
+      dialogo: 'save dialog asking whether to replace a file',
+      async abrir(caminho) {
+        const rotulo = await abrirJanela(caminho)
+        this.fora = pastaDeFora()
+        const aberta = { rotulo, ...(await perguntaDeSubstituir(rotulo, this.fora)) }
+        await app.driver.switchTo().window(principal)
+        return aberta
+      },
+      fechar: async (caminho) => assert.equal((await app.invocar('apagar_documento', { caminho })).ok, null),
+      async depois(caminho, antes, { pergunta }) {
+        assert.ok(!dialogosX().some((d) => d.id === pergunta), 'the question is left')
+        assert.equal(fs.existsSync(path.join(cofre, caminho)), false)
+        assert.deepEqual(fs.readdirSync(this.fora), [EXISTENTE])
+        assert.equal(fs.readFileSync(path.join(this.fora, EXISTENTE), 'utf8'), DE_FORA)
+        assert.deepEqual(app.falhas(), [], "the program's output")
+      },
+    },
+    {
       nome: 'Fechar',
       async fechar() {
         fecharComoGerenciador('main')
@@ -1026,12 +1126,12 @@ describe('a window closes when the program closes it, with its own dialog open',
   ]
 
   for (const linha of LINHAS) {
-    it(`${linha.nome}: the document window and its "Imagem" dialog go, nothing written back`, async () => {
+    it(`${linha.nome}: the document window and its ${linha.dialogo ?? '"Imagem" dialog'} go, nothing written back`, async () => {
       // On the open vault, which a row before may have left locked.
       await app.driver.switchTo().window(principal)
       await abrirSeTrancado(app.driver, SENHA)
       const caminho = `${linha.nome === 'Proteger' ? BIA : await pastaDaBia()}/${linha.nome}.md`
-      const aberta = await janelaComDialogo(caminho)
+      const aberta = await (linha.abrir ? linha.abrir(caminho) : janelaComDialogo(caminho))
       const antes = bytesDoCofre()
       await linha.fechar(caminho, aberta)
       await foram(aberta)
@@ -1039,7 +1139,7 @@ describe('a window closes when the program closes it, with its own dialog open',
       await new Promise((r) => setTimeout(r, SALVARIA_MS))
       assert.deepEqual(bytesDoCofre(), depois, 'written after the window went')
       assert.ok(semAnexos(), 'an anexos folder')
-      await linha.depois(caminho, antes)
+      await linha.depois(caminho, antes, aberta)
     })
   }
 
@@ -1067,6 +1167,25 @@ describe('a window closes when the program closes it, with its own dialog open',
     } finally {
       await painel.encerrar()
     }
+  })
+
+  it("main's save dialog of a file its page makes, asking whether to replace a file, at the idle time: the vault locks, the dialog and its question go, nothing is written", async () => {
+    await app?.encerrar()
+    app = await iniciarApp({ config: { pasta_cofre: cofre }, dialogosReais: true })
+    const { driver } = app
+    await abrirSeTrancado(driver, SENHA)
+    const fora = pastaDeFora()
+    const { dialogo, pergunta } = await perguntaDeSubstituir('main', fora)
+    await encurtarOcioso(driver, 3000)
+    // Input the page counts, sent from its script: the idle timer armed again, shorter.
+    await driver.executeScript("window.dispatchEvent(new MouseEvent('mousemove'))")
+    await achar(driver, '🔒 Ruzud trancado', 'h1')
+    await esperar(() => !dialogosX().some((d) => d.id === dialogo || d.id === pergunta), 'the dialog and its question to go')
+    assert.deepEqual(dialogosX(), [])
+    await new Promise((r) => setTimeout(r, SALVARIA_MS))
+    assert.deepEqual(fs.readdirSync(fora), [EXISTENTE])
+    assert.equal(fs.readFileSync(path.join(fora, EXISTENTE), 'utf8'), DE_FORA)
+    assert.deepEqual(app.falhas(), [], "the program's output")
   })
 })
 

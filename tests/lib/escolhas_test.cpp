@@ -90,14 +90,14 @@ TEST_F(EscolhasTest, DocumentWindowsCloseBeforeTheKeyAndTheSettingChange) {
 
     EXPECT_EQ(std::get<Json>(teste::executar(escolher_pasta, "escolher_pasta")), Json(nullptr));
     EXPECT_TRUE(janelas_falsas.pedidos_de_fechar.empty()) << "a cancelled choice closes nothing";
-    EXPECT_TRUE(janelas_falsas.impressoes_canceladas.empty()) << "nor cancels a print";
+    EXPECT_TRUE(janelas_falsas.saidas_canceladas.empty()) << "nor cancels a print or a save";
 
     const auto pasta = raiz.caminho() / "Nova";
     std::filesystem::create_directory(pasta);
     EXPECT_EQ(std::get<Json>(escolher(pasta)), pasta.string());
     EXPECT_EQ(janelas_falsas.pedidos_de_fechar, std::vector<std::string>{"doc-0123456789abcdef"});
     EXPECT_EQ(ao_fechar, (std::vector<std::pair<bool, std::optional<std::string>>>{{true, "/antes"}}));
-    EXPECT_EQ(janelas_falsas.impressoes_canceladas, std::vector<std::string>{"main"}) << "the vault was locked";
+    EXPECT_EQ(janelas_falsas.saidas_canceladas, std::vector<std::string>{"main"}) << "the vault was locked";
     EXPECT_EQ(janelas_falsas.rotulos(), (std::vector<std::string>{"main", "painel"}));
 }
 
