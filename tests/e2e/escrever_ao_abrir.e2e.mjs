@@ -8,31 +8,22 @@ import fs from 'node:fs'
 import path from 'node:path'
 import { after, before, describe, it } from 'node:test'
 import {
-  BUILD,
   MOSTRADO,
   achar,
   clicarAte,
   clicarReal,
   esperar,
-  esquecerSessoes,
   fecharComoGerenciador,
-  guardarSessao,
   idDaJanelaX,
-  iniciarApp,
-  iniciarPlataforma,
   meioDoMostrado,
   moverReal,
-  removerPasta,
   rotuloPorSha256sum,
   xdotool,
 } from './apoio.mjs'
+import { BIA, CARTA, MEU, abrirNaBia } from './pagina_da_bia.mjs'
 
-const BIA = 'Pacientes/Bia Lima (2024-05)'
-const BIA_ID = '5d4c3b2a-1908-4e7f-8d6c-5b4a39281706'
-const CARTA = `${BIA}/Carta.md`
 const SESSAO = `${BIA}/Sessões/2024-05-01`
-const MEUS = 'Modelos/Meus modelos'
-const MEU = `${MEUS}/Recibo.md`
+const MEUS = path.dirname(MEU)
 const TOKEN = 'token-de-escrever-ao-abrir'
 // The platform has the patient's name, not the purpose: a document made from it keeps that field
 // to fill.
@@ -47,35 +38,17 @@ const DIGITADO = 'Teste'
 
 describe('a document just made takes the keys typed once it is on screen', () => {
   let app
-  let plataforma
-  let raiz
   let cofre
+  let encerrar
   before(async () => {
-    raiz = fs.mkdtempSync(path.join(BUILD, 'e2e-escrever-'))
-    cofre = path.join(raiz, 'Cofre')
-    fs.mkdirSync(path.join(cofre, BIA), { recursive: true })
-    fs.mkdirSync(path.join(cofre, MEUS), { recursive: true })
-    fs.writeFileSync(path.join(cofre, BIA, '.cofre.json'), JSON.stringify({ paciente_id: BIA_ID, criado_em: '2024-05-02T10:00:00-03:00' }))
-    fs.writeFileSync(path.join(cofre, CARTA), '# Carta de hoje\n\nTexto da carta.\n')
-    fs.mkdirSync(path.join(cofre, SESSAO), { recursive: true })
-    fs.writeFileSync(path.join(cofre, MEU), '# Recibo\n\nRecebi de {{paciente.nome}}.\n')
-    plataforma = await iniciarPlataforma()
-    await plataforma.controlar('sessao', { token: TOKEN })
-    await plataforma.controlar('modelos', { versao: '1', modelos: [MODELO] })
-    await plataforma.controlar('cabecalhos', { [BIA_ID]: { 'paciente.nome': 'Bia Lima' } })
-    await plataforma.controlar('pacientes', [])
-    guardarSessao(plataforma.origem, TOKEN)
-    app = await iniciarApp({ config: { pasta_cofre: cofre, servidor: plataforma.origem } })
-    await achar(app.driver, 'Helena Prado Vasconcelos · Clínica Exemplo de Psicologia', 'span')
-    await (await achar(app.driver, 'Bia Lima', 'span')).click()
-    await app.driver.executeScript(`document.querySelector('[aria-label="Mostrar documentos"]')?.click()`)
+    ;({ app, cofre, encerrar } = await abrirNaBia({
+      prefixo: 'e2e-escrever-',
+      token: TOKEN,
+      modelo: MODELO,
+      preparar: (pasta) => fs.mkdirSync(path.join(pasta, SESSAO), { recursive: true }),
+    }))
   })
-  after(async () => {
-    await app?.encerrar()
-    plataforma?.parar()
-    esquecerSessoes()
-    removerPasta(raiz)
-  })
+  after(() => encerrar?.())
 
   const clicarEm = async (texto, seletor) => clicarReal('main', await meioDoMostrado(app.driver, texto, seletor))
   const dialogoAberto = () => app.driver.executeScript(`return !!document.querySelector('[role="dialog"]')`)

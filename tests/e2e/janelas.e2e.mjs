@@ -49,6 +49,7 @@ import {
   vivo,
   xdotool,
 } from './apoio.mjs'
+import * as paginaDaBia from './pagina_da_bia.mjs'
 import { abrirPainel } from './painel_apoio.mjs'
 
 // Width and height of a PNG, from its IHDR chunk.
@@ -2010,49 +2011,31 @@ describe('a document whose tab is behind another takes no key, in a protected va
 // in Carta, which the new tab then covers; the new document holds what was typed after it came, or
 // nothing. "Cancelar", and a template already open in its own window, leave Carta taking keys.
 describe('what is typed right after choosing something new lands in no document', () => {
-  const BIA = 'Pacientes/Bia Lima (2024-05)'
-  const CARTA = `${BIA}/Carta.md`
-  const BIA_ID = '5d4c3b2a-1908-4e7f-8d6c-5b4a39281706'
+  const { BIA, BIA_ID, CARTA, MEU, abrirNaBia } = paginaDaBia
   const TOKEN = 'token-do-que-e-novo'
   const MODELO = { id: 'dec', titulo: 'Declaração de comparecimento', base: 'Declarações', nota: '', texto: '# Declaração\n\nDeclaro que {{paciente.nome}} compareceu.\n' }
   const CABECALHO = `/api/v1/app/cabecalho/${BIA_ID}`
-  const MEU = 'Modelos/Meus modelos/Recibo.md'
   // Digits: no text of the vault, the template or a new document holds one. Fifty, one each 30 ms:
   // a second and a half of typing.
   const DIGITADO = '1234567890'.repeat(5)
   let app
   let plataforma
-  let raiz
   let cofre
+  let encerrar
   before(async () => {
-    raiz = fs.mkdtempSync(path.join(BUILD, 'e2e-escolha-'))
-    cofre = path.join(raiz, 'Cofre')
-    fs.mkdirSync(path.join(cofre, BIA), { recursive: true })
-    fs.mkdirSync(path.join(cofre, path.dirname(MEU)), { recursive: true })
-    fs.writeFileSync(path.join(cofre, BIA, '.cofre.json'), JSON.stringify({ paciente_id: BIA_ID, criado_em: '2024-05-02T10:00:00-03:00' }))
-    fs.writeFileSync(path.join(cofre, CARTA), '# Carta de hoje\n\nTexto da carta.\n')
-    fs.writeFileSync(path.join(cofre, BIA, 'Notas.md'), '# Notas de hoje\n')
-    // A practice's worth of patients after Bia in the list: reading and drawing the list again, as
-    // a new patient makes the workspace do, takes the time it takes in a real vault.
-    for (let i = 0; i < 400; i++) fs.mkdirSync(path.join(cofre, 'Pacientes', `Paciente ${String(i).padStart(3, '0')} (2024-05)`))
-    fs.writeFileSync(path.join(cofre, MEU), '# Recibo\n\nRecebi de {{paciente.nome}}.\n')
-    plataforma = await iniciarPlataforma()
-    await plataforma.controlar('sessao', { token: TOKEN })
-    await plataforma.controlar('modelos', { versao: '1', modelos: [MODELO] })
-    await plataforma.controlar('cabecalhos', { [BIA_ID]: { 'paciente.nome': 'Bia Lima' } })
-    await plataforma.controlar('pacientes', [])
-    guardarSessao(plataforma.origem, TOKEN)
-    app = await iniciarApp({ config: { pasta_cofre: cofre, servidor: plataforma.origem } })
-    await achar(app.driver, 'Helena Prado Vasconcelos · Clínica Exemplo de Psicologia', 'span')
-    await (await achar(app.driver, 'Bia Lima', 'span')).click()
-    await app.driver.executeScript(`document.querySelector('[aria-label="Mostrar documentos"]')?.click()`)
+    ;({ app, plataforma, cofre, encerrar } = await abrirNaBia({
+      prefixo: 'e2e-escolha-',
+      token: TOKEN,
+      modelo: MODELO,
+      preparar: (pasta) => {
+        fs.writeFileSync(path.join(pasta, BIA, 'Notas.md'), '# Notas de hoje\n')
+        // A practice's worth of patients after Bia in the list: reading and drawing the list again, as
+        // a new patient makes the workspace do, takes the time it takes in a real vault.
+        for (let i = 0; i < 400; i++) fs.mkdirSync(path.join(pasta, 'Pacientes', `Paciente ${String(i).padStart(3, '0')} (2024-05)`))
+      },
+    }))
   })
-  after(async () => {
-    await app?.encerrar()
-    plataforma?.parar()
-    esquecerSessoes()
-    fs.rmSync(raiz, { recursive: true, force: true })
-  })
+  after(() => encerrar?.())
 
   const meioDe = (texto, seletor) => meioDoMostrado(app.driver, texto, seletor)
   const clicarEm = async (texto, seletor) => clicarReal('main', await meioDe(texto, seletor))
