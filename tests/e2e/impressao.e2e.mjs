@@ -363,12 +363,14 @@ describe('printing to the automation PDF', () => {
     // The tab area is laid out again as before the print.
     assert.deepEqual(await naTela(), antes)
 
+    // The window closed below lingers while its page saves, still listed among the driver's.
+    const principal = await driver.getWindowHandle()
     await janelaDo(atestado)
     await esperar(() => driver.executeScript("return document.querySelector('.tiptap .folha-assinatura') !== null"), 'the letter in its window')
     await (await achar(driver, 'Imprimir / PDF')).click()
     const daJanela = await lerImpressao(pdf, pasta)
     await driver.close()
-    await driver.switchTo().window((await driver.getAllWindowHandles())[0])
+    await driver.switchTo().window(principal)
 
     for (const [onde, impressao] of [['tab', daAba], ['document window', daJanela]]) {
       assert.match(impressao.info, /^Pages:\s+1$/m, onde)
@@ -673,6 +675,9 @@ describe('printing with the fonts of the machine', () => {
 
   it('prints each letter on A4 pages, inside the margins, with all its words in order', async () => {
     const { driver } = app
+    // Each letter's window, closed below, lingers while its page saves, still listed among the
+    // driver's: the driver goes back to the main window by its own handle.
+    const principal = await driver.getWindowHandle()
     for (const { caminho, carta, justificada } of cartas) {
       await abrirJanelaDo(app, caminho)
       await esperar(() => driver.executeScript("return document.querySelector('.tiptap .folha-assinatura') !== null"), 'the letter in its window')
@@ -682,7 +687,7 @@ describe('printing with the fonts of the machine', () => {
       const tamanhos = execFileSync('pdfinfo', ['-f', '1', '-l', '9999', pdf], { encoding: 'utf8' }).match(/^Page\s+\d+ size:.*$/gm)
       const { texto, paginas, imagens } = await lerImpressao(pdf, pasta)
       await driver.close()
-      await driver.switchTo().window((await driver.getAllWindowHandles())[0])
+      await driver.switchTo().window(principal)
 
       assert.equal(tamanhos.length, paginas.length, caminho)
       for (const tamanho of tamanhos) assert.match(tamanho, /size:\s+595(\.\d+)? x 84[12](\.\d+)? pts \(A4\)$/, caminho)
