@@ -19,6 +19,7 @@ import {
   esperar,
   focarDialogo,
   iniciarApp,
+  meioDoMostrado,
   menuMostrado,
   moverReal,
   pausa,
@@ -30,14 +31,6 @@ import { pngDe } from './pixels.mjs'
 
 // Room for a write that must not come, once the dialog has been answered.
 const ESCREVERIA_MS = 3000
-
-// The middle of the first element of `seletor` in the current window.
-const meioDe = (driver, seletor) =>
-  driver.executeScript(
-    `const caixa = document.querySelector(arguments[0]).getBoundingClientRect()
-     return { x: caixa.left + caixa.width / 2, y: caixa.top + caixa.height / 2 }`,
-    seletor,
-  )
 
 describe('a vault image saved from its menu keeps its name and its bytes, while the vault is open', () => {
   const SENHA = 'senha do cofre de teste'
@@ -80,7 +73,7 @@ describe('a vault image saved from its menu keeps its name and its bytes, while 
       () => driver.executeScript("const i = document.querySelector('img.imagem-cofre'); return !!i && i.complete && i.naturalWidth > 0"),
       'the image shown',
     )
-    moverReal(rotulo, await meioDe(driver, 'img.imagem-cofre'))
+    moverReal(rotulo, await meioDoMostrado(driver, null, 'img.imagem-cofre'))
     xdotool('click', 3)
     await esperar(menuMostrado, "the image's menu", 10_000)
     xdotool('key', '--delay', 100, 'Down', 'Return')
